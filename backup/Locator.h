@@ -1,0 +1,37 @@
+// Stored-file names and paths, and reading whole property-list files.
+#ifndef ZV_LOCATOR_H
+#define ZV_LOCATOR_H
+
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <string>
+
+namespace zvib {
+
+class Mbdb;
+
+// 40 lower-case hex digits: SHA-1 of domain + "-" + path.
+std::string StoredName(const std::string &domain, const std::string &path);
+
+// The full path of a stored file of this backup.
+std::string StoredFilePath(const Mbdb &manifest, const std::string &storedName);
+
+// The stored-file path of the record with exactly this relative path, or ""
+// when no record has it.
+std::string LocateStoredFile(const Mbdb &manifest, const std::string &relativePath);
+
+// A plist tree (binary or XML) read from the file, or NULL. Caller frees it.
+plist_t ReadPlistFile(const std::string &utf8Path);
+
+// True only when the file begins with the 8 bytes "bplist00".
+bool IsBinaryPlist(const std::string &utf8Path);
+
+// RAII owner of a plist tree.
+struct PlistFree {
+    void operator()(plist_t p) const { if (p) plist_free(p); }
+};
+
+}  // namespace zvib
+
+#endif

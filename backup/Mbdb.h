@@ -1,0 +1,105 @@
+// The manifest of one backup: which stored file holds which device file.
+#ifndef ZV_MBDB_H
+#define ZV_MBDB_H
+
+#include "ZvBase.h"
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zvib {
+
+// The device databases the kinds read, and the index of their stored-name lists.
+enum BackupDatabase {
+    CalendarDb = 0,
+    CallHistoryDb = 1,
+    AddressBookDb = 2,
+    NotesDb = 3,
+    PhotosDb = 4,
+    RecordingsDb = 5,
+    SafariHistoryPlist = 6,
+    SafariBookmarksDb = 7,
+    SmsDb = 8,
+    BackupDatabaseCount = 9
+};
+
+// The relative path that files a record into each database list.
+const char *BackupDatabasePath(BackupDatabase db);
+
+class Mbdb : public ZvBase {
+public:
+    class MBFileRecord : public ZvBase {
+    public:
+        struct Property {
+            std::string name;
+            std::string value;  // data form: text when printable, else upper-case hex
+        };
+
+        std::string storedName;
+        std::string domain;
+        std::string path;
+        std::string linkTarget;
+        std::string dataHash;       // data form
+        std::string encryptionKey;  // data form
+        uint16_t mode = 0;
+        uint32_t inodeHigh = 0;
+        uint32_t inodeLow = 0;
+        uint32_t userId = 0;
+        uint32_t groupId = 0;
+        // Seconds since 1970 as the file stores them; the broken-down UTC
+        // forms are computed on demand rather than stored per record.
+        int32_t modifiedSeconds = 0;
+        int32_t accessedSeconds = 0;
+        int32_t changedSeconds = 0;
+        uint64_t fileLength = 0;
+        uint8_t protectionClass = 0;
+        std::vector<Property> properties;
+
+        struct tm modifiedTime() const;
+        struct tm accessedTime() const;
+        struct tm changedTime() const;
+    };
+
+    // How stored files are laid out below the backup folder.
+    enum class StoreLayout {
+        Flat,     // folder + stored name
+        Nested    // folder + first two characters + "/" + stored name
+    };
+
+    Mbdb();            // binds the SHA-1 provider when nothing has bound it yet
+    ~Mbdb() override;  // releases the provider when it is bound
+
+    Mbdb(const Mbdb &) = delete;
+    Mbdb &operator=(const Mbdb &) = delete;
+
+    // Reads folder + "Manifest.mbdb". True when the header was accepted.
+    bool Load(const std::string &folder);
+
+    const std::string &backupFolder() const { return backupFolder_; }
+    StoreLayout storeLayout() const { return layout_; }
+    const std::vector<std::unique_ptr<MBFileRecord>> &records() const { return records_; }
+    const std::vector<std::string> &databaseFiles(BackupDatabase db) const { return databaseFiles_[db]; }
+
+    // The record whose path is exactly `path` (the last such record in file
+    // order), or nullptr. Lookups go through this rather than copying the map.
+    const MBFileRecord *FindRecord(const std::string &path) const;
+
+protected:
+    // Used by the loaders: append a finished record and file it.
+    void AddRecord(std::unique_ptr<MBFileRecord> record);
+
+    std::string backupFolder_;
+    StoreLayout layout_ = StoreLayout::Flat;
+    std::vector<std::unique_ptr<MBFileRecord>> records_;
+    std::unordered_map<std::string, const MBFileRecord *> recordsByPath_;
+    std::array<std::vector<std::string>, BackupDatabaseCount> databaseFiles_;
+};
+
+}  // namespace zvib
+
+#endif

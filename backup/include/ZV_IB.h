@@ -1,0 +1,113 @@
+/* ZV_IB: reads the device backups on this computer and hands their contents
+ * out as property-list trees.
+ *
+ * The library exports exactly two functions. Everything else is reached
+ * through the DataRecoveryService table that CreateDataRecoveryService hands
+ * out. Nothing crosses this boundary but plain data: the table, a singly
+ * linked list of BackupEntry records and RecordList trees (libplist).
+ *
+ * Ownership:
+ * - The table is allocated with malloc; give it back to FreeiDeviceBackupService.
+ * - A list from ListBackups belongs to the caller until FreeBackupList; the
+ *   texts and objects of each entry belong to the list.
+ * - A RecordList from ExtractKind is a new tree owned by the caller, released
+ *   with plist_free. It holds no pointer into the list and outlives it.
+ *
+ * Threads: the library takes no locks. Calls that touch the same list must
+ * not overlap, and two lists must not be built at the same moment.
+ */
+#ifndef ZV_IB_H
+#define ZV_IB_H
+
+#include <stdint.h>
+#include <plist/plist.h>
+
+#if defined(_WIN32)
+#  define ZV_IB_EXPORT __declspec(dllexport)
+#else
+#  define ZV_IB_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+/* The library's own classes live in a namespace so that the program's item
+ * classes of the same names (Contact, Note, Photo...) do not collide. */
+namespace zvib {
+class Mbdb;
+class CallHistory;
+class Contact;
+class Sms;
+class SmsAttachment;
+class Note;
+class History;
+class Calendar;
+class Recording;
+class Photo;
+}
+#  define ZV_IB_CLASS(name) zvib::name
+extern "C" {
+#else
+#  define ZV_IB_CLASS(name) struct zvib_##name
+#endif
+
+/* The categories ExtractKind knows. */
+typedef enum RecoveryKind {
+    KindCallHistory = 0,
+    KindContacts = 1,
+    KindMessages = 2,
+    KindMessageAttachments = 3,
+    KindNotes = 4,
+    KindSafari = 5,
+    KindCalendar = 6,
+    KindReminders = 7,
+    KindVoiceMemos = 8,
+    KindCameraRoll = 9,
+    KindPhotos = 10
+} RecoveryKind;
+
+/* One backup folder. The program reads the first four fields and `next`
+ * directly: their order and widths are fixed. Texts are UTF-8, malloc'd and
+ * owned by the list; a missing fact is NULL. */
+typedef struct BackupEntry {
+    char *deviceName;               /* "Device Name" of Info.plist */
+    char *lastBackupDate;           /* local time, "YYYY-MM-DD hh:mm:ss" */
+    char *serialNumber;             /* "Serial Number" of Info.plist */
+    int32_t isEncrypted;            /* 1 when Manifest.plist says IsEncrypted */
+    char *folder;                   /* the backup folder, ending in "/" */
+    ZV_IB_CLASS(Mbdb) *manifest;
+    ZV_IB_CLASS(CallHistory) *callHistoryKind;
+    ZV_IB_CLASS(Contact) *contactKind;
+    ZV_IB_CLASS(Sms) *smsKind;
+    ZV_IB_CLASS(SmsAttachment) *smsAttachmentKind;
+    ZV_IB_CLASS(Note) *noteKind;
+    ZV_IB_CLASS(History) *historyKind;
+    ZV_IB_CLASS(Calendar) *calendarKind;
+    ZV_IB_CLASS(Recording) *recordingKind;
+    ZV_IB_CLASS(Photo) *photoKind;
+    struct BackupEntry *next;       /* NULL on the last entry */
+} BackupEntry;
+
+/* A plist array of dictionaries, one per item; see each kind for its keys. */
+typedef plist_t RecordList;
+
+/* The three entry points, in this slot order. */
+typedef struct DataRecoveryService {
+    /* A new list of every usable backup under the backup root, or NULL. */
+    BackupEntry *(*ListBackups)(void);
+    /* Frees a whole list (NULL is allowed). */
+    void (*FreeBackupList)(BackupEntry *first);
+    /* The items of one category of one backup, or NULL (see each kind). */
+    RecordList (*ExtractKind)(BackupEntry *entry, int32_t kind);
+} DataRecoveryService;
+
+/* Allocates and fills the table. Reads nothing and keeps no state. */
+ZV_IB_EXPORT DataRecoveryService *CreateDataRecoveryService(void);
+
+/* Releases a table from CreateDataRecoveryService. Does not free any list. */
+ZV_IB_EXPORT void FreeiDeviceBackupService(DataRecoveryService *service);
+
+#ifdef __cplusplus
+}
+#endif
+
+#undef ZV_IB_CLASS
+#endif

@@ -1,0 +1,72 @@
+// Writes real backup folders for tests, benchmarks and the demo: the binary
+// manifest, the property lists, stored files under their hashed names, and
+// SQLite databases with the tables devices write.
+#ifndef SAMPLE_BACKUP_BUILDER_H
+#define SAMPLE_BACKUP_BUILDER_H
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace sample {
+
+// The device facts of Info.plist and Manifest.plist. An unset optional leaves
+// the key out of the file.
+struct DeviceFacts {
+    std::optional<std::string> deviceName = std::string("Sample iPhone");
+    std::optional<std::string> serialNumber = std::string("C39SAMPLE0001");
+    std::optional<int64_t> lastBackupUnix = int64_t(1425200587);  // seconds since 1970 (UTC)
+    std::optional<bool> isEncrypted = false;
+    bool binaryPlists = true;  // false writes the XML encoding
+};
+
+// One manifest record. Only domain and path matter to most tests.
+struct FileEntry {
+    std::string domain;
+    std::string path;
+    std::string contents;      // the stored file's bytes
+    bool writeStoredFile = true;  // false: listed in the manifest, no file on disk
+    uint16_t mode = 0100644;
+    uint32_t modifiedUnix = 1425200000;
+    std::vector<std::pair<std::string, std::string>> properties;
+};
+
+class BackupBuilder {
+public:
+    // `folder` is the backup folder to create (root + device folder name).
+    explicit BackupBuilder(std::string folder);
+
+    DeviceFacts facts;
+
+    // A stored file with the given bytes.
+    void AddFile(const std::string &domain, const std::string &path, const std::string &contents);
+    void AddEntry(FileEntry entry);
+
+    // A SQLite database built by `fill` (run on a fresh in-memory or temp
+    // database), stored under domain/path. Returns false when SQL failed.
+    bool AddDatabase(const std::string &domain, const std::string &path,
+                     const std::function<void(sqlite3 *)> &fill);
+
+    // Writes Manifest.mbdb, Info.plist, Manifest.plist and every stored file.
+    // Returns false when anything could not be written.
+    bool Write() const;
+
+    const std::string &folder() const { return folder_; }
+    const std::vector<FileEntry> &entries() const { return entries_; }
+
+private:
+    std::string folder_;
+    std::vector<FileEntry> entries_;
+};
+
+// Runs one or more SQL statements; aborts the test program loudly on failure,
+// since a broken fixture would make every later assertion meaningless.
+void Exec(sqlite3 *db, const std::string &sql);
+
+}  // namespace sample
+
+#endif

@@ -80,6 +80,11 @@ public:
     // Reads folder + "Manifest.mbdb". True when the header was accepted.
     bool Load(const std::string &folder);
 
+    // Reads folder + "Manifest.db" (the manifest of newer devices) into the
+    // same records, map and lists; stored files then lie in two-character
+    // sub-folders. True when the file could be read as a manifest.
+    bool LoadManifestDb(const std::string &folder);
+
     const std::string &backupFolder() const { return backupFolder_; }
     StoreLayout storeLayout() const { return layout_; }
     const std::vector<std::unique_ptr<MBFileRecord>> &records() const { return records_; }

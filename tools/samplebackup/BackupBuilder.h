@@ -42,6 +42,11 @@ public:
 
     DeviceFacts facts;
 
+    // Which manifest Write() produces: the binary "Manifest.mbdb" with a flat
+    // folder of stored files, or "Manifest.db" with two-character sub-folders.
+    enum class ManifestFormat { Mbdb, Db };
+    ManifestFormat format = ManifestFormat::Mbdb;
+
     // A stored file with the given bytes.
     void AddFile(const std::string &domain, const std::string &path, const std::string &contents);
     void AddEntry(FileEntry entry);
@@ -62,6 +67,10 @@ private:
     std::string folder_;
     std::vector<FileEntry> entries_;
 };
+
+// Writes folder + "Manifest.db" for the builder's entries (used by Write()
+// when the format is Db). Returns false when it could not be written.
+bool WriteManifestDb(const BackupBuilder &builder);
 
 // Runs one or more SQL statements; aborts the test program loudly on failure,
 // since a broken fixture would make every later assertion meaningless.

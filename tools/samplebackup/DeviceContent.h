@@ -1,0 +1,34 @@
+// The device databases and media a sample backup holds: believable demo
+// content, or large generated volumes for benchmarks.
+#ifndef SAMPLE_DEVICE_CONTENT_H
+#define SAMPLE_DEVICE_CONTENT_H
+
+#include "BackupBuilder.h"
+
+namespace sample {
+
+struct ContentCounts {
+    int calls = 20000;
+    int contacts = 5000;
+    int numbersPerContact = 3;
+    int messages = 100000;
+    int conversations = 2000;
+    int photos = 10000;
+    int notes = 2000;
+    int events = 2000;
+    int reminders = 500;
+    int recordings = 200;
+    int historyItems = 5000;
+    int bookmarks = 500;
+    int attachments = 1000;
+};
+
+// Believable content in every category (a few dozen items each).
+void AddDemoContent(BackupBuilder &builder);
+
+// Generated content in the given amounts; media files may be tiny.
+void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts);
+
+}  // namespace sample
+
+#endif

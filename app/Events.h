@@ -1,0 +1,41 @@
+// The program's own event types and the ids of the worker tasks' thread events.
+#ifndef RESTAVIO_EVENTS_H
+#define RESTAVIO_EVENTS_H
+
+#include <wx/event.h>
+
+// Update check result, queued to the top window. GetString(): the offered
+// version, empty when the check failed or found nothing.
+wxDECLARE_EVENT(EVT_UPDATE_RESULT, wxCommandEvent);
+// Language chosen in the title bar's menu, queued to the top window.
+// GetInt(): the toolkit's language identifier.
+wxDECLARE_EVENT(EVT_LANGUAGE_CHANGED, wxCommandEvent);
+// Text-row batch the recovery screen queues to itself.
+wxDECLARE_EVENT(EVT_ADD_ROWS, wxCommandEvent);
+
+// Ids of the wxEVT_THREAD events the tasks send. Ids 0 to 10 are the scan
+// task's, one per RecoveryKind. Do not change these values: handlers in the
+// screens' event tables are keyed on them.
+enum TaskEventId {
+    TASK_KIND_FIRST = 0,
+    TASK_KIND_LAST = 10,
+    TASK_THUMBNAILS_READY = 12,  // payload: TaskRecord; GetString(): "first:last"
+    TASK_THUMBNAILS_DONE = 13,   // plain wxThreadEvent
+    TASK_EXPORT_DONE = 14        // plain wxThreadEvent
+};
+
+// A thread event with a heap payload. The payload belongs to whichever
+// handler receives the event (an ItemList for ids 0..10, a TaskRecord for
+// TASK_THUMBNAILS_READY); the event never frees it.
+class SkThreadEvent : public wxThreadEvent {
+public:
+    SkThreadEvent(wxEventType type = wxEVT_THREAD, int id = wxID_ANY);
+    wxEvent *Clone() const override;
+
+    void *payload = nullptr;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS_NO_ASSIGN(SkThreadEvent);
+};
+
+#endif

@@ -1,0 +1,175 @@
+// The program's own copies of the library's records: one Device per backup
+// and one small item class per kind of data. Plain data, filled by the scan
+// task and read by the screens, grids and exporters.
+#ifndef RESTAVIO_ITEM_MODEL_H
+#define RESTAVIO_ITEM_MODEL_H
+
+#include "ZvBase.h"
+#include "ZV_IB.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+class wxBitmap;
+class wxWindow;
+
+// The items of one kind, in the order of the library's RecordList. Every
+// element is of that kind's item class (CallHistory for kind 0, Photo for
+// kinds 3, 9 and 10, ...); readers cast with static_cast. Owns its items.
+using ItemList = std::vector<ZvBase *>;
+
+// Deletes a list and every item in it (null is allowed).
+void DeleteItemList(ItemList *list);
+
+enum { kKindCount = 11 };
+
+// Slots of Device::kindGrids: the category tree's order, not RecoveryKind.
+enum GridSlot {
+    GridCallHistory = 0,
+    GridContacts,
+    GridMessages,
+    GridNotes,
+    GridSafari,
+    GridCalendar,
+    GridReminders,
+    GridVoiceMemos,
+    GridCameraRoll,
+    GridPhotos,
+    GridMessageAttachments
+};
+
+// The kindGrids slot of a RecoveryKind, or -1 for a number outside 0..10.
+int GridSlotOfKind(int kind);
+
+// One backup. Created once when the backup list first fills; lives (with its
+// lists) for the rest of the run.
+class Device : public ZvBase {
+public:
+    Device();
+    ~Device() override;  // deletes the item lists; not the grids, not the entry
+    Device(const Device &) = delete;
+    Device &operator=(const Device &) = delete;
+
+    wxString name;
+    wxString backupDate;
+    wxString serialNumber;
+    int32_t encrypted = 0;
+    BackupEntry *entry = nullptr;           // not owned: the library's list stays alive
+    ItemList *kindItems[kKindCount];        // indexed by RecoveryKind; null until its event arrives
+    wxWindow *kindGrids[kKindCount];        // indexed by GridSlot; windows belong to their parents
+};
+
+class CallHistory : public ZvBase {
+public:
+    wxString name;
+    wxString address;
+    wxString date;
+    wxString type;
+    wxString duration;
+};
+
+// One labelled value of a contact (a phone number, an e-mail address...).
+class ContactProperty : public ZvBase {
+public:
+    wxString label;
+    wxString value;
+};
+
+class Contact : public ZvBase {
+public:
+    Contact() = default;
+    ~Contact() override;
+    Contact(const Contact &) = delete;
+    Contact &operator=(const Contact &) = delete;
+
+    wxString name;
+    wxString organization;
+    wxString department;
+    wxString note;
+    wxString birthday;
+    wxString jobTitle;
+    wxString nickName;
+    wxString creationDate;
+    std::vector<ContactProperty *> properties;  // owned
+};
+
+// One message of a conversation.
+class Message : public ZvBase {
+public:
+    wxString country;
+    wxString service;
+    wxString text;
+    wxString date;
+    uint64_t type = 0;  // nonzero: sent by the device's owner; 0: received
+};
+
+// One conversation.
+class Sms : public ZvBase {
+public:
+    Sms() = default;
+    ~Sms() override;
+    Sms(const Sms &) = delete;
+    Sms &operator=(const Sms &) = delete;
+
+    wxString phone;
+    wxString another;
+    std::vector<Message *> messages;  // owned
+};
+
+class Note : public ZvBase {
+public:
+    wxString createDate;
+    wxString title;
+    wxString body;  // stored HTML
+};
+
+class SafariHistory : public ZvBase {
+public:
+    wxString title;
+    wxString type;
+    wxString url;
+};
+
+// Calendar events (kind 6) and reminders (kind 7).
+class Calendar : public ZvBase {
+public:
+    wxString title;
+    wxString location;
+    wxString description;
+    wxString url;
+    wxString startDate;
+    wxString endDate;
+    wxString area;
+    wxString allDay;
+    wxString status;
+};
+
+class VoiceMemos : public ZvBase {
+public:
+    wxString name;
+    wxString duration;
+    wxString date;
+    wxString path;
+    wxString sizeText;
+};
+
+// Message attachments (kind 3), camera roll (9) and other photos (10).
+class Photo : public ZvBase {
+public:
+    Photo() = default;
+    ~Photo() override;
+    Photo(const Photo &) = delete;
+    Photo &operator=(const Photo &) = delete;
+
+    wxString fileName;
+    wxString path;
+    wxString sizeText;
+    // Owned. Null until the batch of the thumbnail task that covers this photo
+    // has been delivered on the window thread; then the photo scaled into a
+    // 100 x 100 box, or the theme's placeholder picture.
+    wxBitmap *thumbnail = nullptr;
+};
+
+#endif

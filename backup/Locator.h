@@ -11,6 +11,9 @@ namespace zvib {
 
 class Mbdb;
 
+// Makes the SHA-1 function ready for use; cheap after the first call.
+void EnsureDigestReady();
+
 // 40 lower-case hex digits: SHA-1 of domain + "-" + path.
 std::string StoredName(const std::string &domain, const std::string &path);
 

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +81,10 @@ public:
     // Reads folder + "Manifest.mbdb". True when the header was accepted.
     bool Load(const std::string &folder);
 
+    // Reads the records of a "Manifest.mbdb" held in memory, as Load does
+    // after reading the file. True when the header was accepted.
+    bool Parse(const unsigned char *data, size_t size);
+
     // Reads folder + "Manifest.db" (the manifest of newer devices) into the
     // same records, map and lists; stored files then lie in two-character
     // sub-folders. True when the file could be read as a manifest.
@@ -101,7 +106,9 @@ protected:
     std::string backupFolder_;
     StoreLayout layout_ = StoreLayout::Flat;
     std::vector<std::unique_ptr<MBFileRecord>> records_;
-    std::unordered_map<std::string, const MBFileRecord *> recordsByPath_;
+    // Keys view the path of the record they were first filed with; records
+    // never move or change once added, so the views stay valid.
+    std::unordered_map<std::string_view, const MBFileRecord *> recordsByPath_;
     std::array<std::vector<std::string>, BackupDatabaseCount> databaseFiles_;
 };
 

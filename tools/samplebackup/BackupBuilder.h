@@ -33,11 +33,21 @@ struct FileEntry {
     uint16_t mode = 0100644;
     uint32_t modifiedUnix = 1425200000;
     std::vector<std::pair<std::string, std::string>> properties;
+    // The remaining manifest fields; the defaults are what a device writes.
+    std::string linkTarget;
+    std::optional<std::string> dataHash;  // raw bytes; unset: SHA-1 of contents for files
+    std::string encryptionKey;            // raw bytes
+    uint64_t inode = 0;                   // 0: numbered by position
+    uint32_t userId = 501;
+    uint32_t groupId = 501;
+    uint8_t protectionClass = 4;
+    std::optional<uint64_t> fileLength;   // unset: size of contents
 };
 
 class BackupBuilder {
 public:
-    // `folder` is the backup folder to create (root + device folder name).
+    // `folder` is the backup folder to create (root + device folder name);
+    // folder() gives it back ending in "/".
     explicit BackupBuilder(std::string folder);
 
     DeviceFacts facts;
@@ -67,6 +77,20 @@ private:
     std::string folder_;
     std::vector<FileEntry> entries_;
 };
+
+// The bytes of a "Manifest.mbdb" listing the entries, in order.
+std::string EncodeMbdb(const std::vector<FileEntry> &entries);
+
+// The name a device file is stored under: lower-case hex SHA-1 of
+// domain + "-" + path. Computed here independently of the library.
+std::string StoredNameOf(const std::string &domain, const std::string &path);
+
+// The bytes of a property list of the device facts, as Write() stores them.
+std::string EncodeInfoPlist(const DeviceFacts &facts);
+std::string EncodeManifestPlist(const DeviceFacts &facts);
+
+// Writes bytes to a file, creating missing parent folders. False on failure.
+bool WriteFileBytes(const std::string &path, const std::string &bytes);
 
 // Writes folder + "Manifest.db" for the builder's entries (used by Write()
 // when the format is Db). Returns false when it could not be written.

@@ -1,0 +1,231 @@
+// Walks the backup root and builds the list of BackupEntry records.
+#include "Discovery.h"
+
+#include "BackupRoot.h"
+#include "Locator.h"
+#include "Mbdb.h"
+#include "ZVTool.h"
+#include "kinds/KindSet.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace zvib {
+
+namespace {
+
+// Seconds between 1970-01-01 and 2001-01-01, the epoch of plist dates.
+constexpr int64_t kPlistDateEpoch = 978307200;
+
+struct DirClose {
+    void operator()(DIR *d) const { if (d) closedir(d); }
+};
+
+char *CopyText(const char *text)
+{
+    if (!text)
+        return nullptr;
+    const size_t n = std::strlen(text) + 1;
+    char *copy = static_cast<char *>(std::malloc(n));
+    if (copy)
+        std::memcpy(copy, text, n);
+    return copy;
+}
+
+// The value of a string entry of a dictionary, as a malloc'd copy, or NULL.
+char *DictString(plist_t dict, const char *key)
+{
+    plist_t node = plist_dict_get_item(dict, key);
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return nullptr;
+    char *value = nullptr;
+    plist_get_string_val(node, &value);
+    return value;  // libplist allocates it with malloc
+}
+
+using PlistTree = std::unique_ptr<void, PlistFree>;
+
+PlistTree ReadDictionary(const std::string &path)
+{
+    PlistTree tree(ReadPlistFile(path));
+    if (tree && plist_get_node_type(tree.get()) != PLIST_DICT)
+        tree.reset();
+    return tree;
+}
+
+void ReadDeviceFacts(BackupEntry &entry, const std::string &folder)
+{
+    if (PlistTree info = ReadDictionary(folder + "Info.plist")) {
+        entry.deviceName = DictString(info.get(), "Device Name");
+        entry.serialNumber = DictString(info.get(), "Serial Number");
+        plist_t date = plist_dict_get_item(info.get(), "Last Backup Date");
+        if (date && plist_get_node_type(date) == PLIST_DATE) {
+            int32_t sec = 0;
+            int32_t usec = 0;
+            plist_get_date_val(date, &sec, &usec);
+            entry.lastBackupDate = LocalTimeText(int64_t(sec) + kPlistDateEpoch);
+        }
+    }
+    if (PlistTree manifest = ReadDictionary(folder + "Manifest.plist")) {
+        plist_t encrypted = plist_dict_get_item(manifest.get(), "IsEncrypted");
+        if (encrypted && plist_get_node_type(encrypted) == PLIST_BOOLEAN) {
+            uint8_t value = 0;
+            plist_get_bool_val(encrypted, &value);
+            entry.isEncrypted = value ? 1 : 0;
+        }
+    }
+}
+
+bool IsDirectory(const std::string &path)
+{
+    // stat follows symbolic links: a link to a backup folder counts as one.
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void FreeEntry(BackupEntry *entry)
+{
+    std::free(entry->lastBackupDate);
+    delete entry->manifest;
+    entry->manifest = nullptr;
+    DeleteKinds(*entry);
+    std::free(entry->folder);
+    std::free(entry->deviceName);
+    std::free(entry->serialNumber);
+    std::free(entry);
+}
+
+// One entry for a qualifying folder, or NULL when the folder does not
+// qualify or memory ran out.
+BackupEntry *MakeEntry(const std::string &folder)
+{
+    const bool hasMbdb = ZVIsFileExists((folder + "Manifest.mbdb").c_str());
+    const bool hasDb = !hasMbdb && ZVIsFileExists((folder + "Manifest.db").c_str());
+    if (!hasMbdb && !hasDb)
+        return nullptr;
+    if (!ZVIsFileExists((folder + "Manifest.plist").c_str()) || !ZVIsFileExists((folder + "Info.plist").c_str()))
+        return nullptr;
+
+    auto *entry = static_cast<BackupEntry *>(std::calloc(1, sizeof(BackupEntry)));
+    if (!entry)
+        return nullptr;
+    try {
+        entry->folder = CopyText(folder.c_str());
+        if (!entry->folder) {
+            FreeEntry(entry);
+            return nullptr;
+        }
+        ReadDeviceFacts(*entry, folder);
+        auto *manifest = new Mbdb();
+        entry->manifest = manifest;
+        CreateKinds(*entry);
+        // A manifest that fails to load still leaves a listed backup; its
+        // kinds simply find no databases.
+        if (hasMbdb)
+            manifest->Load(folder);
+        else
+            manifest->LoadManifestDb(folder);
+    } catch (...) {
+        FreeEntry(entry);
+        return nullptr;
+    }
+    return entry;
+}
+
+}  // namespace
+
+char *LocalTimeText(int64_t unixSeconds)
+{
+    const time_t t = static_cast<time_t>(unixSeconds);
+    struct tm local {};
+    if (!localtime_r(&t, &local))
+        return nullptr;
+    char formatted[64];
+    const int n = std::snprintf(formatted, sizeof formatted, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d",
+                                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                local.tm_min, local.tm_sec);
+    if (n < 0 || n >= 24)
+        return nullptr;
+    char *text = static_cast<char *>(std::calloc(24, 1));
+    if (text)
+        std::memcpy(text, formatted, static_cast<size_t>(n));
+    return text;
+}
+
+BackupEntry *ListBackupsUnder(const std::string &root)
+{
+    if (root.empty())
+        return nullptr;
+    std::vector<std::string> names;
+    try {
+        std::unique_ptr<DIR, DirClose> dir(opendir(root.c_str()));
+        if (!dir)
+            return nullptr;
+        while (const dirent *item = readdir(dir.get())) {
+            if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
+                continue;
+            names.emplace_back(item->d_name);
+        }
+    } catch (...) {
+        return nullptr;
+    }
+    // Byte-wise order, so the list is the same on every run and file system.
+    std::sort(names.begin(), names.end());
+
+    BackupEntry *first = nullptr;
+    BackupEntry **tail = &first;
+    for (const std::string &name : names) {
+        std::string folder;
+        try {
+            folder = root + name + "/";
+        } catch (...) {
+            continue;
+        }
+        if (!IsDirectory(folder))
+            continue;
+        if (BackupEntry *entry = MakeEntry(folder)) {
+            *tail = entry;
+            tail = &entry->next;
+        }
+    }
+    return first;
+}
+
+BackupEntry *ListBackups()
+{
+    try {
+        return ListBackupsUnder(BackupRoot());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void FreeBackupList(BackupEntry *first)
+{
+    while (first) {
+        BackupEntry *next = first->next;
+        FreeEntry(first);
+        first = next;
+    }
+}
+
+RecordList ExtractKind(BackupEntry *entry, int32_t kind)
+{
+    if (!entry || kind < KindCallHistory || kind > KindPhotos)
+        return nullptr;
+    try {
+        return ExtractKindItems(*entry, kind);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // namespace zvib

@@ -1,0 +1,31 @@
+// The backup list: finding the device folders and releasing the list.
+#ifndef ZV_DISCOVERY_H
+#define ZV_DISCOVERY_H
+
+#include "ZV_IB.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zvib {
+
+// A new list of every usable backup under BackupRoot(), or NULL.
+BackupEntry *ListBackups();
+
+// Frees a whole list; NULL does nothing.
+void FreeBackupList(BackupEntry *first);
+
+// The items of one category of one entry; NULL for numbers outside 0..10.
+RecordList ExtractKind(BackupEntry *entry, int32_t kind);
+
+// "YYYY-MM-DD hh:mm:ss" of a moment (seconds since 1970 UTC) in local time,
+// as a malloc'd text; NULL when it cannot be converted.
+char *LocalTimeText(int64_t unixSeconds);
+
+// The list of the backups under `root` (which ends in "/"), in byte-wise
+// order of their folder names, or NULL.
+BackupEntry *ListBackupsUnder(const std::string &root);
+
+}  // namespace zvib
+
+#endif

@@ -1,0 +1,114 @@
+// Stored names, stored-file paths and whole property-list files.
+#include "Locator.h"
+
+#include "Mbdb.h"
+#include "ZVTool.h"
+
+#include <gcrypt.h>
+
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+namespace zvib {
+
+namespace {
+
+// Files bigger than this are not property lists a backup writes; refusing
+// them keeps a damaged file from exhausting memory.
+constexpr uint64_t kMaxPlistBytes = 256ull * 1024 * 1024;
+
+}  // namespace
+
+void EnsureDigestReady()
+{
+    // libgcrypt wants its version check before first use. Another part of the
+    // process may have initialised it already; then we leave it as it is.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
+            gcry_check_version(nullptr);
+            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        }
+    });
+}
+
+std::string StoredName(const std::string &domain, const std::string &path)
+{
+    EnsureDigestReady();
+    std::string joined;
+    joined.reserve(domain.size() + 1 + path.size());
+    joined.append(domain).append(1, '-').append(path);
+
+    unsigned char digest[20];
+    gcry_md_hash_buffer(GCRY_MD_SHA1, digest, joined.data(), joined.size());
+
+    static const char hex[] = "0123456789abcdef";
+    std::string name(40, '0');
+    for (int i = 0; i < 20; ++i) {
+        name[2 * i] = hex[digest[i] >> 4];
+        name[2 * i + 1] = hex[digest[i] & 0x0F];
+    }
+    return name;
+}
+
+std::string StoredFilePath(const Mbdb &manifest, const std::string &storedName)
+{
+    const std::string &folder = manifest.backupFolder();
+    if (manifest.storeLayout() == Mbdb::StoreLayout::Nested && storedName.size() > 2)
+        return folder + storedName.substr(0, 2) + "/" + storedName;
+    return folder + storedName;
+}
+
+std::string LocateStoredFile(const Mbdb &manifest, const std::string &relativePath)
+{
+    const Mbdb::MBFileRecord *record = manifest.FindRecord(relativePath);
+    if (!record)
+        return std::string();
+    return StoredFilePath(manifest, record->storedName);
+}
+
+plist_t ReadPlistFile(const std::string &utf8Path)
+{
+    const uint64_t size = ZVGetFileSize(utf8Path.c_str());
+    if (size == 0 || size > kMaxPlistBytes)
+        return nullptr;
+
+    std::vector<char> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (...) {
+        return nullptr;
+    }
+    ZVFile file(ZVOpenFile(utf8Path.c_str(), "rb"));
+    if (!file)
+        return nullptr;
+    // The file may have shrunk since its size was taken: parse what came.
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    file.reset();
+    if (got == 0)
+        return nullptr;
+
+    plist_t tree = nullptr;
+    // The bytes in hand decide the encoding, so a file replaced between two
+    // opens cannot be parsed with the wrong reader.
+    if (got >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0)
+        plist_from_bin(bytes.data(), static_cast<uint32_t>(got), &tree);
+    else
+        plist_from_xml(bytes.data(), static_cast<uint32_t>(got), &tree);
+    return tree;
+}
+
+bool IsBinaryPlist(const std::string &utf8Path)
+{
+    ZVFile file(ZVOpenFile(utf8Path.c_str(), "rb"));
+    if (!file)
+        return false;
+    char head[8];
+    if (std::fread(head, 1, sizeof head, file.get()) != sizeof head)
+        return false;
+    return std::memcmp(head, "bplist00", 8) == 0;
+}
+
+}  // namespace zvib

@@ -1,0 +1,24 @@
+// The two exports of the library and the table they hand out.
+#include "Discovery.h"
+
+#include <cstdlib>
+
+extern "C" {
+
+ZV_IB_EXPORT DataRecoveryService *CreateDataRecoveryService(void)
+{
+    auto *service = static_cast<DataRecoveryService *>(std::malloc(sizeof(DataRecoveryService)));
+    if (!service)
+        return nullptr;
+    service->ListBackups = &zvib::ListBackups;
+    service->FreeBackupList = &zvib::FreeBackupList;
+    service->ExtractKind = &zvib::ExtractKind;
+    return service;
+}
+
+ZV_IB_EXPORT void FreeiDeviceBackupService(DataRecoveryService *service)
+{
+    std::free(service);
+}
+
+}

@@ -1,0 +1,129 @@
+// make-sample-backup: writes one sample device backup folder.
+#include "BackupBuilder.h"
+#include "DeviceContent.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: make-sample-backup ROOT FOLDER [options]\n"
+                 "  writes the backup folder ROOT/FOLDER\n"
+                 "  --demo                 believable content in every category\n"
+                 "  --large [NAME=N,...]   generated content; names: calls contacts\n"
+                 "                         numbersPerContact messages conversations photos\n"
+                 "                         notes events reminders recordings historyItems\n"
+                 "                         bookmarks attachments\n"
+                 "  --format mbdb|db       manifest format (default mbdb)\n"
+                 "  --encrypted            mark the backup as encrypted\n"
+                 "  --xml-plists           write Info.plist and Manifest.plist as XML\n"
+                 "  --device-name TEXT     \"Device Name\" of Info.plist\n"
+                 "  --serial TEXT          \"Serial Number\" of Info.plist\n"
+                 "  --date SECONDS         \"Last Backup Date\" as seconds since 1970 (UTC)\n");
+}
+
+bool ParseCounts(const std::string &spec, sample::ContentCounts &counts)
+{
+    std::map<std::string, int *> fields = {
+        {"calls", &counts.calls},           {"contacts", &counts.contacts},
+        {"numbersPerContact", &counts.numbersPerContact},
+        {"messages", &counts.messages},     {"conversations", &counts.conversations},
+        {"photos", &counts.photos},         {"notes", &counts.notes},
+        {"events", &counts.events},         {"reminders", &counts.reminders},
+        {"recordings", &counts.recordings}, {"historyItems", &counts.historyItems},
+        {"bookmarks", &counts.bookmarks},   {"attachments", &counts.attachments},
+    };
+    size_t start = 0;
+    while (start < spec.size()) {
+        size_t end = spec.find(',', start);
+        if (end == std::string::npos)
+            end = spec.size();
+        const std::string item = spec.substr(start, end - start);
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos)
+            return false;
+        const auto it = fields.find(item.substr(0, eq));
+        if (it == fields.end())
+            return false;
+        char *rest = nullptr;
+        const long value = std::strtol(item.c_str() + eq + 1, &rest, 10);
+        if (*rest != 0 || value < 0 || value > 100000000)
+            return false;
+        *it->second = static_cast<int>(value);
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        Usage();
+        return 2;
+    }
+    std::string root = argv[1];
+    if (root.empty() || root.back() != '/')
+        root += "/";
+    sample::BackupBuilder builder(root + argv[2]);
+
+    bool demo = false;
+    bool large = false;
+    sample::ContentCounts counts;
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--demo") {
+            demo = true;
+        } else if (arg == "--large") {
+            large = true;
+            if (hasValue && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                if (!ParseCounts(argv[++i], counts)) {
+                    std::fprintf(stderr, "make-sample-backup: bad counts: %s\n", argv[i]);
+                    return 2;
+                }
+            }
+        } else if (arg == "--format" && hasValue) {
+            const std::string value = argv[++i];
+            if (value == "mbdb") {
+                builder.format = sample::BackupBuilder::ManifestFormat::Mbdb;
+            } else if (value == "db") {
+                builder.format = sample::BackupBuilder::ManifestFormat::Db;
+            } else {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--encrypted") {
+            builder.facts.isEncrypted = true;
+        } else if (arg == "--xml-plists") {
+            builder.facts.binaryPlists = false;
+        } else if (arg == "--device-name" && hasValue) {
+            builder.facts.deviceName = std::string(argv[++i]);
+        } else if (arg == "--serial" && hasValue) {
+            builder.facts.serialNumber = std::string(argv[++i]);
+        } else if (arg == "--date" && hasValue) {
+            builder.facts.lastBackupUnix = std::strtoll(argv[++i], nullptr, 10);
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+
+    if (demo)
+        sample::AddDemoContent(builder);
+    if (large)
+        sample::AddLargeContent(builder, counts);
+    if (!builder.Write()) {
+        std::fprintf(stderr, "make-sample-backup: could not write %s\n", builder.folder().c_str());
+        return 1;
+    }
+    std::printf("%s\n", builder.folder().c_str());
+    return 0;
+}

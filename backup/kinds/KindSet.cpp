@@ -1,10 +1,79 @@
-// Placeholder until the kinds land: an entry has no kinds and yields nothing.
+// The nine kind objects of a backup entry and the dispatch by category number.
 #include "KindSet.h"
+
+#include "Kinds.h"
 
 namespace zvib {
 
-void CreateKinds(BackupEntry &) {}
-void DeleteKinds(BackupEntry &) {}
-RecordList ExtractKindItems(BackupEntry &, int32_t) { return nullptr; }
+void CreateKinds(BackupEntry &entry) {
+    auto *contact = new Contact();
+    entry.contactKind = contact;
+    entry.callHistoryKind = new CallHistory(contact);
+    entry.smsKind = new Sms(contact);
+    entry.smsAttachmentKind = new SmsAttachment();
+    entry.noteKind = new Note();
+    entry.historyKind = new History();
+    entry.calendarKind = new Calendar();
+    entry.recordingKind = new Recording();
+    entry.photoKind = new Photo();
+}
+
+void DeleteKinds(BackupEntry &entry) {
+    // Field order; the call history and message kinds only borrow the
+    // contacts kind, which goes after them.
+    delete entry.callHistoryKind;
+    entry.callHistoryKind = nullptr;
+    delete entry.contactKind;
+    entry.contactKind = nullptr;
+    delete entry.smsKind;
+    entry.smsKind = nullptr;
+    delete entry.smsAttachmentKind;
+    entry.smsAttachmentKind = nullptr;
+    delete entry.noteKind;
+    entry.noteKind = nullptr;
+    delete entry.historyKind;
+    entry.historyKind = nullptr;
+    delete entry.calendarKind;
+    entry.calendarKind = nullptr;
+    delete entry.recordingKind;
+    entry.recordingKind = nullptr;
+    delete entry.photoKind;
+    entry.photoKind = nullptr;
+}
+
+namespace {
+
+RecordList Dispatch(BackupEntry &entry, int32_t kind) {
+    const Mbdb *manifest = entry.manifest;
+    Kind *object = nullptr;
+    int32_t flag = 0;
+    switch (kind) {
+    case KindCallHistory: object = entry.callHistoryKind; break;
+    case KindContacts: object = entry.contactKind; break;
+    case KindMessages: object = entry.smsKind; break;
+    case KindMessageAttachments: object = entry.smsAttachmentKind; break;
+    case KindNotes: object = entry.noteKind; break;
+    case KindSafari: object = entry.historyKind; break;
+    case KindCalendar: object = entry.calendarKind; flag = 1; break;
+    case KindReminders: object = entry.calendarKind; break;
+    case KindVoiceMemos: object = entry.recordingKind; break;
+    case KindCameraRoll: object = entry.photoKind; flag = 1; break;
+    case KindPhotos: object = entry.photoKind; break;
+    default: return nullptr;
+    }
+    return object ? object->Extract(manifest, flag) : nullptr;
+}
+
+}  // namespace
+
+RecordList ExtractKindItems(BackupEntry &entry, int32_t kind) {
+    // Nothing may escape through the C interface; running out of memory
+    // while reading a category gives no list, like any other failure.
+    try {
+        return Dispatch(entry, kind);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 }  // namespace zvib

@@ -1,0 +1,145 @@
+// Calendar events and reminders, camera roll and other photos: two kinds that
+// each read one database and split its items into two categories.
+#include "../../utility/ZVTool.h"
+#include "../Locator.h"
+#include "KindRows.h"
+#include "KindText.h"
+#include "Kinds.h"
+#include "StoredDatabase.h"
+
+#include <cstring>
+
+namespace zvib {
+
+// ---- Calendar --------------------------------------------------------------
+
+const char *const ReminderCalendarNames[4] = {"Birthdays", "Facebook Birthdays", "DEFAULT_TASK_CALENDAR_NAME",
+                                              "Reminders"};
+
+namespace {
+
+bool IsReminderCalendar(const char *title) {
+    if (!title)
+        return false;
+    for (const char *name : ReminderCalendarNames)
+        if (std::strcmp(title, name) == 0)
+            return true;
+    return false;
+}
+
+bool IsUnset(const char *flag) { return !flag || !*flag || std::strcmp(flag, "0") == 0; }
+
+std::string ItemDate(const char *column) { return column ? AppleTimeText(ColumnInt(column)) : NowText(); }
+
+}  // namespace
+
+bool Calendar::ReadItems(sqlite3 *db, std::vector<CalendarItem> &items) {
+    return RunRows(db,
+                   "select c.title,ci.summary as title,l.title as location,ci.description,ci.url,ci.start_date,"
+                   "ci.end_date,ci.start_tz,ci.all_day,ci.status from CalendarItem ci left join Location l  on "
+                   "ci.location_id = l.ROWID left join Calendar c on c.ROWID = ci.calendar_id",
+                   [&items](int n, char **v) {
+                       CalendarItem item;
+                       item.type = IsReminderCalendar(Column(n, v, 0)) ? 0 : 1;
+                       item.title = Text(Column(n, v, 1));
+                       item.location = Text(Column(n, v, 2));
+                       item.description = Text(Column(n, v, 3));
+                       item.url = Text(Column(n, v, 4));
+                       item.startDate = ItemDate(Column(n, v, 5));
+                       item.endDate = ItemDate(Column(n, v, 6));
+                       item.area = Text(Column(n, v, 7));
+                       item.allDay = IsUnset(Column(n, v, 8)) ? "NO" : "YES";
+                       item.status = IsUnset(Column(n, v, 9)) ? "Uncompleted" : "Completed";
+                       items.push_back(std::move(item));
+                   });
+}
+
+RecordList Calendar::Build(int32_t flag) const {
+    if (items_.empty())
+        return nullptr;
+    plist_t result = plist_new_array();
+    for (const CalendarItem &item : items_) {
+        if (item.type != flag)
+            continue;
+        plist_t dict = plist_new_dict();
+        SetText(dict, "title", item.title);
+        SetUInt(dict, "type", static_cast<uint64_t>(item.type));
+        SetText(dict, "location", item.location);
+        SetText(dict, "description", item.description);
+        SetText(dict, "url", item.url);
+        SetText(dict, "start_date", item.startDate);
+        SetText(dict, "end_date", item.endDate);
+        SetText(dict, "area", item.area);
+        SetText(dict, "all_day", item.allDay);
+        SetText(dict, "status", item.status);
+        plist_array_append_item(result, dict);
+    }
+    return result;
+}
+
+RecordList Calendar::Extract(const Mbdb *manifest, int32_t flag) {
+    if (!items_.empty())
+        return Build(flag);
+    manifest_ = manifest;
+    for (const std::string &name : DatabaseNames(manifest, CalendarDb)) {
+        StoredDatabase db(*manifest, CalendarDb, name);
+        ReadItems(db.handle(), items_);
+    }
+    return Build(flag);
+}
+
+// ---- Photo -----------------------------------------------------------------
+
+bool Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets) {
+    return RunRows(db,
+                   "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZGENERICASSET where ZFILENAME is not null "
+                   "and ZDIRECTORY is not null",
+                   [&assets](int n, char **v) {
+                       if (n < 2 || !v)
+                           return;
+                       const std::string relative = Text(v[0]);
+                       GenericAsset asset;
+                       asset.type = (!relative.empty() && relative.find("DCIM") != std::string::npos) ? 1 : 0;
+                       asset.queryPath = "Media/" + relative;
+                       asset.fileName = Text(v[1]);
+                       assets.push_back(std::move(asset));
+                   });
+}
+
+RecordList Photo::Build(int32_t flag) const {
+    if (items_.empty())
+        return nullptr;
+    plist_t result = plist_new_array();
+    for (const GenericAsset &asset : items_) {
+        if (asset.type != flag || asset.path.empty())
+            continue;
+        plist_t dict = plist_new_dict();
+        SetText(dict, "file_name", asset.fileName);
+        SetText(dict, "path", asset.path);
+        SetUInt(dict, "size", asset.size);
+        SetUInt(dict, "type", static_cast<uint64_t>(asset.type));
+        SetText(dict, "query_path", asset.queryPath);
+        plist_array_append_item(result, dict);
+    }
+    return result;
+}
+
+RecordList Photo::Extract(const Mbdb *manifest, int32_t flag) {
+    if (!items_.empty())
+        return Build(flag);
+    manifest_ = manifest;
+    for (const std::string &name : DatabaseNames(manifest, PhotosDb)) {
+        StoredDatabase db(*manifest, PhotosDb, name);
+        ReadAssets(db.handle(), items_);
+    }
+    if (manifest) {
+        for (GenericAsset &asset : items_) {
+            asset.path = LocateStoredFile(*manifest, asset.queryPath);
+            if (!asset.path.empty())
+                asset.size = ZVGetFileSize(asset.path.c_str());
+        }
+    }
+    return Build(flag);
+}
+
+}  // namespace zvib

@@ -1,0 +1,254 @@
+// Call history and contacts, and the number-to-name lookup other kinds use.
+#include "ContactIndex.h"
+#include "KindRows.h"
+#include "KindText.h"
+#include "Kinds.h"
+#include "StoredDatabase.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace zvib {
+
+const std::vector<std::string> &DatabaseNames(const Mbdb *manifest, BackupDatabase which) {
+    static const std::vector<std::string> none;
+    return manifest ? manifest->databaseFiles(which) : none;
+}
+
+// ---- labels, values and matching -------------------------------------------
+
+std::string AddressBookLabel(const char *text) {
+    if (!text || !*text)
+        return std::string();
+    static const char open[] = "_$!<";
+    static const char close[] = ">!$_";
+    const char *start = std::strstr(text, open);
+    const char *anyClose = std::strstr(text, close);
+    if (!start || !anyClose)
+        return text;  // not a system label: shown as written
+    const char *begin = start + sizeof open - 1;
+    const char *end = std::strstr(begin, close);
+    if (!end || anyClose < start)
+        return std::string();
+    return std::string(begin, end);
+}
+
+std::string AddressBookValue(const char *text) {
+    if (!text || !*text)
+        return std::string();
+    if (IsDigitsOrDash(text))
+        return JoinTokens(nullptr, "-", text).value_or(std::string());
+    return text;
+}
+
+std::string NormalizeNumberValue(const std::string &value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        if ((c >= '0' && c <= '9') || c == '#' || c == '*' || c == '+' || c == ',' || c == ';')
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+
+bool EndsWith(const std::string &text, const char *begin, size_t len) {
+    return len <= text.size() && text.compare(text.size() - len, len, begin, len) == 0;
+}
+
+}  // namespace
+
+bool NumberMatches(const std::string &value, const std::string &number) {
+    if (value.empty() || number.empty())
+        return false;
+    size_t start = 0;
+    while (start < value.size()) {
+        size_t stop = value.find(';', start);
+        if (stop == std::string::npos)
+            stop = value.size();
+        const size_t len = stop - start;
+        if (len > 0) {
+            const std::string piece = value.substr(start, len);
+            // Plain endings on both sides: a piece that holds the number twice
+            // ("5551255512" and "55512") still matches.
+            if (EndsWith(piece, number.data(), number.size()) || EndsWith(number, piece.data(), piece.size()))
+                return true;
+        }
+        start = stop + 1;
+    }
+    return false;
+}
+
+// ---- Contact ---------------------------------------------------------------
+
+Contact::Contact() = default;
+Contact::~Contact() = default;
+
+void Contact::ReadAddressBook(sqlite3 *db, PersonMap &map) {
+    const bool persons = RunRows(
+        db,
+        "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || ifnull(Last,'')) as "
+        "name,Organization,Department,Note,Birthday,JobTitle,Nickname,CreationDate from ABPerson",
+        [&map](int n, char **v) {
+            auto person = std::make_unique<Person>();
+            person->id = ColumnInt(Column(n, v, 0));
+            person->name = JoinTokens(" ", " ", Column(n, v, 1)).value_or(std::string());
+            person->organization = Text(Column(n, v, 2));
+            person->department = Text(Column(n, v, 3));
+            person->note = Text(Column(n, v, 4));
+            person->birthday = Text(Column(n, v, 5));
+            person->jobTitle = Text(Column(n, v, 6));
+            person->nickName = Text(Column(n, v, 7));
+            const char *created = Column(n, v, 8);
+            if (created && *created)
+                person->creationDate = AppleTimeText(ColumnInt(created));
+            const int32_t id = person->id;
+            map[id] = std::move(person);
+        });
+    if (!persons)
+        return;
+    auto addValue = [&map](int n, char **v) {
+        auto it = map.find(ColumnInt(Column(n, v, 0)));
+        if (it == map.end())
+            return;
+        it->second->properties.push_back({AddressBookLabel(Column(n, v, 1)), AddressBookValue(Column(n, v, 2))});
+    };
+    if (!RunRows(db,
+                 "select  m.record_id, l.value as type,m.value from ABMultiValue m left join ABMultiValueLabel l on "
+                 "l.rowid=m.label;",
+                 addValue))
+        return;
+    RunRows(db,
+            "select m.record_id,l.value,k.value || ':' || a.value from ABMultiValue m ,ABMultiValueLabel l, "
+            "ABMultiValueEntry a , ABMultiValueEntryKey k on l.rowid=m.label and a.parent_id = m.uid and k.rowid = "
+            "a.key;",
+            addValue);
+}
+
+void Contact::Load(const Mbdb *manifest) {
+    if (!maps_.empty())
+        return;
+    manifest_ = manifest;
+    for (const std::string &name : DatabaseNames(manifest, AddressBookDb)) {
+        maps_.emplace_back();
+        StoredDatabase db(*manifest, AddressBookDb, name);
+        ReadAddressBook(db.handle(), maps_.back());
+    }
+    if (maps_.empty())
+        return;
+    // Orders follow the lookup's reading order: books, persons by id, values.
+    index_ = std::make_unique<ContactIndex>();
+    indexOwners_.clear();
+    for (const PersonMap &map : maps_) {
+        for (const auto &entry : map) {
+            for (const LabeledValue &value : entry.second->properties) {
+                const std::string normalized = NormalizeNumberValue(value.value);
+                if (normalized.empty())
+                    continue;
+                index_->Add(normalized, static_cast<uint32_t>(indexOwners_.size()));
+                indexOwners_.push_back(entry.second.get());
+            }
+        }
+    }
+}
+
+std::optional<std::string> Contact::FindNameByNumber(const char *number, const Mbdb *manifest) {
+    if (!number)
+        return std::nullopt;
+    Load(manifest);
+    if (!index_)
+        return std::nullopt;
+    const uint32_t order = index_->Find(number);
+    if (order == ContactIndex::kNone)
+        return std::nullopt;
+    return indexOwners_[order]->name;
+}
+
+RecordList Contact::Extract(const Mbdb *manifest, int32_t) {
+    plist_t result = plist_new_array();
+    Load(manifest);
+    if (maps_.empty())
+        return result;
+    for (const auto &entry : maps_.front()) {
+        const Person &p = *entry.second;
+        plist_t dict = plist_new_dict();
+        SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(p.id)));
+        SetText(dict, "name", p.name);
+        SetText(dict, "organization", p.organization);
+        SetText(dict, "department", p.department);
+        SetText(dict, "note", p.note);
+        SetText(dict, "birthday", p.birthday);
+        SetText(dict, "jobTitle", p.jobTitle);
+        SetText(dict, "nickName", p.nickName);
+        SetText(dict, "creationDate", p.creationDate);
+        plist_t properties = plist_new_dict();
+        for (const LabeledValue &value : p.properties)
+            SetText(properties, value.label, value.value);
+        plist_dict_set_item(dict, "properties", properties);
+        plist_array_append_item(result, dict);
+    }
+    return result;
+}
+
+// ---- CallHistory -----------------------------------------------------------
+
+bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls) {
+    return RunRows(db, "select name,address,date,flags,duration,country_code,network_code from call",
+                   [&calls](int n, char **v) {
+                       Call call;
+                       call.name = Text(Column(n, v, 0));
+                       call.address = Text(Column(n, v, 1));
+                       call.date = UnixTimeText(static_cast<int32_t>(
+                           std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, ColumnLong(Column(n, v, 2))))));
+                       const int32_t flags = ColumnInt(Column(n, v, 3));
+                       call.type = flags == 4 ? "Incoming" : flags == 5 ? "Outgoing" : "Unknown";
+                       call.duration = DurationText(static_cast<uint32_t>(ColumnInt(Column(n, v, 4))));
+                       call.countryCode = Text(Column(n, v, 5));
+                       call.networkCode = Text(Column(n, v, 6));
+                       calls.push_back(std::move(call));
+                   });
+}
+
+RecordList CallHistory::Build() const {
+    if (items_.empty())
+        return nullptr;
+    plist_t result = plist_new_array();
+    for (const Call &call : items_) {
+        plist_t dict = plist_new_dict();
+        SetText(dict, "name", call.name);
+        SetText(dict, "address", call.address);
+        SetText(dict, "date", call.date);
+        SetText(dict, "type", call.type);
+        SetText(dict, "duration", call.duration);
+        SetText(dict, "country_code", call.countryCode);
+        SetText(dict, "network_code", call.networkCode);
+        plist_array_append_item(result, dict);
+    }
+    return result;
+}
+
+RecordList CallHistory::Extract(const Mbdb *manifest, int32_t) {
+    if (!items_.empty())
+        return Build();
+    manifest_ = manifest;
+    for (const std::string &name : DatabaseNames(manifest, CallHistoryDb)) {
+        bool ok;
+        {
+            StoredDatabase db(*manifest, CallHistoryDb, name);
+            ok = ReadCalls(db.handle(), items_);
+        }
+        if (!ok || !contact_)
+            continue;
+        for (Call &call : items_) {
+            if (!call.name.empty())
+                continue;
+            if (auto found = contact_->FindNameByNumber(call.address.c_str(), manifest))
+                call.name = *found;
+        }
+    }
+    return Build();
+}
+
+}  // namespace zvib

@@ -1,0 +1,257 @@
+// Date, duration and name texts, and UTF-8-safe dictionary setters.
+#include "KindText.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+namespace zvib {
+
+namespace {
+
+constexpr int64_t kAppleEpochInUnix = 978307200;  // 2001-01-01 00:00:00 UTC
+
+// Formats a broken-down time; false when the year does not fit four digits,
+// which would also overrun the fixed-width form the program expects.
+bool FormatLocal(int64_t unixSeconds, const char *format, std::string &out) {
+    if (unixSeconds < std::numeric_limits<time_t>::min() || unixSeconds > std::numeric_limits<time_t>::max())
+        return false;
+    time_t t = static_cast<time_t>(unixSeconds);
+    struct tm tmv;
+    if (!localtime_r(&t, &tmv))
+        return false;
+    const long year = static_cast<long>(tmv.tm_year) + 1900;
+    if (year < 0 || year > 9999)
+        return false;
+    char buf[24] = {0};
+    std::snprintf(buf, sizeof buf, format, static_cast<int>(year), tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour,
+                  tmv.tm_min, tmv.tm_sec);
+    out = buf;
+    return true;
+}
+
+constexpr const char *kDateForm = "%.4d-%.2d-%.2d %.2d:%.2d:%.2d";
+
+int64_t LeadingInteger(const char *text, int64_t lo, int64_t hi) {
+    if (!text)
+        return 0;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const int digit = *p - '0';
+        if (!negative) {
+            if (value > (hi - digit) / 10)
+                return hi;
+            value = value * 10 + digit;
+        } else {
+            if (value < (lo + digit) / 10)
+                return lo;
+            value = value * 10 - digit;
+        }
+    }
+    return value;
+}
+
+void AppendReplacement(std::string &out) { out += "\xEF\xBF\xBD"; }
+
+}  // namespace
+
+std::string AppleTimeText(int64_t seconds) {
+    if (seconds < 0)
+        seconds = 0;
+    std::string text;
+    if (seconds <= std::numeric_limits<int64_t>::max() - kAppleEpochInUnix &&
+        FormatLocal(seconds + kAppleEpochInUnix, kDateForm, text))
+        return text;
+    // A moment beyond the four-digit years: show the reference moment, as for
+    // any other date that cannot be shown.
+    FormatLocal(kAppleEpochInUnix, kDateForm, text);
+    return text;
+}
+
+std::string UnixTimeText(int32_t seconds) {
+    std::string text;
+    if (!FormatLocal(seconds, kDateForm, text))
+        FormatLocal(0, kDateForm, text);
+    return text;
+}
+
+std::string NowText() {
+    std::string text;
+    FormatLocal(static_cast<int64_t>(std::time(nullptr)), "%.4d-%.2d-%2d %.2d:%.2d:%.2d", text);
+    return text;
+}
+
+std::string DurationText(uint32_t seconds) {
+    char buf[16] = {0};
+    std::snprintf(buf, sizeof buf, "%.2u:%.2u:%.2u", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
+    return buf;
+}
+
+std::optional<std::string> JoinTokens(const char *separator, const char *delimiters, const char *text) {
+    if (!text)
+        return std::nullopt;
+    const char *delims = delimiters ? delimiters : "";
+    std::string joined;
+    bool any = false;
+    const char *p = text;
+    while (*p) {
+        const size_t run = std::strcspn(p, delims);
+        if (run > 0) {
+            if (any && separator)
+                joined += separator;
+            joined.append(p, run);
+            any = true;
+        }
+        p += run;
+        if (*p)
+            ++p;
+    }
+    if (!any)
+        return std::nullopt;
+    return joined;
+}
+
+bool IsDigitsOrDash(const char *text) {
+    if (!text)
+        return false;
+    for (const char *p = text; *p; ++p)
+        if (!((*p >= '0' && *p <= '9') || *p == '-'))
+            return false;
+    return true;
+}
+
+int32_t ColumnInt(const char *text) {
+    return static_cast<int32_t>(
+        LeadingInteger(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int64_t ColumnLong(const char *text) {
+    return LeadingInteger(text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+}
+
+std::string ValidUtf8(const char *text) {
+    if (!text)
+        return std::string();
+    return ValidUtf8(std::string(text));
+}
+
+std::string ValidUtf8(const std::string &text) {
+    const size_t n = text.size();
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text.data());
+    // Fast path: most texts are already valid.
+    std::string out;
+    size_t i = 0;
+    size_t copiedUpTo = 0;
+    bool changed = false;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;   // no overlong forms
+            if (c == 0xED) hi = 0x9F;   // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;   // nothing above U+10FFFF
+        }
+        // Length of the valid prefix of this sequence.
+        size_t ok = 0;
+        if (len) {
+            ok = 1;
+            if (i + 1 < n && s[i + 1] >= lo && s[i + 1] <= hi) {
+                ok = 2;
+                while (ok < len && i + ok < n && s[i + ok] >= 0x80 && s[i + ok] <= 0xBF)
+                    ++ok;
+            }
+        }
+        if (len && ok == len) {
+            i += len;
+            continue;
+        }
+        // Replace the maximal invalid part (at least one byte) with U+FFFD.
+        if (!changed) {
+            out.reserve(n + 8);
+            changed = true;
+        }
+        out.append(text, copiedUpTo, i - copiedUpTo);
+        AppendReplacement(out);
+        i += ok ? ok : 1;
+        copiedUpTo = i;
+    }
+    if (!changed)
+        return text;
+    out.append(text, copiedUpTo, n - copiedUpTo);
+    return out;
+}
+
+void SetText(plist_t dict, const char *key, const std::string &value) {
+    plist_dict_set_item(dict, key, plist_new_string(ValidUtf8(value).c_str()));
+}
+
+void SetText(plist_t dict, const std::string &key, const std::string &value) {
+    plist_dict_set_item(dict, ValidUtf8(key).c_str(), plist_new_string(ValidUtf8(value).c_str()));
+}
+
+void SetUInt(plist_t dict, const char *key, uint64_t value) { plist_dict_set_item(dict, key, plist_new_uint(value)); }
+
+plist_t CopyValidNode(plist_t node) {
+    if (!node)
+        return nullptr;
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+        char *s = nullptr;
+        plist_get_string_val(node, &s);
+        plist_t copy = plist_new_string(ValidUtf8(s).c_str());
+        std::free(s);
+        return copy;
+    }
+    case PLIST_ARRAY: {
+        plist_t copy = plist_new_array();
+        const uint32_t count = plist_array_get_size(node);
+        for (uint32_t i = 0; i < count; ++i)
+            plist_array_append_item(copy, CopyValidNode(plist_array_get_item(node, i)));
+        return copy;
+    }
+    case PLIST_DICT: {
+        plist_t copy = plist_new_dict();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        if (!it)
+            return copy;
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key)
+                break;
+            if (value)
+                plist_dict_set_item(copy, ValidUtf8(key).c_str(), CopyValidNode(value));
+            std::free(key);
+        }
+        std::free(it);
+        return copy;
+    }
+    default:
+        return plist_copy(node);
+    }
+}
+
+}  // namespace zvib

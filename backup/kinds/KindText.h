@@ -1,0 +1,56 @@
+// The fixed text forms of dates, durations and names that every kind hands out,
+// and the helpers that put texts and numbers into RecordList dictionaries.
+#ifndef ZV_KINDTEXT_H
+#define ZV_KINDTEXT_H
+
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zvib {
+
+// Seconds after 2001-01-01 00:00:00 UTC as local time "YYYY-MM-DD hh:mm:ss".
+// Negative values count as 0, so anything before 2001 shows the reference moment.
+std::string AppleTimeText(int64_t seconds);
+
+// Seconds since 1970-01-01 00:00:00 UTC as local time, same form.
+std::string UnixTimeText(int32_t seconds);
+
+// The current local time; the day is padded with a space ("2015-03- 5 ...").
+std::string NowText();
+
+// "hh:mm:ss" with hours not wrapped at 24.
+std::string DurationText(uint32_t seconds);
+
+// Splits `text` at every character of `delimiters`, drops empty pieces and
+// joins the rest with `separator` (nothing when null). Nothing when `text` is
+// null or no piece is left.
+std::optional<std::string> JoinTokens(const char *separator, const char *delimiters, const char *text);
+
+// True when every character is a decimal digit or "-" (also for "").
+bool IsDigitsOrDash(const char *text);
+
+// The leading integer of a column text, as the C library's atoi reads it
+// ("12.75" gives 12, "abc" and NULL give 0). Out-of-range values saturate
+// instead of wrapping, so a huge stored number never turns negative.
+int32_t ColumnInt(const char *text);
+int64_t ColumnLong(const char *text);
+
+// The text with every invalid UTF-8 sequence replaced by U+FFFD; NULL gives "".
+std::string ValidUtf8(const char *text);
+std::string ValidUtf8(const std::string &text);
+
+// Dictionary setters. Every string that leaves the library goes through
+// ValidUtf8 here, keys included.
+void SetText(plist_t dict, const char *key, const std::string &value);
+void SetText(plist_t dict, const std::string &key, const std::string &value);
+void SetUInt(plist_t dict, const char *key, uint64_t value);
+
+// A deep copy of a node whose strings (keys included) are valid UTF-8.
+plist_t CopyValidNode(plist_t node);
+
+}  // namespace zvib
+
+#endif

@@ -1,0 +1,235 @@
+// The kind objects: one per category group of a backup, each reading its
+// device databases through the manifest and handing back a RecordList.
+#ifndef ZV_KINDS_H
+#define ZV_KINDS_H
+
+#include "../Mbdb.h"
+#include "../ZvBase.h"
+#include "ZV_IB.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zvib {
+
+class ContactIndex;
+
+// A category reader. Extract returns a new tree owned by the caller, or NULL
+// where the kind says so; the flag only matters to Calendar and Photo.
+class Kind : public ZvBase {
+public:
+    virtual RecordList Extract(const Mbdb *manifest, int32_t flag) = 0;
+};
+
+// The stored names of one database list (empty without a manifest).
+const std::vector<std::string> &DatabaseNames(const Mbdb *manifest, BackupDatabase which);
+
+// ---- call history and contacts ---------------------------------------------
+
+class Call : public ZvBase {
+public:
+    std::string name, address, date, type, duration, countryCode, networkCode;
+};
+
+struct LabeledValue {
+    std::string label;
+    std::string value;
+};
+
+class Person : public ZvBase {
+public:
+    int32_t id = 0;
+    std::string name, organization, department, note, birthday, jobTitle, nickName, creationDate;
+    std::vector<LabeledValue> properties;
+};
+
+// The label of an address-book value: "_$!<Mobile>!$_" gives "Mobile".
+std::string AddressBookLabel(const char *text);
+// A stored value as listed: digit-and-dash texts lose their dashes.
+std::string AddressBookValue(const char *text);
+// A value as compared with numbers: no "-", only digits and "#*+,;".
+std::string NormalizeNumberValue(const std::string &value);
+// True when one of the value's ";"-separated pieces ends with the number, or
+// the number ends with the piece.
+bool NumberMatches(const std::string &value, const std::string &number);
+
+class Contact : public Kind {
+public:
+    Contact();
+    ~Contact() override;
+    RecordList Extract(const Mbdb *manifest, int32_t flag) override;
+
+    // The name of the first person (address books in manifest order, persons
+    // by ascending id, values in order) with a value matching the number.
+    std::optional<std::string> FindNameByNumber(const char *number, const Mbdb *manifest);
+
+    using PersonMap = std::map<int32_t, std::unique_ptr<Person>>;
+    const std::vector<PersonMap> &maps() const { return maps_; }
+
+private:
+    void Load(const Mbdb *manifest);
+    // The statements of one address-book database, into `map`.
+    static void ReadAddressBook(sqlite3 *db, PersonMap &map);
+
+    const Mbdb *manifest_ = nullptr;
+    std::vector<PersonMap> maps_;
+    std::unique_ptr<ContactIndex> index_;
+    std::vector<const Person *> indexOwners_;  // person of each index order
+};
+
+class CallHistory : public Kind {
+public:
+    explicit CallHistory(Contact *contact = nullptr) : contact_(contact) {}
+    void SetContact(Contact *contact) { contact_ = contact; }
+    RecordList Extract(const Mbdb *manifest, int32_t flag) override;
+
+private:
+    static bool ReadCalls(sqlite3 *db, std::vector<Call> &calls);
+    RecordList Build() const;
+
+    std::vector<Call> items_;
+    const Mbdb *manifest_ = nullptr;
+    Contact *contact_ = nullptr;  // not owned
+};
+
+// ---- messages and attachments ----------------------------------------------
+
+struct ChatMessage {
+    std::string country, service, text, date;
+    int32_t type = 0;
+};
+
+class Chat : public ZvBase {
+public:
+    int32_t id = 0;
+    std::string phone, another;
+    std::vector<ChatMessage> messages;
+};
+
+class Sms : public Kind {
+public:
+    explicit Sms(Contact *contact = nullptr) : contact_(contact) {}
+    void SetContact(Contact *contact) { contact_ = contact; }
+    RecordList Extract(const Mbdb *manifest, int32_t flag) override;
+
+    using ChatMap = std::map<int32_t, std::unique_ptr<Chat>>;
+
+private:
+    // Chats and their messages of one database; false when a statement failed.
+    static bool ReadChats(sqlite3 *db, ChatMap &chats);
+
+    const Mbdb *manifest_ = nullptr;
+    Contact *contact_ = nullptr;  // not owned
+    std::vector<ChatMap> maps_;
+};
+
+class AttachmentAsset : public ZvBase {
+public:
+    std::string queryPath, path;
+    uint64_t size = 0;
+    int32_t type = 1;
+};
+
+class SmsAttachment : public Kind {
+public:
+    RecordList Extract(const Mbdb *manifest, int32_t flag) override;
+
+private:
+    static bool ReadAttachments(sqlite3 *db, std::vector<AttachmentAsset> &assets);
+    RecordList Build() const;
+
+    std::vector<AttachmentAsset> items_;
+    const Mbdb *manifest_ = nullptr;
+};
+
+// ---- notes, Safari, voice memos --------------------------------------------
+
+class Note : public Kind {
+public:
+    RecordList Extract(const Mbdb *manifest, int32_t flag) override;
+
+private:
+    static bool ReadNotes(sqlite3 *db, plist_t result);
+};
+
+class History : public Kind {
+public:
+    RecordList Extract(const Mbdb *manifest, int32_t flag) override;
+
+private:
+    static void ReadHistoryPlist(plist_t tree, plist_t result);
+    static bool ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result);
+};
+
+class VoiceMemos : public ZvBase {
+public:
+    std::string date, duration, name, path;
+    uint64_t size = 0;
+};
+
+class Recording : public Kind {
+public:
+    RecordList Extract(const Mbdb *manifest, int32_t flag) override;
+
+private:
+    static bool ReadRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos);
+    void LocateAudioFiles();
+    RecordList Build() const;
+
+    std::vector<VoiceMemos> items_;
+    const Mbdb *manifest_ = nullptr;
+};
+
+// ---- calendar and reminders ------------------------------------------------
+
+class CalendarItem : public ZvBase {
+public:
+    std::string title, location, description, url, startDate, endDate, area, allDay, status;
+    int32_t type = 1;
+};
+
+// Calendar titles whose items are reminders rather than events.
+extern const char *const ReminderCalendarNames[4];
+
+class Calendar : public Kind {
+public:
+    RecordList Extract(const Mbdb *manifest, int32_t flag) override;
+
+private:
+    static bool ReadItems(sqlite3 *db, std::vector<CalendarItem> &items);
+    RecordList Build(int32_t flag) const;
+
+    std::vector<CalendarItem> items_;
+    const Mbdb *manifest_ = nullptr;
+};
+
+// ---- photos and camera roll ------------------------------------------------
+
+class GenericAsset : public ZvBase {
+public:
+    std::string fileName, queryPath, path;
+    uint64_t size = 0;
+    int32_t type = 0;
+};
+
+class Photo : public Kind {
+public:
+    RecordList Extract(const Mbdb *manifest, int32_t flag) override;
+
+private:
+    static bool ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets);
+    RecordList Build(int32_t flag) const;
+
+    std::vector<GenericAsset> items_;
+    const Mbdb *manifest_ = nullptr;
+};
+
+}  // namespace zvib
+
+#endif

@@ -1,0 +1,168 @@
+// Conversations with their messages, and the attachments found in the backup.
+#include "../../utility/ZVTool.h"
+#include "../Locator.h"
+#include "KindRows.h"
+#include "KindText.h"
+#include "Kinds.h"
+#include "StoredDatabase.h"
+
+#include <cstring>
+
+namespace zvib {
+
+namespace {
+
+// The handle's address without dashes and blanks: "+1 555-0100" is "+15550100".
+std::string PhoneText(const char *handle) {
+    std::string phone;
+    if (!handle)
+        return phone;
+    for (const char *p = handle; *p; ++p) {
+        const char c = *p;
+        if (c == '-' || c == ' ' || (c >= '\t' && c <= '\r'))
+            continue;
+        phone += c;
+    }
+    return phone;
+}
+
+}  // namespace
+
+// ---- Sms -------------------------------------------------------------------
+
+bool Sms::ReadChats(sqlite3 *db, ChatMap &chats) {
+    if (!RunRows(db, "select rowid from chat", [&chats](int n, char **v) {
+            const char *rowid = Column(n, v, 0);
+            if (!rowid)
+                return;
+            auto chat = std::make_unique<Chat>();
+            chat->id = ColumnInt(rowid);
+            const int32_t id = chat->id;
+            chats[id] = std::move(chat);
+        }))
+        return false;
+    return RunRows(db,
+                   "select distinct chj.chat_id,h.country,h.service,h.id, m.text,m.date,m.is_from_me from message m "
+                   ",handle h , chat_handle_join chj where m.handle_id = h.ROWID and h.ROWID = chj.handle_id order "
+                   "by m.date",
+                   [&chats](int n, char **v) {
+                       auto it = chats.find(ColumnInt(Column(n, v, 0)));
+                       if (it == chats.end())
+                           return;
+                       Chat &chat = *it->second;
+                       ChatMessage message;
+                       message.country = Text(Column(n, v, 1));
+                       message.service = Text(Column(n, v, 2));
+                       // The first message in date order fixes the number.
+                       if (chat.phone.empty())
+                           chat.phone = PhoneText(Column(n, v, 3));
+                       message.text = Text(Column(n, v, 4));
+                       message.date = AppleTimeText(ColumnInt(Column(n, v, 5)));
+                       message.type = ColumnInt(Column(n, v, 6));
+                       chat.messages.push_back(std::move(message));
+                   });
+}
+
+RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
+    manifest_ = manifest;
+    plist_t result = plist_new_array();
+    for (const std::string &name : DatabaseNames(manifest, SmsDb)) {
+        maps_.emplace_back();
+        ChatMap &chats = maps_.back();
+        bool ok;
+        {
+            StoredDatabase db(*manifest, SmsDb, name);
+            ok = ReadChats(db.handle(), chats);
+        }
+        if (!ok)
+            continue;
+        for (auto &entry : chats) {
+            Chat &chat = *entry.second;
+            if (!contact_ || !chat.another.empty())
+                continue;
+            if (auto found = contact_->FindNameByNumber(chat.phone.c_str(), manifest))
+                chat.another = *found;
+        }
+        for (const auto &entry : chats) {
+            const Chat &chat = *entry.second;
+            plist_t dict = plist_new_dict();
+            SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(chat.id)));
+            SetText(dict, "phone", chat.phone);
+            SetText(dict, "another", chat.another);
+            if (!chat.messages.empty()) {
+                plist_t messages = plist_new_array();
+                for (const ChatMessage &m : chat.messages) {
+                    plist_t md = plist_new_dict();
+                    SetText(md, "country", m.country);
+                    SetText(md, "service", m.service);
+                    SetText(md, "text", m.text);
+                    SetText(md, "date", m.date);
+                    SetUInt(md, "type", static_cast<uint64_t>(static_cast<int64_t>(m.type)));
+                    plist_array_append_item(messages, md);
+                }
+                plist_dict_set_item(dict, "message", messages);
+            }
+            plist_array_append_item(result, dict);
+        }
+    }
+    return result;
+}
+
+// ---- SmsAttachment ---------------------------------------------------------
+
+bool SmsAttachment::ReadAttachments(sqlite3 *db, std::vector<AttachmentAsset> &assets) {
+    return RunRows(db, "select filename,mime_type from attachment", [&assets](int n, char **v) {
+        if (n < 2 || !v)
+            return;
+        const char *file = v[0];
+        if (!file || std::strlen(file) <= 2)
+            return;
+        AttachmentAsset asset;
+        // Stored names begin with the two-character home prefix "~/".
+        asset.queryPath = file + 2;
+        const char *mime = v[1];
+        asset.type = (mime && std::strstr(mime, "image")) ? 0 : 1;
+        assets.push_back(std::move(asset));
+    });
+}
+
+RecordList SmsAttachment::Build() const {
+    if (items_.empty())
+        return nullptr;
+    plist_t result = plist_new_array();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const AttachmentAsset &asset = items_[i];
+        if (asset.path.empty())
+            continue;
+        const size_t dot = asset.queryPath.rfind('.');
+        const std::string ext = dot == std::string::npos ? std::string() : asset.queryPath.substr(dot);
+        plist_t dict = plist_new_dict();
+        SetText(dict, "file_name", "IMG_" + std::to_string(i + 1) + ext);
+        SetText(dict, "path", asset.path);
+        SetUInt(dict, "size", asset.size);
+        SetUInt(dict, "type", static_cast<uint64_t>(static_cast<int64_t>(asset.type)));
+        SetText(dict, "query_path", asset.queryPath);
+        plist_array_append_item(result, dict);
+    }
+    return result;
+}
+
+RecordList SmsAttachment::Extract(const Mbdb *manifest, int32_t) {
+    if (!items_.empty())
+        return Build();
+    manifest_ = manifest;
+    for (const std::string &name : DatabaseNames(manifest, SmsDb)) {
+        StoredDatabase db(*manifest, SmsDb, name);
+        ReadAttachments(db.handle(), items_);
+    }
+    if (manifest) {
+        for (AttachmentAsset &asset : items_) {
+            asset.path = LocateStoredFile(*manifest, asset.queryPath);
+            if (!asset.path.empty())
+                asset.size = ZVGetFileSize(asset.path.c_str());
+        }
+    }
+    return Build();
+}
+
+}  // namespace zvib

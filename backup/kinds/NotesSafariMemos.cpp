@@ -1,0 +1,303 @@
+// Notes, Safari history and bookmarks, and voice memos with their audio files.
+#include "../../utility/ZVTool.h"
+#include "../Locator.h"
+#include "KindRows.h"
+#include "KindText.h"
+#include "Kinds.h"
+#include "StoredDatabase.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+
+namespace zvib {
+
+// ---- Note ------------------------------------------------------------------
+
+bool Note::ReadNotes(sqlite3 *db, plist_t result) {
+    return RunRows(db,
+                   "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner join "
+                   "ZNOTEBODY b on t.zbody = b.Z_PK",
+                   [result](int n, char **v) {
+                       plist_t dict = plist_new_dict();
+                       plist_array_append_item(result, dict);
+                       SetText(dict, "create_date", AppleTimeText(ColumnInt(Column(n, v, 0))));
+                       SetText(dict, "modify_date", AppleTimeText(ColumnInt(Column(n, v, 1))));
+                       SetText(dict, "title", Text(Column(n, v, 2)));
+                       SetText(dict, "body", Text(Column(n, v, 3)));
+                   });
+}
+
+RecordList Note::Extract(const Mbdb *manifest, int32_t) {
+    plist_t result = plist_new_array();
+    for (const std::string &name : DatabaseNames(manifest, NotesDb)) {
+        StoredDatabase db(*manifest, NotesDb, name);
+        ReadNotes(db.handle(), result);
+    }
+    return result;
+}
+
+// ---- History ---------------------------------------------------------------
+
+namespace {
+
+struct DictIterator {
+    plist_dict_iter it = nullptr;
+    ~DictIterator() { std::free(it); }
+};
+
+struct MallocText {
+    char *text = nullptr;
+    ~MallocText() { std::free(text); }
+};
+
+}  // namespace
+
+void History::ReadHistoryPlist(plist_t tree, plist_t result) {
+    if (!tree || plist_get_node_type(tree) != PLIST_DICT)
+        return;
+    plist_t dates = plist_dict_get_item(tree, "WebHistoryDates");
+    if (!dates || plist_get_node_type(dates) != PLIST_ARRAY)
+        return;
+    const uint32_t count = plist_array_get_size(dates);
+    for (uint32_t i = 0; i < count; ++i) {
+        plist_t element = plist_array_get_item(dates, i);
+        if (!element || plist_get_node_type(element) != PLIST_DICT)
+            continue;
+        DictIterator iter;
+        plist_dict_new_iter(element, &iter.it);
+        if (!iter.it)
+            continue;
+        plist_t item = nullptr;
+        for (bool first = true;; first = false) {
+            MallocText key;
+            plist_t value = nullptr;
+            plist_dict_next_item(element, iter.it, &key.text, &value);
+            if (!key.text)
+                break;
+            if (first) {
+                // The address comes first, whatever its key (Safari writes "").
+                if (!value)
+                    break;
+                item = plist_new_dict();
+                plist_array_append_item(result, item);
+                plist_dict_set_item(item, "url", CopyValidNode(value));
+                SetText(item, "type", "history");
+                continue;
+            }
+            if (!value)
+                continue;
+            if (std::strcmp(key.text, "title") == 0) {
+                plist_dict_set_item(item, "title", CopyValidNode(value));
+            } else if (std::strcmp(key.text, "lastVisitedDate") == 0) {
+                MallocText seconds;
+                if (plist_get_node_type(value) == PLIST_STRING)
+                    plist_get_string_val(value, &seconds.text);
+                SetText(item, "lastVisitedDate", AppleTimeText(ColumnInt(seconds.text)));
+            } else if (std::strcmp(key.text, "visitCount") == 0) {
+                plist_dict_set_item(item, "visitCount", CopyValidNode(value));
+            }
+        }
+    }
+}
+
+bool History::ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result) {
+    return RunRows(db, "select title,url from bookmarks", [&now, result](int n, char **v) {
+        const char *url = Column(n, v, 1);
+        if (!url || !*url || std::strcmp(url, "NULL") == 0)
+            return;
+        plist_t dict = plist_new_dict();
+        SetText(dict, "url", url);
+        SetText(dict, "type", "bookmark");
+        SetText(dict, "title", Text(Column(n, v, 0)));
+        SetText(dict, "lastVisitedDate", now);
+        SetUInt(dict, "visitCount", 1);
+        plist_array_append_item(result, dict);
+    });
+}
+
+RecordList History::Extract(const Mbdb *manifest, int32_t) {
+    plist_t result = plist_new_array();
+    for (const std::string &name : DatabaseNames(manifest, SafariHistoryPlist)) {
+        std::unique_ptr<void, PlistFree> tree(ReadPlistFile(StoredFilePath(*manifest, name)));
+        ReadHistoryPlist(tree.get(), result);
+    }
+    const std::string now = NowText();  // bookmarks carry no visit time of their own
+    for (const std::string &name : DatabaseNames(manifest, SafariBookmarksDb)) {
+        StoredDatabase db(*manifest, SafariBookmarksDb, name);
+        ReadBookmarks(db.handle(), now, result);
+    }
+    return result;
+}
+
+// ---- Recording -------------------------------------------------------------
+
+bool Recording::ReadRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos) {
+    return RunRows(db, "select ZDATE,ZDURATION,ZPATH from ZRECORDING", [&memos](int n, char **v) {
+        const char *devicePath = Column(n, v, 2);
+        if (!devicePath || !*devicePath)
+            return;
+        const char *slash = std::strrchr(devicePath, '/');
+        if (!slash || !slash[1])
+            return;
+        VoiceMemos memo;
+        memo.date = AppleTimeText(ColumnInt(Column(n, v, 0)));
+        memo.duration = DurationText(static_cast<uint32_t>(ColumnInt(Column(n, v, 1))));
+        memo.name = slash + 1;
+        memos.push_back(std::move(memo));
+    });
+}
+
+namespace {
+
+// Finds which of a set of names occur inside a text, in one pass over the
+// text (a keyword automaton with failure links), so locating memos costs the
+// length of the manifest's paths rather than memos times records.
+class NameMatcher {
+public:
+    explicit NameMatcher(const std::vector<std::string> &names) {
+        nodes_.emplace_back();
+        for (size_t id = 0; id < names.size(); ++id) {
+            int32_t node = 0;
+            for (unsigned char c : names[id]) {
+                int32_t next = Child(node, c);
+                if (next < 0) {
+                    next = static_cast<int32_t>(nodes_.size());
+                    nodes_[node].children.emplace_back(c, next);
+                    nodes_.emplace_back();
+                }
+                node = next;
+            }
+            nodes_[node].ends.push_back(static_cast<uint32_t>(id));
+        }
+        // Breadth-first: link each node to the longest proper ending of its
+        // text that is also a path in the automaton.
+        std::deque<int32_t> queue;
+        for (const auto &edge : nodes_[0].children)
+            queue.push_back(edge.second);
+        while (!queue.empty()) {
+            const int32_t node = queue.front();
+            queue.pop_front();
+            const int32_t fail = nodes_[node].fail;
+            nodes_[node].output = nodes_[fail].ends.empty() ? nodes_[fail].output : fail;
+            for (const auto &edge : nodes_[node].children) {
+                nodes_[edge.second].fail = node == 0 ? 0 : Step(fail, edge.first);
+                queue.push_back(edge.second);
+            }
+        }
+    }
+
+    // Calls `found` for the id of every name that occurs in the text (an id
+    // may be reported more than once).
+    template <typename F>
+    void Scan(const std::string &text, F found) const {
+        int32_t node = 0;
+        for (unsigned char c : text) {
+            node = Step(node, c);
+            for (int32_t out = node; out > 0; out = nodes_[out].output)
+                for (uint32_t id : nodes_[out].ends)
+                    found(id);
+        }
+    }
+
+private:
+    struct Node {
+        std::vector<std::pair<unsigned char, int32_t>> children;
+        int32_t fail = 0;
+        int32_t output = 0;  // next node on the ending chain that ends a name
+        std::vector<uint32_t> ends;
+    };
+
+    int32_t Child(int32_t node, unsigned char c) const {
+        for (const auto &edge : nodes_[node].children)
+            if (edge.first == c)
+                return edge.second;
+        return -1;
+    }
+
+    int32_t Step(int32_t node, unsigned char c) const {
+        for (;;) {
+            const int32_t next = Child(node, c);
+            if (next >= 0)
+                return next;
+            if (node == 0)
+                return 0;
+            node = nodes_[node].fail;
+        }
+    }
+
+    std::vector<Node> nodes_;
+};
+
+}  // namespace
+
+void Recording::LocateAudioFiles() {
+    if (!manifest_ || items_.empty())
+        return;
+    // One pattern per distinct name; every memo of that name takes the same
+    // first record whose path holds it.
+    std::vector<std::string> names;
+    std::vector<std::vector<size_t>> memosOfName;
+    {
+        std::map<std::string, size_t> idOf;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            auto inserted = idOf.emplace(items_[i].name, names.size());
+            if (inserted.second) {
+                names.push_back(items_[i].name);
+                memosOfName.emplace_back();
+            }
+            memosOfName[inserted.first->second].push_back(i);
+        }
+    }
+    const NameMatcher matcher(names);
+    std::vector<char> settled(names.size(), 0);
+    size_t located = 0;
+    for (const auto &record : manifest_->records()) {
+        if (located == items_.size())
+            break;
+        matcher.Scan(record->path, [&](uint32_t id) {
+            if (settled[id])
+                return;
+            settled[id] = 1;
+            const std::string path = StoredFilePath(*manifest_, record->storedName);
+            const uint64_t size = ZVGetFileSize(path.c_str());
+            for (size_t i : memosOfName[id]) {
+                items_[i].path = path;
+                items_[i].size = size;
+                if (size != 0)
+                    ++located;
+            }
+        });
+    }
+}
+
+RecordList Recording::Build() const {
+    if (items_.empty())
+        return nullptr;
+    plist_t result = plist_new_array();
+    for (const VoiceMemos &memo : items_) {
+        plist_t dict = plist_new_dict();
+        SetText(dict, "date", memo.date);
+        SetText(dict, "duration", memo.duration);
+        SetText(dict, "name", memo.name);
+        SetText(dict, "path", memo.path);
+        SetUInt(dict, "size", memo.size);
+        plist_array_append_item(result, dict);
+    }
+    return result;
+}
+
+RecordList Recording::Extract(const Mbdb *manifest, int32_t) {
+    if (!items_.empty())
+        return Build();
+    manifest_ = manifest;
+    for (const std::string &name : DatabaseNames(manifest, RecordingsDb)) {
+        StoredDatabase db(*manifest, RecordingsDb, name);
+        ReadRecordings(db.handle(), items_);
+    }
+    LocateAudioFiles();
+    return Build();
+}
+
+}  // namespace zvib

@@ -1,0 +1,157 @@
+// Paths, product constants, the language setting and size texts.
+#include "Paths.h"
+
+#include "ZVTool.h"
+
+#include <wx/intl.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Stored with '+' for blanks so that the name survives tools that split at blanks.
+const char kProductNameStored[] = "Restavio";
+
+wxString CutAtLastSlash(const wxString &path)
+{
+    int slash = path.Find('/', true);
+    return slash == wxNOT_FOUND ? wxString() : path.Left(slash);
+}
+
+void MakeFolder(const wxString &path)
+{
+    // Already there or not permitted: either way the callers go on.
+    ::mkdir(path.utf8_str(), 0755);
+}
+
+}  // namespace
+
+wxString GetCompanyName()
+{
+    return "Kelvarin";
+}
+
+wxString GetProductName()
+{
+    wxString name = wxString::FromUTF8(kProductNameStored);
+    name.Replace("+", " ");
+    return name;
+}
+
+wxString GetProductVersion()
+{
+    return "2.1.35";
+}
+
+wxString GetExecutableFolder()
+{
+    // The kernel's link names the real file even when the program was started
+    // by a relative path or through a symbolic link; argv[0] does neither.
+    std::string exe(PATH_MAX, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", &exe[0], exe.size() - 1);
+    wxString path;
+    if (n > 0) {
+        exe.resize(size_t(n));
+        path = wxString::FromUTF8(exe.c_str());
+    } else {
+        path = wxStandardPaths::Get().GetExecutablePath();
+    }
+    path.Replace("\\", "/");
+    return CutAtLastSlash(path);
+}
+
+wxString GetProgramFolder()
+{
+    return CutAtLastSlash(GetExecutableFolder());
+}
+
+wxString GetOptionFilePath()
+{
+    return GetProgramFolder() + "/option.cfg";
+}
+
+wxString GetTemplatePath()
+{
+    return GetProgramFolder() + "/" + "template.html";
+}
+
+wxString GetDocumentsFolder()
+{
+    return wxStandardPaths::Get().GetDocumentsDir();
+}
+
+wxString GetUserDataFolder()
+{
+    wxString folder = GetDocumentsFolder();
+    folder.Replace("\\", "/");
+    folder += "/" + GetCompanyName() + " files";
+    MakeFolder(folder);
+    folder += "/" + GetProductName();
+    MakeFolder(folder);
+    return folder;
+}
+
+wxString GetLanguageSettingPath()
+{
+    return GetUserDataFolder() + "/language.txt";
+}
+
+int ReadLanguageSetting()
+{
+    const wxString path = GetLanguageSettingPath();
+    const wxScopedCharBuffer utf8 = path.utf8_str();
+    if (!ZVIsFileExists(utf8.data())) {
+        WriteLanguageSetting(kEnglishLanguage);
+        return kEnglishLanguage;
+    }
+    char text[9] = {0};
+    if (ZVFile f{ZVOpenFile(utf8.data(), "rb")})
+        (void)std::fread(text, 1, 8, f.get());
+
+    // Leading blanks, then the digits up to the first other character.
+    const char *p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')
+        ++p;
+    int value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = value * 10 + (*p - '0');
+
+    // 0 is the toolkit's "default language"; any other number must be one
+    // this toolkit version knows, or the locale set-up would fail.
+    if (value != 0 && (value == wxLANGUAGE_UNKNOWN || value >= wxLANGUAGE_USER_DEFINED ||
+                       !wxLocale::GetLanguageInfo(value)))
+        return kEnglishLanguage;
+    return value;
+}
+
+void WriteLanguageSetting(int language)
+{
+    const wxString path = GetLanguageSettingPath();
+    if (ZVFile f{ZVOpenFile(path.utf8_str(), "wb")})
+        std::fprintf(f.get(), "%d", language);
+}
+
+wxString SizeText(uint64_t bytes)
+{
+    const double k = 1.0 / 1024.0;
+    const double b = double(bytes);
+    if (b * k < 1.0)
+        return wxString::Format("%.1f B", b);
+    if (b * k * k < 1.0)
+        return wxString::Format("%.1f KB", b * k);
+    if (b * k * k * k < 1.0)
+        return wxString::Format("%.1f MB", b * k * k);
+    return wxString::Format("%.1f GB", b * k * k * k);
+}
+
+void OpenInFileBrowser(const wxString &folder)
+{
+    // The desktop's default handler for a folder is its file browser.
+    wxLaunchDefaultApplication(folder);
+}

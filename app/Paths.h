@@ -1,0 +1,46 @@
+// Where the program's own files and the per-user data live, the product
+// constants, the language setting and the text form of a file size.
+#ifndef RESTAVIO_PATHS_H
+#define RESTAVIO_PATHS_H
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+wxString GetCompanyName();     // "Kelvarin"
+wxString GetProductName();     // "Restavio"
+wxString GetProductVersion();  // "2.1.35"
+
+// The folder of the running executable (its real path, symbolic links
+// resolved), forward slashes, no trailing slash. Safe on any thread.
+wxString GetExecutableFolder();
+// The parent of the executable's folder: the installed program folder that
+// holds Themes/, Language/, template.html and option.cfg.
+wxString GetProgramFolder();
+
+wxString GetOptionFilePath();      // program folder + "/option.cfg"
+wxString GetTemplatePath();        // program folder + "/template.html"
+
+// The user's documents folder (XDG on Linux); empty when unknown.
+wxString GetDocumentsFolder();
+// Documents + "/Kelvarin files/Restavio"; both levels are created on every
+// call, errors ignored.
+wxString GetUserDataFolder();
+wxString GetLanguageSettingPath(); // user data folder + "/language.txt"
+
+// The toolkit language number of this toolkit version for English.
+constexpr int kEnglishLanguage = 175;
+
+// The stored language. A missing file is created with English. A number the
+// toolkit does not know is read as English; no digits at all read as 0 (the
+// toolkit's default language).
+int ReadLanguageSetting();
+void WriteLanguageSetting(int language);
+
+// "%.1f" of the count in B, KB, MB or GB (units of 1024).
+wxString SizeText(uint64_t bytes);
+
+// Opens the folder in the desktop's file browser; the result is not looked at.
+void OpenInFileBrowser(const wxString &folder);
+
+#endif

@@ -1,0 +1,454 @@
+// The worker tasks and the copy of the library's records into item objects.
+#include "Tasks.h"
+
+#include "HtmlExport.h"
+#include "MediaExport.h"
+#include "Paths.h"
+#include "Thumbnail.h"
+#include "ZV_IB.h"
+
+#include <wx/bitmap.h>
+#include <wx/event.h>
+#include <wx/image.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::atomic<DataRecoveryService *> g_service{nullptr};
+
+// The order in which the scan task reads the kinds; the screen receives its
+// eleven events in this order.
+const int kScanOrder[kKindCount] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
+
+// The thumbnail task reports in batches so that the grid fills while
+// decoding goes on, without one event per photo.
+const int kThumbnailBatch = 20;
+
+plist_t DictItem(plist_t dict, const char *key)
+{
+    return dict ? plist_dict_get_item(dict, key) : nullptr;
+}
+
+wxString Text(plist_t dict, const char *key)
+{
+    return PlistText(DictItem(dict, key));
+}
+
+uint64_t Unsigned(plist_t dict, const char *key)
+{
+    plist_t node = DictItem(dict, key);
+    uint64_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_UINT)
+        plist_get_uint_val(node, &value);
+    return value;
+}
+
+ZvBase *MakeCallHistory(plist_t d)
+{
+    auto *c = new CallHistory;
+    c->name = Text(d, "name");
+    c->address = Text(d, "address");
+    c->date = Text(d, "date");
+    c->type = Text(d, "type");
+    c->duration = Text(d, "duration");
+    return c;
+}
+
+ZvBase *MakeContact(plist_t d)
+{
+    auto *c = new Contact;
+    c->name = Text(d, "name");
+    c->organization = Text(d, "organization");
+    c->department = Text(d, "department");
+    c->note = Text(d, "note");
+    c->birthday = Text(d, "birthday");
+    c->jobTitle = Text(d, "jobTitle");
+    c->nickName = Text(d, "nickName");
+    c->creationDate = Text(d, "creationDate");
+    plist_t props = DictItem(d, "properties");
+    if (props && plist_get_node_type(props) == PLIST_DICT) {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(props, &it);
+        while (it) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(props, it, &key, &value);
+            if (!key)
+                break;
+            if (key[0] != '\0') {
+                auto *p = new ContactProperty;
+                p->label = wxString::FromUTF8(key);
+                p->value = PlistText(value);
+                c->properties.push_back(p);
+            }
+            std::free(key);
+        }
+        std::free(it);
+    }
+    return c;
+}
+
+ZvBase *MakeSms(plist_t d)
+{
+    auto *s = new Sms;
+    s->phone = Text(d, "phone");
+    s->another = Text(d, "another");
+    plist_t list = DictItem(d, "message");
+    if (list && plist_get_node_type(list) == PLIST_ARRAY) {
+        const uint32_t n = plist_array_get_size(list);
+        for (uint32_t i = 0; i < n; ++i) {
+            plist_t m = plist_array_get_item(list, i);
+            if (!m || plist_get_node_type(m) != PLIST_DICT)
+                continue;
+            auto *msg = new Message;
+            msg->country = Text(m, "country");
+            msg->service = Text(m, "service");
+            msg->text = Text(m, "text");
+            msg->date = Text(m, "date");
+            msg->type = Unsigned(m, "type");
+            s->messages.push_back(msg);
+        }
+    }
+    return s;
+}
+
+ZvBase *MakeNote(plist_t d)
+{
+    auto *n = new Note;
+    n->createDate = Text(d, "create_date");
+    n->title = Text(d, "title");
+    n->body = Text(d, "body");
+    return n;
+}
+
+ZvBase *MakeSafari(plist_t d)
+{
+    auto *s = new SafariHistory;
+    s->title = Text(d, "title");
+    s->type = Text(d, "type");
+    s->url = Text(d, "url");
+    return s;
+}
+
+ZvBase *MakeCalendar(plist_t d)
+{
+    auto *c = new Calendar;
+    c->title = Text(d, "title");
+    c->location = Text(d, "location");
+    c->description = Text(d, "description");
+    c->url = Text(d, "url");
+    c->startDate = Text(d, "start_date");
+    c->endDate = Text(d, "end_date");
+    c->area = Text(d, "area");
+    c->allDay = Text(d, "all_day");
+    c->status = Text(d, "status");
+    return c;
+}
+
+ZvBase *MakeVoiceMemo(plist_t d)
+{
+    auto *v = new VoiceMemos;
+    v->name = Text(d, "name");
+    v->duration = Text(d, "duration");
+    v->date = Text(d, "date");
+    v->path = Text(d, "path");
+    v->sizeText = SizeText(Unsigned(d, "size"));
+    return v;
+}
+
+ZvBase *MakePhoto(plist_t d)
+{
+    auto *p = new Photo;
+    p->fileName = Text(d, "file_name");
+    p->path = Text(d, "path");
+    p->sizeText = SizeText(Unsigned(d, "size"));
+    return p;
+}
+
+using ItemMaker = ZvBase *(*)(plist_t);
+
+ItemMaker MakerOfKind(int kind)
+{
+    switch (kind) {
+    case KindCallHistory: return MakeCallHistory;
+    case KindContacts: return MakeContact;
+    case KindMessages: return MakeSms;
+    case KindNotes: return MakeNote;
+    case KindSafari: return MakeSafari;
+    case KindCalendar:
+    case KindReminders: return MakeCalendar;
+    case KindVoiceMemos: return MakeVoiceMemo;
+    case KindMessageAttachments:
+    case KindCameraRoll:
+    case KindPhotos: return MakePhoto;
+    default: return nullptr;
+    }
+}
+
+struct PlistFree {
+    void operator()(plist_t p) const { if (p) plist_free(p); }
+};
+using PlistOwner = std::unique_ptr<void, PlistFree>;
+
+void QueueKindEvent(wxEvtHandler *sink, int kind, ItemList *list)
+{
+    // The list passes to the receiver with the event; this task does not
+    // touch it again.
+    auto *event = new SkThreadEvent(wxEVT_THREAD, kind);
+    event->payload = list;
+    if (sink)
+        wxQueueEvent(sink, event);
+    else {
+        DeleteItemList(list);
+        delete event;
+    }
+}
+
+// Reads one kind of the device and queues its event; a kind the library
+// cannot read still sends an event, with an empty list.
+void LoadKindItems(Device *device, wxEvtHandler *sink, int kind)
+{
+    DataRecoveryService *service = GetRecoveryService();
+    PlistOwner records;
+    if (service && service->ExtractKind && device && device->entry)
+        records.reset(service->ExtractKind(device->entry, kind));
+    ItemList *list = ItemsFromRecordList(records.get(), kind);
+    records.reset();  // only the item objects stay in memory
+    QueueKindEvent(sink, kind, list);
+}
+
+// Turns a batch's scaled images into bitmaps; runs on the window thread,
+// because on GTK bitmaps may only be made there.
+struct ThumbnailHandOver {
+    ItemList *items;
+    int first;
+    std::vector<wxImage> images;  // invalid image: use the placeholder
+};
+
+void DeliverThumbnails(const ThumbnailHandOver &batch)
+{
+    std::unique_ptr<wxBitmap> placeholder;
+    for (size_t k = 0; k < batch.images.size(); ++k) {
+        const size_t index = size_t(batch.first) + k;
+        if (!batch.items || index >= batch.items->size())
+            break;
+        auto *photo = static_cast<Photo *>((*batch.items)[index]);
+        wxBitmap *bitmap;
+        if (batch.images[k].IsOk()) {
+            bitmap = new wxBitmap(batch.images[k]);
+        } else {
+            if (!placeholder)
+                placeholder.reset(LoadThumbnailPlaceholder());
+            bitmap = new wxBitmap(*placeholder);
+        }
+        delete photo->thumbnail;
+        photo->thumbnail = bitmap;
+    }
+}
+
+void QueueThumbnailBatch(TaskRecord *task, int first, int last, std::vector<wxImage> &images)
+{
+    // The images go first, as a call made on the window thread before the
+    // batch event in the same queue: by the time the screen handles the
+    // batch, every photo in its range has its bitmap.
+    auto handOver = std::make_shared<ThumbnailHandOver>();
+    handOver->items = task->items;
+    handOver->first = first;
+    handOver->images.swap(images);
+    task->sink->CallAfter([handOver]() { DeliverThumbnails(*handOver); });
+
+    auto *event = new SkThreadEvent(wxEVT_THREAD, TASK_THUMBNAILS_READY);
+    auto *record = new TaskRecord;  // released by the batch's receiver
+    record->grid = task->grid;
+    record->items = task->items;
+    event->payload = record;
+    event->SetString(wxString::Format("%d:%d", first, last));
+    wxQueueEvent(task->sink, event);
+}
+
+void QueuePlain(wxEvtHandler *sink, int id)
+{
+    if (sink)
+        wxQueueEvent(sink, new wxThreadEvent(wxEVT_THREAD, id));
+}
+
+bool StartTask(void (*work)(void *), void *context, unsigned stackSize)
+{
+    auto *thread = new TaskThread(context, work);
+    if (thread->Create(stackSize) != wxTHREAD_NO_ERROR) {
+        delete thread;  // never ran: a detached thread may be deleted then
+        return false;
+    }
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DataRecoveryService *GetRecoveryService()
+{
+    return g_service.load();
+}
+
+void SetRecoveryService(DataRecoveryService *service)
+{
+    g_service.store(service);
+}
+
+TaskThread::TaskThread(void *ctx, void (*workFn)(void *), void (*cleanupFn)(void *))
+    : wxThread(wxTHREAD_DETACHED), context(ctx), work(workFn), cleanup(cleanupFn)
+{
+}
+
+TaskThread::~TaskThread()
+{
+    if (cleanup)
+        cleanup(context);
+}
+
+wxThread::ExitCode TaskThread::Entry()
+{
+    if (work)
+        work(context);
+    return nullptr;
+}
+
+wxString PlistText(plist_t node)
+{
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return wxString();
+    char *value = nullptr;
+    plist_get_string_val(node, &value);
+    wxString text = value ? wxString::FromUTF8(value) : wxString();
+    std::free(value);
+    return text;
+}
+
+wxString Utf8ToText(const char *utf8)
+{
+    return utf8 ? wxString::FromUTF8(utf8) : wxString();
+}
+
+ItemList *ItemsFromRecordList(plist_t records, int kind)
+{
+    auto *list = new ItemList;
+    ItemMaker make = MakerOfKind(kind);
+    if (!records || !make || plist_get_node_type(records) != PLIST_ARRAY)
+        return list;
+    const uint32_t n = plist_array_get_size(records);
+    list->reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        plist_t dict = plist_array_get_item(records, i);
+        if (dict && plist_get_node_type(dict) == PLIST_DICT)
+            list->push_back(make(dict));
+    }
+    return list;
+}
+
+std::vector<Device *> LoadBackupList()
+{
+    std::vector<Device *> devices;
+    DataRecoveryService *service = GetRecoveryService();
+    if (!service || !service->ListBackups)
+        return devices;
+    // The list is never freed: the devices point into it for the whole run.
+    for (BackupEntry *e = service->ListBackups(); e; e = e->next) {
+        auto *d = new Device;
+        d->name = Utf8ToText(e->deviceName);
+        d->backupDate = Utf8ToText(e->lastBackupDate);
+        d->serialNumber = Utf8ToText(e->serialNumber);
+        d->encrypted = e->isEncrypted;
+        d->entry = e;
+        devices.push_back(d);
+    }
+    return devices;
+}
+
+void RunScanTask(void *context)
+{
+    std::unique_ptr<TaskRecord> task(static_cast<TaskRecord *>(context));
+    for (int kind : kScanOrder)
+        LoadKindItems(task->device, task->sink, kind);
+}
+
+void RunThumbnailTask(void *context)
+{
+    std::unique_ptr<TaskRecord> task(static_cast<TaskRecord *>(context));
+    const int n = task->items ? int(task->items->size()) : 0;
+    std::vector<wxImage> images;
+    for (int i = 0; i < n && task->sink; ++i) {
+        auto *photo = static_cast<Photo *>((*task->items)[size_t(i)]);
+        images.push_back(MakeThumbnailImage(photo->path));
+        if (int(images.size()) == kThumbnailBatch)
+            QueueThumbnailBatch(task.get(), i - kThumbnailBatch + 1, i, images);
+    }
+    if (!images.empty())
+        QueueThumbnailBatch(task.get(), n - int(images.size()), n - 1, images);
+    QueuePlain(task->sink, TASK_THUMBNAILS_DONE);
+}
+
+void RunExportTask(void *context)
+{
+    std::unique_ptr<ExportRequest> request(static_cast<ExportRequest *>(context));
+    switch (request->kind) {
+    case KindCallHistory: ExportCallHistoryPage(*request); break;
+    case KindContacts: ExportContactsPage(*request); break;
+    case KindMessages: ExportMessagesPage(*request); break;
+    case KindNotes: ExportNotesPage(*request); break;
+    case KindSafari: ExportSafariPage(*request); break;
+    case KindCalendar: ExportCalendarPage(*request); break;
+    case KindReminders: ExportRemindersPage(*request); break;
+    case KindVoiceMemos: ExportVoiceMemoFiles(*request); break;
+    case KindMessageAttachments:
+    case KindCameraRoll:
+    case KindPhotos: ExportPictureFiles(*request); break;
+    default: break;  // nothing to write
+    }
+    QueuePlain(request->sink, TASK_EXPORT_DONE);
+}
+
+bool StartScanTask(TaskRecord *record, unsigned stackSize)
+{
+    if (StartTask(RunScanTask, record, stackSize))
+        return true;
+    // No thread: the screen still gets its eleven (empty) kinds.
+    for (int kind : kScanOrder)
+        QueueKindEvent(record->sink, kind, new ItemList);
+    delete record;
+    return false;
+}
+
+bool StartThumbnailTask(TaskRecord *record, unsigned stackSize)
+{
+    if (StartTask(RunThumbnailTask, record, stackSize))
+        return true;
+    QueuePlain(record->sink, TASK_THUMBNAILS_DONE);
+    delete record;
+    return false;
+}
+
+bool StartExportTask(ExportRequest *request, unsigned stackSize)
+{
+    if (StartTask(RunExportTask, request, stackSize))
+        return true;
+    QueuePlain(request->sink, TASK_EXPORT_DONE);
+    delete request;
+    return false;
+}
+
+bool ParseBatchRange(const wxString &text, int *first, int *last)
+{
+    long a = 0, b = 0;
+    const wxString left = text.BeforeFirst(':'), right = text.AfterFirst(':');
+    if (!text.Contains(":") || !left.ToLong(&a) || !right.ToLong(&b))
+        return false;
+    *first = int(a);
+    *last = int(b);
+    return true;
+}

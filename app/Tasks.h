@@ -1,0 +1,91 @@
+// The worker tasks (scan, thumbnails, export), the thread that runs them and
+// the records that tell them what to do. Results reach the window thread only
+// as queued wxEVT_THREAD events (ids in Events.h).
+#ifndef RESTAVIO_TASKS_H
+#define RESTAVIO_TASKS_H
+
+#include "Events.h"
+#include "ItemModel.h"
+
+#include <plist/plist.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <cstdint>
+#include <vector>
+
+class wxEvtHandler;
+class wxWindow;
+struct DataRecoveryService;
+
+// The library's table, bound once by the main frame for the whole run. The
+// backup list and the scan task call the library through it.
+DataRecoveryService *GetRecoveryService();
+void SetRecoveryService(DataRecoveryService *service);
+
+// Runs one task function on its own detached thread; deletes itself when done.
+class TaskThread : public wxThread {
+public:
+    TaskThread(void *context, void (*work)(void *), void (*cleanup)(void *) = nullptr);
+    ~TaskThread() override;
+
+    void *context;
+    void (*work)(void *);
+    void *reserved = nullptr;
+    void (*cleanup)(void *);
+
+protected:
+    ExitCode Entry() override;
+};
+
+// The record of a scan or thumbnail task, and the payload of a thumbnail
+// batch or a text-row batch.
+struct TaskRecord {
+    Device *device = nullptr;
+    wxEvtHandler *sink = nullptr;  // receiver of the task's events
+    wxWindow *grid = nullptr;
+    ItemList *items = nullptr;
+    int32_t kind = -1;
+};
+
+// The record of an export task.
+struct ExportRequest {
+    wxEvtHandler *sink = nullptr;  // receiver of TASK_EXPORT_DONE
+    wxWindow *grid = nullptr;
+    ItemList *items = nullptr;
+    wxString folder;               // output folder chosen by the user
+    int32_t kind = -1;             // the RecoveryKind to export
+    std::vector<int32_t> selected; // indices into items, in writing order
+};
+
+// The library's backups as Devices, in list order (window thread). The
+// library's list is kept for the rest of the run: the devices point into it.
+std::vector<Device *> LoadBackupList();
+
+// Task functions. Each owns its record and deletes it before returning.
+void RunScanTask(void *record);       // TaskRecord with device and sink
+void RunThumbnailTask(void *record);  // TaskRecord with device, sink, grid, items
+void RunExportTask(void *request);    // ExportRequest
+
+// Start a task on a new detached TaskThread. When no thread can be made, the
+// starter itself sends what the task would have ended with (the scan's eleven
+// empty lists, TASK_THUMBNAILS_DONE, TASK_EXPORT_DONE) and deletes the record,
+// so a screen that counts running tasks never waits for ever; returns false.
+// `stackSize` 0 is the default.
+bool StartScanTask(TaskRecord *record, unsigned stackSize = 0);
+bool StartThumbnailTask(TaskRecord *record, unsigned stackSize = 0);
+bool StartExportTask(ExportRequest *request, unsigned stackSize = 0);
+
+// The string of a plist string node; empty for null, other node types and "".
+wxString PlistText(plist_t node);
+// UTF-8 text as a toolkit string; empty for null.
+wxString Utf8ToText(const char *utf8);
+
+// Copies one RecordList into a new item list of the kind's class (the tree
+// is not freed here). Null gives an empty list.
+ItemList *ItemsFromRecordList(plist_t records, int kind);
+
+// Parses a TASK_THUMBNAILS_READY string "first:last"; false if malformed.
+bool ParseBatchRange(const wxString &text, int *first, int *last);
+
+#endif

@@ -1,0 +1,224 @@
+// Thumbnail decoding. A 12-megapixel photo decoded in full costs about a
+// tenth of a second, so JPEGs are decoded scaled in the DCT and HEIC files
+// from their embedded preview whenever one covers the box.
+#include "Thumbnail.h"
+
+#include "Paths.h"
+#include "ZVTool.h"
+
+#include <libheif/heif.h>
+#include <turbojpeg.h>
+#include <wx/bitmap.h>
+#include <wx/filesys.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+bool ReadWholeFile(const wxString &path, std::vector<unsigned char> &data)
+{
+    ZVFile f{ZVOpenFile(path.utf8_str(), "rb")};
+    if (!f)
+        return false;
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0)
+        data.insert(data.end(), chunk, chunk + n);
+    return !std::ferror(f.get());
+}
+
+bool IsJpeg(const std::vector<unsigned char> &d)
+{
+    return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
+}
+
+struct TjFree {
+    void operator()(void *h) const { if (h) tjDestroy(h); }
+};
+using TjHandle = std::unique_ptr<void, TjFree>;
+
+// Scales a decoded picture to its box size, or hands back an invalid image.
+wxImage FinishScaled(wxImage image, int fullWidth, int fullHeight)
+{
+    if (!image.IsOk())
+        return wxImage();
+    const ThumbSize fit = FitThumbnail(fullWidth, fullHeight);
+    if (image.GetWidth() != fit.width || image.GetHeight() != fit.height)
+        image.Rescale(fit.width, fit.height, wxIMAGE_QUALITY_NORMAL);
+    return image;
+}
+
+// Decodes at the smallest DCT scale that still covers the box size. Returns
+// an invalid image when libjpeg-turbo refuses the file (CMYK, broken header):
+// the caller then tries the general decoder.
+wxImage DecodeJpegScaled(const std::vector<unsigned char> &data)
+{
+    TjHandle tj{tjInitDecompress()};
+    if (!tj)
+        return wxImage();
+    int width = 0, height = 0, subsamp = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj.get(), data.data(), (unsigned long)data.size(), &width, &height,
+                            &subsamp, &colorspace) != 0 || width <= 0 || height <= 0)
+        return wxImage();
+    const ThumbSize fit = FitThumbnail(width, height);
+
+    int count = 0;
+    tjscalingfactor *factors = tjGetScalingFactors(&count);
+    int bestWidth = width, bestHeight = height;
+    for (int i = 0; factors && i < count; ++i) {
+        const int w = TJSCALED(width, factors[i]);
+        const int h = TJSCALED(height, factors[i]);
+        if (w >= fit.width && h >= fit.height && w <= bestWidth && h <= bestHeight) {
+            bestWidth = w;
+            bestHeight = h;
+        }
+    }
+
+    wxImage image(bestWidth, bestHeight, false);
+    if (!image.IsOk())
+        return wxImage();
+    if (tjDecompress2(tj.get(), data.data(), (unsigned long)data.size(), image.GetData(),
+                      bestWidth, bestWidth * 3, bestHeight, TJPF_RGB,
+                      TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0 &&
+        tjGetErrorCode(tj.get()) != TJERR_WARNING)
+        return wxImage();
+    return FinishScaled(image, width, height);
+}
+
+struct HeifContextFree {
+    void operator()(heif_context *c) const { if (c) heif_context_free(c); }
+};
+struct HeifHandleFree {
+    void operator()(heif_image_handle *h) const { if (h) heif_image_handle_release(h); }
+};
+struct HeifImageFree {
+    void operator()(heif_image *i) const { if (i) heif_image_release(i); }
+};
+using HeifContext = std::unique_ptr<heif_context, HeifContextFree>;
+using HeifHandle = std::unique_ptr<heif_image_handle, HeifHandleFree>;
+using HeifImage = std::unique_ptr<heif_image, HeifImageFree>;
+
+wxImage DecodeHeif(const std::vector<unsigned char> &data)
+{
+    HeifContext ctx{heif_context_alloc()};
+    if (!ctx)
+        return wxImage();
+    if (heif_context_read_from_memory_without_copy(ctx.get(), data.data(), data.size(), nullptr).code !=
+        heif_error_Ok)
+        return wxImage();
+    heif_image_handle *raw = nullptr;
+    if (heif_context_get_primary_image_handle(ctx.get(), &raw).code != heif_error_Ok)
+        return wxImage();
+    HeifHandle primary{raw};
+    const int width = heif_image_handle_get_width(primary.get());
+    const int height = heif_image_handle_get_height(primary.get());
+    if (width <= 0 || height <= 0)
+        return wxImage();
+    const ThumbSize fit = FitThumbnail(width, height);
+
+    // Cameras store a small preview beside the full picture; the smallest one
+    // that still covers the box is decoded instead of the full picture.
+    HeifHandle source;
+    const int thumbs = heif_image_handle_get_number_of_thumbnails(primary.get());
+    if (thumbs > 0) {
+        std::vector<heif_item_id> ids(static_cast<size_t>(thumbs));
+        const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), ids.data(), thumbs);
+        int bestArea = 0;
+        for (int i = 0; i < listed; ++i) {
+            heif_image_handle *t = nullptr;
+            if (heif_image_handle_get_thumbnail(primary.get(), ids[size_t(i)], &t).code != heif_error_Ok)
+                continue;
+            HeifHandle thumb{t};
+            const int w = heif_image_handle_get_width(t), h = heif_image_handle_get_height(t);
+            if (w >= fit.width && h >= fit.height && (bestArea == 0 || w * h < bestArea)) {
+                bestArea = w * h;
+                source = std::move(thumb);
+            }
+        }
+    }
+    heif_image *decodedRaw = nullptr;
+    if (heif_decode_image(source ? source.get() : primary.get(), &decodedRaw, heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGB, nullptr).code != heif_error_Ok)
+        return wxImage();
+    HeifImage decoded{decodedRaw};
+    const int w = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+    const int h = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t *plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    if (!plane || w <= 0 || h <= 0)
+        return wxImage();
+    wxImage image(w, h, false);
+    if (!image.IsOk())
+        return wxImage();
+    unsigned char *dst = image.GetData();
+    for (int y = 0; y < h; ++y)
+        std::memcpy(dst + size_t(y) * size_t(w) * 3, plane + size_t(y) * size_t(stride), size_t(w) * 3);
+    return FinishScaled(image, width, height);
+}
+
+wxImage DecodeGeneral(const std::vector<unsigned char> &data)
+{
+    wxMemoryInputStream in(data.data(), data.size());
+    wxImage image;
+    if (!image.LoadFile(in, wxBITMAP_TYPE_ANY) || !image.IsOk() || image.GetWidth() <= 0 ||
+        image.GetHeight() <= 0)
+        return wxImage();
+    return FinishScaled(image, image.GetWidth(), image.GetHeight());
+}
+
+}  // namespace
+
+ThumbSize FitThumbnail(int width, int height)
+{
+    const float w = float(width), h = float(height);
+    const float e = w / (h / 100.0f);
+    ThumbSize fit;
+    if (e <= 100.0f) {
+        fit = {int(e), kThumbnailBox};
+    } else {
+        fit = {kThumbnailBox, int(h / (w / 100.0f))};
+    }
+    // A sliver-thin picture would truncate to 0, which no image can have.
+    if (fit.width < 1)
+        fit.width = 1;
+    if (fit.height < 1)
+        fit.height = 1;
+    return fit;
+}
+
+wxImage MakeThumbnailImage(const wxString &path)
+{
+    wxLogNull quiet;  // decoding errors are not shown
+    std::vector<unsigned char> data;
+    if (path.empty() || !ReadWholeFile(path, data) || data.empty())
+        return wxImage();
+    if (IsJpeg(data)) {
+        wxImage image = DecodeJpegScaled(data);
+        if (image.IsOk())
+            return image;
+    } else if (data.size() >= 12 &&
+               heif_check_filetype(data.data(), 12) == heif_filetype_yes_supported) {
+        wxImage image = DecodeHeif(data);
+        if (image.IsOk())
+            return image;
+    }
+    return DecodeGeneral(data);
+}
+
+wxBitmap *LoadThumbnailPlaceholder()
+{
+    wxLogNull quiet;
+    wxFileSystem fs;
+    const wxString url = wxFileSystem::FileNameToURL(GetProgramFolder() + "/Themes/default.zip") +
+                         "#zip:image/content/unload_picture.png";
+    std::unique_ptr<wxFSFile> file(fs.OpenFile(url, wxFS_READ));
+    if (!file || !file->GetStream())
+        return new wxBitmap();
+    wxImage image(*file->GetStream(), wxBITMAP_TYPE_PNG);
+    return image.IsOk() ? new wxBitmap(image) : new wxBitmap();
+}

@@ -1,0 +1,31 @@
+// Photo thumbnails without any window: decode a file, scaled into the
+// 100 x 100 box. JPEG and HEIC are decoded at reduced size where their
+// formats allow it; other formats go through the toolkit's image handlers.
+#ifndef RESTAVIO_THUMBNAIL_H
+#define RESTAVIO_THUMBNAIL_H
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+class wxBitmap;
+
+constexpr int kThumbnailBox = 100;
+
+struct ThumbSize {
+    int width;
+    int height;
+};
+
+// The size that fills the 100 x 100 box in one direction and keeps the
+// picture's proportions (smaller pictures are enlarged). Never below 1 x 1.
+ThumbSize FitThumbnail(int width, int height);
+
+// The picture at `path` scaled to FitThumbnail of its size, or an invalid
+// image when no decoder takes the file. Logs nothing. Safe on any thread.
+wxImage MakeThumbnailImage(const wxString &path);
+
+// The theme's placeholder picture as a new bitmap (window thread only); an
+// invalid bitmap when the theme lacks it.
+wxBitmap *LoadThumbnailPlaceholder();
+
+#endif

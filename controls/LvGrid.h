@@ -1,0 +1,26 @@
+// The grid of both screens, with Ctrl+click toggling and click-below-rows clearing.
+#ifndef RESTAVIO_LV_GRID_H
+#define RESTAVIO_LV_GRID_H
+
+#include <wx/grid.h>
+
+class LvGrid : public wxGrid {
+public:
+    LvGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos = wxDefaultPosition,
+           const wxSize &size = wxDefaultSize, long style = wxWANTS_CHARS,
+           const wxString &name = wxASCII_STR(wxGridNameStr));
+
+    // The selected rows, then every row of every selected block (a row may occur twice).
+    wxArrayInt GetSelectedRowsAll() const;
+    // Repaints one cell; nothing for a cell of zero width or height.
+    void RefreshCell(int row, int col);
+
+protected:
+    void OnCellLeftClick(wxGridEvent &event);
+    void OnGridWindowLeftDown(wxMouseEvent &event);
+
+    wxDECLARE_EVENT_TABLE();
+    wxDECLARE_CLASS(LvGrid);
+};
+
+#endif

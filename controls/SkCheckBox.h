@@ -1,0 +1,50 @@
+// A two-picture check box drawn over its parent's picture.
+#ifndef RESTAVIO_SK_CHECK_BOX_H
+#define RESTAVIO_SK_CHECK_BOX_H
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+
+// Queued (asynchronously) when the box is toggled; GetInt() is the new state.
+wxDECLARE_EVENT(EVT_CHECKBOX_TOGGLED, wxCommandEvent);
+
+class SkCheckBox : public wxControl {
+public:
+    SkCheckBox() = default;
+    bool Create(wxWindow *parent, wxWindowID id, const wxPoint &pos = wxDefaultPosition,
+                const wxSize &size = wxDefaultSize);
+    ~SkCheckBox() override;
+
+    // Pictures from LoadSkinPicture; the box owns them.
+    void SetPictures(wxBitmap *unchecked, wxBitmap *checked);
+    // The picture under the control, drawn first.
+    void SetParentPicture(const wxBitmap &picture) { m_parentPicture = picture; }
+    // Sets the label and measures its height with the control's font.
+    void SetLabel(const wxString &label) override;
+    wxString GetLabel() const override { return m_label; }
+
+    bool IsChecked() const { return m_checked; }
+    void SetValue(bool checked);
+
+    void Render(wxDC &dc);
+
+protected:
+    void OnPaint(wxPaintEvent &event);
+    void OnLeftDown(wxMouseEvent &event);
+    void OnLeftUp(wxMouseEvent &event);
+    wxSize DoGetBestSize() const override;
+
+private:
+    wxBitmap m_parentPicture;
+    wxBitmap *m_unchecked = nullptr;
+    wxBitmap *m_checked_picture = nullptr;
+    wxString m_label;
+    int m_textHeight = 0;
+    bool m_checked = false;
+    bool m_armed = false;
+
+    wxDECLARE_EVENT_TABLE();
+    wxDECLARE_DYNAMIC_CLASS(SkCheckBox);
+};
+
+#endif

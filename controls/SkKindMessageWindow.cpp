@@ -1,0 +1,228 @@
+// Conversation view. Layout happens once per chat; painting only draws what
+// the layout stored. Lines are broken here rather than by a hidden native
+// text control, because GTK's control reports logical lines, not wrapped ones.
+#include "SkKindMessageWindow.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+
+#include "ItemModel.h"
+#include "SkinPicture.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(SkKindMessageWindow, wxWindow);
+
+wxBEGIN_EVENT_TABLE(SkKindMessageWindow, wxScrolled<wxWindow>)
+    EVT_PAINT(SkKindMessageWindow::OnPaint)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+int HeightOf(const wxBitmap *b)
+{
+    return b && b->IsOk() ? b->GetHeight() : 0;
+}
+
+bool IsBreakSpace(wxUniChar c)
+{
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+SkKindMessageWindow::~SkKindMessageWindow()
+{
+    DeleteBubbles();
+    delete m_incomingBottom;
+    delete m_incomingCentre;
+    delete m_incomingTop;
+    delete m_outgoingBottom;
+    delete m_outgoingCentre;
+    delete m_outgoingTop;
+}
+
+bool SkKindMessageWindow::Create(const wxSize &size, wxWindow *parent, const wxPoint &pos)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (!wxScrolled<wxWindow>::Create(parent, wxID_ANY, pos, size, wxHSCROLL | wxVSCROLL,
+                                      wxASCII_STR(wxPanelNameStr)))
+        return false;
+    SetScrollRate(1, 1);
+    SetVirtualSize(400, 800);
+    SetBackgroundColour(*wxWHITE);
+    ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+    m_gap = m_cursorY = 20;
+    m_incomingBottom = LoadSkinPicture("image/content/message/incoming_bottom.png");
+    m_incomingCentre = LoadSkinPicture("image/content/message/incoming_center.png");
+    m_incomingTop = LoadSkinPicture("image/content/message/incoming_top.png");
+    m_outgoingBottom = LoadSkinPicture("image/content/message/outgoing_bottom.png");
+    m_outgoingCentre = LoadSkinPicture("image/content/message/outgoing_center.png");
+    m_outgoingTop = LoadSkinPicture("image/content/message/outgoing_top.png");
+    return true;
+}
+
+void SkKindMessageWindow::DeleteBubbles()
+{
+    for (MessageShow *bubble : m_bubbles)
+        delete bubble;
+    m_bubbles.clear();
+}
+
+wxArrayString SkKindMessageWindow::WrapText(const wxString &text, int width) const
+{
+    wxArrayString lines;
+    wxClientDC dc(const_cast<SkKindMessageWindow *>(this));
+    dc.SetFont(GetFont());
+
+    // Paragraphs first: every line break of the text starts a new line.
+    wxString normalised = text;
+    normalised.Replace("\r\n", "\n");
+    normalised.Replace("\r", "\n");
+    size_t start = 0;
+    while (true) {
+        const size_t end = normalised.find('\n', start);
+        const wxString para = normalised.substr(start, end == wxString::npos ? wxString::npos : end - start);
+        wxArrayInt widths;  // widths[i]: extent of para[0..i]
+        if (!para.empty())
+            dc.GetPartialTextExtents(para, widths);
+        const size_t n = para.length();
+        size_t lineStart = 0;
+        while (lineStart < n || (n == 0 && lineStart == 0)) {
+            if (n == 0) {
+                lines.Add(wxString());
+                break;
+            }
+            const int base = lineStart > 0 ? widths[lineStart - 1] : 0;
+            // Longest run from lineStart that fits.
+            size_t fit = lineStart;
+            while (fit < n && widths[fit] - base <= width)
+                ++fit;
+            if (fit == n) {
+                lines.Add(para.substr(lineStart));
+                break;
+            }
+            // Break after the last blank inside the run; a word longer than
+            // the line is cut where the line ends (at least one character).
+            size_t cut = fit;
+            for (size_t i = fit; i > lineStart; --i)
+                if (IsBreakSpace(para[i])) {
+                    cut = i;
+                    break;
+                }
+            if (cut == fit && !IsBreakSpace(para[fit]))
+                cut = std::max(fit, lineStart + 1);
+            wxString line = para.substr(lineStart, cut - lineStart);
+            line.Trim(true);
+            lines.Add(line);
+            lineStart = cut;
+            while (lineStart < n && IsBreakSpace(para[lineStart]))
+                ++lineStart;
+            if (lineStart >= n)
+                break;
+        }
+        if (end == wxString::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+void SkKindMessageWindow::ShowConversation(const std::vector<Message *> &messages)
+{
+    DeleteBubbles();
+    m_cursorY = m_gap;
+    int total = 0;
+    // One line's height from the font: measuring the message itself would
+    // count every line of a text with line breaks on GTK.
+    const int lineHeight = GetCharHeight();
+    for (const Message *message : messages) {
+        if (!message)
+            continue;
+        auto *show = new MessageShow;
+        m_bubbles.push_back(show);
+        show->direction = message->type != 0 ? 1 : 0;
+        if (show->direction != 0) {
+            m_bubbleX = 120;
+            show->textInset = 10;
+            show->top = m_outgoingTop;
+            show->centre = m_outgoingCentre;
+            show->bottom = m_outgoingBottom;
+        } else {
+            m_bubbleX = 2;
+            show->textInset = 22;
+            show->top = m_incomingTop;
+            show->centre = m_incomingCentre;
+            show->bottom = m_incomingBottom;
+        }
+        show->header = message->date;
+        show->x = m_bubbleX;
+        show->y = m_cursorY;
+        show->centreX = show->x;
+        show->centreY = show->y + HeightOf(show->top);
+        show->lineSpacing = 6;
+        show->firstLineOffset = 10;
+        show->lineHeight = lineHeight;
+        show->lines = WrapText(message->text, kMeasureWidth);
+        int h = show->firstLineOffset;
+        for (size_t i = 0; i < show->lines.size(); ++i)
+            h += show->lineSpacing + show->lineHeight;
+        show->centreHeight = h;
+        show->bottomX = show->x;
+        show->bottomY = show->centreY + show->centreHeight;
+        m_cursorY = show->bottomY + HeightOf(show->bottom) + m_gap;
+        total += HeightOf(show->bottom) + m_gap + show->bottomY - show->y;
+    }
+    SetVirtualSize(400, total + 100);
+    Refresh(true);
+}
+
+void SkKindMessageWindow::ClearConversation()
+{
+    DeleteBubbles();
+    m_cursorY = m_gap;
+    SetVirtualSize(400, 100);
+    Refresh(true);
+}
+
+void SkKindMessageWindow::Render(wxDC &dc)
+{
+    for (const MessageShow *show : m_bubbles) {
+        if (show->top && show->top->IsOk())
+            dc.DrawBitmap(*show->top, show->x, show->y, true);
+        dc.DrawText(show->header, show->x + show->textInset, show->y + 2);
+
+        if (show->centre && show->centre->IsOk() && show->centre->GetHeight() > 0) {
+            const wxBitmap &tile = *show->centre;
+            wxMemoryDC source;
+            source.SelectObjectAsSource(tile);
+            const int th = tile.GetHeight();
+            const int whole = show->centreHeight / th;
+            int y = show->centreY;
+            for (int i = 0; i < whole; ++i, y += th)
+                dc.Blit(show->centreX, y, tile.GetWidth(), th, &source, 0, 0, wxCOPY, true);
+            const int rest = show->centreHeight % th;
+            if (rest > 0)
+                dc.Blit(show->centreX, y, tile.GetWidth(), rest, &source, 0, 0, wxCOPY, true);
+            source.SelectObject(wxNullBitmap);
+        }
+
+        int y = show->centreY + show->firstLineOffset;
+        for (const wxString &line : show->lines) {
+            dc.DrawText(line, show->centreX + show->textInset, y);
+            y += show->lineHeight + show->lineSpacing;
+        }
+        if (show->bottom && show->bottom->IsOk())
+            dc.DrawBitmap(*show->bottom, show->bottomX, show->bottomY, false);
+    }
+}
+
+void SkKindMessageWindow::OnPaint(wxPaintEvent &)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    DoPrepareDC(dc);
+    dc.SetFont(GetFont());
+    Render(dc);
+}

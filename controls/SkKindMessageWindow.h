@@ -1,0 +1,78 @@
+// The conversation view: one chat's messages as speech bubbles.
+#ifndef RESTAVIO_SK_KIND_MESSAGE_WINDOW_H
+#define RESTAVIO_SK_KIND_MESSAGE_WINDOW_H
+
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/bitmap.h>
+#include <wx/scrolwin.h>
+
+#include "ZvBase.h"
+
+class Message;
+
+// One laid-out bubble.
+class MessageShow : public ZvBase {
+public:
+    int direction = 0;   // the message's type: 0 received, otherwise sent
+    int textInset = 22;  // left inset of the texts: 22 received, 10 sent
+    wxString header;     // the message's date text
+    int x = 0, y = 0;                // top-left of the top picture
+    int centreX = 0, centreY = 0;    // top-left of the stretchable middle
+    int centreHeight = 0;
+    int firstLineOffset = 10;
+    int lineHeight = 0;
+    int lineSpacing = 6;
+    wxArrayString lines;             // the wrapped lines of the text
+    int bottomX = 0, bottomY = 0;    // top-left of the bottom picture
+    const wxBitmap *top = nullptr;     // not owned: the view's pictures
+    const wxBitmap *centre = nullptr;
+    const wxBitmap *bottom = nullptr;
+};
+
+class SkKindMessageWindow : public wxScrolled<wxWindow> {
+public:
+    // Texts are broken into lines at this width (the bubble's text column).
+    static constexpr int kMeasureWidth = 180;
+
+    SkKindMessageWindow() = default;
+    ~SkKindMessageWindow() override;
+    bool Create(const wxSize &size, wxWindow *parent, const wxPoint &pos = wxDefaultPosition);
+
+    // Lays out one chat's messages (in the chat's order) and repaints.
+    void ShowConversation(const std::vector<Message *> &messages);
+    // Releases every bubble; the view is blank until the next conversation.
+    void ClearConversation();
+
+    const std::vector<MessageShow *> &Bubbles() const { return m_bubbles; }
+
+    // The text broken into lines no wider than `width` with the view's font:
+    // at line breaks, then between words, and inside words longer than a line.
+    wxArrayString WrapText(const wxString &text, int width) const;
+
+    // Paints the bubbles as the paint handler does (unscrolled coordinates).
+    void Render(wxDC &dc);
+
+protected:
+    void OnPaint(wxPaintEvent &event);
+
+private:
+    void DeleteBubbles();
+
+    std::vector<MessageShow *> m_bubbles;  // owned
+    int m_bubbleX = 0;
+    int m_cursorY = 20;
+    int m_gap = 20;
+    wxBitmap *m_incomingBottom = nullptr;
+    wxBitmap *m_incomingCentre = nullptr;
+    wxBitmap *m_incomingTop = nullptr;
+    wxBitmap *m_outgoingBottom = nullptr;
+    wxBitmap *m_outgoingCentre = nullptr;
+    wxBitmap *m_outgoingTop = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+    wxDECLARE_DYNAMIC_CLASS(SkKindMessageWindow);
+};
+
+#endif

@@ -1,0 +1,58 @@
+// Category tree; image index = RecoveryKind.
+#include "SkTreeCtrl.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <wx/imaglist.h>
+#include <wx/utils.h>
+
+#include "SkinPicture.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(SkTreeCtrl, wxTreeCtrl);
+
+const char *const SkTreeCtrl::kIconNames[11] = {
+    "image/content/call-history.png", "image/content/contacts.png",      "image/content/messages.png",
+    "image/content/message_attachment.png", "image/content/notes.png",   "image/content/safari.png",
+    "image/content/calendar.png",     "image/content/reminders.png",     "image/content/voice-memos.png",
+    "image/content/camera-roll.png",  "image/content/photos.png",
+};
+
+bool SkTreeCtrl::Create(const wxPoint &pos, wxWindow *parent, const wxSize &size)
+{
+    if (!wxTreeCtrl::Create(parent, 2, pos, size,
+                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxBORDER_NONE))
+        return false;
+    CreateImageList(16);
+    return true;
+}
+
+void SkTreeCtrl::CreateImageList(int size)
+{
+    if (size == 0)
+        size = m_imageSize;
+    else
+        m_imageSize = size;
+    auto list = std::make_unique<wxImageList>(size, size, false, 1);
+    wxBusyCursor busy;
+    for (const char *name : kIconNames) {
+        wxIcon icon;
+        const wxBitmap picture = LoadSkinBitmap(name);
+        if (picture.IsOk())
+            icon.CopyFromBitmap(picture);
+        if (icon.IsOk() && icon.GetWidth() == size && icon.GetHeight() == size) {
+            list->Add(icon);
+            continue;
+        }
+        // Other sizes (and a missing picture) still take one slot, so every
+        // later index keeps matching its kind.
+        wxImage image = icon.IsOk() ? icon.ConvertToImage() : wxImage(size, size, true);
+        if (!image.HasAlpha() && !icon.IsOk()) {
+            image.SetAlpha();
+            std::fill_n(image.GetAlpha(), size_t(size) * size, 0);
+        }
+        image.Rescale(size, size, wxIMAGE_QUALITY_NORMAL);
+        list->Add(wxBitmap(image));
+    }
+    AssignImageList(list.release());
+}

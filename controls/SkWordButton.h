@@ -1,0 +1,84 @@
+// A button whose three-slice picture stretches to its translated label.
+#ifndef RESTAVIO_SK_WORD_BUTTON_H
+#define RESTAVIO_SK_WORD_BUTTON_H
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+#include <wx/font.h>
+
+#include "SkButtonState.h"
+
+enum BackgroundMode { ParentSlice = 0, TiledStrip = 1, PlainColour = 2 };
+
+class SkWordButton : public wxControl {
+public:
+    SkWordButton() = default;
+    bool Create(wxWindow *parent, wxWindowID id, const wxPoint &pos = wxDefaultPosition);
+
+    // Each state picture is cut into a left end `leftWidth` wide, a middle
+    // `middleWidth` wide (repeated under the label) and the rest as right end.
+    // `current` and `pressed` may be invalid (absent).
+    virtual void SetPictures(const wxBitmap &normal, int leftWidth, int middleWidth, const wxBitmap &current,
+                             const wxBitmap &pressed);
+    // The parent's whole background; the button cuts the slice under itself.
+    void SetParentBackground(const wxBitmap &picture);
+    void SetLabelOffsetY(int y) { m_labelY = y; }
+
+    // Sets label and font and resizes the button to its composed picture,
+    // which raises wxEVT_SIZE when the size changes.
+    void SetLabel(const wxString &text, const wxFont &font);
+    void SetLabel(const wxString &text) override { SetLabel(text, GetFont()); }
+    wxString GetLabel() const override { return m_label; }
+
+    bool Enable(bool enable = true) override;
+    virtual bool Disable() { return Enable(false); }
+    bool SetBackgroundColour(const wxColour &colour) override;
+
+    ButtonState GetState() const { return m_state; }
+    void ForceState(ButtonState state);
+    int GetLabelX() const { return m_labelX; }
+    int GetLabelY() const { return m_labelY; }
+    BackgroundMode GetBackgroundMode() const { return m_backgroundMode; }
+    // The slice of the parent picture last cut, and the rectangle it was cut for.
+    const wxBitmap &GetCachedSlice() const { return m_background[1]; }
+    wxRect GetCachedRect() const { return m_cachedRect; }
+
+    // Paints the button as OnPaint does, onto any device context.
+    void Render(wxDC &dc);
+
+protected:
+    virtual void OnPaint(wxPaintEvent &event);
+    virtual void OnEnter(wxMouseEvent &event);
+    virtual void OnLeave(wxMouseEvent &event);
+    virtual void OnLeftDown(wxMouseEvent &event);
+    virtual void OnLeftDClick(wxMouseEvent &event);
+    virtual void OnLeftUp(wxMouseEvent &event);
+    virtual void DrawPicture(wxDC &dc);
+    virtual void DrawBackground(wxDC &dc);
+    virtual wxBitmap ComposePicture(const wxBitmap &left, const wxBitmap &middle, const wxBitmap &right);
+    virtual void ComputeLabelX();
+    virtual void ComputeLabelY();
+    wxSize DoGetBestSize() const override;
+
+    int LabelTextWidth() const;
+    int LabelTextHeight() const;
+    void SetState(ButtonState state, bool erase);
+
+    // {left end, middle, right end, composed picture}
+    wxBitmap m_normal[4];
+    wxBitmap m_pressed[4];
+    wxBitmap m_current[4];
+    wxBitmap m_disabled;
+    wxBitmap m_background[2];  // {parent picture, cached slice}
+    wxRect m_cachedRect;
+    BackgroundMode m_backgroundMode = PlainColour;
+    wxString m_label;
+    int m_labelX = 0;
+    int m_labelY = 0;
+    ButtonState m_state = ButtonNormal;
+
+    wxDECLARE_EVENT_TABLE();
+    wxDECLARE_DYNAMIC_CLASS(SkWordButton);
+};
+
+#endif

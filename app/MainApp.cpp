@@ -1,0 +1,102 @@
+// Program entry: start-up in a fixed order, the crash report, shutdown.
+#include "MainApp.h"
+
+#include <cstdio>
+
+#include <wx/datetime.h>
+#include <wx/debugrpt.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "DomainOption.h"
+#include "FaceDescription.h"
+#include "MainFrameIDeviceBackup.h"
+#include "Paths.h"
+#include "SkinPicture.h"
+#include "ZVTool.h"
+
+namespace {
+
+// The toolkit's standard build check, then the application object with
+// fatal-signal handling switched on so that a crash reaches OnFatalException.
+wxAppConsole *CreateMainApp()
+{
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "Restavio");
+    auto *app = new MainApp;
+    wxHandleFatalExceptions(true);
+    return app;
+}
+
+wxAppInitializer mainAppInitializer(CreateMainApp);
+
+}  // namespace
+
+MainApp &wxGetApp()
+{
+    return *static_cast<MainApp *>(wxApp::GetInstance());
+}
+
+bool MainApp::OnInit()
+{
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxInitAllImageHandlers();
+
+    auto *options = new DomainOption(GetOptionFilePath());
+    SetDomainOption(options);
+    options->LoadOptions();
+
+    SetSkinFolder(GetProgramFolder());
+    LoadFaceDescription(GetProgramFolder() + "/Themes/face.xml");
+
+    auto *frame = new MainFrameIDeviceBackup;
+    frame->Create(2000, GetProductName());
+    SetTopWindow(frame);
+    frame->Show(true);
+    return true;
+}
+
+int MainApp::OnExit()
+{
+    delete GetDomainOption();
+    SetDomainOption(nullptr);
+    return 0;
+}
+
+void MainApp::OnFatalException()
+{
+    auto *report = new wxDebugReportCompress;
+    report->AddAll(wxDebugReport::Context_Exception);
+
+    const wxString folder = report->GetDirectory();
+    const wxString stampPath = folder + "/timestamp.my";
+    if (FILE *stamp = ZVOpenFile(stampPath.utf8_str(), "w")) {
+        const wxString now = wxDateTime::Now().FormatISOCombined(' ');
+        std::fputs(now.utf8_str(), stamp);
+        std::fclose(stamp);
+    }
+    report->SetCompressedFileDirectory(folder);
+    report->AddFile("timestamp.my", "timestamp of this report");
+
+    wxString message = _("Application have crashed due to some unknown reasons,\nPlease email the zip crashing report file that is generated in \n%s\n to us.");
+    message.Replace("%s", folder);
+    if (report->Process()) {
+        wxMessageBox(message, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+        OpenInFileBrowser(folder);
+        report->Reset();
+    }
+    delete report;
+}
+
+// The command line is not passed on: the program has no options, and only
+// the executable's own path (which locates the program folder) is kept.
+int main(int argc, char **argv)
+{
+    wxSetAssertHandler(nullptr);
+    wxLog::SetLogLevel(wxLOG_Info);
+    int count = argc > 0 ? 1 : 0;
+    return wxEntry(count, argv);
+}

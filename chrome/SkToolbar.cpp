@@ -1,0 +1,140 @@
+// The toolbar band of the main window.
+#include "SkToolbar.h"
+
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "DomainOption.h"
+#include "FaceValues.h"
+#include "Paths.h"
+#include "SkBottomWordButton.h"
+#include "SkinPicture.h"
+
+#include "WebPage.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(SkToolbar, wxControl);
+
+namespace {
+enum { kHelpId = 2, kHomeId = 3 };
+constexpr int kPictureSize = 48;
+}
+
+wxBEGIN_EVENT_TABLE(SkToolbar, wxControl)
+    EVT_PAINT(SkToolbar::OnPaint)
+    EVT_BUTTON(kHomeId, SkToolbar::OnHome)
+    EVT_BUTTON(kHelpId, SkToolbar::OnHelp)
+wxEND_EVENT_TABLE()
+
+SkToolbar::~SkToolbar()
+{
+    delete background_;
+    delete programPicture_;
+}
+
+bool SkToolbar::Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos)
+{
+    background_ = background;
+    const wxSize size = background_ && background_->IsOk() ? background_->GetSize() : wxSize();
+    if (!wxControl::Create(parent, 2003, pos, size, wxBORDER_NONE, wxDefaultValidator,
+                           wxControlNameStr))
+        return false;
+
+    wxImage logo = LoadSkinBitmap("application/application.png").ConvertToImage();
+    programPicture_ = logo.IsOk()
+        ? new wxBitmap(logo.Scale(kPictureSize, kPictureSize, wxIMAGE_QUALITY_HIGH))
+        : new wxBitmap;
+    backgroundWidth_ = size.GetWidth();
+    backgroundHeight_ = size.GetHeight();
+
+    const FaceRect r = FaceAt("/face/toolwindow/home-button");
+    homeButton_ = new SkBottomWordButton;
+    homeButton_->Create(this, kHomeId, wxPoint(r.x, r.y));
+    homeButton_->SetPictures(LoadSkinBitmap("image/toolbar/home-normal.png"), 0, 0,
+                             LoadSkinBitmap("image/toolbar/home-current.png"),
+                             LoadSkinBitmap("image/toolbar/home-pressed.png"));
+    if (background_)
+        homeButton_->SetParentBackground(*background_);
+    homeButton_->SetLabelGap(r.height);
+
+    helpButton_ = new SkBottomWordButton;
+    helpButton_->Create(this, kHelpId, wxPoint(r.x + homeButton_->GetSize().GetWidth(), r.y));
+    helpButton_->SetPictures(LoadSkinBitmap("image/toolbar/help-normal.png"), 0, 0,
+                             LoadSkinBitmap("image/toolbar/help-current.png"),
+                             LoadSkinBitmap("image/toolbar/help-pressed.png"));
+    if (background_)
+        helpButton_->SetParentBackground(*background_);
+    helpButton_->SetLabelGap(r.height);
+
+    helpButton_->Bind(wxEVT_SIZE, &SkToolbar::OnHelpButtonSize, this);
+    ApplyLabels();
+    return true;
+}
+
+void SkToolbar::ApplyLabels()
+{
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(FaceFontSize("/face/toolwindow/home-button/font"));
+    const wxColour colour = FaceColourAt("/face/toolwindow/home-button/colour");
+    homeButton_->SetLabel(_("Home"), font);
+    homeButton_->SetForegroundColour(colour);
+    helpButton_->SetLabel(_("Help"), font);
+    helpButton_->SetForegroundColour(colour);
+}
+
+void SkToolbar::OnHelpButtonSize(wxSizeEvent &event)
+{
+    event.Skip();
+    if (!homeButton_ || !helpButton_)
+        return;
+    const int width = GetSize().GetWidth();
+    const wxRect home = homeButton_->GetRect();
+    const wxRect help(helpButton_->GetPosition(), event.GetSize());
+    if (!home.Intersects(help) && help.x + help.width + 2 <= width)
+        return;
+    const int helpX = width - help.width - 2;
+    helpButton_->Move(helpX, help.y);
+    homeButton_->Move(helpX - home.width, home.y);
+}
+
+wxString SkToolbar::ProductLine(const wxString &company, const wxString &product)
+{
+    if (!company.empty() && product.Contains(company))
+        return product.Mid(company.length() + 1);
+    return product;
+}
+
+void SkToolbar::OnPaint(wxPaintEvent &)
+{
+    wxPaintDC dc(this);
+    if (background_ && background_->IsOk())
+        dc.DrawBitmap(*background_, 0, 0, false);
+    if (programPicture_ && programPicture_->IsOk())
+        dc.DrawBitmap(*programPicture_, 20, (backgroundHeight_ - kPictureSize) / 2, false);
+
+    const wxString company = GetCompanyName();
+    const wxString product = ProductLine(company, GetProductName());
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(FaceColourAt("/face/toolwindow/textcolour"));
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetWeight(wxFONTWEIGHT_NORMAL);
+    font.SetPointSize(FaceFontSize("/face/toolwindow/titlefont"));
+    dc.SetFont(font);
+    dc.DrawText(company, 100, 8);
+    const int h = dc.GetTextExtent(company).GetHeight();
+    font.SetPointSize(20);
+    dc.SetFont(font);
+    dc.DrawText(product, 100, h + 16);
+}
+
+void SkToolbar::OnHome(wxCommandEvent &)
+{
+    if (const DomainOption *options = GetDomainOption())
+        OpenWebPage(options->downloadPage);
+}
+
+void SkToolbar::OnHelp(wxCommandEvent &)
+{
+    if (const DomainOption *options = GetDomainOption())
+        OpenWebPage(options->helpPage);
+}

@@ -1,0 +1,416 @@
+// The category grids of the recovery screen: text grids filled by queued
+// batches of 50 rows, photo grids filled by the thumbnail task's batches.
+#include "SkRecoveryKindWindow.h"
+
+#include <memory>
+
+#include <wx/checkbox.h>
+#include <wx/grid.h>
+#include <wx/settings.h>
+#include <wx/tokenzr.h>
+
+#include "Events.h"
+#include "FaceValues.h"
+#include "LvGrid.h"
+#include "SkPhotoCheckCellRender.h"
+#include "SkKindMessageWindow.h"
+#include "SkTreeCtrl.h"
+#include "Tasks.h"
+
+namespace {
+
+constexpr int kRowBatch = 50;
+constexpr int kPhotoColumns = 5;
+const char *const kEmptyCell = "--";
+
+wxString OrSpace(const wxString &text)
+{
+    return text.empty() ? wxString(" ") : text;
+}
+
+SkPhotoCheckCellRender *CheckRenderer(wxGrid *grid, int row, int col)
+{
+    wxGridCellRenderer *renderer = grid->GetCellRenderer(row, col);
+    auto *check = dynamic_cast<SkPhotoCheckCellRender *>(renderer);
+    if (renderer)
+        renderer->DecRef();  // GetCellRenderer hands out a reference
+    return check;
+}
+
+}  // namespace
+
+LvGrid *SkRecoveryKindWindow::CreateTextGrid(int columns, int width)
+{
+    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(),
+                            wxSize(width, gridRect_.height), wxWANTS_CHARS, wxGridNameStr);
+    grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+    grid->SetColLabelSize(12);
+    grid->SetRowLabelSize(0);
+    grid->SetDefaultRowSize(36);
+    grid->SetScrollLineX(1);
+    grid->SetLabelFont(ArialFont(FaceFontSize("/face/kindwindow/grid-label")));
+    grid->SetSelectionMode(wxGrid::wxGridSelectRows);
+    grid->HideCellEditControl();
+    grid->SetCellHighlightPenWidth(0);
+    grid->DisableDragGridSize();
+    grid->DisableDragColSize();
+    grid->DisableDragRowSize();
+    grid->SetUseNativeColLabels(true);
+    for (int i = 0; i < columns; ++i)
+        AppendGridColumn(grid, ".", 1, true);
+    grid->Bind(wxEVT_GRID_SELECT_CELL, &SkRecoveryKindWindow::OnTextCellSelected, this);
+    return grid;
+}
+
+LvGrid *SkRecoveryKindWindow::CreatePhotoGrid()
+{
+    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(), gridRect_.GetSize(),
+                            wxWANTS_CHARS, wxGridNameStr);
+    grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+    grid->EnableGridLines(true);
+    grid->SetRowLabelSize(32);
+    grid->SetDefaultRowSize(140);
+    grid->SetScrollLineX(1);
+    grid->SetLabelFont(ArialFont(9));
+    grid->SetSelectionMode(wxGrid::wxGridSelectCells);
+    grid->HideCellEditControl();
+    grid->SetCellHighlightPenWidth(0);
+    grid->DisableDragGridSize();
+    grid->DisableDragColSize();
+    grid->DisableDragRowSize();
+    grid->SetUseNativeColLabels(true);
+    for (int i = 0; i < kPhotoColumns; ++i)
+        AppendGridColumn(grid, ".", 112, true);
+    grid->SetColLabelSize(0);
+    grid->SetSelectionBackground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &SkRecoveryKindWindow::OnPhotoCellClicked, this);
+    return grid;
+}
+
+void SkRecoveryKindWindow::AppendGridColumn(wxGrid *grid, const wxString &label, int width,
+                                            bool shown)
+{
+    grid->AppendCols(1);
+    const int col = grid->GetNumberCols() - 1;
+    if (shown) {
+        grid->ShowCol(col);
+        grid->SetColLabelValue(col, label);
+        grid->SetColSize(col, width);
+        grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    } else {
+        grid->HideCol(col);
+    }
+}
+
+void SkRecoveryKindWindow::SetupColumns(int kind, wxGrid *grid)
+{
+    struct Column {
+        const char *label;
+        int width;  // negative: the grid rectangle's width minus this much
+    };
+    static const std::vector<Column> columns[kKindCount] = {
+        {{"Name", 140}, {"Phone Number", 150}, {"Date Time", 130}, {"Type", 100}, {"Duration", 102}},
+        {{"Name", 140}, {"Organization", 100}, {"Department", 130}, {"Note", 140},
+         {"Birthday", 100}, {"Job Title", 100}, {"Nick Name", 100}, {"Create Date", 140},
+         {"Others", 100}},
+        {{"Name", 140}, {"Phone Number", 140}},
+        {},
+        {{"Date Time", 144}, {"Title", 200}, {"Contents", -344}},
+        {{"Title", 260}, {"Type", 80}, {"Url", -344}},
+        {{"Title", 140}, {"Location", 100}, {"Description", 130}, {"Url", 150},
+         {"Start Date Time", 140}, {"End Date Time", 140}, {"Area", 102}, {"All Day", 102}},
+        {{"Title", 140}, {"Location", 100}, {"Description", 130}, {"Status", 102},
+         {"Start Date Time", 140}, {"Area", 102}},
+        {{"Name", -380}, {"Date Time", 150}, {"Duration", 130}, {"Size", 100}},
+        {},
+        {},
+    };
+    if (kind < 0 || kind >= kKindCount || !grid)
+        return;
+    const std::vector<Column> &list = columns[kind];
+    for (size_t i = 0; i < list.size() && static_cast<int>(i) < grid->GetNumberCols(); ++i) {
+        const int width = list[i].width >= 0 ? list[i].width : gridRect_.width + list[i].width;
+        grid->SetColLabelValue(static_cast<int>(i), wxGetTranslation(list[i].label));
+        grid->SetColSize(static_cast<int>(i), std::max(width, 1));
+    }
+}
+
+std::vector<wxString> SkRecoveryKindWindow::RowTexts(int kind, const ZvBase *item)
+{
+    switch (kind) {
+    case 0: {
+        auto *call = static_cast<const CallHistory *>(item);
+        return {call->name, call->address, call->date, call->type, call->duration};
+    }
+    case 1: {
+        auto *contact = static_cast<const Contact *>(item);
+        return {contact->name, contact->organization, contact->department, contact->note,
+                contact->birthday, contact->jobTitle, contact->nickName, contact->creationDate,
+                "..."};
+    }
+    case 2: {
+        auto *chat = static_cast<const Sms *>(item);
+        return {chat->another, chat->phone};
+    }
+    case 4: {
+        auto *note = static_cast<const Note *>(item);
+        return {note->createDate, note->title, note->body};
+    }
+    case 5: {
+        auto *history = static_cast<const SafariHistory *>(item);
+        return {history->title, history->type, history->url};
+    }
+    case 6: {
+        auto *event = static_cast<const Calendar *>(item);
+        return {event->title, event->location, event->description, event->url,
+                event->startDate, event->endDate, event->area, event->allDay};
+    }
+    case 7: {
+        auto *reminder = static_cast<const Calendar *>(item);
+        return {reminder->title, reminder->location, reminder->description, reminder->status,
+                reminder->startDate, reminder->area};
+    }
+    case 8: {
+        auto *memo = static_cast<const VoiceMemos *>(item);
+        return {memo->name, memo->date, memo->duration, memo->sizeText, memo->path};
+    }
+    default:
+        return {};
+    }
+}
+
+void SkRecoveryKindWindow::QueueRowBatches(ItemList *items, wxGrid *grid, int kind)
+{
+    const int count = items ? static_cast<int>(items->size()) : 0;
+    auto queue = [&](int first, int end) {
+        auto *record = new TaskRecord;
+        record->device = device_;
+        record->grid = grid;
+        record->items = items;
+        record->kind = kind;
+        auto *event = new wxCommandEvent(EVT_ADD_ROWS, 0);
+        event->SetInt(first);
+        event->SetExtraLong(end);
+        event->SetClientData(record);
+        GetEventHandler()->QueueEvent(event);
+    };
+    for (int b = 0; b < count / kRowBatch; ++b)
+        queue(kRowBatch * b, kRowBatch * b + kRowBatch);
+    if (count % kRowBatch != 0)
+        queue(kRowBatch * (count / kRowBatch), count);
+}
+
+void SkRecoveryKindWindow::OnAddRows(wxCommandEvent &event)
+{
+    std::unique_ptr<TaskRecord> record(static_cast<TaskRecord *>(event.GetClientData()));
+    if (!record || !record->grid || !record->items)
+        return;
+    auto *grid = static_cast<wxGrid *>(record->grid);
+    const int size = static_cast<int>(record->items->size());
+    const int end = std::min<long>(event.GetExtraLong(), size);
+    grid->BeginBatch();
+    for (int i = std::max(0, event.GetInt()); i < end; ++i)
+        AppendTextRow(grid, RowTexts(record->kind, (*record->items)[i]));
+    grid->EndBatch();
+}
+
+void SkRecoveryKindWindow::AppendTextRow(wxGrid *grid, const std::vector<wxString> &texts)
+{
+    if (texts.empty())
+        return;
+    const int row = grid->GetNumberRows();
+    fillingGrid_ = true;
+    grid->AppendRows(1);
+    fillingGrid_ = false;
+
+    auto *renderer = new SkPhotoCheckCellRender;
+    renderer->label = texts[0];
+    renderer->checkX = 2;
+    renderer->checkY = 120;
+    renderer->centred = true;
+    renderer->checked = 0;
+    grid->SetCellRenderer(row, 0, renderer);
+    grid->SetReadOnly(row, 0);
+    grid->SetCellValue(row, 0, " ");
+    const int columns = std::min<int>(grid->GetNumberCols(), static_cast<int>(texts.size()));
+    for (int col = 1; col < columns; ++col) {
+        grid->SetReadOnly(row, col);
+        grid->SetCellAlignment(row, col, wxALIGN_LEFT, wxALIGN_CENTRE);
+        grid->SetCellValue(row, col, OrSpace(texts[col]));
+    }
+}
+
+void SkRecoveryKindWindow::StartPhotoGrid(ItemList *items, wxGrid *grid)
+{
+    if (items && !items->empty() && static_cast<Photo *>(items->front())->thumbnail) {
+        auto *record = new TaskRecord;
+        record->grid = grid;
+        record->items = items;
+        AddThumbnailRows(wxString::Format("%d:%d", 0, static_cast<int>(items->size()) - 1),
+                         record);
+        return;
+    }
+    CountNewTask();
+    auto *record = new TaskRecord;
+    record->device = device_;
+    record->sink = GetEventHandler();
+    record->grid = grid;
+    record->items = items;
+    StartThumbnails(record);
+}
+
+void SkRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent &event)
+{
+    AddThumbnailRows(event.GetString(),
+                     static_cast<TaskRecord *>(static_cast<SkThreadEvent &>(event).payload));
+}
+
+void SkRecoveryKindWindow::AddThumbnailRows(const wxString &range, TaskRecord *taken)
+{
+    std::unique_ptr<TaskRecord> record(taken);
+    if (!record || !record->grid || !record->items)
+        return;
+    const wxArrayString parts = wxSplit(range, ':', '\\');
+    long first = 0;
+    long last = 0;
+    if (parts.size() < 1 || !parts[0].ToLong(&first))
+        first = 0;
+    if (parts.size() < 2 || !parts[1].ToLong(&last))
+        last = 0;
+    // Never show an index the list does not hold.
+    const long size = static_cast<long>(record->items->size());
+    first = std::max(0L, first);
+    last = std::min(last, size - 1);
+    if (last < first)
+        return;
+
+    auto *grid = static_cast<wxGrid *>(record->grid);
+    ItemList &items = *record->items;
+    auto photoCell = [&](int row, int col, long index) {
+        auto *photo = static_cast<Photo *>(items[index]);
+        auto *renderer = new SkPhotoCheckCellRender;
+        renderer->thumbnail = photo->thumbnail;
+        renderer->label = photo->fileName;
+        renderer->checkX = 2;
+        renderer->checkY = 120;
+        renderer->centred = false;
+        renderer->checked = 0;
+        grid->SetCellRenderer(row, col, renderer);
+        grid->SetReadOnly(row, col);
+        grid->SetCellValue(row, col, " ");
+    };
+
+    int row = grid->GetNumberRows();
+    const long count = last - first + 1;
+    const long rest = count % kPhotoColumns;
+    grid->BeginBatch();
+    fillingGrid_ = true;
+    while (first + kPhotoColumns <= last - rest + 1) {
+        grid->InsertRows(row, 1);
+        for (int col = 0; col < kPhotoColumns; ++col)
+            photoCell(row, col, first + col);
+        first += kPhotoColumns;
+        ++row;
+    }
+    if (rest > 0) {
+        grid->InsertRows(row, 1);
+        for (int col = 0; col < kPhotoColumns; ++col) {
+            if (col < rest) {
+                photoCell(row, col, first + col);
+            } else {
+                grid->SetReadOnly(row, col);
+                grid->SetCellValue(row, col, kEmptyCell);
+            }
+        }
+    }
+    fillingGrid_ = false;
+    grid->EndBatch();
+}
+
+void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
+{
+    event.Skip();
+    if (fillingGrid_)
+        return;
+    auto *grid = dynamic_cast<wxGrid *>(event.GetEventObject());
+    const int row = event.GetRow();
+    if (!grid || row < 0 || row >= grid->GetNumberRows())
+        return;
+    SkPhotoCheckCellRender *renderer = CheckRenderer(grid, row, 0);
+    if (!renderer)
+        return;
+    if (device_ && tree_->GetSelection() == categoryItems_[KindMessages] &&
+        device_->kindItems[KindMessages] &&
+        static_cast<size_t>(row) < device_->kindItems[KindMessages]->size()) {
+        auto *chat = static_cast<Sms *>((*device_->kindItems[KindMessages])[row]);
+        conversation_->ShowConversation(chat->messages);
+    }
+    if (event.GetCol() == 0) {
+        renderer->checked = renderer->checked == 0 ? 1 : 0;
+        static_cast<LvGrid *>(grid)->RefreshCell(row, 0);
+    }
+}
+
+void SkRecoveryKindWindow::OnPhotoCellClicked(wxGridEvent &event)
+{
+    auto *grid = dynamic_cast<wxGrid *>(event.GetEventObject());
+    const int row = event.GetRow();
+    const int col = event.GetCol();
+    if (!grid || row < 0 || col < 0 || grid->GetCellValue(row, col) == kEmptyCell) {
+        event.Skip();
+        return;
+    }
+    SkPhotoCheckCellRender *renderer = CheckRenderer(grid, row, col);
+    if (!renderer)
+        return;
+    renderer->checked = renderer->checked == 0 ? 1 : 0;
+    static_cast<LvGrid *>(grid)->RefreshCell(row, col);
+}
+
+void SkRecoveryKindWindow::SetAllChecks(bool state)
+{
+    if (!currentGrid_ || !device_)
+        return;
+    const int rows = currentGrid_->GetNumberRows();
+    if (IsPhotoKind(currentKind_)) {
+        if (!device_->kindItems[currentKind_])
+            return;
+        const int n = static_cast<int>(device_->kindItems[currentKind_]->size());
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < kPhotoColumns && r * kPhotoColumns + c <= n - 1; ++c) {
+                if (SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, c))
+                    renderer->checked = state ? 1 : 0;
+            }
+        }
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, 0))
+            renderer->checked = state ? 1 : 0;
+    }
+}
+
+void SkRecoveryKindWindow::CollectCheckedIndices(std::vector<int32_t> &indices) const
+{
+    if (!currentGrid_ || !device_)
+        return;
+    const int rows = currentGrid_->GetNumberRows();
+    if (IsPhotoKind(currentKind_)) {
+        if (!device_->kindItems[currentKind_])
+            return;
+        const int n = static_cast<int>(device_->kindItems[currentKind_]->size());
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < kPhotoColumns && r * kPhotoColumns + c <= n - 1; ++c) {
+                SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, c);
+                if (renderer && renderer->checked)
+                    indices.push_back(r * kPhotoColumns + c);
+            }
+        }
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, 0);
+        if (renderer && renderer->checked)
+            indices.push_back(r);
+    }
+}

@@ -1,0 +1,78 @@
+// The skinned frame base: creation, the shaped borderless style, update
+// results and the close handler that ends the process.
+#include "MainFrame.h"
+
+#include <cstdlib>
+
+#include <wx/icon.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "Events.h"
+#include "Paths.h"
+#include "DomainOption.h"
+#include "UpdateCheck.h"
+#include "SkinPicture.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(MainFrame, wxFrame);
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_COMMAND(wxID_ANY, EVT_UPDATE_RESULT, MainFrame::OnUpdateResult)
+    EVT_CLOSE(MainFrame::OnClose)
+wxEND_EVENT_TABLE()
+
+bool MainFrame::Create(wxWindowID id, const wxString &title)
+{
+    return Create(id, title, wxDefaultSize);
+}
+
+bool MainFrame::Create(wxWindowID id, const wxString &title, const wxSize &size)
+{
+    if (!wxFrame::Create(nullptr, id, title, wxDefaultPosition, size,
+                         wxCLIP_CHILDREN | wxBORDER_NONE | wxFRAME_SHAPED, wxFrameNameStr))
+        return false;
+    wxIcon icon;
+    icon.CopyFromBitmap(LoadSkinBitmap("application/application.png"));
+    SetIcon(icon);
+    return true;
+}
+
+void MainFrame::ExitApplication()
+{
+    // The item lists, grids and library list live until the process ends by
+    // design; tearing them down here would only cost time.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void MainFrame::Refresh(bool, const wxRect *)
+{
+}
+
+void MainFrame::OnClose(wxCloseEvent &)
+{
+    ExitApplication();
+}
+
+void MainFrame::OnUpdateResult(wxCommandEvent &event)
+{
+    const wxString offered = event.GetString();
+    const wxString product = GetProductName();
+    if (offered.empty()) {
+        wxMessageBox(_("Update failed!Please check if the network is available."), product,
+                     wxOK | wxCENTRE);
+        return;
+    }
+    if (IsOlderVersion(GetProductVersion(), offered)) {
+        const wxString text = _("A new version of ") + product + "(" + offered +
+                              _(") is available. Click Yes to open download page.");
+        wxMessageDialog dialog(this, text, product, wxYES_NO | wxCENTRE);
+        dialog.SetTitle(product);
+        if (dialog.ShowModal() == wxID_YES && GetDomainOption())
+            wxLaunchDefaultBrowser(GetDomainOption()->downloadPage);
+        return;
+    }
+    wxMessageBox(_("This version of ") + product + "(" + GetProductVersion() +
+                     _(") is the latest version."),
+                 product, wxOK | wxCENTRE);
+}

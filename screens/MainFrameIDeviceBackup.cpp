@@ -1,0 +1,152 @@
+// Builds the main window from the theme and keeps the locale and the
+// library binding for the life of the process.
+#include "MainFrameIDeviceBackup.h"
+
+#include <memory>
+
+#include <wx/bmpbndl.h>
+#include <wx/custombgwin.h>
+#include <wx/dcmemory.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/region.h>
+#include <wx/translation.h>
+
+#include "ZV_IB.h"
+#include "Events.h"
+#include "Paths.h"
+#include "DomainOption.h"
+#include "Tasks.h"
+#include "SkToolbar.h"
+#include "TitleWindow.h"
+#include "FaceValues.h"
+#include "SkinPicture.h"
+#include "SkRecoveryKindWindow.h"
+#include "SkRecoveryListWindow.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(MainFrameIDeviceBackup, MainFrame);
+
+wxBEGIN_EVENT_TABLE(MainFrameIDeviceBackup, MainFrame)
+    EVT_COMMAND(wxID_ANY, EVT_LANGUAGE_CHANGED, MainFrameIDeviceBackup::OnLanguageChanged)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+using BackgroundPanel = wxCustomBackgroundWindow<wxPanel>;
+
+}  // namespace
+
+MainFrameIDeviceBackup::MainFrameIDeviceBackup()
+{
+    SetRecoveryService(CreateDataRecoveryService());
+}
+
+MainFrameIDeviceBackup::~MainFrameIDeviceBackup()
+{
+    FreeiDeviceBackupService(GetRecoveryService());
+    SetRecoveryService(nullptr);
+}
+
+bool MainFrameIDeviceBackup::Create(wxWindowID id, const wxString &)
+{
+    const int language = ReadLanguageSetting();
+    SetupLocale(language);
+
+    const wxBitmap background = LoadSkinBitmap("image/base/bg.png");
+    const int width = background.IsOk() ? background.GetWidth() : 0;
+    const int height = background.IsOk() ? background.GetHeight() : 0;
+    if (!MainFrame::Create(id, GetProductName(), wxSize(width, height)))
+        return false;
+
+    auto *panel = new BackgroundPanel;
+    panel->Create(this, wxID_ANY, wxPoint(0, 0), wxSize(width, height), wxBORDER_NONE);
+    panel->SetBackgroundBitmap(LoadSkinBitmap("image/base/bg.png"));
+
+    const FaceRect title = FaceAt("/face/titlewindow");
+    titleWindow_ = new TitleWindow;
+    titleWindow_->Create(CropPicture(background, title.x, title.y, width - title.x, title.height),
+                         panel, wxPoint(title.x, title.y));
+    titleWindow_->currentLanguage = language;
+
+    const FaceRect tool = FaceAt("/face/toolwindow");
+    toolbar_ = new SkToolbar;
+    toolbar_->Create(CropPicture(background, tool.x, tool.y, tool.width, tool.height), panel,
+                     wxPoint(tool.x, tool.y));
+
+    const FaceRect list = FaceAt("/face/listwindow");
+    listWindow_ = new SkRecoveryListWindow;
+    listWindow_->Create(CropPicture(background, list.x, list.y, list.width, list.height), panel,
+                        wxPoint(list.x, list.y), wxSize(list.width, list.height));
+
+    const wxBitmap background2 = LoadSkinBitmap("image/base/bg2.png");
+    const FaceRect kind = FaceAt("/face/kindwindow");
+    kindWindow_ = new SkRecoveryKindWindow;
+    kindWindow_->Create(CropPicture(background2, kind.x, kind.y, kind.width, kind.height), panel,
+                        wxPoint(kind.x, kind.y), wxSize(kind.width, kind.height));
+    kindWindow_->Hide();
+
+    listWindow_->Attach(kindWindow_);
+    kindWindow_->Attach(listWindow_);
+
+    Centre(wxBOTH);
+    SetShape(RoundedRegion(width, height, 5.4));
+    Fit();
+    return true;
+}
+
+wxRegion MainFrameIDeviceBackup::RoundedRegion(int width, int height, double radius)
+{
+    if (width <= 0 || height <= 0)
+        return wxRegion();
+    wxBitmap mask(width, height);
+    {
+        wxMemoryDC dc(mask);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        dc.SetPen(*wxWHITE_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRoundedRectangle(0, 0, width, height, radius);
+    }
+    return wxRegion(mask, *wxBLACK, 0);
+}
+
+void MainFrameIDeviceBackup::SetupLocale(int language)
+{
+    delete locale_;
+    locale_ = new wxLocale;
+    {
+        // Without the system locale of the language (often only C.UTF-8 is
+        // installed) the toolkit logs a warning that would pop up a dialog;
+        // the catalogue below still translates every text.
+        wxLogNull quiet;
+        locale_->Init(language, wxLOCALE_LOAD_DEFAULT);
+    }
+    wxTranslations *translations = wxTranslations::Get();
+    if (!translations) {
+        translations = new wxTranslations;
+        wxTranslations::Set(translations);
+    }
+    translations->SetLanguage(static_cast<wxLanguage>(language));
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetProgramFolder() + "/Language");
+    wxLogNull quiet;
+    translations->AddCatalog("language");
+}
+
+void MainFrameIDeviceBackup::OnLanguageChanged(wxCommandEvent &event)
+{
+    WriteLanguageSetting(event.GetInt());
+    SetupLocale(event.GetInt());
+
+    toolbar_->ApplyLabels();
+    toolbar_->Refresh(true);
+    toolbar_->Update();
+
+    listWindow_->ApplyLanguage();
+    listWindow_->Refresh(true);
+    listWindow_->Update();
+
+    kindWindow_->ApplyLanguage(false);
+    kindWindow_->Refresh(true);
+    kindWindow_->Update();
+}

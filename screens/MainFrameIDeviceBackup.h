@@ -1,0 +1,50 @@
+// The program's main window: title bar, toolbar and the two screens on the
+// theme's background, the translation catalogue and the library binding.
+#ifndef MAIN_FRAME_IDEVICE_BACKUP_H
+#define MAIN_FRAME_IDEVICE_BACKUP_H
+
+#include <wx/bitmap.h>
+
+#include "MainFrame.h"
+
+class wxLocale;
+class SkToolbar;
+class TitleWindow;
+class SkRecoveryListWindow;
+class SkRecoveryKindWindow;
+
+class MainFrameIDeviceBackup : public MainFrame {
+public:
+    // Binds the backup reading library for the life of the process.
+    MainFrameIDeviceBackup();
+    ~MainFrameIDeviceBackup() override;
+
+    using MainFrame::Create;
+    bool Create(wxWindowID id, const wxString &title) override;
+
+    // Replaces the locale and loads the catalogue "language" for the language.
+    void SetupLocale(int language);
+
+    SkToolbar *GetToolbar() const { return toolbar_; }
+    TitleWindow *GetTitleWindow() const { return titleWindow_; }
+    SkRecoveryListWindow *GetListWindow() const { return listWindow_; }
+    SkRecoveryKindWindow *GetKindWindow() const { return kindWindow_; }
+
+    // The frame's shape: a rounded rectangle of radius 5.4 over width x height.
+    static wxRegion RoundedRegion(int width, int height, double radius);
+
+protected:
+    void OnLanguageChanged(wxCommandEvent &event);
+
+private:
+    SkToolbar *toolbar_ = nullptr;
+    TitleWindow *titleWindow_ = nullptr;
+    SkRecoveryListWindow *listWindow_ = nullptr;
+    SkRecoveryKindWindow *kindWindow_ = nullptr;
+    wxLocale *locale_ = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(MainFrameIDeviceBackup);
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,0 +1,406 @@
+// The recovery screen: scan start, task counting, category selection, Back
+// and Recover. The category grids live in KindGrids.cpp.
+#include "SkRecoveryKindWindow.h"
+
+#include <memory>
+
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/dirdlg.h>
+#include <wx/gauge.h>
+#include <wx/grid.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+
+#include "Events.h"
+#include "FaceValues.h"
+#include "LvGrid.h"
+#include "Paths.h"
+#include "SkKindMessageWindow.h"
+#include "SkTreeCtrl.h"
+#include "SkWordButton.h"
+#include "SkinPicture.h"
+#include "Tasks.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryKindWindow, wxControl);
+
+namespace {
+enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3 };
+}
+
+wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl)
+    EVT_PAINT(SkRecoveryKindWindow::OnPaint)
+    EVT_BUTTON(kBackId, SkRecoveryKindWindow::OnBack)
+    EVT_BUTTON(kRecoverId, SkRecoveryKindWindow::OnRecover)
+    // One thread event per kind from the scan task.
+    EVT_THREAD(0, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(1, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(2, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(3, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(4, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(5, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(6, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(7, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(8, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(9, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(10, SkRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(TASK_THUMBNAILS_READY, SkRecoveryKindWindow::OnThumbnailBatch)
+    EVT_THREAD(TASK_THUMBNAILS_DONE, SkRecoveryKindWindow::OnTaskFinished)
+    EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnTaskFinished)
+    EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
+    EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
+    EVT_COMMAND(wxID_ANY, EVT_ADD_ROWS, SkRecoveryKindWindow::OnAddRows)
+wxEND_EVENT_TABLE()
+
+SkRecoveryKindWindow::~SkRecoveryKindWindow()
+{
+    delete background_;
+}
+
+wxString SkRecoveryKindWindow::CategoryName(int kind)
+{
+    switch (kind) {
+    case 0: return _("Call History");
+    case 1: return _("Contacts");
+    case 2: return _("Messages");
+    case 3: return _("Sms Attachments");
+    case 4: return _("Notes");
+    case 5: return _("Safari");
+    case 6: return _("Calendar");
+    case 7: return _("Reminders");
+    case 8: return _("Voice Memos");
+    case 9: return _("Camera Roll");
+    case 10: return _("Photos");
+    default: return wxString();
+    }
+}
+
+bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos,
+                                  const wxSize &size)
+{
+    device_ = nullptr;
+    background_ = background;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (!wxControl::Create(parent, 1, pos, size, wxBORDER_NONE, wxDefaultValidator,
+                           wxControlNameStr))
+        return false;
+
+    const FaceRect treeRect = FaceAt("/face/kindwindow/treectrl");
+    tree_ = new SkTreeCtrl;
+    tree_->Create(wxPoint(treeRect.x, treeRect.y), this, wxSize(treeRect.width, treeRect.height));
+    tree_->SetBackgroundColour(FaceColourAt("/face/kindwindow/treectrl/colour"));
+    tree_->SetIndent(2);
+    const wxTreeItemId root = tree_->AddRoot("root");
+    for (int kind = 0; kind < kKindCount; ++kind)
+        categoryItems_[kind] = tree_->AppendItem(root, wxEmptyString, kind, kind);
+
+    const FaceRect grid = FaceAt("/face/kindwindow/grid");
+    gridRect_ = wxRect(grid.x, grid.y, grid.width, grid.height);
+
+    checkAll_ = new wxCheckBox(this, kCheckAllId, "..",
+                               wxPoint(gridRect_.x + 4, gridRect_.y + gridRect_.height + 2));
+    checkAll_->SetBackgroundColour(*wxWHITE);
+    checkAll_->SetForegroundColour(*wxBLACK);
+
+    conversation_ = new SkKindMessageWindow;
+    conversation_->Create(wxSize(gridRect_.width - 280, gridRect_.height), this,
+                          wxPoint(gridRect_.x + 280, gridRect_.y));
+    conversation_->Hide();
+
+    const FaceRect gauge = FaceAt("/face/kindwindow/gauge");
+    progress_ = new wxGauge(this, wxID_ANY, 100, wxPoint(gauge.x, gauge.y),
+                            wxSize(gauge.width, gauge.height), wxGA_HORIZONTAL | wxBORDER_NONE);
+
+    const FaceRect backAt = FaceAt("/face/kindwindow/back-button");
+    const FaceRect recoverAt = FaceAt("/face/kindwindow/recover-button");
+    const FaceRect crop = FaceAt("/face/base-button/big-button-crop");
+    const wxColour labelColour = FaceColourAt("/face/base-button/big-button-crop/colour");
+    const int offsetY = FaceAt("/face/base-button/big-button-crop/offsety").y;
+    auto makeButton = [&](int id, const FaceRect &at, bool connectSize) {
+        auto *button = new SkWordButton;
+        button->Create(this, id, wxPoint(at.x, at.y));
+        if (connectSize)
+            button->Bind(wxEVT_SIZE, &SkRecoveryKindWindow::OnRecoverButtonSize, this);
+        button->SetPictures(LoadSkinBitmap("image/base/big-normal.png"), crop.x, crop.width,
+                            LoadSkinBitmap("image/base/big-current.png"),
+                            LoadSkinBitmap("image/base/big-pressed.png"));
+        button->SetParentBackground(*background_);
+        button->SetForegroundColour(labelColour);
+        button->SetLabelOffsetY(offsetY);
+        return button;
+    };
+    backButton_ = makeButton(kBackId, backAt, false);
+    recoverButton_ = makeButton(kRecoverId, recoverAt, true);
+
+    currentGrid_ = nullptr;
+    ApplyLanguage(true);
+    return true;
+}
+
+void SkRecoveryKindWindow::OnRecoverButtonSize(wxSizeEvent &event)
+{
+    event.Skip();
+    if (!recoverButton_ || !backButton_ || !progress_)
+        return;
+    const int width = GetClientSize().GetWidth();
+    const int recoverX = width - recoverButton_->GetSize().GetWidth() - 10;
+    recoverButton_->Move(recoverX, recoverButton_->GetPosition().y);
+    const int backX = recoverX - backButton_->GetSize().GetWidth() - 10;
+    backButton_->Move(backX, backButton_->GetPosition().y);
+    const wxRect gauge = progress_->GetRect();
+    progress_->SetSize(gauge.x, gauge.y, std::max(0, backX - gauge.x - 10), gauge.height);
+}
+
+void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
+{
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    font.SetPointSize(FaceFontSize("/face/base-button/big-button-crop/font"));
+    backButton_->SetLabel(_("Back"), font);
+    recoverButton_->SetLabel(_("Recover"), font);
+
+    checkAll_->SetLabel(_("Check All"));
+    checkAll_->SetSize(checkAll_->GetBestSize());
+
+    if (resetCounts) {
+        ResetCategoryLabels();
+        return;
+    }
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        const wxString label = tree_->GetItemText(categoryItems_[kind]);
+        long count = 0;
+        const int open = label.Find('(', true);
+        const int close = label.Find(')', true);
+        if (open != wxNOT_FOUND && close != wxNOT_FOUND && close > open) {
+            if (!label.Mid(open + 1, close - open - 1).ToLong(&count))
+                count = 0;
+        }
+        SetCategoryLabel(kind, CategoryName(kind), static_cast<int>(count));
+    }
+}
+
+void SkRecoveryKindWindow::SetCategoryLabel(int kind, const wxString &name, int count)
+{
+    if (kind < 0 || kind >= kKindCount)
+        return;
+    // The name is not a format: a translation holding "%" stays as it is.
+    tree_->SetItemText(categoryItems_[kind], name + wxString::Format(" (%d)", count));
+}
+
+void SkRecoveryKindWindow::ResetCategoryLabels()
+{
+    for (int kind = 0; kind < kKindCount; ++kind)
+        SetCategoryLabel(kind, CategoryName(kind), 0);
+    tree_->Unselect();
+}
+
+void SkRecoveryKindWindow::RelabelLoadedCategories()
+{
+    if (!device_)
+        return;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (device_->kindItems[kind])
+            SetCategoryLabel(kind, CategoryName(kind),
+                             static_cast<int>(device_->kindItems[kind]->size()));
+    }
+}
+
+void SkRecoveryKindWindow::ShowProgress()
+{
+    progress_->SetValue(totalTasks_ == 0 ? 100
+                                         : (totalTasks_ - pendingTasks_) * 100 / totalTasks_);
+}
+
+void SkRecoveryKindWindow::CountNewTask()
+{
+    totalTasks_ += 1;
+    pendingTasks_ += 1;
+    ShowProgress();
+    backButton_->Disable();
+}
+
+void SkRecoveryKindWindow::FinishPendingTask()
+{
+    pendingTasks_ -= 1;
+    if (pendingTasks_ <= 0) {
+        pendingTasks_ = 0;
+        backButton_->Enable();
+        totalTasks_ = 0;
+    }
+    ShowProgress();
+}
+
+void SkRecoveryKindWindow::StartScan(TaskRecord *record)
+{
+    StartScanTask(record);
+}
+
+void SkRecoveryKindWindow::StartThumbnails(TaskRecord *record)
+{
+    StartThumbnailTask(record);
+}
+
+void SkRecoveryKindWindow::StartExport(ExportRequest *request)
+{
+    StartExportTask(request);
+}
+
+void SkRecoveryKindWindow::OnNotify(PtnSubject *, intptr_t value)
+{
+    device_ = reinterpret_cast<Device *>(value);
+    Show();
+    if (!device_)
+        return;
+    if (device_->kindItems[KindCallHistory]) {
+        RelabelLoadedCategories();
+        return;
+    }
+    backButton_->Disable();
+    pendingTasks_ = 11;
+    totalTasks_ = 11;
+    auto *record = new TaskRecord;
+    record->device = device_;
+    record->sink = GetEventHandler();
+    StartScan(record);
+}
+
+void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
+{
+    const int kind = event.GetId();
+    auto *list = static_cast<ItemList *>(static_cast<SkThreadEvent &>(event).payload);
+    if (kind < 0 || kind >= kKindCount || !device_) {
+        DeleteItemList(list);
+        return;
+    }
+    if (!list)
+        list = new ItemList;
+    // A second list for the same kind would leak the first and orphan its grid.
+    if (device_->kindItems[kind]) {
+        DeleteItemList(list);
+    } else {
+        device_->kindItems[kind] = list;
+    }
+    SetCategoryLabel(kind, CategoryName(kind),
+                     static_cast<int>(device_->kindItems[kind]->size()));
+    FinishPendingTask();
+}
+
+void SkRecoveryKindWindow::OnTaskFinished(wxThreadEvent &)
+{
+    FinishPendingTask();
+}
+
+void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
+{
+    if (!event.GetOldItem().IsOk() || !device_)
+        return;
+    checkAll_->SetValue(false);
+    if (currentGrid_)
+        currentGrid_->Hide();
+
+    int kind = -1;
+    for (int k = 0; k < kKindCount; ++k) {
+        if (categoryItems_[k] == event.GetItem()) {
+            kind = k;
+            break;
+        }
+    }
+    if (kind < 0 || !device_->kindItems[kind]) {
+        event.Skip();
+        return;
+    }
+    currentKind_ = kind;
+    currentItems_ = device_->kindItems[kind];
+    if (kind != KindMessages)
+        conversation_->Hide();
+
+    const int slot = GridSlotOfKind(kind);
+    if (!device_->kindGrids[slot]) {
+        wxGrid *grid = nullptr;
+        if (IsPhotoKind(kind)) {
+            grid = CreatePhotoGrid();
+            device_->kindGrids[slot] = grid;
+            StartPhotoGrid(currentItems_, grid);
+        } else {
+            static const int columns[kKindCount] = {5, 9, 2, 0, 3, 3, 8, 6, 4, 0, 0};
+            if (kind == KindMessages) {
+                grid = CreateTextGrid(2, 280);
+            } else {
+                grid = CreateTextGrid(columns[kind], gridRect_.width);
+                if (kind == KindVoiceMemos)
+                    AppendGridColumn(grid, ".", 1, false);
+            }
+            device_->kindGrids[slot] = grid;
+            QueueRowBatches(currentItems_, grid, kind);
+        }
+    }
+    currentGrid_ = static_cast<wxGrid *>(device_->kindGrids[slot]);
+    if (!IsPhotoKind(kind))
+        SetupColumns(kind, currentGrid_);
+    if (kind == KindMessages)
+        conversation_->Show();
+    currentGrid_->Show();
+    event.Skip();
+}
+
+void SkRecoveryKindWindow::OnCheckAll(wxCommandEvent &)
+{
+    if (!currentGrid_ || !currentGrid_->IsShown())
+        return;
+    SetAllChecks(checkAll_->GetValue());
+    currentGrid_->Refresh(false);
+}
+
+void SkRecoveryKindWindow::OnBack(wxCommandEvent &)
+{
+    // The button is disabled while tasks run; a click that slips through
+    // (queued before the disable) must not leave a scan without its screen.
+    if (pendingTasks_ > 0)
+        return;
+    if (currentGrid_) {
+        currentGrid_->Hide();
+        currentGrid_ = nullptr;
+    }
+    ResetCategoryLabels();
+    conversation_->ClearConversation();
+    Hide();
+    Notify(0);
+}
+
+wxString SkRecoveryKindWindow::ChooseOutputFolder()
+{
+    wxDirDialog dialog(this, _("Select a output folder"), wxEmptyString, 0);
+    if (dialog.ShowModal() != wxID_OK)
+        return wxString();
+    return dialog.GetPath();
+}
+
+void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
+{
+    if (!currentGrid_) {
+        wxMessageBox(_("No item selected!"), GetProductName(), wxOK | wxCENTRE);
+        return;
+    }
+    auto request = std::make_unique<ExportRequest>();
+    request->sink = GetEventHandler();
+    request->kind = currentKind_;
+    request->items = currentItems_;
+    CollectCheckedIndices(request->selected);
+    if (request->selected.empty()) {
+        wxMessageBox(_("No item selected!"), GetProductName(), wxOK | wxCENTRE);
+        return;
+    }
+    const wxString folder = ChooseOutputFolder();
+    if (folder.empty())
+        return;
+    request->folder = folder;
+    request->grid = currentGrid_;
+    CountNewTask();
+    StartExport(request.release());
+}
+
+void SkRecoveryKindWindow::OnPaint(wxPaintEvent &)
+{
+    wxPaintDC dc(this);
+    if (background_ && background_->IsOk())
+        dc.DrawBitmap(*background_, 0, 0);
+}

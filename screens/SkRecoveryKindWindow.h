@@ -1,0 +1,127 @@
+// The recovery screen: category tree with counts, one grid per category,
+// the conversation view, progress, "Check All", "Back" and "Recover".
+#ifndef SK_RECOVERY_KIND_WINDOW_H
+#define SK_RECOVERY_KIND_WINDOW_H
+
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+#include <wx/treebase.h>
+
+#include "ItemModel.h"
+#include "PtnObserver.h"
+#include "PtnSubject.h"
+
+class wxCheckBox;
+class wxGauge;
+class wxGrid;
+class wxGridEvent;
+class wxThreadEvent;
+class LvGrid;
+class SkKindMessageWindow;
+class SkTreeCtrl;
+class SkWordButton;
+struct TaskRecord;
+struct ExportRequest;
+
+class SkRecoveryKindWindow : public wxControl, public PtnObserver, public PtnSubject {
+public:
+    SkRecoveryKindWindow() = default;
+    ~SkRecoveryKindWindow() override;
+
+    // Takes ownership of the background slice.
+    bool Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos, const wxSize &size);
+    void ApplyLanguage(bool resetCounts);
+    // value: the address of the Device chosen on the backup list screen.
+    void OnNotify(PtnSubject *subject, intptr_t value) override;
+
+    void SetCategoryLabel(int kind, const wxString &name, int count);
+    void ResetCategoryLabels();
+    void RelabelLoadedCategories();
+    // One background task has ended.
+    void FinishPendingTask();
+
+    // The translated category name of a RecoveryKind.
+    static wxString CategoryName(int kind);
+    static bool IsPhotoKind(int kind) { return kind == 3 || kind == 9 || kind == 10; }
+
+    // Category grids.
+    LvGrid *CreateTextGrid(int columns, int width);
+    LvGrid *CreatePhotoGrid();
+    void AppendGridColumn(wxGrid *grid, const wxString &label, int width, bool shown);
+    void SetupColumns(int kind, wxGrid *grid);
+    void QueueRowBatches(ItemList *items, wxGrid *grid, int kind);
+    void AppendTextRow(wxGrid *grid, const std::vector<wxString> &texts);
+    void StartPhotoGrid(ItemList *items, wxGrid *grid);
+    void AddThumbnailRows(const wxString &range, TaskRecord *record);
+    void SetAllChecks(bool state);
+    void CollectCheckedIndices(std::vector<int32_t> &indices) const;
+    // The texts of one text row of the kind, in column order.
+    static std::vector<wxString> RowTexts(int kind, const ZvBase *item);
+
+    // For tests and the driver: what the screen shows.
+    Device *GetDevice() const { return device_; }
+    int GetPendingTasks() const { return pendingTasks_; }
+    int GetTotalTasks() const { return totalTasks_; }
+    SkWordButton *GetBackButton() const { return backButton_; }
+    SkWordButton *GetRecoverButton() const { return recoverButton_; }
+    wxGauge *GetGauge() const { return progress_; }
+    wxCheckBox *GetCheckAll() const { return checkAll_; }
+    SkTreeCtrl *GetTree() const { return tree_; }
+    wxTreeItemId GetCategoryItem(int kind) const { return categoryItems_[kind]; }
+    SkKindMessageWindow *GetConversation() const { return conversation_; }
+    wxGrid *GetCurrentGrid() const { return currentGrid_; }
+    int GetCurrentKind() const { return currentKind_; }
+
+protected:
+    // Start the tasks on detached worker threads; each takes its record.
+    // Tests replace them to drive the screen without threads.
+    virtual void StartScan(TaskRecord *record);
+    virtual void StartThumbnails(TaskRecord *record);
+    virtual void StartExport(ExportRequest *request);
+    // Counts a newly started background task.
+    void CountNewTask();
+
+    void OnPaint(wxPaintEvent &event);
+    void OnBack(wxCommandEvent &event);
+    void OnRecover(wxCommandEvent &event);
+    void OnKindLoaded(wxThreadEvent &event);
+    void OnThumbnailBatch(wxThreadEvent &event);
+    void OnTaskFinished(wxThreadEvent &event);
+    void OnCategorySelected(wxTreeEvent &event);
+    void OnCheckAll(wxCommandEvent &event);
+    void OnAddRows(wxCommandEvent &event);
+    void OnTextCellSelected(wxGridEvent &event);
+    void OnPhotoCellClicked(wxGridEvent &event);
+    void OnRecoverButtonSize(wxSizeEvent &event);
+    // Asks for the output folder; empty when the user cancels.
+    virtual wxString ChooseOutputFolder();
+
+private:
+    void ShowProgress();
+
+    SkWordButton *backButton_ = nullptr;
+    SkWordButton *recoverButton_ = nullptr;
+    int pendingTasks_ = 0;
+    int totalTasks_ = 0;
+    wxGauge *progress_ = nullptr;
+    wxCheckBox *checkAll_ = nullptr;
+    wxBitmap *background_ = nullptr;
+    SkTreeCtrl *tree_ = nullptr;
+    Device *device_ = nullptr;
+    int currentKind_ = 0;
+    ItemList *currentItems_ = nullptr;
+    wxTreeItemId categoryItems_[kKindCount];
+    SkKindMessageWindow *conversation_ = nullptr;
+    wxRect gridRect_;
+    wxGrid *currentGrid_ = nullptr;
+    // Rows appended by a batch move the grid's cursor; those moves are not
+    // the user's clicks and must not toggle check marks.
+    bool fillingGrid_ = false;
+
+    wxDECLARE_DYNAMIC_CLASS(SkRecoveryKindWindow);
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

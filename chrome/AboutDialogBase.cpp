@@ -96,11 +96,14 @@ void AboutDialogBase::CreateCaptionButtons()
 
 wxString AboutDialogBase::RightsLine(int year, const wxString &company)
 {
-    wxString line = _("Copyright © %d %s. All rights reserved.");
+    // The key holds a non-ASCII sign, so it is made from UTF-8 explicitly
+    // rather than through the C library's current locale.
+    const wxString english = wxString::FromUTF8("Copyright © %d %s. All rights reserved.");
+    wxString line = wxGetTranslation(english);
     // The translation is a format of our own catalogue; a broken one must not
     // read arguments that are not there, so fall back to the English form.
     if (line.Freq('%') != 2 || !line.Contains("%d") || !line.Contains("%s"))
-        line = "Copyright © %d %s. All rights reserved.";
+        line = english;
     return wxString::Format(line, year, company);
 }
 

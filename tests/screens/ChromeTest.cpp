@@ -1,0 +1,110 @@
+// The window chrome and the frame's shape: menu contents, language events,
+// the toolbar's lines and buttons, the rounded corners.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/region.h>
+
+#include "AboutDialogBase.h"
+#include "Events.h"
+#include "FaceDescription.h"
+#include "MainFrameIDeviceBackup.h"
+#include "ScreensFixture.h"
+#include "SkBitmapButton.h"
+#include "SkBottomWordButton.h"
+#include "SkToolbar.h"
+#include "SkinPicture.h"
+#include "TitleWindow.h"
+
+TEST(Chrome, SettingsMenuHoldsTheSevenLanguagesWithTheCurrentOneChecked)
+{
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "chrome", wxDefaultPosition, wxSize(900, 100));
+    auto *title = new TitleWindow;
+    const wxBitmap background = LoadSkinBitmap("image/base/bg.png");
+    ASSERT_TRUE(title->Create(CropPicture(background, 0, 0, background.GetWidth(), 32), frame,
+                              wxPoint(0, 0)));
+    title->currentLanguage = wxLANGUAGE_GERMAN;
+
+    std::unique_ptr<wxMenu> menu(title->BuildSettingsMenu());
+    const int expectedIds[] = {130, 137, 373, 175, 301, 423, 428};
+    const char *expectedTexts[] = {"中文简体", "中文繁体", "Deutsch", "English",
+                                   "Français", "Italiano", "日本語"};
+    ASSERT_EQ(menu->GetMenuItemCount(), 8u);  // help, languages, support, update, about, separators
+    wxMenu *languages = menu->FindItemByPosition(1)->GetSubMenu();
+    ASSERT_NE(languages, nullptr);
+    ASSERT_EQ(languages->GetMenuItemCount(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        wxMenuItem *item = languages->FindItemByPosition(i);
+        EXPECT_EQ(item->GetId(), expectedIds[i]);
+        EXPECT_EQ(item->GetItemLabelText(), wxString::FromUTF8(expectedTexts[i]));
+        EXPECT_EQ(item->IsChecked(), expectedIds[i] == wxLANGUAGE_GERMAN);
+    }
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), 235);
+    EXPECT_EQ(menu->FindItemByPosition(7)->GetId(), wxID_ABOUT);
+
+    // Choosing a language (even the checked one) tells the top window.
+    int received = -1;
+    wxTheApp->SetTopWindow(frame);
+    frame->Bind(EVT_LANGUAGE_CHANGED, [&](wxCommandEvent &event) { received = event.GetInt(); });
+    wxCommandEvent choose(wxEVT_MENU, wxLANGUAGE_GERMAN);
+    title->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_EQ(received, -1) << "queued, not sent at once";
+    Pump();
+    EXPECT_EQ(received, wxLANGUAGE_GERMAN);
+    EXPECT_EQ(title->currentLanguage, wxLANGUAGE_GERMAN);
+
+    // The buttons sit at the parent's right end, 1 pixel apart.
+    const int right = frame->GetSize().GetWidth();
+    const wxRect close = title->GetCloseButton()->GetRect();
+    EXPECT_EQ(close.GetRight() + 1, right);
+    EXPECT_EQ(title->GetMinimizeButton()->GetRect().GetRight() + 2, close.x);
+    wxTheApp->SetTopWindow(nullptr);
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+TEST(Chrome, ToolbarSecondLineDropsALeadingMakerName)
+{
+    EXPECT_EQ(SkToolbar::ProductLine("Kelvarin", "Restavio"), "Restavio");
+    EXPECT_EQ(SkToolbar::ProductLine("Kelvarin", "Kelvarin Restavio Pro"), "Restavio Pro");
+    EXPECT_EQ(SkToolbar::ProductLine("", "Restavio"), "Restavio");
+}
+
+TEST(Chrome, ToolbarButtonsEndRightAlignedTwoPixelsFromTheEdge)
+{
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "toolbar", wxDefaultPosition, wxSize(900, 200));
+    const wxBitmap background = LoadSkinBitmap("image/base/bg.png");
+    const FaceRect at = *FindFaceRect("/face/toolwindow");
+    auto *toolbar = new SkToolbar;
+    ASSERT_TRUE(toolbar->Create(CropPicture(background, at.x, at.y, at.width, at.height), frame,
+                                wxPoint(at.x, at.y)));
+    const wxRect home = toolbar->GetHomeButton()->GetRect();
+    const wxRect help = toolbar->GetHelpButton()->GetRect();
+    EXPECT_FALSE(home.Intersects(help));
+    EXPECT_LE(help.GetRight() + 1 + 2, toolbar->GetSize().GetWidth());
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+TEST(Chrome, FrameShapeCutsTheFourCorners)
+{
+    const int w = 900;
+    const int h = 640;
+    const wxRegion shape = MainFrameIDeviceBackup::RoundedRegion(w, h, 5.4);
+    for (const wxPoint &corner : {wxPoint(0, 0), wxPoint(w - 1, 0), wxPoint(0, h - 1),
+                                  wxPoint(w - 1, h - 1)})
+        EXPECT_EQ(shape.Contains(corner), wxOutRegion) << corner.x << "," << corner.y;
+    for (const wxPoint &inside : {wxPoint(w / 2, h / 2), wxPoint(10, 0), wxPoint(0, 10),
+                                  wxPoint(w - 1, h / 2)})
+        EXPECT_EQ(shape.Contains(inside), wxInRegion) << inside.x << "," << inside.y;
+}
+
+TEST(Chrome, RightsLineNamesTheYearAndTheMaker)
+{
+    EXPECT_EQ(AboutDialogBase::RightsLine(2026, "Kelvarin"),
+              wxString::FromUTF8("Copyright © 2026 Kelvarin. All rights reserved."));
+}

@@ -1,0 +1,240 @@
+// The category grids: row batches of 50, photo rows of five with "--" cells,
+// check marks, "Check All" and the collected indices.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/grid.h>
+
+#include "LvGrid.h"
+#include "ScreensFixture.h"
+#include "SkKindMessageWindow.h"
+#include "SkPhotoCheckCellRender.h"
+#include "SkTreeCtrl.h"
+#include "SkWordButton.h"
+
+namespace {
+
+SkPhotoCheckCellRender *Check(wxGrid *grid, int row, int col)
+{
+    wxGridCellRenderer *renderer = grid->GetCellRenderer(row, col);
+    auto *check = dynamic_cast<SkPhotoCheckCellRender *>(renderer);
+    renderer->DecRef();
+    return check;
+}
+
+std::vector<int32_t> Collected(const KindScreen &ks)
+{
+    std::vector<int32_t> indices;
+    ks.screen->CollectCheckedIndices(indices);
+    return indices;
+}
+
+// Opens a category after the whole scan arrived.
+void Open(KindScreen &ks, Device *device, int kind)
+{
+    ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(device));
+    Pump();
+    ks.Select(kind == KindCallHistory ? KindNotes : KindCallHistory);
+    ks.Select(kind);
+    Pump();
+}
+
+void Click(wxGrid *grid, wxEventType type, int row, int col)
+{
+    wxGridEvent event(grid->GetId(), type, grid, row, col);
+    grid->GetEventHandler()->ProcessEvent(event);
+}
+
+}  // namespace
+
+TEST(KindGrids, TextRowsArriveInBatchesOfFifty)
+{
+    struct Case {
+        int contacts;
+        std::vector<int> rowsAfterEachBatch;
+    };
+    const Case cases[] = {
+        {120, {50, 100, 120}},
+        {100, {50, 100}},
+        {7, {7}},
+        {0, {}},
+    };
+    for (const Case &c : cases) {
+        sample::ContentCounts counts = NoContent();
+        counts.contacts = c.contacts;
+        SampleDevices sample(counts);
+        KindScreen ks;
+        ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(sample.first()));
+        Pump();
+        ks.Select(KindCallHistory);
+        ks.screen->GetTree()->SelectItem(ks.screen->GetCategoryItem(KindContacts));
+        wxGrid *grid = ks.screen->GetCurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetNumberRows(), 0) << "rows are added later, not in the handler";
+        for (int rows : c.rowsAfterEachBatch) {
+            ks.screen->GetEventHandler()->ProcessPendingEvents();
+            EXPECT_EQ(grid->GetNumberRows(), rows) << c.contacts << " contacts";
+        }
+        Pump();
+        EXPECT_EQ(grid->GetNumberRows(), c.contacts);
+        EXPECT_EQ(grid->GetNumberCols(), 9);
+        if (c.contacts > 0) {
+            EXPECT_EQ(grid->GetCellValue(0, 8), "...");
+            EXPECT_EQ(grid->GetColLabelValue(8), "Others");
+            // No row is checked just because rows were added.
+            EXPECT_TRUE(Collected(ks).empty());
+        }
+    }
+}
+
+TEST(KindGrids, CheckMarksToggleOnlyInTheFirstColumnAndCheckAllSetsEveryRow)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.calls = 4;
+    SampleDevices sample(counts);
+    KindScreen ks;
+    Open(ks, sample.first(), KindCallHistory);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 4);
+
+    Click(grid, wxEVT_GRID_SELECT_CELL, 2, 0);
+    Click(grid, wxEVT_GRID_SELECT_CELL, 1, 3);
+    EXPECT_EQ(Collected(ks), std::vector<int32_t>({2}));
+    Click(grid, wxEVT_GRID_SELECT_CELL, 2, 0);
+    EXPECT_TRUE(Collected(ks).empty());
+
+    ks.screen->GetCheckAll()->SetValue(true);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, 3);
+    ks.screen->OnCheckAll(toggled);
+    EXPECT_EQ(Collected(ks), std::vector<int32_t>({0, 1, 2, 3}));
+    ks.screen->GetCheckAll()->SetValue(false);
+    ks.screen->OnCheckAll(toggled);
+    EXPECT_TRUE(Collected(ks).empty());
+}
+
+TEST(KindGrids, SelectingAChatShowsItsMessagesBesideTheList)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.conversations = 3;
+    counts.messages = 9;
+    SampleDevices sample(counts);
+    KindScreen ks;
+    Open(ks, sample.first(), KindMessages);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 3);
+    EXPECT_EQ(grid->GetSize().GetWidth(), 280);
+    EXPECT_TRUE(ks.screen->GetConversation()->IsShown());
+
+    const ItemList &chats = *sample.first()->kindItems[KindMessages];
+    for (int row = 0; row < 3; ++row) {
+        Click(grid, wxEVT_GRID_SELECT_CELL, row, 1);
+        EXPECT_EQ(ks.screen->GetConversation()->Bubbles().size(),
+                  static_cast<Sms *>(chats[row])->messages.size());
+    }
+    // Another category hides the conversation.
+    ks.Select(KindCallHistory);
+    EXPECT_FALSE(ks.screen->GetConversation()->IsShown());
+}
+
+TEST(KindGrids, PhotoRowsHoldFivePhotosAndTheLastRowEndsInEmptyCells)
+{
+    // The builder puts every fifth photo into the photo library, the rest
+    // into the camera roll: 8, 28 and 25 photos give 7, 23 and 20 there.
+    struct Case {
+        int written;
+        int cameraRoll;
+        int rows;
+        int photosInLastRow;
+    };
+    const Case cases[] = {{8, 7, 2, 2}, {28, 23, 5, 3}, {25, 20, 4, 5}, {0, 0, 0, 0}};
+    for (const Case &c : cases) {
+        sample::ContentCounts counts = NoContent();
+        counts.photos = c.written;
+        SampleDevices sample(counts);
+        Device *device = sample.first();
+        KindScreen ks;
+        ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(device));
+        Pump();
+        ASSERT_EQ(device->kindItems[KindCameraRoll]->size(), static_cast<size_t>(c.cameraRoll));
+        ks.Select(KindCallHistory);
+        ks.Select(KindCameraRoll);
+        EXPECT_EQ(ks.screen->thumbnailTasksStarted, 1);
+        Pump();
+        EXPECT_EQ(ks.screen->GetPendingTasks(), 0) << "the thumbnail task was counted and ended";
+        EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
+        wxGrid *grid = ks.screen->GetCurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetNumberRows(), c.rows) << c.cameraRoll << " photos";
+        if (c.rows == 0)
+            continue;
+        const int last = c.rows - 1;
+        for (int col = 0; col < 5; ++col) {
+            if (col < c.photosInLastRow) {
+                EXPECT_NE(Check(grid, last, col), nullptr);
+                EXPECT_NE(grid->GetCellValue(last, col), "--");
+            } else {
+                EXPECT_EQ(grid->GetCellValue(last, col), "--");
+            }
+        }
+        // Every photo got its thumbnail before its row was made.
+        for (ZvBase *item : *device->kindItems[KindCameraRoll])
+            EXPECT_NE(static_cast<Photo *>(item)->thumbnail, nullptr);
+
+        // Check All checks every photo and never an empty cell.
+        ks.screen->GetCheckAll()->SetValue(true);
+        wxCommandEvent toggled(wxEVT_CHECKBOX, 3);
+        ks.screen->OnCheckAll(toggled);
+        std::vector<int32_t> expected(c.cameraRoll);
+        for (int i = 0; i < c.cameraRoll; ++i)
+            expected[i] = i;
+        EXPECT_EQ(Collected(ks), expected);
+
+        // A click on a photo toggles it; a click on "--" changes nothing.
+        Click(grid, wxEVT_GRID_CELL_LEFT_CLICK, 0, 1);
+        expected.erase(expected.begin() + 1);
+        EXPECT_EQ(Collected(ks), expected);
+        if (c.photosInLastRow < 5) {
+            Click(grid, wxEVT_GRID_CELL_LEFT_CLICK, last, 4);
+            EXPECT_EQ(Collected(ks), expected);
+        }
+
+        // Opened again, the grid is the same and no new task starts.
+        ks.Select(KindCallHistory);
+        ks.Select(KindCameraRoll);
+        Pump();
+        EXPECT_EQ(ks.screen->GetCurrentGrid(), grid);
+        EXPECT_EQ(ks.screen->thumbnailTasksStarted, 1);
+        EXPECT_EQ(grid->GetNumberRows(), c.rows);
+    }
+}
+
+TEST(KindGrids, RecoverExportsTheCheckedItemsOfTheGridOnShowAndCountsTheTask)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.notes = 5;
+    SampleDevices sample(counts);
+    KindScreen ks;
+    Open(ks, sample.first(), KindNotes);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    Click(grid, wxEVT_GRID_SELECT_CELL, 1, 0);
+    Click(grid, wxEVT_GRID_SELECT_CELL, 3, 0);
+
+    ks.screen->runTasks = false;  // the export is still running
+    ks.screen->outputFolder = "/nonexistent-output";
+    wxCommandEvent click(wxEVT_BUTTON, 1);
+    ks.screen->OnRecover(click);
+    EXPECT_EQ(ks.screen->exportsStarted, 1);
+    EXPECT_EQ(ks.screen->GetPendingTasks(), 1);
+    EXPECT_FALSE(ks.screen->GetBackButton()->IsEnabled());
+
+    // A cancelled folder choice starts nothing.
+    ks.screen->outputFolder.clear();
+    ks.screen->OnRecover(click);
+    EXPECT_EQ(ks.screen->exportsStarted, 1);
+
+    // The running export ends: progress full, Back free again.
+    wxThreadEvent done(wxEVT_THREAD, 14);
+    ks.screen->GetEventHandler()->ProcessEvent(done);
+    EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
+    EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
+}

@@ -1,0 +1,72 @@
+// Shared fixture of the screen tests: a sample backup written by the builder,
+// listed and scanned through the real library, and a recovery screen whose
+// tasks run on the test's own thread.
+#ifndef SCREENS_FIXTURE_H
+#define SCREENS_FIXTURE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/string.h>
+
+#include "DeviceContent.h"
+#include "ItemModel.h"
+#include "SkRecoveryKindWindow.h"
+
+// Theme problems reported while the tests ran (no message boxes in tests).
+std::vector<wxString> &TestSkinProblems();
+
+// A recovery screen whose scan, thumbnail and export tasks run inline (their
+// events are queued as usual and delivered by Pump()), or are only recorded.
+class InlineKindWindow : public SkRecoveryKindWindow {
+public:
+    bool runTasks = true;
+    int scansStarted = 0;
+    int thumbnailTasksStarted = 0;
+    int exportsStarted = 0;
+    wxString outputFolder;  // what the folder chooser answers
+
+    using SkRecoveryKindWindow::OnBack;
+    using SkRecoveryKindWindow::OnCategorySelected;
+    using SkRecoveryKindWindow::OnCheckAll;
+    using SkRecoveryKindWindow::OnRecover;
+
+protected:
+    void StartScan(TaskRecord *record) override;
+    void StartThumbnails(TaskRecord *record) override;
+    void StartExport(ExportRequest *request) override;
+    wxString ChooseOutputFolder() override { return outputFolder; }
+};
+
+// Delivers every queued event (thread events, row batches, hand-overs).
+void Pump();
+
+// One sample backup with the given content, read through the library.
+class SampleDevices {
+public:
+    explicit SampleDevices(const sample::ContentCounts &counts, bool demo = false);
+    ~SampleDevices();
+    Device *first() const { return devices.empty() ? nullptr : devices.front(); }
+
+    std::string root;
+    std::vector<Device *> devices;
+};
+
+// Counts with every category empty; tests set the ones they need.
+sample::ContentCounts NoContent();
+
+// A frame holding one recovery screen at the theme's place.
+struct KindScreen {
+    KindScreen();
+    ~KindScreen();
+    wxFrame *frame = nullptr;
+    InlineKindWindow *screen = nullptr;
+
+    // Selects a category as a user does: the tree's selection moves. Queued
+    // work (row batches, scan events) is left for Pump().
+    void Select(int kind);
+};
+
+#endif

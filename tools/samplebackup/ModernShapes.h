@@ -1,0 +1,125 @@
+// The databases of current devices in the shapes they have now (iOS 11 to
+// 17), and small writers for their rows: messages with nanosecond dates and
+// archived bodies, the Core Data call log, the notes store with gzipped
+// documents and locked notes, the Reminders stores, the cloud recordings
+// database, Safari's History.db and the ZASSET photo table.
+#ifndef SAMPLE_MODERN_SHAPES_H
+#define SAMPLE_MODERN_SHAPES_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace sample {
+
+struct ModernPath {
+    const char *domain;
+    const char *path;
+};
+extern const ModernPath kCallHistoryStore;   // HomeDomain Library/CallHistoryDB/CallHistory.storedata
+extern const ModernPath kNoteStore;          // AppDomainGroup-group.com.apple.notes NoteStore.sqlite
+extern const ModernPath kSafariHistoryDb;    // AppDomain-com.apple.mobilesafari Library/Safari/History.db
+extern const ModernPath kCloudRecordingsDb;  // MediaDomain Media/Recordings/CloudRecordings.db
+// HomeDomain; each store is a file "Data-<UUID>.sqlite" in this folder.
+extern const char kReminderStoresFolder[];   // Library/Reminders/Container_v1/Stores/
+
+// ---- messages (sms.db; tables from CreateSmsTables) -------------------------
+
+struct ModernMessage {
+    int chatId = 1;
+    std::string handle;           // phone number or address of the other side
+    std::string text;
+    bool textOnlyInBody = false;  // text column NULL, text only in attributedBody
+    int64_t appleSeconds = 0;     // stored as nanoseconds since 2001
+    bool fromMe = false;
+    std::string service = "iMessage";
+};
+
+// Adds chats, handles, their joins and the messages; returns the message
+// row ids in order.
+std::vector<int64_t> InsertModernMessages(sqlite3 *db, const std::vector<ModernMessage> &messages);
+
+// An attachment of a message; `filename` as devices store it ("~/Library/...").
+void InsertAttachment(sqlite3 *db, int64_t messageId, const std::string &filename, const std::string &mimeType);
+
+// ---- call history (CallHistory.storedata) ----------------------------------
+
+void CreateCallRecordTables(sqlite3 *db);
+
+struct CallRecord {
+    std::string address;
+    double appleSeconds = 0;
+    double duration = 0;
+    bool originated = false;
+    bool answered = true;
+    std::string countryCode = "us";
+    std::string name;  // "" leaves ZNAME NULL
+};
+void InsertCallRecord(sqlite3 *db, const CallRecord &call);
+
+// ---- notes (NoteStore.sqlite) ----------------------------------------------
+
+// `withCreationDate3`: stores of iOS 15 and later keep the creation date in
+// ZCREATIONDATE3; older ones only in ZCREATIONDATE1.
+void CreateNoteStoreTables(sqlite3 *db, bool withCreationDate3 = true);
+
+struct StoreNote {
+    std::string title;
+    std::string text;       // the whole note, title line included
+    double created = 0;     // seconds since 2001
+    double modified = 0;
+    bool locked = false;    // body stored encrypted
+};
+// Returns the note's Z_PK.
+int64_t InsertNote(sqlite3 *db, const StoreNote &note);
+
+// ---- reminders (Container_v1/Stores/Data-*.sqlite) ------------------------
+
+// `sharedObjectTable`: the older store layout that keeps lists and
+// reminders in one ZREMCDOBJECT table, told apart by Z_ENT.
+void CreateReminderStoreTables(sqlite3 *db, bool sharedObjectTable = false);
+
+struct StoreReminder {
+    std::string title;
+    std::string notes;
+    std::string list = "Reminders";
+    std::optional<double> due;  // seconds since 2001
+    bool completed = false;
+};
+void InsertReminder(sqlite3 *db, const StoreReminder &reminder);
+
+// ---- voice memos (CloudRecordings.db) ---------------------------------------
+
+void CreateCloudRecordingTables(sqlite3 *db);
+
+struct CloudRecording {
+    std::string path;   // ZPATH: a file name, or a full device path on older systems
+    double appleSeconds = 0;
+    double duration = 0;
+    std::string label;
+};
+void InsertCloudRecording(sqlite3 *db, const CloudRecording &recording);
+
+// ---- Safari (History.db) ----------------------------------------------------
+
+void CreateSafariHistoryDbTables(sqlite3 *db);
+
+struct HistoryDbItem {
+    std::string url;
+    // visit time (seconds since 2001) and title (nullopt: NULL)
+    std::vector<std::pair<double, std::optional<std::string>>> visits;
+};
+void InsertHistoryItem(sqlite3 *db, const HistoryDbItem &item);
+
+// ---- photos (Photos.sqlite of iOS 14 and later) ----------------------------
+
+void CreateAssetTables(sqlite3 *db);  // ZASSET, no ZGENERICASSET
+void InsertAsset(sqlite3 *db, const std::string &directory, const std::string &fileName);
+
+}  // namespace sample
+
+#endif

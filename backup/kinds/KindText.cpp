@@ -85,9 +85,11 @@ std::string UnixTimeText(int32_t seconds) {
     return text;
 }
 
-std::string NowText() {
+std::string NowText() { return NowText(static_cast<int64_t>(std::time(nullptr))); }
+
+std::string NowText(int64_t unixSeconds) {
     std::string text;
-    FormatLocal(static_cast<int64_t>(std::time(nullptr)), "%.4d-%.2d-%2d %.2d:%.2d:%.2d", text);
+    FormatLocal(unixSeconds, "%.4d-%.2d-%2d %.2d:%.2d:%.2d", text);
     return text;
 }
 

@@ -20,6 +20,8 @@ std::string UnixTimeText(int32_t seconds);
 
 // The current local time; the day is padded with a space ("2015-03- 5 ...").
 std::string NowText();
+// The same form for a given moment (seconds since 1970 UTC).
+std::string NowText(int64_t unixSeconds);
 
 // "hh:mm:ss" with hours not wrapped at 24.
 std::string DurationText(uint32_t seconds);

@@ -1,0 +1,159 @@
+// Databases in write-ahead-log mode: the rows still in their logs are listed,
+// and a whole scan leaves every file of the backup exactly as it was.
+#include "KindsTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+using namespace kindtest;
+using sample::Exec;
+
+namespace {
+
+struct FileState {
+    uint64_t size;
+    int64_t mtimeNs;
+    std::string bytes;
+    bool operator==(const FileState &o) const { return size == o.size && mtimeNs == o.mtimeNs && bytes == o.bytes; }
+};
+
+std::map<std::string, FileState> Snapshot(const std::string &folder) {
+    std::map<std::string, FileState> files;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat st;
+        if (stat(e.path().c_str(), &st) != 0)
+            continue;
+        FileState state{static_cast<uint64_t>(st.st_size),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, std::string()};
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            state.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        files[e.path().string()] = state;
+    }
+    return files;
+}
+
+bool HasText(plist_t list, const char *key, const std::string &text) {
+    for (uint32_t i = 0; i < Count(list); ++i)
+        if (Str(At(list, i), key) == text)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched) {
+    TempRoot scratch("tmp");
+    SampleScan scan;
+    ScopedEnv tmp("TMPDIR", scratch.path().c_str());  // the library's private copies go here
+    auto &b = scan.builder;
+    ASSERT_TRUE(sample::AddWalDatabase(
+        b, sample::kAddressBookDb.domain, sample::kAddressBookDb.path,
+        [](sqlite3 *db) {
+            sample::CreateAddressBookTables(db);
+            Exec(db, "INSERT INTO ABPerson (ROWID, First, Last) VALUES (1, 'Settled', 'Person')");
+        },
+        [](sqlite3 *db) {
+            Exec(db,
+                 "INSERT INTO ABPerson (ROWID, First, Last) VALUES (2, 'Logged', 'Person');"
+                 "INSERT INTO ABMultiValue (UID, record_id, property, value) VALUES (1, 2, 3, '650-555-0101')");
+        }));
+    ASSERT_TRUE(sample::AddWalDatabase(
+        b, sample::kCallHistoryDb.domain, sample::kCallHistoryDb.path, sample::CreateCallHistoryTables,
+        [](sqlite3 *db) { Exec(db, "INSERT INTO call (address, date, flags) VALUES ('+16505550101', 0, 4)"); }));
+    ASSERT_TRUE(sample::AddWalDatabase(
+        b, sample::kSmsDb.domain, sample::kSmsDb.path, sample::CreateSmsTables, [](sqlite3 *db) {
+            Exec(db,
+                 "INSERT INTO handle (ROWID, id, service) VALUES (1, '+16505550101', 'SMS');"
+                 "INSERT INTO chat (ROWID, guid) VALUES (1, 'c');"
+                 "INSERT INTO chat_handle_join VALUES (1, 1);"
+                 "INSERT INTO message (guid, text, handle_id, date) VALUES ('m', 'from the log', 1, 1);"
+                 "INSERT INTO attachment (guid, filename, mime_type) VALUES ('a', '~/Library/SMS/Attachments/a.jpg', 'image/jpeg')");
+        }));
+    b.AddFile("MediaDomain", "Library/SMS/Attachments/a.jpg", "jpeg bytes");
+    ASSERT_TRUE(sample::AddWalDatabase(
+        b, sample::kNotesDb.domain, sample::kNotesDb.path, sample::CreateNotesTables, [](sqlite3 *db) {
+            Exec(db, "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'b'); INSERT INTO ZNOTE (Z_PK, ZBODY, ZTITLE) VALUES (1, 1, 'logged note')");
+        }));
+    ASSERT_TRUE(sample::AddWalDatabase(
+        b, sample::kSafariBookmarks.domain, sample::kSafariBookmarks.path, sample::CreateBookmarksTables,
+        [](sqlite3 *db) {
+            Exec(db, "INSERT INTO bookmarks (parent, type, title, url, order_index) VALUES (1, 0, 'logged', 'https://l/', 9)");
+        }));
+    ASSERT_TRUE(sample::AddWalDatabase(
+        b, sample::kRecordingsDb.domain, sample::kRecordingsDb.path, sample::CreateRecordingsTables, [](sqlite3 *db) {
+            Exec(db, "INSERT INTO ZRECORDING (Z_PK, ZDATE, ZPATH) VALUES (1, 0, '/var/mobile/Media/Recordings/l.m4a')");
+        }));
+    ASSERT_TRUE(sample::AddWalDatabase(
+        b, sample::kCalendarDb.domain, sample::kCalendarDb.path, sample::CreateCalendarTables, [](sqlite3 *db) {
+            Exec(db,
+                 "INSERT INTO Calendar (ROWID, title) VALUES (1, 'Reminders');"
+                 "INSERT INTO CalendarItem (summary, start_date, end_date, calendar_id) VALUES ('logged task', 0, 0, 1)");
+        }));
+    b.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", "jpeg");
+    ASSERT_TRUE(sample::AddWalDatabase(
+        b, sample::kPhotosDb.domain, sample::kPhotosDb.path, sample::CreatePhotosTables, [](sqlite3 *db) {
+            Exec(db, "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES (1, 'DCIM/100APPLE', 'IMG_0001.JPG')");
+        }));
+    ASSERT_NE(scan.Entry(), nullptr);
+
+    // The stored main files alone hold none of the logged rows.
+    {
+        sqlite3 *raw = nullptr;
+        const std::string uri =
+            "file:" + scan.StoredPath(sample::kAddressBookDb.domain, sample::kAddressBookDb.path) + "?immutable=1";
+        ASSERT_EQ(sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+        sqlite3_stmt *stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "select count(*) from ABPerson", -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+    }
+
+    const auto before = Snapshot(scan.root.path());
+    const int32_t order[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
+    std::map<int32_t, Tree> lists;
+    for (int32_t kind : order)
+        lists[kind] = scan.Extract(kind);
+    const auto after = Snapshot(scan.root.path());
+
+    EXPECT_TRUE(HasText(lists[KindContacts].get(), "name", "Logged Person"));
+    EXPECT_TRUE(HasText(lists[KindContacts].get(), "name", "Settled Person"));
+    ASSERT_EQ(Count(lists[KindCallHistory].get()), 1u);
+    EXPECT_EQ(Str(At(lists[KindCallHistory].get(), 0), "name"), "Logged Person");
+    ASSERT_EQ(Count(lists[KindMessages].get()), 1u);
+    EXPECT_EQ(Str(At(lists[KindMessages].get(), 0), "another"), "Logged Person");
+    EXPECT_EQ(Count(lists[KindMessageAttachments].get()), 1u);
+    EXPECT_TRUE(HasText(lists[KindNotes].get(), "title", "logged note"));
+    EXPECT_TRUE(HasText(lists[KindSafari].get(), "title", "logged"));
+    EXPECT_EQ(Count(lists[KindVoiceMemos].get()), 1u);
+    EXPECT_TRUE(HasText(lists[KindReminders].get(), "title", "logged task"));
+    EXPECT_EQ(Count(lists[KindCameraRoll].get()), 1u);
+
+    // Names, sizes, bytes and modification times of every file are unchanged,
+    // and no file was added beside the stored databases.
+    EXPECT_EQ(before.size(), after.size());
+    for (const auto &entry : before) {
+        auto it = after.find(entry.first);
+        ASSERT_NE(it, after.end()) << entry.first;
+        EXPECT_TRUE(entry.second == it->second) << entry.first;
+    }
+    // The private copies are gone too.
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+// A log record that is empty changes nothing: the main file is read as it is.
+TEST(WriteAheadLog, AnEmptyLogRecordReadsTheMainFile) {
+    SampleScan scan;
+    scan.Database(sample::kNotesDb, [](sqlite3 *db) {
+        sample::CreateNotesTables(db);
+        Exec(db, "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'x'); INSERT INTO ZNOTE (Z_PK, ZBODY) VALUES (1, 1)");
+    });
+    scan.builder.AddFile(sample::kNotesDb.domain, std::string(sample::kNotesDb.path) + "-wal", "");
+    EXPECT_EQ(Count(scan.Extract(KindNotes).get()), 1u);
+}

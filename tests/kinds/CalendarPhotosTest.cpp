@@ -1,0 +1,153 @@
+// Calendar and reminders, camera roll and photos through the C interface.
+#include "Images.h"
+#include "KindsTestSupport.h"
+
+#include <regex>
+
+using namespace kindtest;
+using sample::Exec;
+
+namespace {
+
+void CalendarWithItems(sqlite3 *db, const std::string &items) {
+    sample::CreateCalendarTables(db);
+    Exec(db,
+         "INSERT INTO Calendar (ROWID, store_id, title) VALUES (1, 1, 'Work'), (2, 1, 'Reminders'),"
+         " (3, 1, 'reminders'), (4, 1, 'Birthdays'), (5, 1, 'Facebook Birthdays'),"
+         " (6, 1, 'DEFAULT_TASK_CALENDAR_NAME'), (7, 1, NULL);"
+         "INSERT INTO Location (ROWID, title) VALUES (1, 'Ferry Building');");
+    if (!items.empty())
+        Exec(db,
+             "INSERT INTO CalendarItem (summary, location_id, description, url, start_date, end_date, start_tz,"
+             " all_day, status, calendar_id) VALUES " + items);
+}
+
+std::vector<std::string> Titles(plist_t list) {
+    std::vector<std::string> titles;
+    for (uint32_t i = 0; i < Count(list); ++i)
+        titles.push_back(Str(At(list, i), "title").value_or("?"));
+    return titles;
+}
+
+}  // namespace
+
+TEST(CalendarKind, SplitsItemsByTheirCalendarTitle) {
+    SampleScan scan;
+    scan.Database(sample::kCalendarDb, [](sqlite3 *db) {
+        CalendarWithItems(db,
+                          "('work', 1, 'desc', 'https://u/', 446860800, 446864400.5, 'Asia/Shanghai', 0, 0, 1),"
+                          "('rem', NULL, NULL, NULL, 446860800, NULL, NULL, 1, 2, 2),"
+                          "('lower', NULL, NULL, NULL, -86400, -86400, NULL, '0', 1, 3),"
+                          "('bday', NULL, NULL, NULL, 0, 0, '_float', 1, NULL, 4),"
+                          "('fb', NULL, NULL, NULL, 0, 0, NULL, NULL, '0', 5),"
+                          "('task', NULL, NULL, NULL, 0, 0, NULL, '', '', 6),"
+                          "('nocal', NULL, NULL, NULL, 0, 0, NULL, 2, 1, 7),"
+                          "('orphan', NULL, NULL, NULL, 0, 0, NULL, 0, 0, 99)");
+    });
+    Tree events = scan.Extract(KindCalendar);
+    EXPECT_EQ(Titles(events.get()), (std::vector<std::string>{"work", "lower", "nocal", "orphan"}));
+    Tree reminders = scan.Extract(KindReminders);
+    EXPECT_EQ(Titles(reminders.get()), (std::vector<std::string>{"rem", "bday", "fb", "task"}));
+
+    plist_t work = At(events.get(), 0);
+    EXPECT_EQ(Keys(work), (std::vector<std::string>{"title", "type", "location", "description", "url", "start_date",
+                                                     "end_date", "area", "all_day", "status"}));
+    EXPECT_EQ(UInt(work, "type"), 1u);
+    EXPECT_EQ(Str(work, "location"), "Ferry Building");
+    EXPECT_EQ(Str(work, "description"), "desc");
+    EXPECT_EQ(Str(work, "start_date"), "2015-03-01 08:00:00");
+    EXPECT_EQ(Str(work, "end_date"), "2015-03-01 09:00:00");
+    EXPECT_EQ(Str(work, "area"), "Asia/Shanghai");
+    EXPECT_EQ(Str(work, "all_day"), "NO");
+    EXPECT_EQ(Str(work, "status"), "Uncompleted");
+
+    plist_t lower = At(events.get(), 1);
+    EXPECT_EQ(Str(lower, "start_date"), "2001-01-01 08:00:00");  // before 2001
+    EXPECT_EQ(Str(lower, "all_day"), "NO");
+    EXPECT_EQ(Str(lower, "status"), "Completed");
+    EXPECT_EQ(Str(At(events.get(), 2), "all_day"), "YES");
+
+    plist_t rem = At(reminders.get(), 0);
+    EXPECT_EQ(UInt(rem, "type"), 0u);
+    EXPECT_EQ(Str(rem, "location"), "");
+    EXPECT_EQ(Str(rem, "all_day"), "YES");
+    EXPECT_EQ(Str(rem, "status"), "Completed");  // 2
+    const std::regex nowForm("\\d{4}-\\d{2}-[ \\d]\\d \\d{2}:\\d{2}:\\d{2}");
+    EXPECT_TRUE(std::regex_match(Str(rem, "end_date").value_or(""), nowForm));  // no end: now
+    EXPECT_EQ(Str(At(reminders.get(), 1), "status"), "Uncompleted");             // NULL
+    EXPECT_EQ(Str(At(reminders.get(), 1), "area"), "_float");
+}
+
+TEST(CalendarKind, BothCategoriesComeFromOneRead) {
+    SampleScan scan;
+    scan.Database(sample::kCalendarDb,
+                  [](sqlite3 *db) { CalendarWithItems(db, "('only event', NULL, NULL, NULL, 0, 0, NULL, 0, 0, 1)"); });
+    ASSERT_EQ(Count(scan.Extract(KindCalendar).get()), 1u);
+    ASSERT_EQ(std::remove(scan.StoredPath(sample::kCalendarDb.domain, sample::kCalendarDb.path).c_str()), 0);
+    // Events but no reminders: an empty list, not NULL, from the cache.
+    Tree reminders = scan.Extract(KindReminders);
+    ASSERT_NE(reminders.get(), nullptr);
+    EXPECT_EQ(Count(reminders.get()), 0u);
+    EXPECT_EQ(Count(scan.Extract(KindCalendar).get()), 1u);
+}
+
+TEST(CalendarKind, NothingReadGivesNull) {
+    SampleScan scan;
+    scan.Database(sample::kCalendarDb, [](sqlite3 *db) { CalendarWithItems(db, ""); });
+    EXPECT_EQ(scan.Extract(KindCalendar).get(), nullptr);
+    EXPECT_EQ(scan.Extract(KindReminders).get(), nullptr);
+}
+
+TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder) {
+    SampleScan scan;
+    const std::string jpeg = sample::MakeJpeg(32, 24, 5);
+    const std::string png = sample::MakePng(20, 10, 6);
+    scan.builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", jpeg);
+    scan.builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.PNG", png);
+    scan.builder.AddFile("CameraRollDomain", "Media/PhotoData/Thumbnails/thumb.jpg", jpeg);
+    scan.builder.AddFile("CameraRollDomain", "Media/dcim/lower.jpg", jpeg);
+    scan.Database(sample::kPhotosDb, [](sqlite3 *db) {
+        sample::CreatePhotosTables(db);
+        Exec(db,
+             "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES"
+             " (1, 'DCIM/100APPLE', 'IMG_0001.JPG'),"
+             " (2, 'PhotoData/Thumbnails', 'thumb.jpg'),"
+             " (3, 'dcim', 'lower.jpg'),"
+             " (4, 'DCIM/100APPLE', 'IMG_0009.JPG'),"   // not in the backup
+             " (5, NULL, 'nodir.jpg'),"
+             " (6, 'DCIM/100APPLE', NULL),"
+             " (7, 'DCIM/100APPLE', 'IMG_0002.PNG'),"
+             " (8, 'DCIM/100APPLE', 'IMG_0001.JPG');");  // the same asset twice
+    });
+    Tree roll = scan.Extract(KindCameraRoll);
+    ASSERT_EQ(Count(roll.get()), 3u);
+    plist_t first = At(roll.get(), 0);
+    EXPECT_EQ(Keys(first), (std::vector<std::string>{"file_name", "path", "size", "type", "query_path"}));
+    EXPECT_EQ(Str(first, "file_name"), "IMG_0001.JPG");
+    EXPECT_EQ(Str(first, "query_path"), "Media/DCIM/100APPLE/IMG_0001.JPG");
+    EXPECT_EQ(Str(first, "path"), scan.StoredPath("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG"));
+    EXPECT_EQ(UInt(first, "size"), jpeg.size());
+    EXPECT_EQ(UInt(first, "type"), 1u);
+    EXPECT_EQ(Str(At(roll.get(), 1), "file_name"), "IMG_0002.PNG");
+    EXPECT_EQ(UInt(At(roll.get(), 1), "size"), png.size());
+    EXPECT_EQ(Str(At(roll.get(), 2), "path"), Str(first, "path"));
+
+    Tree others = scan.Extract(KindPhotos);
+    ASSERT_EQ(Count(others.get()), 2u);
+    EXPECT_EQ(Str(At(others.get(), 0), "query_path"), "Media/PhotoData/Thumbnails/thumb.jpg");
+    EXPECT_EQ(Str(At(others.get(), 1), "query_path"), "Media/dcim/lower.jpg");
+    EXPECT_EQ(UInt(At(others.get(), 1), "type"), 0u);
+}
+
+TEST(PhotoKind, NothingReadGivesNullAndUnlocatedGivesEmpty) {
+    SampleScan none;
+    EXPECT_EQ(none.Extract(KindCameraRoll).get(), nullptr);
+    SampleScan unlocated;
+    unlocated.Database(sample::kPhotosDb, [](sqlite3 *db) {
+        sample::CreatePhotosTables(db);
+        Exec(db, "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES (1, 'DCIM/100APPLE', 'x.JPG')");
+    });
+    Tree list = unlocated.Extract(KindCameraRoll);
+    ASSERT_NE(list.get(), nullptr);
+    EXPECT_EQ(Count(list.get()), 0u);
+}

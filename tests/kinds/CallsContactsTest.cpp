@@ -1,0 +1,199 @@
+// Call history and contacts through the C interface.
+#include "KindsTestSupport.h"
+
+using namespace kindtest;
+using sample::Exec;
+
+namespace {
+
+// An address book with the shapes the statements meet on devices: system and
+// custom labels, dashed numbers, e-mail, an address with entries.
+void SmallAddressBook(sqlite3 *db) {
+    sample::CreateAddressBookTables(db);
+    Exec(db,
+         "INSERT INTO ABPerson (ROWID, First, Middle, Last, Organization, Department, Note, Birthday, JobTitle,"
+         " Nickname, CreationDate) VALUES"
+         " (7, 'Emma', NULL, 'Hartley', NULL, NULL, 'Met at work', '1986-04-12', 'Engineer', 'Em', 446860800),"
+         " (3, ' Ann ', '', '  Lee', 'Acme', 'R&D', NULL, NULL, NULL, NULL, NULL),"
+         " (9, NULL, NULL, NULL, 'Northwind Dental', NULL, NULL, NULL, NULL, NULL, '')," 
+         " (12, 'Second', NULL, 'Match', NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+         "INSERT INTO ABMultiValueLabel (rowid, value) VALUES (1, '_$!<Mobile>!$_'), (2, '_$!<Home>!$_'),"
+         " (3, 'Work'), (4, '_$!<>!$_'), (5, '>!$_odd_$!<'), (6, '');"
+         "INSERT INTO ABMultiValueEntryKey (rowid, value) VALUES (1, 'Street'), (2, 'City');"
+         "INSERT INTO ABMultiValue (UID, record_id, property, identifier, label, value) VALUES"
+         " (1, 7, 3, 0, 1, '415-555-0132'),"
+         " (2, 7, 4, 1, 2, 'emma@example.com'),"
+         " (3, 3, 3, 0, 3, '12-34 ext'),"
+         " (4, 3, 3, 1, 4, '12-34'),"
+         " (5, 9, 3, 0, 5, '---'),"
+         " (6, 9, 3, 1, NULL, '800-555-0199'),"
+         " (7, 7, 5, 2, 2, NULL),"
+         " (8, 12, 3, 0, 1, '555-0132'),"
+         " (9, 99, 3, 0, 1, '111');"  // a value of a person that does not exist
+         "INSERT INTO ABMultiValueEntry (parent_id, key, value) VALUES (7, 1, '1450 Valencia St');");
+}
+
+void Calls(sqlite3 *db, const std::string &rows) {
+    sample::CreateCallHistoryTables(db);
+    if (!rows.empty())
+        Exec(db, "INSERT INTO call (address, date, duration, flags, name, country_code, network_code) VALUES " + rows);
+}
+
+plist_t FindByName(plist_t list, const std::string &name) {
+    for (uint32_t i = 0; i < Count(list); ++i)
+        if (Str(At(list, i), "name") == name)
+            return At(list, i);
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(CallHistoryKind, ListsEveryCallWithTypeDurationAndLocalDate) {
+    SampleScan scan;
+    scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) {
+        Calls(db,
+              "('+14155550100', 1425168000, 59, 4, 'Front desk', '310', '410'),"
+              "('4155550101', 1425168060, 3725, 5, NULL, NULL, NULL),"
+              "('4155550102', 0, 0, 0, NULL, '', ''),"
+              "('4155550103', 12.9, 60.5, 1, NULL, NULL, NULL),"
+              "(NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    });
+    Tree list = scan.Extract(KindCallHistory);
+    ASSERT_EQ(Count(list.get()), 5u);
+    plist_t first = At(list.get(), 0);
+    EXPECT_EQ(Keys(first), (std::vector<std::string>{"name", "address", "date", "type", "duration", "country_code",
+                                                      "network_code"}));
+    EXPECT_EQ(Str(first, "name"), "Front desk");
+    EXPECT_EQ(Str(first, "date"), "2015-03-01 08:00:00");  // Shanghai
+    EXPECT_EQ(Str(first, "type"), "Incoming");
+    EXPECT_EQ(Str(first, "duration"), "00:00:59");
+    EXPECT_EQ(Str(first, "country_code"), "310");
+    EXPECT_EQ(Str(At(list.get(), 1), "type"), "Outgoing");
+    EXPECT_EQ(Str(At(list.get(), 1), "duration"), "01:02:05");
+    EXPECT_EQ(Str(At(list.get(), 2), "type"), "Unknown");
+    EXPECT_EQ(Str(At(list.get(), 2), "date"), "1970-01-01 08:00:00");
+    EXPECT_EQ(Str(At(list.get(), 3), "type"), "Unknown");
+    EXPECT_EQ(Str(At(list.get(), 3), "date"), "1970-01-01 08:00:12");
+    EXPECT_EQ(Str(At(list.get(), 3), "duration"), "00:01:00");
+    plist_t empty = At(list.get(), 4);
+    for (const char *key : {"name", "address", "country_code", "network_code"})
+        EXPECT_EQ(Str(empty, key), "") << key;
+    EXPECT_EQ(Str(empty, "type"), "Unknown");
+}
+
+TEST(CallHistoryKind, NamesCallsFromEitherAddressBookCopy) {
+    SampleScan scan;
+    scan.Database(sample::kAddressBookDb, SmallAddressBook);
+    // A second copy in another domain holds the only person with 650 numbers.
+    ASSERT_TRUE(scan.builder.AddDatabase("AppDomain-backup", sample::kAddressBookDb.path, [](sqlite3 *db) {
+        sample::CreateAddressBookTables(db);
+        Exec(db,
+             "INSERT INTO ABPerson (ROWID, First, Last) VALUES (1, 'Copy', 'Person');"
+             "INSERT INTO ABMultiValueLabel (rowid, value) VALUES (1, '_$!<Mobile>!$_');"
+             "INSERT INTO ABMultiValue (UID, record_id, property, label, value) VALUES (1, 1, 3, 1, '650-555-0101');");
+    }));
+    scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) {
+        Calls(db,
+              "('+14155550132', 0, 1, 4, NULL, NULL, NULL),"   // ends with a dashed local number
+              "('+16505550101', 0, 1, 4, NULL, NULL, NULL),"   // only in the second copy
+              "('0132', 0, 1, 4, NULL, NULL, NULL),"           // a short number ends both persons' numbers
+              "('+19995550000', 0, 1, 4, NULL, NULL, NULL),"   // nobody
+              "('+14155550132', 0, 1, 4, 'Kept', NULL, NULL)," // a stored name stays
+              "('emma@example.com', 0, 1, 4, NULL, NULL, NULL)");  // e-mail values match nothing
+    });
+    Tree calls = scan.Extract(KindCallHistory);
+    ASSERT_EQ(Count(calls.get()), 6u);
+    EXPECT_EQ(Str(At(calls.get(), 0), "name"), "Emma Hartley");
+    EXPECT_EQ(Str(At(calls.get(), 1), "name"), "Copy Person");
+    EXPECT_EQ(Str(At(calls.get(), 2), "name"), "Emma Hartley");  // id 7 comes before id 12
+    EXPECT_EQ(Str(At(calls.get(), 3), "name"), "");
+    EXPECT_EQ(Str(At(calls.get(), 4), "name"), "Kept");
+    EXPECT_EQ(Str(At(calls.get(), 5), "name"), "");
+
+    // Only the first copy's persons are listed.
+    Tree persons = scan.Extract(KindContacts);
+    EXPECT_EQ(Count(persons.get()), 4u);
+    EXPECT_EQ(FindByName(persons.get(), "Copy Person"), nullptr);
+}
+
+TEST(CallHistoryKind, CachesItsCallsAfterTheFirstLoad) {
+    SampleScan scan;
+    scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) { Calls(db, "('1', 0, 1, 4, 'A', NULL, NULL)"); });
+    ASSERT_EQ(Count(scan.Extract(KindCallHistory).get()), 1u);
+    // With the stored file gone, only the cache can answer.
+    ASSERT_EQ(std::remove(scan.StoredPath(sample::kCallHistoryDb.domain, sample::kCallHistoryDb.path).c_str()), 0);
+    Tree again = scan.Extract(KindCallHistory);
+    ASSERT_EQ(Count(again.get()), 1u);
+    EXPECT_EQ(Str(At(again.get(), 0), "name"), "A");
+}
+
+TEST(CallHistoryKind, NothingReadGivesNull) {
+    SampleScan empty;
+    EXPECT_EQ(empty.Extract(KindCallHistory).get(), nullptr);
+    SampleScan noRows;
+    noRows.Database(sample::kCallHistoryDb, [](sqlite3 *db) { Calls(db, ""); });
+    EXPECT_EQ(noRows.Extract(KindCallHistory).get(), nullptr);
+}
+
+TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues) {
+    SampleScan scan;
+    scan.Database(sample::kAddressBookDb, SmallAddressBook);
+    Tree list = scan.Extract(KindContacts);
+    ASSERT_EQ(Count(list.get()), 4u);
+    std::vector<uint64_t> ids;
+    for (uint32_t i = 0; i < Count(list.get()); ++i)
+        ids.push_back(UInt(At(list.get(), i), "id").value_or(0));
+    EXPECT_EQ(ids, (std::vector<uint64_t>{3, 7, 9, 12}));
+
+    plist_t ann = At(list.get(), 0);
+    EXPECT_EQ(Keys(ann), (std::vector<std::string>{"id", "name", "organization", "department", "note", "birthday",
+                                                    "jobTitle", "nickName", "creationDate", "properties"}));
+    EXPECT_EQ(Str(ann, "name"), "Ann Lee");  // runs of blanks collapse
+    EXPECT_EQ(Str(ann, "organization"), "Acme");
+    EXPECT_EQ(Str(ann, "note"), "");
+    EXPECT_EQ(Str(ann, "creationDate"), "");
+    plist_t annValues = plist_dict_get_item(ann, "properties");
+    EXPECT_EQ(Str(annValues, "Work"), "12-34 ext");  // not digits and dashes only: unchanged
+    EXPECT_EQ(Str(annValues, ""), "1234");           // _$!<>!$_ gives an empty label
+
+    plist_t emma = At(list.get(), 1);
+    EXPECT_EQ(Str(emma, "name"), "Emma Hartley");
+    EXPECT_EQ(Str(emma, "birthday"), "1986-04-12");
+    EXPECT_EQ(Str(emma, "nickName"), "Em");
+    EXPECT_EQ(Str(emma, "creationDate"), "2015-03-01 08:00:00");
+    plist_t emmaValues = plist_dict_get_item(emma, "properties");
+    EXPECT_EQ(Str(emmaValues, "Mobile"), "4155550132");
+    // Home: first the e-mail, then the empty address value, then its entry;
+    // the later one replaces the earlier in the dictionary.
+    EXPECT_EQ(Str(emmaValues, "Home"), "Street:1450 Valencia St");
+
+    plist_t dental = At(list.get(), 2);
+    EXPECT_EQ(Str(dental, "name"), "");  // no first, middle or last name
+    EXPECT_EQ(Str(dental, "creationDate"), "");
+    plist_t dentalValues = plist_dict_get_item(dental, "properties");
+    EXPECT_EQ(Str(dentalValues, ""), "8005550199");  // NULL label, then '>!$_odd_$!<' (empty, '---' gives "")
+}
+
+TEST(ContactKind, WithoutAddressBookGivesAnEmptyList) {
+    SampleScan scan;
+    Tree list = scan.Extract(KindContacts);
+    ASSERT_NE(list.get(), nullptr);
+    EXPECT_EQ(plist_get_node_type(list.get()), PLIST_ARRAY);
+    EXPECT_EQ(Count(list.get()), 0u);
+}
+
+// A failed second statement keeps the persons with whatever they had.
+TEST(ContactKind, MissingValueTablesKeepThePersons) {
+    SampleScan scan;
+    scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
+        Exec(db,
+             "CREATE TABLE ABPerson (ROWID INTEGER PRIMARY KEY, First TEXT, Last TEXT, Middle TEXT,"
+             " Organization TEXT, Department TEXT, Note TEXT, Birthday TEXT, JobTitle TEXT, Nickname TEXT,"
+             " CreationDate INTEGER);"
+             "INSERT INTO ABPerson (ROWID, First) VALUES (1, 'Solo');");
+    });
+    Tree list = scan.Extract(KindContacts);
+    ASSERT_EQ(Count(list.get()), 1u);
+    EXPECT_EQ(Str(At(list.get(), 0), "name"), "Solo");
+    EXPECT_EQ(plist_dict_get_size(plist_dict_get_item(At(list.get(), 0), "properties")), 0u);
+}

@@ -1,0 +1,173 @@
+// What every kind shares: the category numbers, the results of an empty
+// backup, lists that outlive the backup list, and bad input.
+#include "DeviceContent.h"
+#include "KindsTestSupport.h"
+
+using namespace kindtest;
+using sample::Exec;
+
+// Every test of this binary runs east of UTC; some switch to other zones.
+static ::testing::Environment *const shanghai = ::testing::AddGlobalTestEnvironment(new ShanghaiTime);
+
+TEST(ExtractKind, NumbersOutsideTheCategoriesGiveNull) {
+    SampleScan scan;
+    for (int32_t kind : {-1, 11, 1000, INT32_MIN})
+        EXPECT_EQ(scan.Extract(kind).get(), nullptr) << kind;
+}
+
+TEST(ExtractKind, AnEmptyBackupGivesEachKindsEmptyResult) {
+    SampleScan scan;
+    const struct {
+        int32_t kind;
+        bool emptyArray;  // otherwise NULL
+    } cases[] = {{KindCallHistory, false}, {KindContacts, true},   {KindMessages, true},  {KindMessageAttachments, false},
+                 {KindNotes, true},        {KindSafari, true},     {KindCalendar, false}, {KindReminders, false},
+                 {KindVoiceMemos, false},  {KindCameraRoll, false}, {KindPhotos, false}};
+    for (const auto &c : cases) {
+        Tree list = scan.Extract(c.kind);
+        if (c.emptyArray) {
+            ASSERT_NE(list.get(), nullptr) << c.kind;
+            EXPECT_EQ(plist_get_node_type(list.get()), PLIST_ARRAY);
+            EXPECT_EQ(Count(list.get()), 0u);
+        } else {
+            EXPECT_EQ(list.get(), nullptr) << c.kind;
+        }
+    }
+}
+
+TEST(ExtractKind, ListsOutliveTheBackupList) {
+    auto scan = std::make_unique<SampleScan>();
+    sample::AddDemoContent(scan->builder);
+    std::vector<Tree> lists;
+    for (int32_t kind = 0; kind <= 10; ++kind)
+        lists.push_back(scan->Extract(kind));
+    scan.reset();  // frees the backup list and removes the folder
+    for (int32_t kind = 0; kind <= 10; ++kind) {
+        ASSERT_NE(lists[kind].get(), nullptr) << kind;
+        EXPECT_GT(Count(lists[kind].get()), 0u) << kind;
+        plist_t first = At(lists[kind].get(), 0);
+        EXPECT_EQ(plist_get_node_type(first), PLIST_DICT);
+    }
+}
+
+// The demo backup has believable content in every category.
+TEST(ExtractKind, DemoBackupFillsEveryCategory) {
+    SampleScan scan;
+    sample::AddDemoContent(scan.builder);
+    const uint32_t expected[] = {24, 13, 6, 4, 8, 16, 6, 5, 4, 14, 6};
+    for (int32_t kind = 0; kind <= 10; ++kind)
+        EXPECT_EQ(Count(scan.Extract(kind).get()), expected[kind]) << kind;
+    // The newest message is only in the database's log.
+    Tree chats = scan.Extract(KindMessages);
+    plist_t first = plist_dict_get_item(At(chats.get(), 0), "message");
+    EXPECT_EQ(Str(At(first, Count(first) - 1), "text"), "Found a great bakery, sending pics");
+    EXPECT_EQ(Str(At(chats.get(), 0), "another"), "Emma Hartley");
+}
+
+TEST(BadInput, ADatabaseThatIsNotSqliteGivesNoItems) {
+    SampleScan scan;
+    const std::string junk = "This is not a database file, just some text that is long enough. " + std::string(4000, 'z');
+    for (const sample::DevicePath *where : {&sample::kCallHistoryDb, &sample::kAddressBookDb, &sample::kSmsDb,
+                                            &sample::kNotesDb, &sample::kSafariBookmarks, &sample::kRecordingsDb,
+                                            &sample::kCalendarDb, &sample::kPhotosDb, &sample::kSafariHistory})
+        scan.builder.AddFile(where->domain, where->path, junk);
+    for (int32_t kind = 0; kind <= 10; ++kind) {
+        Tree list = scan.Extract(kind);
+        EXPECT_EQ(Count(list.get()), 0u) << kind;
+    }
+}
+
+TEST(BadInput, NullsEverywhereGiveEmptyTextsAndTheReferenceDate) {
+    SampleScan scan;
+    scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) {
+        sample::CreateCallHistoryTables(db);
+        Exec(db, "INSERT INTO call (ROWID) VALUES (1)");
+    });
+    scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
+        sample::CreateAddressBookTables(db);
+        Exec(db, "INSERT INTO ABPerson (ROWID) VALUES (1); INSERT INTO ABMultiValue (UID, record_id) VALUES (1, 1)");
+    });
+    scan.Database(sample::kCalendarDb, [](sqlite3 *db) {
+        sample::CreateCalendarTables(db);
+        Exec(db, "INSERT INTO CalendarItem (ROWID, start_date, end_date) VALUES (1, 0, 0)");
+    });
+    Tree calls = scan.Extract(KindCallHistory);
+    ASSERT_EQ(Count(calls.get()), 1u);
+    EXPECT_EQ(Str(At(calls.get(), 0), "address"), "");
+    EXPECT_EQ(Str(At(calls.get(), 0), "date"), "1970-01-01 08:00:00");
+    EXPECT_EQ(Str(At(calls.get(), 0), "duration"), "00:00:00");
+    Tree persons = scan.Extract(KindContacts);
+    ASSERT_EQ(Count(persons.get()), 1u);
+    plist_t values = plist_dict_get_item(At(persons.get(), 0), "properties");
+    EXPECT_EQ(Str(values, ""), "");
+    Tree events = scan.Extract(KindCalendar);
+    ASSERT_EQ(Count(events.get()), 1u);
+    EXPECT_EQ(Str(At(events.get(), 0), "title"), "");
+    EXPECT_EQ(Str(At(events.get(), 0), "start_date"), "2001-01-01 08:00:00");
+}
+
+// Texts with invalid UTF-8 bytes (as broken imports leave them) reach the
+// program repaired, so that every string of a list is valid UTF-8.
+TEST(BadInput, InvalidUtf8IsRepaired) {
+    SampleScan scan;
+    scan.Database(sample::kNotesDb, [](sqlite3 *db) {
+        sample::CreateNotesTables(db);
+        Exec(db,
+             "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, CAST(x'41FF42' AS TEXT));"
+             "INSERT INTO ZNOTE (Z_PK, ZBODY, ZTITLE) VALUES (1, 1, CAST(x'E4BA' AS TEXT))");
+    });
+    scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
+        sample::CreateAddressBookTables(db);
+        Exec(db,
+             "INSERT INTO ABPerson (ROWID, First) VALUES (1, CAST(x'C0AF' AS TEXT));"
+             "INSERT INTO ABMultiValueLabel (rowid, value) VALUES (1, CAST(x'80' AS TEXT));"
+             "INSERT INTO ABMultiValue (UID, record_id, label, value) VALUES (1, 1, 1, 'v')");
+    });
+    Tree notes = scan.Extract(KindNotes);
+    ASSERT_EQ(Count(notes.get()), 1u);
+    EXPECT_EQ(Str(At(notes.get(), 0), "body"), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(Str(At(notes.get(), 0), "title"), "\xEF\xBF\xBD");
+    Tree persons = scan.Extract(KindContacts);
+    ASSERT_EQ(Count(persons.get()), 1u);
+    EXPECT_EQ(Str(At(persons.get(), 0), "name"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(Str(plist_dict_get_item(At(persons.get(), 0), "properties"), "\xEF\xBF\xBD"), "v");
+}
+
+TEST(BadInput, HugeAndNegativeNumbersNeverWrap) {
+    SampleScan scan;
+    scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) {
+        sample::CreateCallHistoryTables(db);
+        Exec(db,
+             "INSERT INTO call (address, date, duration, flags) VALUES"
+             " ('a', 9223372036854775807, 9223372036854775807, 9223372036854775807),"
+             " ('b', -99999999999, -1, -4)");
+    });
+    scan.Database(sample::kNotesDb, [](sqlite3 *db) {
+        sample::CreateNotesTables(db);
+        Exec(db,
+             "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'x');"
+             "INSERT INTO ZNOTE (Z_PK, ZBODY, ZCREATIONDATE, ZMODIFICATIONDATE) VALUES"
+             " (1, 1, 1e300, '-99999999999999999999')");
+    });
+    Tree calls = scan.Extract(KindCallHistory);
+    ASSERT_EQ(Count(calls.get()), 2u);
+    EXPECT_EQ(Str(At(calls.get(), 0), "date"), "2038-01-19 11:14:07");
+    EXPECT_EQ(Str(At(calls.get(), 0), "duration"), "596523:14:07");
+    EXPECT_EQ(Str(At(calls.get(), 0), "type"), "Unknown");
+    EXPECT_EQ(Str(At(calls.get(), 1), "date"), "1901-12-14 04:45:52");
+    EXPECT_EQ(Str(At(calls.get(), 1), "duration"), "1193046:28:15");  // -1 as an unsigned count
+    Tree notes = scan.Extract(KindNotes);
+    ASSERT_EQ(Count(notes.get()), 1u);
+    EXPECT_EQ(Str(At(notes.get(), 0), "create_date"), "2001-01-01 08:00:01");  // 1e300 reads as 1
+    EXPECT_EQ(Str(At(notes.get(), 0), "modify_date"), "2001-01-01 08:00:00");
+}
+
+// Folder names with URI-special and non-ASCII characters stay part of the path.
+TEST(BadInput, FolderNamesWithUriCharactersAreRead) {
+    SampleScan scan("dev 100%?x=1#frag caf\xC3\xA9");
+    scan.Database(sample::kNotesDb, [](sqlite3 *db) {
+        sample::CreateNotesTables(db);
+        Exec(db, "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'x'); INSERT INTO ZNOTE (Z_PK, ZBODY) VALUES (1, 1)");
+    });
+    EXPECT_EQ(Count(scan.Extract(KindNotes).get()), 1u);
+}

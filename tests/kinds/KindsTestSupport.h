@@ -1,0 +1,179 @@
+// Shared pieces of the kind tests: a sample backup under a private root,
+// scanned through the library's C interface, and plist accessors.
+#ifndef TESTS_KINDS_SUPPORT_H
+#define TESTS_KINDS_SUPPORT_H
+
+#include "BackupBuilder.h"
+#include "DeviceDatabases.h"
+#include "ZV_IB.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kindtest {
+
+// Sets an environment variable for one scope and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name_(name) {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+        tzset();
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+        tzset();
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+class TempRoot {
+public:
+    explicit TempRoot(const std::string &tag = "kinds") {
+        std::string pattern = (std::filesystem::temp_directory_path() / ("zvib-" + tag + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern + "/";
+    }
+    ~TempRoot() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempRoot(const TempRoot &) = delete;
+    TempRoot &operator=(const TempRoot &) = delete;
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct PlistDeleter {
+    void operator()(plist_t p) const { plist_free(p); }
+};
+using Tree = std::unique_ptr<void, PlistDeleter>;
+
+// Text of a string node under `key`; nullopt when missing or not a string.
+inline std::optional<std::string> Str(plist_t dict, const char *key) {
+    plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return std::nullopt;
+    char *s = nullptr;
+    plist_get_string_val(node, &s);
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
+}
+
+inline std::optional<uint64_t> UInt(plist_t dict, const char *key) {
+    plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
+    if (!node || plist_get_node_type(node) != PLIST_UINT)
+        return std::nullopt;
+    uint64_t v = 0;
+    plist_get_uint_val(node, &v);
+    return v;
+}
+
+inline uint32_t Count(plist_t array) { return array ? plist_array_get_size(array) : 0; }
+inline plist_t At(plist_t array, uint32_t i) { return plist_array_get_item(array, i); }
+
+// The keys of a dictionary in their stored order.
+inline std::vector<std::string> Keys(plist_t dict) {
+    std::vector<std::string> keys;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dict, &it);
+    for (;;) {
+        char *key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, it, &key, &value);
+        if (!key)
+            break;
+        keys.emplace_back(key);
+        std::free(key);
+    }
+    std::free(it);
+    return keys;
+}
+
+// One sample backup under a private root, listed through the C interface.
+class SampleScan {
+public:
+    explicit SampleScan(const std::string &deviceFolder = "0123456789abcdef0123456789abcdef01234567")
+        : builder(root.path() + deviceFolder) {}
+
+    ~SampleScan() {
+        if (list_)
+            service_->FreeBackupList(list_);
+        if (service_)
+            FreeiDeviceBackupService(service_);
+    }
+    SampleScan(const SampleScan &) = delete;
+    SampleScan &operator=(const SampleScan &) = delete;
+
+    // Writes the backup and lists it; the entry stays valid for the test.
+    BackupEntry *Entry() {
+        if (!list_) {
+            EXPECT_TRUE(builder.Write());
+            ScopedEnv env("RESTAVIO_BACKUP_ROOT", root.path().c_str());
+            service_ = CreateDataRecoveryService();
+            list_ = service_->ListBackups();
+        }
+        return list_;
+    }
+
+    Tree Extract(int32_t kind) {
+        BackupEntry *entry = Entry();
+        EXPECT_NE(entry, nullptr);
+        return Tree(entry ? service_->ExtractKind(entry, kind) : nullptr);
+    }
+
+    // Adds a database of the given device path built by `fill`.
+    void Database(const sample::DevicePath &where, const std::function<void(sqlite3 *)> &fill) {
+        ASSERT_TRUE(builder.AddDatabase(where.domain, where.path, fill));
+    }
+
+    std::string StoredPath(const std::string &domain, const std::string &path) const {
+        return builder.folder() + sample::StoredNameOf(domain, path);
+    }
+
+    TempRoot root;
+    sample::BackupBuilder builder;
+
+private:
+    DataRecoveryService *service_ = nullptr;
+    BackupEntry *list_ = nullptr;
+};
+
+// Runs every test of a binary in a zone east of UTC, as the local-time rules
+// must hold outside UTC.
+class ShanghaiTime : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("TZ", "Asia/Shanghai", 1);
+        tzset();
+    }
+};
+
+}  // namespace kindtest
+
+#endif

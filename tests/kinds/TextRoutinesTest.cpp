@@ -1,0 +1,115 @@
+// Date, duration and name texts, column numbers and UTF-8 repair.
+#include "kinds/KindText.h"
+#include "KindsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace zvib;
+using kindtest::ScopedEnv;
+
+TEST(AppleTimeText, ShowsLocalTimeAndClampsMomentsBefore2001) {
+    ScopedEnv tz("TZ", "Asia/Shanghai");
+    EXPECT_EQ(AppleTimeText(0), "2001-01-01 08:00:00");
+    EXPECT_EQ(AppleTimeText(-5), "2001-01-01 08:00:00");
+    EXPECT_EQ(AppleTimeText(-86400), "2001-01-01 08:00:00");
+    EXPECT_EQ(AppleTimeText(446860800), "2015-03-01 08:00:00");
+    EXPECT_EQ(AppleTimeText(INT32_MAX), "2069-01-19 11:14:07");
+}
+
+TEST(AppleTimeText, FollowsDaylightSavingTime) {
+    ScopedEnv tz("TZ", "America/New_York");
+    EXPECT_EQ(AppleTimeText(0), "2000-12-31 19:00:00");
+    // 2015-07-01 12:00:00 UTC is summer time (UTC-4).
+    EXPECT_EQ(AppleTimeText(1435752000 - 978307200), "2015-07-01 08:00:00");
+}
+
+// A moment whose year has more than four digits once overran the fixed-size
+// text; it now shows the reference moment like any other unshowable date.
+TEST(AppleTimeText, HugeMomentShowsReferenceMoment) {
+    ScopedEnv tz("TZ", "UTC");
+    EXPECT_EQ(AppleTimeText(INT64_MAX), "2001-01-01 00:00:00");
+    EXPECT_EQ(AppleTimeText(400000000000LL), "2001-01-01 00:00:00");
+}
+
+TEST(UnixTimeText, ShowsLocalTimeOfThe32BitRange) {
+    ScopedEnv tz("TZ", "Asia/Shanghai");
+    EXPECT_EQ(UnixTimeText(0), "1970-01-01 08:00:00");
+    EXPECT_EQ(UnixTimeText(1425168000), "2015-03-01 08:00:00");
+    EXPECT_EQ(UnixTimeText(-86400), "1969-12-31 08:00:00");
+}
+
+TEST(UnixTimeText, ReachesTheEndsOfThe32BitRange) {
+    ScopedEnv tz("TZ", "UTC");
+    EXPECT_EQ(UnixTimeText(INT32_MIN), "1901-12-13 20:45:52");
+    EXPECT_EQ(UnixTimeText(INT32_MAX), "2038-01-19 03:14:07");
+}
+
+TEST(NowText, PadsTheDayWithASpace) {
+    ScopedEnv tz("TZ", "UTC");
+    EXPECT_EQ(NowText(1425513600 + 3661), "2015-03- 5 01:01:01");
+    EXPECT_EQ(NowText(1426377600), "2015-03-15 00:00:00");
+    EXPECT_EQ(NowText().size(), 19u);
+}
+
+TEST(DurationText, CountsHoursPastADay) {
+    const struct {
+        uint32_t seconds;
+        const char *text;
+    } cases[] = {{0, "00:00:00"},         {59, "00:00:59"},          {3725, "01:02:05"},
+                 {360000, "100:00:00"},   {UINT32_MAX, "1193046:28:15"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(JoinTokens, DropsEmptyPiecesAndJoins) {
+    EXPECT_EQ(JoinTokens(" ", " ", "  "), std::nullopt);
+    EXPECT_EQ(JoinTokens(" ", " ", " Ann  Lee "), std::optional<std::string>("Ann Lee"));
+    EXPECT_EQ(JoinTokens(nullptr, "-", "12-34"), std::optional<std::string>("1234"));
+    EXPECT_EQ(JoinTokens(nullptr, "-", "---"), std::nullopt);
+    EXPECT_EQ(JoinTokens(", ", ";,", "a;;b,c"), std::optional<std::string>("a, b, c"));
+    EXPECT_EQ(JoinTokens(" ", " ", nullptr), std::nullopt);
+    EXPECT_EQ(JoinTokens(" ", " ", ""), std::nullopt);
+}
+
+TEST(IsDigitsOrDash, AcceptsOnlyDigitsAndDashes) {
+    EXPECT_TRUE(IsDigitsOrDash("12-34"));
+    EXPECT_TRUE(IsDigitsOrDash("---"));
+    EXPECT_TRUE(IsDigitsOrDash(""));
+    EXPECT_FALSE(IsDigitsOrDash("12-34 ext"));
+    EXPECT_FALSE(IsDigitsOrDash("+1234"));
+}
+
+TEST(ColumnInt, ReadsTheLeadingIntegerAndSaturates) {
+    const struct {
+        const char *text;
+        int32_t value;
+    } cases[] = {{"12.75", 12},   {"abc", 0},        {nullptr, 0},  {"  -7x", -7},   {"+5", 5},
+                 {"", 0},         {"99999999999999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
+                 {"446860800.5", 446860800}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ColumnInt(c.text), c.value) << (c.text ? c.text : "NULL");
+    EXPECT_EQ(ColumnLong("99999999999999999999"), INT64_MAX);
+    EXPECT_EQ(ColumnLong("4294967296"), 4294967296LL);
+}
+
+TEST(ValidUtf8, RepairsEveryInvalidSequence) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE4\xBA\xAC \xF0\x9F\x87\xAC", "caf\xC3\xA9 \xE4\xBA\xAC \xF0\x9F\x87\xAC"},
+        {"a\xFFz", "a\xEF\xBF\xBDz"},                 // byte never used
+        {"a\x80z", "a\xEF\xBF\xBDz"},                 // lone continuation
+        {"a\xE4\xBA", "a\xEF\xBF\xBD"},               // cut at the end
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},     // overlong "/"
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+        {"\xE4\xBAz", "\xEF\xBF\xBDz"},               // broken in the middle
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ValidUtf8(c.in), c.out);
+    EXPECT_EQ(ValidUtf8(static_cast<const char *>(nullptr)), "");
+}

@@ -69,10 +69,18 @@ bool Mbdb::LoadManifestDb(const std::string &folder)
     sql += hasFlags ? "flags" : "null";
     sql += ", ";
     sql += hasFile ? "file" : "null";
-    sql += " from Files order by rowid";
+    sql += " from Files";
     sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
-        return false;
+    // File order is insertion order; a table without row ids has none, and
+    // is then read in key order.
+    if (sqlite3_prepare_v2(h, (sql + " order by rowid").c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        raw = nullptr;
+        if (sqlite3_prepare_v2(h, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return false;
+        }
+    }
     SqliteStatement st(raw);
 
     // A damaged page ends the walk; the rows read before it stay, as with a

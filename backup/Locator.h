@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zvib {
 
@@ -16,6 +17,10 @@ void EnsureDigestReady();
 
 // 40 lower-case hex digits: SHA-1 of domain + "-" + path.
 std::string StoredName(const std::string &domain, const std::string &path);
+
+// The SHA-1 digest behind StoredName, and the name written from a digest.
+void StoredNameDigest(std::string_view domain, std::string_view path, unsigned char digest[20]);
+std::string StoredNameFromDigest(const unsigned char digest[20]);
 
 // The full path of a stored file of this backup.
 std::string StoredFilePath(const Mbdb &manifest, const std::string &storedName);

@@ -5,7 +5,10 @@
 #include "Locator.h"
 #include "ZVTool.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace zvib {
@@ -40,6 +43,7 @@ public:
     Reader(const unsigned char *data, size_t size) : p_(data), end_(data + size) {}
 
     bool AtEnd() const { return p_ == end_; }
+    const unsigned char *Position() const { return p_; }
 
     bool Bytes(size_t n, const unsigned char *&out)
     {
@@ -60,6 +64,23 @@ public:
         if (length == 0xFFFF)
             length = 0;
         return Bytes(length, bytes);
+    }
+
+    bool View(std::string_view &out)
+    {
+        const unsigned char *bytes;
+        size_t length;
+        if (!Frame(bytes, length))
+            return false;
+        out = std::string_view(reinterpret_cast<const char *>(bytes), length);
+        return true;
+    }
+
+    bool Skip()
+    {
+        const unsigned char *bytes;
+        size_t length;
+        return Frame(bytes, length);
     }
 
     bool String(std::string &out)
@@ -109,6 +130,39 @@ uint32_t Be32(const unsigned char *p)
 
 uint64_t Be64(const unsigned char *p) { return (uint64_t(Be32(p)) << 32) | Be32(p + 4); }
 
+uint32_t PathHash(std::string_view path)
+{
+    const size_t h = std::hash<std::string_view>{}(path);
+    return static_cast<uint32_t>(h ^ (uint64_t(h) >> 32));
+}
+
+// Reads one record whose bytes were already checked by the loader.
+void ReadRecord(Reader &in, Mbdb::MBFileRecord &record)
+{
+    in.String(record.domain);
+    in.String(record.path);
+    in.String(record.linkTarget);
+    in.Data(record.dataHash);
+    in.Data(record.encryptionKey);
+    const unsigned char *fixed = nullptr;
+    in.Bytes(kFixedBlockSize, fixed);
+    record.mode = Be16(fixed + 0);
+    record.inodeHigh = Be32(fixed + 2);
+    record.inodeLow = Be32(fixed + 6);
+    record.userId = Be32(fixed + 10);
+    record.groupId = Be32(fixed + 14);
+    record.modifiedSeconds = static_cast<int32_t>(Be32(fixed + 18));
+    record.accessedSeconds = static_cast<int32_t>(Be32(fixed + 22));
+    record.changedSeconds = static_cast<int32_t>(Be32(fixed + 26));
+    record.fileLength = Be64(fixed + 30);
+    record.protectionClass = fixed[38];
+    record.properties.resize(fixed[39]);
+    for (auto &property : record.properties) {
+        in.String(property.name);
+        in.Data(property.value);
+    }
+}
+
 }  // namespace
 
 const char *BackupDatabasePath(BackupDatabase db)
@@ -133,94 +187,233 @@ Mbdb::~Mbdb() = default;
 bool Mbdb::Load(const std::string &folder)
 {
     backupFolder_ = folder;
-    ZVFile file(ZVOpenFile((folder + "Manifest.mbdb").c_str(), "rb"));
-    if (!file)
+    ZVFile in(ZVOpenFile((folder + "Manifest.mbdb").c_str(), "rb"));
+    struct stat st;
+    if (!in || ::fstat(fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
 
-    // One read of the whole file: parsing from memory is several times
-    // faster than many small reads, and the bytes are dropped right after.
-    std::vector<unsigned char> bytes;
-    try {
-        const uint64_t size = ZVGetFileSize((folder + "Manifest.mbdb").c_str());
-        bytes.reserve(static_cast<size_t>(size) + 1);
-        unsigned char chunk[1 << 16];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + got);
-    } catch (...) {
+    // One read of the whole file into a buffer that is not cleared first;
+    // the bytes stay as the records' storage. A file that shrank meanwhile
+    // is read as far as it goes.
+    const auto size = static_cast<uint64_t>(st.st_size);
+    if (size > SIZE_MAX / 2)
         return false;
-    }
-    file.reset();
-    return Parse(bytes.data(), bytes.size());
+    raw_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+    if (!raw_)
+        return false;
+    rawSize_ = std::fread(raw_.get(), 1, static_cast<size_t>(size), in.get());
+    in.reset();
+    return ParseRaw();
 }
 
 bool Mbdb::Parse(const unsigned char *data, size_t size)
 {
-    static const unsigned char header[6] = {'m', 'b', 'd', 'b', 5, 0};
-    if (!data || size < sizeof header || std::memcmp(data, header, sizeof header) != 0)
+    if (!data)
         return false;
+    raw_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+    if (!raw_)
+        return false;
+    std::memcpy(raw_.get(), data, size);
+    rawSize_ = size;
+    return ParseRaw();
+}
 
-    Reader in(data + sizeof header, size - sizeof header);
-    try {
-        while (!in.AtEnd()) {
-            auto record = std::make_unique<MBFileRecord>();
-            if (!in.String(record->domain) || !in.String(record->path) || !in.String(record->linkTarget)
-                || !in.Data(record->dataHash) || !in.Data(record->encryptionKey))
-                break;
+namespace {
 
-            const unsigned char *fixed;
-            if (!in.Bytes(kFixedBlockSize, fixed))
-                break;
-            record->mode = Be16(fixed + 0);
-            record->inodeHigh = Be32(fixed + 2);
-            record->inodeLow = Be32(fixed + 6);
-            record->userId = Be32(fixed + 10);
-            record->groupId = Be32(fixed + 14);
-            record->modifiedSeconds = static_cast<int32_t>(Be32(fixed + 18));
-            record->accessedSeconds = static_cast<int32_t>(Be32(fixed + 22));
-            record->changedSeconds = static_cast<int32_t>(Be32(fixed + 26));
-            record->fileLength = Be64(fixed + 30);
-            record->protectionClass = fixed[38];
-            const unsigned propertyCount = fixed[39];
-
-            bool complete = true;
-            record->properties.resize(propertyCount);
-            for (auto &property : record->properties) {
-                if (!in.String(property.name) || !in.Data(property.value)) {
-                    complete = false;
-                    break;
-                }
-            }
-            if (!complete)
-                break;
-
-            record->storedName = StoredName(record->domain, record->path);
-            AddRecord(std::move(record));
-        }
-    } catch (...) {
-        // Out of memory part-way: keep the complete records read so far.
+// Steps over one record; false when it does not fit in the bytes left.
+bool SkipRecord(Reader &in, std::string_view &domain, std::string_view &path)
+{
+    const unsigned char *fixed;
+    if (!in.View(domain) || !in.View(path) || !in.Skip() || !in.Skip() || !in.Skip()
+        || !in.Bytes(kFixedBlockSize, fixed))
+        return false;
+    for (unsigned k = 0; k < fixed[39]; ++k) {
+        if (!in.Skip() || !in.Skip())
+            return false;
     }
     return true;
 }
 
+}  // namespace
+
+// Checks every record against the bytes left and files it, without building
+// the record objects: the stored-name digests, the path index and the
+// database lists are all that listing a backup needs.
+bool Mbdb::ParseRaw()
+{
+    static const unsigned char header[6] = {'m', 'b', 'd', 'b', 5, 0};
+    if (rawSize_ < sizeof header || std::memcmp(raw_.get(), header, sizeof header) != 0) {
+        raw_.reset();
+        rawSize_ = 0;
+        return false;
+    }
+
+    // First count the complete records, so every table is sized once.
+    size_t count = 0;
+    {
+        Reader in(raw_.get() + sizeof header, rawSize_ - sizeof header);
+        std::string_view domain;
+        std::string_view path;
+        while (!in.AtEnd() && SkipRecord(in, domain, path))
+            ++count;
+    }
+
+    Reader in(raw_.get() + sizeof header, rawSize_ - sizeof header);
+    try {
+        packed_.reserve(packed_.size() + count);
+        records_.reserve(records_.size() + count);
+        ReserveIndex(records_.size() + count);
+        for (size_t n = 0; n < count; ++n) {
+            const unsigned char *start = in.Position();
+            std::string_view domain;
+            std::string_view path;
+            if (!SkipRecord(in, domain, path))
+                break;
+            Packed packed;
+            packed.offset = static_cast<uint64_t>(start - raw_.get());
+            StoredNameDigest(domain, path, packed.digest);
+            packed_.push_back(packed);
+            records_.emplace_back();
+            IndexPath(path, packed_.size() - 1);
+            const int db = DatabaseOf(path);
+            if (db >= 0)
+                databaseFiles_[db].push_back(StoredNameFromDigest(packed.digest));
+        }
+    } catch (...) {
+        // Out of memory part-way: keep the complete records filed so far.
+        packed_.resize(records_.size());
+    }
+    return true;
+}
+
+int Mbdb::DatabaseOf(std::string_view path)
+{
+    for (int db = 0; db < BackupDatabaseCount; ++db) {
+        if (path == kDatabasePaths[db])
+            return db;
+    }
+    return -1;
+}
+
 void Mbdb::AddRecord(std::unique_ptr<MBFileRecord> record)
 {
-    const MBFileRecord *added = record.get();
-    records_.push_back(std::move(record));
-    // A later record with the same path takes over the entry.
-    recordsByPath_[std::string_view(added->path)] = added;
-    for (int db = 0; db < BackupDatabaseCount; ++db) {
-        if (added->path == kDatabasePaths[db]) {
-            databaseFiles_[db].push_back(added->storedName);
-            break;
+    Packed packed{kWhole, {}};
+    packed_.push_back(packed);
+    try {
+        records_.push_back(std::move(record));
+    } catch (...) {
+        packed_.pop_back();
+        throw;
+    }
+    const MBFileRecord &added = *records_.back();
+    // A later record with the same path takes over the index entry.
+    IndexPath(added.path, records_.size() - 1);
+    const int db = DatabaseOf(added.path);
+    if (db >= 0)
+        databaseFiles_[db].push_back(added.storedName);
+}
+
+std::string_view Mbdb::PathOf(size_t index) const
+{
+    const Packed &packed = packed_[index];
+    if (packed.offset == kWhole)
+        return records_[index]->path;
+    Reader in(raw_.get() + packed.offset, rawSize_ - packed.offset);
+    std::string_view path;
+    in.Skip();
+    in.View(path);
+    return path;
+}
+
+void Mbdb::ReserveIndex(size_t records)
+{
+    // At most two thirds of the slots in use keeps linear probes short.
+    size_t wanted = 1024;
+    while (wanted < records + records / 2)
+        wanted *= 2;
+    if (wanted <= pathIndex_.size())
+        return;
+    // Entries carry their hash, so moving them needs no path.
+    std::vector<uint64_t> grown(wanted, 0);
+    const size_t mask = grown.size() - 1;
+    for (uint64_t entry : pathIndex_) {
+        if (!entry)
+            continue;
+        size_t slot = (entry >> 32) & mask;
+        while (grown[slot])
+            slot = (slot + 1) & mask;
+        grown[slot] = entry;
+    }
+    pathIndex_.swap(grown);
+}
+
+void Mbdb::IndexPath(std::string_view path, size_t index)
+{
+    if ((pathIndexUsed_ + 1) * 3 > pathIndex_.size() * 2)
+        ReserveIndex(pathIndexUsed_ * 2 + 1);
+    const uint32_t hash = PathHash(path);
+    const uint64_t entry = (uint64_t(hash) << 32) | uint64_t(index + 1);
+    const size_t mask = pathIndex_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint64_t existing = pathIndex_[slot];
+        if (!existing) {
+            pathIndex_[slot] = entry;
+            ++pathIndexUsed_;
+            return;
+        }
+        if ((existing >> 32) == hash && PathOf((existing & 0xFFFFFFFFu) - 1) == path) {
+            pathIndex_[slot] = entry;
+            return;
         }
     }
 }
 
+size_t Mbdb::FindIndex(std::string_view path) const
+{
+    if (pathIndex_.empty())
+        return SIZE_MAX;
+    const uint32_t hash = PathHash(path);
+    const size_t mask = pathIndex_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint64_t existing = pathIndex_[slot];
+        if (!existing)
+            return SIZE_MAX;
+        const size_t index = (existing & 0xFFFFFFFFu) - 1;
+        if ((existing >> 32) == hash && PathOf(index) == path)
+            return index;
+    }
+}
+
+Mbdb::MBFileRecord *Mbdb::Build(size_t index) const
+{
+    std::unique_ptr<MBFileRecord> &slot = records_[index];
+    if (!slot) {
+        const Packed &packed = packed_[index];
+        auto record = std::make_unique<MBFileRecord>();
+        Reader in(raw_.get() + packed.offset, rawSize_ - packed.offset);
+        ReadRecord(in, *record);
+        record->storedName = StoredNameFromDigest(packed.digest);
+        slot = std::move(record);
+    }
+    return slot.get();
+}
+
+const std::vector<std::unique_ptr<Mbdb::MBFileRecord>> &Mbdb::records() const
+{
+    std::lock_guard<std::mutex> lock(buildMutex_);
+    if (!allBuilt_) {
+        for (size_t i = 0; i < records_.size(); ++i)
+            Build(i);
+        allBuilt_ = true;
+    }
+    return records_;
+}
+
 const Mbdb::MBFileRecord *Mbdb::FindRecord(const std::string &path) const
 {
-    const auto it = recordsByPath_.find(std::string_view(path));
-    return it == recordsByPath_.end() ? nullptr : it->second;
+    std::lock_guard<std::mutex> lock(buildMutex_);
+    const size_t index = FindIndex(path);
+    return index == SIZE_MAX ? nullptr : Build(index);
 }
 
 }  // namespace zvib

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zvib {
@@ -92,11 +92,18 @@ public:
 
     const std::string &backupFolder() const { return backupFolder_; }
     StoreLayout storeLayout() const { return layout_; }
-    const std::vector<std::unique_ptr<MBFileRecord>> &records() const { return records_; }
     const std::vector<std::string> &databaseFiles(BackupDatabase db) const { return databaseFiles_[db]; }
 
+    // Every record in file order. Records of a binary manifest are kept in
+    // their compact file form until first asked for; the first call builds
+    // the objects (safe to call from several threads).
+    const std::vector<std::unique_ptr<MBFileRecord>> &records() const;
+
+    // How many records were read, without building them.
+    size_t recordCount() const { return packed_.size(); }
+
     // The record whose path is exactly `path` (the last such record in file
-    // order), or nullptr. Lookups go through this rather than copying the map.
+    // order), or nullptr. Builds only that record.
     const MBFileRecord *FindRecord(const std::string &path) const;
 
 protected:
@@ -105,10 +112,35 @@ protected:
 
     std::string backupFolder_;
     StoreLayout layout_ = StoreLayout::Flat;
-    std::vector<std::unique_ptr<MBFileRecord>> records_;
-    // Keys view the path of the record they were first filed with; records
-    // never move or change once added, so the views stay valid.
-    std::unordered_map<std::string_view, const MBFileRecord *> recordsByPath_;
+
+private:
+    // A record of the binary manifest as read: where its bytes start in
+    // raw_ and the digest its stored name is written from. Records added
+    // whole have no offset.
+    struct Packed {
+        uint64_t offset;
+        unsigned char digest[20];
+    };
+    static constexpr uint64_t kWhole = ~uint64_t(0);
+
+    bool ParseRaw();
+    std::string_view PathOf(size_t index) const;
+    void ReserveIndex(size_t records);
+    void IndexPath(std::string_view path, size_t index);
+    size_t FindIndex(std::string_view path) const;
+    MBFileRecord *Build(size_t index) const;  // caller holds buildMutex_
+    static int DatabaseOf(std::string_view path);  // BackupDatabase, or -1
+
+    std::unique_ptr<unsigned char[]> raw_;  // the manifest's bytes, kept for the records
+    size_t rawSize_ = 0;
+    std::vector<Packed> packed_;
+    // One slot per record, built on demand; records never move once built.
+    mutable std::vector<std::unique_ptr<MBFileRecord>> records_;
+    mutable bool allBuilt_ = false;
+    mutable std::mutex buildMutex_;
+    // Open addressing from path to record: (32-bit path hash << 32) | (index + 1).
+    std::vector<uint64_t> pathIndex_;
+    size_t pathIndexUsed_ = 0;
     std::array<std::vector<std::string>, BackupDatabaseCount> databaseFiles_;
 };
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using zvib::Mbdb;
@@ -249,6 +251,91 @@ TEST(MbdbDatabases, DatabasePathsAreTheDeviceLocations)
     EXPECT_STREQ(zvib::BackupDatabasePath(zvib::SafariHistoryPlist), "Library/Safari/History.plist");
     EXPECT_STREQ(zvib::BackupDatabasePath(zvib::SafariBookmarksDb), "Library/Safari/Bookmarks.db");
     EXPECT_STREQ(zvib::BackupDatabasePath(zvib::SmsDb), "Library/SMS/sms.db");
+}
+
+// Records handed over whole, as the reader of the newer manifest does.
+class WholeRecords : public Mbdb {
+public:
+    void Add(const std::string &domain, const std::string &path)
+    {
+        auto record = std::make_unique<MBFileRecord>();
+        record->domain = domain;
+        record->path = path;
+        record->storedName = sample::StoredNameOf(domain, path);
+        AddRecord(std::move(record));
+    }
+};
+
+TEST(MbdbLookup, EveryPathIsFoundAtEverySizeWithEitherLoader)
+{
+    for (int count : {0, 1, 700, 2500}) {
+        SCOPED_TRACE(count);
+        std::vector<sample::FileEntry> entries;
+        WholeRecords whole;
+        for (int i = 0; i < count; ++i) {
+            sample::FileEntry e;
+            e.domain = "D" + std::to_string(i % 7);
+            e.path = "Library/f" + std::to_string(i);
+            entries.push_back(e);
+            whole.Add(e.domain, e.path);
+        }
+        Mbdb parsed;
+        ASSERT_TRUE(ParseBytes(parsed, sample::EncodeMbdb(entries)));
+        for (const Mbdb *m : {static_cast<const Mbdb *>(&parsed), static_cast<const Mbdb *>(&whole)}) {
+            ASSERT_EQ(m->recordCount(), size_t(count));
+            for (const auto &e : entries) {
+                const Mbdb::MBFileRecord *r = m->FindRecord(e.path);
+                ASSERT_NE(r, nullptr) << e.path;
+                EXPECT_EQ(r->domain, e.domain);
+                EXPECT_EQ(r->storedName, sample::StoredNameOf(e.domain, e.path));
+            }
+            EXPECT_EQ(m->FindRecord("Library/f"), nullptr);
+            EXPECT_EQ(m->FindRecord("Library/f" + std::to_string(count)), nullptr);
+        }
+    }
+}
+
+TEST(MbdbLookup, ARecordLookedUpFirstIsTheSameObjectInTheFullList)
+{
+    Mbdb m;
+    ASSERT_TRUE(ParseBytes(m, sample::EncodeMbdb(Entries({{"A", "one"}, {"B", "two"}, {"C", "three"}}))));
+    const Mbdb::MBFileRecord *two = m.FindRecord("two");
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->domain, "B");
+    const auto &all = m.records();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].get(), two);
+    EXPECT_EQ(all[0]->path, "one");
+    EXPECT_EQ(all[2]->storedName, sample::StoredNameOf("C", "three"));
+    EXPECT_EQ(&m.records(), &all);
+}
+
+TEST(MbdbLookup, BuildingRecordsFromSeveralThreadsAtOnceIsSafe)
+{
+    std::vector<sample::FileEntry> entries;
+    for (int i = 0; i < 3000; ++i) {
+        sample::FileEntry e;
+        e.domain = "HomeDomain";
+        e.path = "p" + std::to_string(i);
+        entries.push_back(e);
+    }
+    Mbdb m;
+    ASSERT_TRUE(ParseBytes(m, sample::EncodeMbdb(entries)));
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = t; i < 3000; i += 4) {
+                const auto *r = m.FindRecord("p" + std::to_string(i));
+                wrong[t] += !r || r->path != "p" + std::to_string(i);
+            }
+            wrong[t] += m.records().size() != 3000;
+        });
+    }
+    for (auto &th : threads)
+        th.join();
+    for (int w : wrong)
+        EXPECT_EQ(w, 0);
 }
 
 TEST(MbdbTruncation, EveryCutKeepsExactlyTheCompleteRecordsBeforeIt)

@@ -25,7 +25,9 @@ void Usage()
                  "  --xml-plists           write Info.plist and Manifest.plist as XML\n"
                  "  --device-name TEXT     \"Device Name\" of Info.plist\n"
                  "  --serial TEXT          \"Serial Number\" of Info.plist\n"
-                 "  --date SECONDS         \"Last Backup Date\" as seconds since 1970 (UTC)\n");
+                 "  --date SECONDS         \"Last Backup Date\" as seconds since 1970 (UTC)\n"
+                 "  --omit KEY             leave a fact out: device-name, serial, date,\n"
+                 "                         encryption\n");
 }
 
 bool ParseCounts(const std::string &spec, sample::ContentCounts &counts)
@@ -110,6 +112,20 @@ int main(int argc, char **argv)
             builder.facts.serialNumber = std::string(argv[++i]);
         } else if (arg == "--date" && hasValue) {
             builder.facts.lastBackupUnix = std::strtoll(argv[++i], nullptr, 10);
+        } else if (arg == "--omit" && hasValue) {
+            const std::string key = argv[++i];
+            if (key == "device-name") {
+                builder.facts.deviceName.reset();
+            } else if (key == "serial") {
+                builder.facts.serialNumber.reset();
+            } else if (key == "date") {
+                builder.facts.lastBackupUnix.reset();
+            } else if (key == "encryption") {
+                builder.facts.isEncrypted.reset();
+            } else {
+                Usage();
+                return 2;
+            }
         } else {
             Usage();
             return 2;

@@ -1,0 +1,258 @@
+/* An independent check of the library's C interface, written against the
+ * public header alone: struct layout, the two exports, and the behaviour of
+ * the table on backups written by the sample tool.
+ *
+ * usage: abi_harness LIBRARY_PATH SAMPLE_TOOL_PATH */
+#define _GNU_SOURCE
+#include "ZV_IB.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static int failures = 0;
+
+#define CHECK(cond)                                                        \
+    do {                                                                   \
+        if (!(cond)) {                                                     \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            ++failures;                                                    \
+        }                                                                  \
+    } while (0)
+
+#define CHECK_TEXT(actual, expected)                                       \
+    do {                                                                   \
+        const char *a_ = (actual);                                         \
+        const char *e_ = (expected);                                       \
+        if (!a_ || strcmp(a_, e_) != 0) {                                  \
+            fprintf(stderr, "%s:%d: %s is \"%s\", expected \"%s\"\n", __FILE__, __LINE__, \
+                    #actual, a_ ? a_ : "(null)", e_);                      \
+            ++failures;                                                    \
+        }                                                                  \
+    } while (0)
+
+static const char *tool;
+static char root[512];
+
+static void run_tool(const char *folder, const char *const *options)
+{
+    const char *argv[16];
+    int n = 0;
+    argv[n++] = tool;
+    argv[n++] = root;
+    argv[n++] = folder;
+    while (options && *options && n < 15)
+        argv[n++] = *options++;
+    argv[n] = NULL;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0)
+            dup2(devnull, 1);
+        execv(tool, (char *const *)argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fprintf(stderr, "sample tool failed for %s\n", folder);
+        exit(1);
+    }
+}
+
+static int remove_item(const char *path, const struct stat *st, int flag, struct FTW *ftw)
+{
+    (void)st; (void)flag; (void)ftw;
+    return remove(path);
+}
+
+static char *path_in_root(const char *name, char *buffer, size_t size)
+{
+    snprintf(buffer, size, "%s%s", root, name);
+    return buffer;
+}
+
+static void check_layout(void)
+{
+    const size_t p = sizeof(void *);
+    CHECK(offsetof(BackupEntry, deviceName) == 0);
+    CHECK(offsetof(BackupEntry, lastBackupDate) == p);
+    CHECK(offsetof(BackupEntry, serialNumber) == 2 * p);
+    CHECK(offsetof(BackupEntry, isEncrypted) == 3 * p);
+    CHECK(sizeof(((BackupEntry *)0)->isEncrypted) == 4);
+    CHECK(offsetof(BackupEntry, folder) == 4 * p);
+    CHECK(offsetof(BackupEntry, manifest) == 5 * p);
+    CHECK(offsetof(BackupEntry, callHistoryKind) == 6 * p);
+    CHECK(offsetof(BackupEntry, contactKind) == 7 * p);
+    CHECK(offsetof(BackupEntry, smsKind) == 8 * p);
+    CHECK(offsetof(BackupEntry, smsAttachmentKind) == 9 * p);
+    CHECK(offsetof(BackupEntry, noteKind) == 10 * p);
+    CHECK(offsetof(BackupEntry, historyKind) == 11 * p);
+    CHECK(offsetof(BackupEntry, calendarKind) == 12 * p);
+    CHECK(offsetof(BackupEntry, recordingKind) == 13 * p);
+    CHECK(offsetof(BackupEntry, photoKind) == 14 * p);
+    CHECK(offsetof(BackupEntry, next) == 15 * p);
+    CHECK(sizeof(BackupEntry) == 16 * p);
+
+    CHECK(offsetof(DataRecoveryService, ListBackups) == 0);
+    CHECK(offsetof(DataRecoveryService, FreeBackupList) == p);
+    CHECK(offsetof(DataRecoveryService, ExtractKind) == 2 * p);
+    CHECK(sizeof(DataRecoveryService) == 3 * p);
+    CHECK(sizeof(int32_t) == 4 && KindCallHistory == 0 && KindPhotos == 10);
+}
+
+static void check_exports(const char *library)
+{
+    void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    CHECK(handle != NULL);
+    if (!handle) {
+        fprintf(stderr, "%s\n", dlerror());
+        return;
+    }
+    CHECK(dlsym(handle, "CreateDataRecoveryService") == (void *)CreateDataRecoveryService);
+    CHECK(dlsym(handle, "FreeiDeviceBackupService") == (void *)FreeiDeviceBackupService);
+    /* The entry points are reached through the table only. */
+    CHECK(dlsym(handle, "ListBackups") == NULL);
+    CHECK(dlsym(handle, "ExtractKind") == NULL);
+    CHECK(dlsym(handle, "_ZN4zvib11ListBackupsEv") == NULL);
+    dlclose(handle);
+}
+
+static int count(const BackupEntry *e)
+{
+    int n = 0;
+    for (; e; e = e->next)
+        ++n;
+    return n;
+}
+
+static void check_no_backups(DataRecoveryService *service)
+{
+    char missing[600];
+    setenv("RESTAVIO_BACKUP_ROOT", path_in_root("does-not-exist", missing, sizeof missing), 1);
+    CHECK(service->ListBackups() == NULL);
+    service->FreeBackupList(NULL);
+}
+
+static void check_listing(DataRecoveryService *service)
+{
+    char path[700];
+    const char *first[] = {"--device-name", "Ann's iPhone", "--serial", "F2LN1", "--date", "1425200587", NULL};
+    const char *second[] = {"--xml-plists", "--encrypted", "--omit", "device-name", NULL};
+    const char *third[] = {"--demo", "--omit", "date", "--omit", "encryption", NULL};
+    run_tool("A-first", first);
+    run_tool("B-second", second);
+    run_tool("J\xC3\xBCrgen \xE7\x9A\x84iPhone", third);
+    run_tool("a-lacks-mbdb", NULL);
+    unlink(path_in_root("a-lacks-mbdb/Manifest.mbdb", path, sizeof path));
+    FILE *f = fopen(path_in_root("0000000000000000000000000000000000000000", path, sizeof path), "w");
+    if (f) {
+        fputs("a file, not a folder", f);
+        fclose(f);
+    }
+
+    /* The variable without its trailing separator. */
+    char rootVar[512];
+    snprintf(rootVar, sizeof rootVar, "%s", root);
+    rootVar[strlen(rootVar) - 1] = 0;
+    setenv("RESTAVIO_BACKUP_ROOT", rootVar, 1);
+    setenv("TZ", "UTC0", 1);
+    tzset();
+
+    BackupEntry *list = service->ListBackups();
+    CHECK(count(list) == 3);
+    if (count(list) != 3) {
+        service->FreeBackupList(list);
+        return;
+    }
+    BackupEntry *a = list, *b = list->next, *j = list->next->next;
+    CHECK_TEXT(a->folder, path_in_root("A-first/", path, sizeof path));
+    CHECK_TEXT(a->deviceName, "Ann's iPhone");
+    CHECK_TEXT(a->serialNumber, "F2LN1");
+    CHECK_TEXT(a->lastBackupDate, "2015-03-01 09:03:07");
+    CHECK(a->isEncrypted == 0);
+    CHECK(a->manifest != NULL);
+
+    CHECK_TEXT(b->folder, path_in_root("B-second/", path, sizeof path));
+    CHECK(b->deviceName == NULL);
+    CHECK_TEXT(b->serialNumber, "C39SAMPLE0001");
+    CHECK(b->lastBackupDate != NULL);
+    CHECK(b->isEncrypted == 1);
+
+    CHECK_TEXT(j->folder, path_in_root("J\xC3\xBCrgen \xE7\x9A\x84iPhone/", path, sizeof path));
+    CHECK(j->lastBackupDate == NULL);
+    CHECK(j->isEncrypted == 0);
+    CHECK(j->next == NULL);
+
+    CHECK(service->ExtractKind(list, -1) == NULL);
+    CHECK(service->ExtractKind(list, 11) == NULL);
+
+    /* Every category gives NULL or an array of dictionaries that outlives the list. */
+    RecordList kept[11];
+    for (int32_t kind = 0; kind <= 10; ++kind) {
+        kept[kind] = service->ExtractKind(j, kind);
+        if (kept[kind])
+            CHECK(plist_get_node_type(kept[kind]) == PLIST_ARRAY);
+    }
+
+    /* A second list in another zone: independent, and the date follows TZ. */
+    setenv("TZ", "CST-8", 1);
+    tzset();
+    BackupEntry *again = service->ListBackups();
+    CHECK(again != NULL && again != list);
+    if (again)
+        CHECK_TEXT(again->lastBackupDate, "2015-03-01 17:03:07");
+    service->FreeBackupList(list);
+    if (again)
+        CHECK_TEXT(again->deviceName, "Ann's iPhone");
+    service->FreeBackupList(again);
+
+    for (int32_t kind = 0; kind <= 10; ++kind) {
+        if (!kept[kind])
+            continue;
+        for (uint32_t i = 0; i < plist_array_get_size(kept[kind]); ++i)
+            CHECK(plist_get_node_type(plist_array_get_item(kept[kind], i)) == PLIST_DICT);
+        plist_free(kept[kind]);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: abi_harness LIBRARY_PATH SAMPLE_TOOL_PATH\n");
+        return 2;
+    }
+    tool = argv[2];
+    const char *tmp = getenv("TMPDIR");
+    snprintf(root, sizeof root, "%s/zvib-abi-XXXXXX", tmp && *tmp ? tmp : "/tmp");
+    if (!mkdtemp(root))
+        return 2;
+    strcat(root, "/");
+
+    check_layout();
+    check_exports(argv[1]);
+
+    DataRecoveryService *service = CreateDataRecoveryService();
+    CHECK(service != NULL);
+    if (service) {
+        CHECK(service->ListBackups && service->FreeBackupList && service->ExtractKind);
+        check_no_backups(service);
+        check_listing(service);
+        FreeiDeviceBackupService(service);
+    }
+
+    nftw(root, remove_item, 16, FTW_DEPTH | FTW_PHYS);
+    if (failures)
+        fprintf(stderr, "%d check(s) failed\n", failures);
+    else
+        printf("all checks passed\n");
+    return failures ? 1 : 0;
+}

@@ -1,6 +1,7 @@
 // make-sample-backup: writes one sample device backup folder.
 #include "BackupBuilder.h"
 #include "DeviceContent.h"
+#include "ModernContent.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@ void Usage()
                  "usage: make-sample-backup ROOT FOLDER [options]\n"
                  "  writes the backup folder ROOT/FOLDER\n"
                  "  --demo                 believable content in every category\n"
+                 "  --modern-demo          the same for a current device (Manifest.db)\n"
                  "  --large [NAME=N,...]   generated content; names: calls contacts\n"
                  "                         numbersPerContact messages conversations photos\n"
                  "                         notes events reminders recordings historyItems\n"
@@ -77,6 +79,7 @@ int main(int argc, char **argv)
     sample::BackupBuilder builder(root + argv[2]);
 
     bool demo = false;
+    bool modernDemo = false;
     bool large = false;
     sample::ContentCounts counts;
     for (int i = 3; i < argc; ++i) {
@@ -84,6 +87,8 @@ int main(int argc, char **argv)
         const bool hasValue = i + 1 < argc;
         if (arg == "--demo") {
             demo = true;
+        } else if (arg == "--modern-demo") {
+            modernDemo = true;
         } else if (arg == "--large") {
             large = true;
             if (hasValue && std::strncmp(argv[i + 1], "--", 2) != 0) {
@@ -134,6 +139,8 @@ int main(int argc, char **argv)
 
     if (demo)
         sample::AddDemoContent(builder);
+    if (modernDemo)
+        sample::AddModernDemoContent(builder);
     if (large)
         sample::AddLargeContent(builder, counts);
     if (!builder.Write()) {

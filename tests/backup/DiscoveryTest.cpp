@@ -241,6 +241,27 @@ TEST_F(Discovery, DamagedFilesStillListTheBackupWithoutFacts)
     }
 }
 
+TEST_F(Discovery, FoldersWhereTheFilesShouldBeAreReadAsUnusableFiles)
+{
+    // Each of the three names exists, but as a folder: the backup qualifies
+    // by name and then reads as empty, like any other unusable file.
+    for (const char *name : {"Info.plist", "Manifest.plist", "Manifest.mbdb"}) {
+        TempFolder root;
+        sample::BackupBuilder b(root.path() + "dev");
+        b.AddFile("HomeDomain", "Library/SMS/sms.db", "x");
+        ASSERT_TRUE(b.Write());
+        fs::remove(b.folder() + name);
+        fs::create_directory(b.folder() + name);
+
+        BackupList list(zvib::ListBackupsUnder(root.path()));
+        SCOPED_TRACE(name);
+        ASSERT_NE(list, nullptr);
+        const std::string file = name;
+        EXPECT_EQ(list->deviceName == nullptr, file == "Info.plist");
+        EXPECT_EQ(list->manifest->recordCount(), file == "Manifest.mbdb" ? 0u : 1u);
+    }
+}
+
 TEST_F(Discovery, NonAsciiFolderNamesWorkForEveryLaterFileOpen)
 {
     const std::string name = "J\xC3\xBCrgen\xE2\x80\x99s iPhone \xE7\x9A\x84";

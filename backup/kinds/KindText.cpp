@@ -63,6 +63,50 @@ int64_t LeadingInteger(const char *text, int64_t lo, int64_t hi) {
 
 void AppendReplacement(std::string &out) { out += "\xEF\xBF\xBD"; }
 
+// Length of the valid prefix of the UTF-8 sequence at s[i] (0 when s[i] can
+// start none), and the length the sequence should have.
+size_t ValidSequence(const unsigned char *s, size_t n, size_t i, size_t &len) {
+    const unsigned char c = s[i];
+    len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;  // no overlong forms
+        if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    }
+    if (!len)
+        return 0;
+    size_t ok = 1;
+    if (i + 1 < n && s[i + 1] >= lo && s[i + 1] <= hi) {
+        ok = 2;
+        while (ok < len && i + ok < n && s[i + ok] >= 0x80 && s[i + ok] <= 0xBF)
+            ++ok;
+    }
+    return ok;
+}
+
+bool IsValidUtf8(const char *text, size_t n) {
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+    size_t i = 0;
+    while (i < n) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        if (ValidSequence(s, n, i, len) != len || !len)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string AppleTimeText(int64_t seconds) {
@@ -148,68 +192,51 @@ std::string ValidUtf8(const char *text) {
 }
 
 std::string ValidUtf8(const std::string &text) {
+    if (IsValidUtf8(text.data(), text.size()))
+        return text;
     const size_t n = text.size();
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text.data());
-    // Fast path: most texts are already valid.
     std::string out;
+    out.reserve(n + 8);
     size_t i = 0;
-    size_t copiedUpTo = 0;
-    bool changed = false;
     while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
+        if (s[i] < 0x80) {
+            out += static_cast<char>(s[i++]);
             continue;
         }
         size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) lo = 0xA0;   // no overlong forms
-            if (c == 0xED) hi = 0x9F;   // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;   // nothing above U+10FFFF
-        }
-        // Length of the valid prefix of this sequence.
-        size_t ok = 0;
-        if (len) {
-            ok = 1;
-            if (i + 1 < n && s[i + 1] >= lo && s[i + 1] <= hi) {
-                ok = 2;
-                while (ok < len && i + ok < n && s[i + ok] >= 0x80 && s[i + ok] <= 0xBF)
-                    ++ok;
-            }
-        }
+        const size_t ok = ValidSequence(s, n, i, len);
         if (len && ok == len) {
+            out.append(text, i, len);
             i += len;
             continue;
         }
-        // Replace the maximal invalid part (at least one byte) with U+FFFD.
-        if (!changed) {
-            out.reserve(n + 8);
-            changed = true;
-        }
-        out.append(text, copiedUpTo, i - copiedUpTo);
+        // The maximal invalid part (at least one byte) becomes one U+FFFD.
         AppendReplacement(out);
         i += ok ? ok : 1;
-        copiedUpTo = i;
     }
-    if (!changed)
-        return text;
-    out.append(text, copiedUpTo, n - copiedUpTo);
     return out;
 }
 
-void SetText(plist_t dict, const char *key, const std::string &value) {
-    plist_dict_set_item(dict, key, plist_new_string(ValidUtf8(value).c_str()));
+plist_t NewText(const char *text) {
+    if (!text)
+        return plist_new_string("");
+    if (IsValidUtf8(text, std::strlen(text)))
+        return plist_new_string(text);
+    return plist_new_string(ValidUtf8(std::string(text)).c_str());
 }
 
+void SetText(plist_t dict, const char *key, const std::string &value) {
+    plist_dict_set_item(dict, key, NewText(value.c_str()));
+}
+
+void SetText(plist_t dict, const char *key, const char *value) { plist_dict_set_item(dict, key, NewText(value)); }
+
 void SetText(plist_t dict, const std::string &key, const std::string &value) {
-    plist_dict_set_item(dict, ValidUtf8(key).c_str(), plist_new_string(ValidUtf8(value).c_str()));
+    if (IsValidUtf8(key.data(), key.size()))
+        plist_dict_set_item(dict, key.c_str(), NewText(value.c_str()));
+    else
+        plist_dict_set_item(dict, ValidUtf8(key).c_str(), NewText(value.c_str()));
 }
 
 void SetUInt(plist_t dict, const char *key, uint64_t value) { plist_dict_set_item(dict, key, plist_new_uint(value)); }
@@ -221,7 +248,7 @@ plist_t CopyValidNode(plist_t node) {
     case PLIST_STRING: {
         char *s = nullptr;
         plist_get_string_val(node, &s);
-        plist_t copy = plist_new_string(ValidUtf8(s).c_str());
+        plist_t copy = NewText(s);
         std::free(s);
         return copy;
     }

@@ -44,9 +44,13 @@ int64_t ColumnLong(const char *text);
 std::string ValidUtf8(const char *text);
 std::string ValidUtf8(const std::string &text);
 
+// A new string node; invalid bytes repaired, NULL gives "".
+plist_t NewText(const char *text);
+
 // Dictionary setters. Every string that leaves the library goes through
 // ValidUtf8 here, keys included.
 void SetText(plist_t dict, const char *key, const std::string &value);
+void SetText(plist_t dict, const char *key, const char *value);  // NULL gives ""
 void SetText(plist_t dict, const std::string &key, const std::string &value);
 void SetUInt(plist_t dict, const char *key, uint64_t value);
 

@@ -100,16 +100,18 @@ private:
 
 // ---- messages and attachments ----------------------------------------------
 
-struct ChatMessage {
-    std::string country, service, text, date;
-    int32_t type = 0;
+struct PlistTreeFree {
+    void operator()(void *p) const;
 };
 
 class Chat : public ZvBase {
 public:
     int32_t id = 0;
     std::string phone, another;
-    std::vector<ChatMessage> messages;
+    // The messages in reading order, kept as their dictionaries ("country",
+    // "service", "text", "date", "type") so that a long conversation is not
+    // copied a second time; handed to the result when the chat is listed.
+    std::unique_ptr<void, PlistTreeFree> messages;
 };
 
 class Sms : public Kind {

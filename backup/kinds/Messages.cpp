@@ -10,6 +10,11 @@
 
 namespace zvib {
 
+void PlistTreeFree::operator()(void *p) const {
+    if (p)
+        plist_free(p);
+}
+
 namespace {
 
 // The handle's address without dashes and blanks: "+1 555-0100" is "+15550100".
@@ -50,16 +55,18 @@ bool Sms::ReadChats(sqlite3 *db, ChatMap &chats) {
                        if (it == chats.end())
                            return;
                        Chat &chat = *it->second;
-                       ChatMessage message;
-                       message.country = Text(Column(n, v, 1));
-                       message.service = Text(Column(n, v, 2));
                        // The first message in date order fixes the number.
                        if (chat.phone.empty())
                            chat.phone = PhoneText(Column(n, v, 3));
-                       message.text = Text(Column(n, v, 4));
-                       message.date = AppleTimeText(ColumnInt(Column(n, v, 5)));
-                       message.type = ColumnInt(Column(n, v, 6));
-                       chat.messages.push_back(std::move(message));
+                       if (!chat.messages)
+                           chat.messages.reset(plist_new_array());
+                       plist_t message = plist_new_dict();
+                       plist_array_append_item(chat.messages.get(), message);
+                       SetText(message, "country", Column(n, v, 1));
+                       SetText(message, "service", Column(n, v, 2));
+                       SetText(message, "text", Column(n, v, 4));
+                       SetText(message, "date", AppleTimeText(ColumnInt(Column(n, v, 5))));
+                       SetUInt(message, "type", static_cast<uint64_t>(static_cast<int64_t>(ColumnInt(Column(n, v, 6)))));
                    });
 }
 
@@ -83,25 +90,14 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
             if (auto found = contact_->FindNameByNumber(chat.phone.c_str(), manifest))
                 chat.another = *found;
         }
-        for (const auto &entry : chats) {
-            const Chat &chat = *entry.second;
+        for (auto &entry : chats) {
+            Chat &chat = *entry.second;
             plist_t dict = plist_new_dict();
             SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(chat.id)));
             SetText(dict, "phone", chat.phone);
             SetText(dict, "another", chat.another);
-            if (!chat.messages.empty()) {
-                plist_t messages = plist_new_array();
-                for (const ChatMessage &m : chat.messages) {
-                    plist_t md = plist_new_dict();
-                    SetText(md, "country", m.country);
-                    SetText(md, "service", m.service);
-                    SetText(md, "text", m.text);
-                    SetText(md, "date", m.date);
-                    SetUInt(md, "type", static_cast<uint64_t>(static_cast<int64_t>(m.type)));
-                    plist_array_append_item(messages, md);
-                }
-                plist_dict_set_item(dict, "message", messages);
-            }
+            if (chat.messages)
+                plist_dict_set_item(dict, "message", chat.messages.release());
             plist_array_append_item(result, dict);
         }
     }

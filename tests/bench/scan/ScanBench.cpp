@@ -1,0 +1,240 @@
+// Times a whole scan (ExtractKind for the eleven categories in the program's
+// order) of a large sample backup, and the floor: the sqlite3 shell running
+// the same statements on the same stored files. Prints both, the ratio and
+// the scan's peak memory.
+//
+//   bench_scan [--keep FOLDER]
+#include "BackupBuilder.h"
+#include "DeviceContent.h"
+#include "DeviceDatabases.h"
+#include "ZV_IB.h"
+
+#include <plist/plist.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+long StatusKb(const char *field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0)
+            return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+int Run(const std::vector<std::string> &args, bool quiet) {
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The scan alone, in a fresh process so that its peak memory is its own.
+int ScanOnly(const char *root) {
+    setenv("RESTAVIO_BACKUP_ROOT", root, 1);
+    const long baseKb = StatusKb("VmRSS:");
+    DataRecoveryService *service = CreateDataRecoveryService();
+    auto start = Clock::now();
+    BackupEntry *list = service->ListBackups();
+    const double listSeconds = Seconds(start);
+    if (!list) {
+        std::fprintf(stderr, "no backup under %s\n", root);
+        return 1;
+    }
+    static const char *const names[] = {"call history", "contacts",  "messages",    "attachments",
+                                        "notes",        "Safari",    "calendar",    "reminders",
+                                        "voice memos",  "camera roll", "photos"};
+    const int32_t order[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
+    double total = 0;
+    std::vector<double> seconds(11, 0);
+    std::vector<uint32_t> counts(11, 0);
+    for (int32_t kind : order) {
+        start = Clock::now();
+        plist_t items = service->ExtractKind(list, kind);
+        seconds[kind] = Seconds(start);
+        total += seconds[kind];
+        counts[kind] = items ? plist_array_get_size(items) : 0u;
+        plist_free(items);  // as the program does once it has copied the items
+    }
+    const long peakKb = StatusKb("VmHWM:");
+
+    // What the plist library alone needs to build trees of these shapes: the
+    // time of deep copies, on a second list so that nothing comes from caches.
+    BackupEntry *second = service->ListBackups();
+    double trees = 0;
+    for (int32_t kind : order) {
+        plist_t items = second ? service->ExtractKind(second, kind) : nullptr;
+        start = Clock::now();
+        plist_t copy = items ? plist_copy(items) : nullptr;
+        const double t = Seconds(start);
+        trees += t;
+        plist_free(copy);
+        plist_free(items);
+        std::printf("  %-13s %8u items %9.3f s   (a copy of its tree: %.3f s)\n", names[kind], counts[kind],
+                    seconds[kind], t);
+    }
+    service->FreeBackupList(second);
+    std::printf("scan-total %.6f\n", total);
+    std::printf("tree-total %.6f\n", trees);
+    std::printf("list-backups %.6f\n", listSeconds);
+    std::printf("rss-before-kb %ld\npeak-kb %ld\n", baseKb, peakKb);
+    service->FreeBackupList(list);
+    FreeiDeviceBackupService(service);
+    return 0;
+}
+
+struct Statements {
+    sample::DevicePath where;
+    std::string sql;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--scan-only") == 0)
+        return ScanOnly(argv[2]);
+
+    std::string root;
+    bool keep = false;
+    if (argc == 3 && std::strcmp(argv[1], "--keep") == 0) {
+        root = argv[2];
+        keep = true;
+        if (root.back() != '/')
+            root += '/';
+        std::filesystem::create_directories(root);
+    } else {
+        std::string pattern = (std::filesystem::temp_directory_path() / "restavio-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return 1;
+        root = pattern + "/";
+    }
+
+    const sample::ContentCounts counts;  // the defaults are the benchmark's volumes
+    std::printf("building: %d calls, %d contacts x %d numbers, %d messages in %d conversations, %d photos, %d notes\n",
+                counts.calls, counts.contacts, counts.numbersPerContact, counts.messages, counts.conversations,
+                counts.photos, counts.notes);
+    auto start = Clock::now();
+    sample::BackupBuilder builder(root + "bench0000000000000000000000000000000000");
+    sample::AddLargeContent(builder, counts);
+    if (!builder.Write()) {
+        std::fprintf(stderr, "could not write the backup\n");
+        return 1;
+    }
+    std::printf("built in %.1f s\n\n", Seconds(start));
+    std::fflush(stdout);
+
+    // The scan, in a child process; its report is passed through.
+    std::printf("scan (ExtractKind, program order):\n");
+    std::fflush(stdout);
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    const std::string report = root + "scan-report.txt";
+    const std::string command = "'" + self + "' --scan-only '" + root + "' > '" + report + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "scan failed\n");
+        return 1;
+    }
+    double scan = 0;
+    long peakKb = 0, baseKb = 0;
+    double listSeconds = 0, trees = 0;
+    {
+        std::ifstream in(report);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("scan-total ", 0) == 0)
+                scan = std::atof(line.c_str() + 11);
+            else if (line.rfind("peak-kb ", 0) == 0)
+                peakKb = std::atol(line.c_str() + 8);
+            else if (line.rfind("rss-before-kb ", 0) == 0)
+                baseKb = std::atol(line.c_str() + 14);
+            else if (line.rfind("tree-total ", 0) == 0)
+                trees = std::atof(line.c_str() + 11);
+            else if (line.rfind("list-backups ", 0) == 0)
+                listSeconds = std::atof(line.c_str() + 13);
+            else
+                std::printf("%s\n", line.c_str());
+        }
+    }
+
+    // The floor: the same statements in the sqlite3 shell on the same stored
+    // files (read-only, immutable), one shell per database.
+    const std::vector<Statements> statements = {
+        {sample::kCallHistoryDb, "select name,address,date,flags,duration,country_code,network_code from call;"},
+        {sample::kNotesDb,
+         "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner join ZNOTEBODY b on "
+         "t.zbody = b.Z_PK;"},
+        {sample::kSafariBookmarks, "select title,url from bookmarks;"},
+        {sample::kCalendarDb,
+         "select c.title,ci.summary as title,l.title as location,ci.description,ci.url,ci.start_date,ci.end_date,"
+         "ci.start_tz,ci.all_day,ci.status from CalendarItem ci left join Location l  on ci.location_id = l.ROWID "
+         "left join Calendar c on c.ROWID = ci.calendar_id;"},
+        {sample::kAddressBookDb,
+         "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || ifnull(Last,'')) as "
+         "name,Organization,Department,Note,Birthday,JobTitle,Nickname,CreationDate from ABPerson;"
+         "select  m.record_id, l.value as type,m.value from ABMultiValue m left join ABMultiValueLabel l on "
+         "l.rowid=m.label;"
+         "select m.record_id,l.value,k.value || ':' || a.value from ABMultiValue m ,ABMultiValueLabel l, "
+         "ABMultiValueEntry a , ABMultiValueEntryKey k on l.rowid=m.label and a.parent_id = m.uid and k.rowid = "
+         "a.key;"},
+        {sample::kSmsDb,
+         "select rowid from chat;"
+         "select distinct chj.chat_id,h.country,h.service,h.id, m.text,m.date,m.is_from_me from message m ,handle h "
+         ", chat_handle_join chj where m.handle_id = h.ROWID and h.ROWID = chj.handle_id order by m.date;"
+         "select filename,mime_type from attachment;"},
+        {sample::kRecordingsDb, "select ZDATE,ZDURATION,ZPATH from ZRECORDING;"},
+        {sample::kPhotosDb,
+         "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZGENERICASSET where ZFILENAME is not null and "
+         "ZDIRECTORY is not null;"},
+    };
+    start = Clock::now();
+    bool floorOk = true;
+    for (const Statements &s : statements) {
+        const std::string uri =
+            "file:" + builder.folder() + sample::StoredNameOf(s.where.domain, s.where.path) + "?immutable=1";
+        floorOk = Run({"sqlite3", "-batch", "-readonly", uri, s.sql}, true) == 0 && floorOk;
+    }
+    const double floor = Seconds(start);
+
+    std::printf("\nListBackups (manifest read, not part of the scan): %.3f s\n", listSeconds);
+    std::printf("scan total:                 %.3f s\n", scan);
+    std::printf("floor (sqlite3 shell):      %.3f s%s\n", floor, floorOk ? "" : "  (a statement failed!)");
+    std::printf("ratio scan / floor:         %.2f\n", floor > 0 ? scan / floor : 0.0);
+    std::printf("copies of the result trees: %.3f s (the plist library's own share of any scan)\n", trees);
+    std::printf("ratio scan / (floor + tree copies): %.2f\n", floor + trees > 0 ? scan / (floor + trees) : 0.0);
+    std::printf("scan process memory:        %.1f MB before the scan, peak %.1f MB\n", baseKb / 1024.0,
+                peakKb / 1024.0);
+    if (!keep)
+        std::filesystem::remove_all(root);
+    return 0;
+}

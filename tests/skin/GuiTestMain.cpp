@@ -8,6 +8,12 @@
 
 namespace {
 
+// A toolkit assertion is a test failure, not a dialog that blocks the run.
+void FailOnAssert(const wxString &file, int line, const wxString &func, const wxString &cond, const wxString &msg)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "toolkit assertion in " << func << ": " << cond << " " << msg;
+}
+
 class TestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
@@ -26,6 +32,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "the toolkit could not start (is there a display?)\n");
         return 1;
     }
+    wxSetAssertHandler(FailOnAssert);
     wxTheApp->CallOnInit();
     EnsureSkinHandlers();
     SetSkinFolder(RESTAVIO_STAGE_DIR);

@@ -1,0 +1,200 @@
+// Conversation view: line breaking and the bubble layout numbers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include <wx/dcclient.h>
+
+#include "ControlTestSupport.h"
+#include "ItemModel.h"
+#include "SkKindMessageWindow.h"
+#include "SkinPicture.h"
+
+using namespace controltest;
+
+namespace {
+
+class ConversationViewTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        view = new SkKindMessageWindow;
+        ASSERT_TRUE(view->Create(wxSize(370, 60), frame, wxPoint(0, 0)));
+        topH = wxBitmap(LoadSkinBitmap("image/content/message/incoming_top.png")).GetHeight();
+        bottomH = wxBitmap(LoadSkinBitmap("image/content/message/incoming_bottom.png")).GetHeight();
+        lineH = view->GetCharHeight();
+    }
+    void TearDown() override
+    {
+        for (Message *m : owned)
+            delete m;
+        FrameTest::TearDown();
+    }
+
+    Message *Msg(const wxString &text, uint64_t type, const wxString &date = "2015-03-01 10:20:30")
+    {
+        auto *m = new Message;
+        m->text = text;
+        m->type = type;
+        m->date = date;
+        owned.push_back(m);
+        return m;
+    }
+
+    int Width(const wxString &s) const
+    {
+        wxClientDC dc(view);
+        dc.SetFont(view->GetFont());
+        return dc.GetTextExtent(s).x;
+    }
+
+    SkKindMessageWindow *view = nullptr;
+    std::vector<Message *> owned;
+    int topH = 0, bottomH = 0, lineH = 0;
+};
+
+TEST_F(ConversationViewTest, EmptyChatHasNoBubbleAndAVirtualHeightOf100)
+{
+    view->ShowConversation({});
+    EXPECT_TRUE(view->Bubbles().empty());
+    EXPECT_EQ(view->GetVirtualSize(), wxSize(400, 100));
+}
+
+TEST_F(ConversationViewTest, EmptyTextGetsOneEmptyLine)
+{
+    view->ShowConversation({Msg("", 0)});
+    ASSERT_EQ(view->Bubbles().size(), 1u);
+    const MessageShow *b = view->Bubbles()[0];
+    ASSERT_EQ(b->lines.size(), 1u);
+    EXPECT_TRUE(b->lines[0].empty());
+    EXPECT_EQ(b->centreHeight, 10 + 6 + lineH);
+}
+
+TEST_F(ConversationViewTest, LayoutNumbersOfSentAndReceivedBubbles)
+{
+    view->ShowConversation({Msg("Hello", 0), Msg("Hi there", 1), Msg("Ok", 0)});
+    const auto &bubbles = view->Bubbles();
+    ASSERT_EQ(bubbles.size(), 3u);
+    int expectedY = 20;
+    int total = 0;
+    for (size_t i = 0; i < bubbles.size(); ++i) {
+        const MessageShow *b = bubbles[i];
+        const bool sent = i == 1;
+        EXPECT_EQ(b->direction, sent ? 1 : 0);
+        EXPECT_EQ(b->x, sent ? 120 : 2);
+        EXPECT_EQ(b->textInset, sent ? 10 : 22);
+        EXPECT_EQ(b->y, expectedY);
+        EXPECT_EQ(b->centreX, b->x);
+        EXPECT_EQ(b->centreY, b->y + topH);
+        EXPECT_EQ(b->firstLineOffset, 10);
+        EXPECT_EQ(b->lineSpacing, 6);
+        EXPECT_EQ(b->lineHeight, lineH);
+        ASSERT_EQ(b->lines.size(), 1u);
+        EXPECT_EQ(b->centreHeight, 10 + (6 + lineH));
+        EXPECT_EQ(b->bottomX, b->x);
+        EXPECT_EQ(b->bottomY, b->centreY + b->centreHeight);
+        EXPECT_EQ(b->header, "2015-03-01 10:20:30");
+        total += bottomH + 20 + b->bottomY - b->y;
+        expectedY = b->bottomY + bottomH + 20;
+    }
+    EXPECT_EQ(view->GetVirtualSize(), wxSize(400, total + 100));
+}
+
+TEST_F(ConversationViewTest, LongMessageWrapsAtTheMeasuringWidth)
+{
+    // Words of growing length until the text needs five lines.
+    wxString text;
+    const MessageShow *b = nullptr;
+    for (int words = 5; words < 400; ++words) {
+        text += (text.empty() ? "" : " ") + wxString::Format("word%d", words);
+        view->ShowConversation({Msg(text, 1)});
+        b = view->Bubbles()[0];
+        if (b->lines.size() == 5)
+            break;
+    }
+    ASSERT_EQ(b->lines.size(), 5u);
+    EXPECT_EQ(b->centreHeight, 10 + 5 * (6 + lineH));
+    wxString joined;
+    for (const wxString &line : b->lines) {
+        EXPECT_LE(Width(line), SkKindMessageWindow::kMeasureWidth) << line;
+        EXPECT_FALSE(line.StartsWith(" "));
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, text);  // nothing lost, words not split
+}
+
+TEST_F(ConversationViewTest, WrapBreaksLinesWordsAndOverlongWords)
+{
+    const int w = SkKindMessageWindow::kMeasureWidth;
+    const wxArrayString paragraphs = view->WrapText("first\nsecond\r\n\nlast", w);
+    ASSERT_EQ(paragraphs.size(), 4u);
+    EXPECT_EQ(paragraphs[0], "first");
+    EXPECT_EQ(paragraphs[1], "second");
+    EXPECT_EQ(paragraphs[2], "");
+    EXPECT_EQ(paragraphs[3], "last");
+
+    const wxString longWord(wxUniChar('m'), 200);
+    const wxArrayString pieces = view->WrapText("ab " + longWord, w);
+    ASSERT_GE(pieces.size(), 3u);
+    wxString rebuilt;
+    for (const wxString &p : pieces) {
+        EXPECT_LE(Width(p), w);
+        EXPECT_FALSE(p.empty());
+        rebuilt += p;
+    }
+    EXPECT_EQ(rebuilt, "ab" + longWord);
+
+    // Chinese and Japanese have no blanks: broken between characters.
+    const wxString cjk = wxString::FromUTF8("这是一条很长的中文消息，用来检查没有空格的文字也会在视图的宽度处换行。日本語のメッセージも同じように折り返されます。");
+    const wxArrayString cjkLines = view->WrapText(cjk, w);
+    EXPECT_GE(cjkLines.size(), 2u);
+    wxString cjkRebuilt;
+    for (const wxString &p : cjkLines) {
+        EXPECT_LE(Width(p), w);
+        cjkRebuilt += p;
+    }
+    EXPECT_EQ(cjkRebuilt, cjk);
+}
+
+TEST_F(ConversationViewTest, TextWithLineBreaksKeepsTheHeightOfOneLine)
+{
+    view->ShowConversation({Msg("one\ntwo\nthree", 0)});
+    const MessageShow *b = view->Bubbles()[0];
+    EXPECT_EQ(b->lines.size(), 3u);
+    EXPECT_EQ(b->lineHeight, lineH);
+    EXPECT_EQ(b->centreHeight, 10 + 3 * (6 + lineH));
+}
+
+TEST_F(ConversationViewTest, MiddleIsTiledWithWholeCopiesAndOnePartialCopy)
+{
+    view->ShowConversation({Msg("a\nb\nc\nd\ne", 0)});
+    const MessageShow *b = view->Bubbles()[0];
+    const int tileH = b->centre->GetHeight();
+    ASSERT_NE(b->centreHeight % tileH, 0) << "pick a text whose middle is not a multiple of the tile";
+    const wxImage shot = Paint(wxSize(400, b->bottomY + bottomH + 10), [&](wxDC &dc) { view->Render(dc); },
+                               *wxWHITE);
+    const wxColour bubble = Pixel(b->centre->ConvertToImage(), 100, 0);
+    // Column x = 200 (right of the text) is bubble colour from the middle's top to the bottom picture.
+    for (int y = b->centreY; y < b->bottomY + 4; ++y)
+        ASSERT_TRUE(Near(Pixel(shot, 200, y), bubble, 2)) << "y=" << y;
+    // Above the top picture and left of the received bubble: the view's white.
+    EXPECT_EQ(Pixel(shot, 200, b->y - 5), *wxWHITE);
+    EXPECT_EQ(Pixel(shot, 1, b->centreY + 5), *wxWHITE);
+}
+
+TEST_F(ConversationViewTest, NewConversationReplacesAndClearEmpties)
+{
+    view->ShowConversation({Msg("x", 0), Msg("y", 1)});
+    EXPECT_EQ(view->Bubbles().size(), 2u);
+    view->ShowConversation({Msg("z", 1)});
+    ASSERT_EQ(view->Bubbles().size(), 1u);
+    EXPECT_EQ(view->Bubbles()[0]->y, 20);
+    EXPECT_EQ(view->Bubbles()[0]->x, 120);
+    view->ClearConversation();
+    EXPECT_TRUE(view->Bubbles().empty());
+    EXPECT_EQ(view->GetVirtualSize().y, 100);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Category tree: eleven icons in kind order, other sizes scaled to the list's.
+#include <gtest/gtest.h>
+
+#include <wx/imaglist.h>
+
+#include "ControlTestSupport.h"
+#include "SkTreeCtrl.h"
+#include "SkinTestSupport.h"
+
+using namespace controltest;
+
+namespace {
+
+using TreeCtrlTest = FrameTest;
+
+TEST_F(TreeCtrlTest, ThemeIconsFillTheElevenSlots)
+{
+    auto *tree = new SkTreeCtrl;
+    ASSERT_TRUE(tree->Create(wxPoint(0, 0), frame, wxSize(188, 300)));
+    EXPECT_EQ(tree->GetId(), 2);
+    EXPECT_TRUE(tree->HasFlag(wxTR_HIDE_ROOT));
+    wxImageList *list = tree->GetImageList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetImageCount(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(list->GetBitmap(i).GetSize(), wxSize(16, 16)) << i;
+    // Index = kind: the photos icon (10) is the theme's photos picture.
+    const wxImage photos = LoadSkinBitmap("image/content/photos.png").ConvertToImage();
+    const wxImage inList = list->GetBitmap(10).ConvertToImage();
+    EXPECT_EQ(Pixel(inList, 8, 11), Pixel(photos, 8, 11));
+}
+
+TEST_F(TreeCtrlTest, LargerIconsAreScaledAndMissingOnesKeepTheirSlot)
+{
+    std::map<std::string, std::string> entries;
+    for (int i = 0; i < 11; ++i) {
+        const wxImage icon = i == 0 ? skintest::SolidImage(32, 32, 200, 10, 10)
+                                    : skintest::SolidImage(16, 16, 10, 10, 10 * i);
+        if (i != 4)  // notes missing
+            entries[SkTreeCtrl::kIconNames[i]] = skintest::PngBytes(icon);
+    }
+    skintest::TempTheme theme(entries);
+    skintest::SkinFolderScope scope(theme.Folder());
+    skintest::ReportCollector reports;
+
+    auto *tree = new SkTreeCtrl;
+    ASSERT_TRUE(tree->Create(wxPoint(0, 0), frame, wxSize(188, 300)));
+    wxImageList *list = tree->GetImageList();
+    ASSERT_EQ(list->GetImageCount(), 11);
+    EXPECT_EQ(list->GetBitmap(0).GetSize(), wxSize(16, 16));
+    EXPECT_TRUE(Near(Pixel(list->GetBitmap(0).ConvertToImage(), 8, 8), wxColour(200, 10, 10), 2));
+    EXPECT_EQ(Pixel(list->GetBitmap(5).ConvertToImage(), 8, 8), wxColour(10, 10, 50));  // still index 5
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_EQ(reports.messages[0], "picture can not load: image/content/notes.png");
+
+    tree->CreateImageList(24);
+    EXPECT_EQ(tree->GetImageList()->GetBitmap(3).GetSize(), wxSize(24, 24));
+    tree->CreateImageList(0);  // keeps 24
+    EXPECT_EQ(tree->GetImageList()->GetBitmap(3).GetSize(), wxSize(24, 24));
+}
+
+}  // namespace

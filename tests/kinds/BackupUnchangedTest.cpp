@@ -147,13 +147,20 @@ TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched) {
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
-// A log record that is empty changes nothing: the main file is read as it is.
+// A database in log mode whose log record is empty (everything checkpointed)
+// is read from its main file as it is.
 TEST(WriteAheadLog, AnEmptyLogRecordReadsTheMainFile) {
     SampleScan scan;
-    scan.Database(sample::kNotesDb, [](sqlite3 *db) {
-        sample::CreateNotesTables(db);
-        Exec(db, "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'x'); INSERT INTO ZNOTE (Z_PK, ZBODY) VALUES (1, 1)");
-    });
-    scan.builder.AddFile(sample::kNotesDb.domain, std::string(sample::kNotesDb.path) + "-wal", "");
+    ASSERT_TRUE(sample::AddWalDatabase(
+        scan.builder, sample::kNotesDb.domain, sample::kNotesDb.path,
+        [](sqlite3 *db) {
+            sample::CreateNotesTables(db);
+            Exec(db, "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'x'); INSERT INTO ZNOTE (Z_PK, ZBODY) VALUES (1, 1)");
+        },
+        [](sqlite3 *) {}));
+    ASSERT_NE(scan.Entry(), nullptr);
+    ASSERT_EQ(std::filesystem::file_size(
+                  scan.StoredPath(sample::kNotesDb.domain, std::string(sample::kNotesDb.path) + "-wal")),
+              0u);
     EXPECT_EQ(Count(scan.Extract(KindNotes).get()), 1u);
 }

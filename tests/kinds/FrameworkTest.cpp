@@ -50,9 +50,17 @@ TEST(ExtractKind, ListsOutliveTheBackupList) {
     }
 }
 
-// The demo backup has believable content in every category.
-TEST(ExtractKind, DemoBackupFillsEveryCategory) {
+// The demo backup has believable content in every category, with either
+// manifest (newer ones keep stored files in two-character sub-folders).
+class DemoBackup : public ::testing::TestWithParam<sample::BackupBuilder::ManifestFormat> {};
+
+INSTANTIATE_TEST_SUITE_P(ExtractKind, DemoBackup,
+                         ::testing::Values(sample::BackupBuilder::ManifestFormat::Mbdb,
+                                           sample::BackupBuilder::ManifestFormat::Db));
+
+TEST_P(DemoBackup, FillsEveryCategory) {
     SampleScan scan;
+    scan.builder.format = GetParam();
     sample::AddDemoContent(scan.builder);
     const uint32_t expected[] = {24, 13, 6, 4, 8, 16, 6, 5, 4, 14, 6};
     for (int32_t kind = 0; kind <= 10; ++kind)

@@ -110,12 +110,15 @@ int CopyBackupFile(const std::string &target, const std::string &source)
     ZVFile out{ZVOpenFile(target.c_str(), "wb")};
     if (!out)
         return -1;
+    struct stat st {};
+    const bool regular = ::fstat(fileno(out.get()), &st) == 0 && S_ISREG(st.st_mode);
     bool ok = CopyContents(fileno(in.get()), fileno(out.get()));
     ok = (std::fclose(out.release()) == 0) && ok;
     if (!ok) {
         // Disk full, source gone, read error: a short file must not pass for
-        // a complete copy.
-        ::unlink(target.c_str());
+        // a complete copy. Only a plain file of ours is removed, never a device.
+        if (regular)
+            ::unlink(target.c_str());
         return -1;
     }
     return 0;

@@ -1,0 +1,189 @@
+// Copying the library's records into item objects.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <memory>
+
+namespace {
+
+struct PlistFree {
+    void operator()(plist_t p) const { if (p) plist_free(p); }
+};
+using Plist = std::unique_ptr<void, PlistFree>;
+
+plist_t Dict(std::initializer_list<std::pair<const char *, plist_t>> items)
+{
+    plist_t d = plist_new_dict();
+    for (const auto &kv : items)
+        plist_dict_set_item(d, kv.first, kv.second);
+    return d;
+}
+
+plist_t Str(const char *s)
+{
+    return plist_new_string(s);
+}
+
+Plist Array(std::initializer_list<plist_t> items)
+{
+    plist_t a = plist_new_array();
+    for (plist_t i : items)
+        plist_array_append_item(a, i);
+    return Plist(a);
+}
+
+using List = std::unique_ptr<ItemList, void (*)(ItemList *)>;
+
+List Convert(plist_t records, int kind)
+{
+    return List(ItemsFromRecordList(records, kind), DeleteItemList);
+}
+
+template <class T>
+T *At(const List &list, size_t i)
+{
+    return static_cast<T *>((*list)[i]);
+}
+
+}  // namespace
+
+TEST(ItemModel, CallWithoutDurationHasAnEmptyDuration)
+{
+    Plist records = Array({Dict({{"name", Str("Anna Berg")}, {"address", Str("+49 30 1234")},
+                                 {"date", Str("2015-03-01 09:03:07")}, {"type", Str("Incoming")}}),
+                           Dict({{"duration", Str("00:01:05")}, {"name", plist_new_uint(7)}})});
+    List list = Convert(records.get(), 0);
+    ASSERT_EQ(list->size(), 2u);
+    const auto *a = At<CallHistory>(list, 0);
+    EXPECT_EQ(a->name, "Anna Berg");
+    EXPECT_EQ(a->address, "+49 30 1234");
+    EXPECT_EQ(a->date, "2015-03-01 09:03:07");
+    EXPECT_EQ(a->type, "Incoming");
+    EXPECT_TRUE(a->duration.empty());
+    const auto *b = At<CallHistory>(list, 1);
+    EXPECT_EQ(b->duration, "00:01:05");
+    EXPECT_TRUE(b->name.empty());  // not a string node
+}
+
+TEST(ItemModel, TextsAreConvertedFromUtf8Unchanged)
+{
+    Plist records = Array({Dict({{"title", Str("Grüße aus 東京 🎉")}, {"url", Str("https://a.example/?q=<b>")}})});
+    List list = Convert(records.get(), 5);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(At<SafariHistory>(list, 0)->title, wxString::FromUTF8("Grüße aus 東京 🎉"));
+    EXPECT_EQ(At<SafariHistory>(list, 0)->url, "https://a.example/?q=<b>");
+}
+
+TEST(ItemModel, MessagesKnowSentFromReceived)
+{
+    plist_t messages = plist_new_array();
+    plist_array_append_item(messages, Dict({{"text", Str("hi")}, {"type", plist_new_uint(1)},
+                                            {"service", Str("iMessage")}, {"country", Str("de")},
+                                            {"date", Str("2015-03-01 09:03:07")}}));
+    plist_array_append_item(messages, Dict({{"text", Str("hello")}}));
+    plist_array_append_item(messages, Dict({{"text", Str("typed")}, {"type", Str("1")}}));
+    plist_array_append_item(messages, Str("not a message"));
+    Plist records = Array({Dict({{"phone", Str("+1 555 0100")}, {"another", Str("Bob")}, {"message", messages}}),
+                           Dict({{"phone", Str("+1 555 0101")}})});
+    List list = Convert(records.get(), 2);
+    ASSERT_EQ(list->size(), 2u);
+    const auto *chat = At<Sms>(list, 0);
+    EXPECT_EQ(chat->phone, "+1 555 0100");
+    EXPECT_EQ(chat->another, "Bob");
+    ASSERT_EQ(chat->messages.size(), 3u);
+    EXPECT_EQ(chat->messages[0]->type, 1u);
+    EXPECT_EQ(chat->messages[0]->service, "iMessage");
+    EXPECT_EQ(chat->messages[0]->country, "de");
+    EXPECT_EQ(chat->messages[1]->type, 0u);  // missing: received
+    EXPECT_EQ(chat->messages[2]->type, 0u);  // not an unsigned integer: received
+    EXPECT_TRUE(At<Sms>(list, 1)->messages.empty());
+}
+
+TEST(ItemModel, ContactPropertiesSkipEmptyKeys)
+{
+    plist_t props = plist_new_dict();
+    plist_dict_set_item(props, "mobile", Str("+1 555 0100"));
+    plist_dict_set_item(props, "", Str("lost"));
+    plist_dict_set_item(props, "email", Str("a@b.example"));
+    plist_dict_set_item(props, "odd", plist_new_uint(3));
+    Plist records = Array({Dict({{"name", Str("Anna")}, {"organization", Str("Org")}, {"department", Str("Dep")},
+                                 {"note", Str("n")}, {"birthday", Str("1990-01-02")}, {"jobTitle", Str("Chef")},
+                                 {"nickName", Str("A")}, {"creationDate", Str("2014-01-01 00:00:00")},
+                                 {"properties", props}}),
+                           Dict({{"name", Str("No properties")}})});
+    List list = Convert(records.get(), 1);
+    ASSERT_EQ(list->size(), 2u);
+    const auto *c = At<Contact>(list, 0);
+    EXPECT_EQ(c->jobTitle, "Chef");
+    EXPECT_EQ(c->creationDate, "2014-01-01 00:00:00");
+    std::vector<std::pair<wxString, wxString>> got;
+    for (const ContactProperty *p : c->properties)
+        got.emplace_back(p->label, p->value);
+    const std::vector<std::pair<wxString, wxString>> want = {
+        {"mobile", "+1 555 0100"}, {"email", "a@b.example"}, {"odd", ""}};
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(At<Contact>(list, 1)->properties.empty());
+}
+
+TEST(ItemModel, SizesBecomeSizeTexts)
+{
+    Plist memos = Array({Dict({{"name", Str("Memo.m4a")}, {"size", plist_new_uint(1572864)}}),
+                         Dict({{"name", Str("No size.m4a")}})});
+    List list = Convert(memos.get(), 8);
+    EXPECT_EQ(At<VoiceMemos>(list, 0)->sizeText, "1.5 MB");
+    EXPECT_EQ(At<VoiceMemos>(list, 1)->sizeText, "0.0 B");
+
+    Plist photos = Array({Dict({{"file_name", Str("IMG_0001.JPG")}, {"path", Str("/b/ab")}, {"size", plist_new_uint(2048)}})});
+    for (int kind : {3, 9, 10}) {
+        List p = Convert(photos.get(), kind);
+        ASSERT_EQ(p->size(), 1u);
+        EXPECT_EQ(At<Photo>(p, 0)->fileName, "IMG_0001.JPG");
+        EXPECT_EQ(At<Photo>(p, 0)->sizeText, "2.0 KB");
+        EXPECT_EQ(At<Photo>(p, 0)->thumbnail, nullptr);
+    }
+}
+
+TEST(ItemModel, CalendarKeysUseUnderscores)
+{
+    Plist records = Array({Dict({{"title", Str("Dentist")}, {"start_date", Str("2015-03-02 10:00:00")},
+                                 {"end_date", Str("2015-03-02 11:00:00")}, {"all_day", Str("No")},
+                                 {"status", Str("Done")}, {"area", Str("Europe/Berlin")}})});
+    for (int kind : {6, 7}) {
+        List list = Convert(records.get(), kind);
+        const auto *c = At<Calendar>(list, 0);
+        EXPECT_EQ(c->startDate, "2015-03-02 10:00:00");
+        EXPECT_EQ(c->endDate, "2015-03-02 11:00:00");
+        EXPECT_EQ(c->allDay, "No");
+        EXPECT_EQ(c->status, "Done");
+        EXPECT_EQ(c->area, "Europe/Berlin");
+    }
+    Plist notes = Array({Dict({{"create_date", Str("2015-01-01 08:00:00")}, {"body", Str("<div>x</div>")}})});
+    List n = Convert(notes.get(), 4);
+    EXPECT_EQ(At<Note>(n, 0)->createDate, "2015-01-01 08:00:00");
+    EXPECT_EQ(At<Note>(n, 0)->body, "<div>x</div>");
+}
+
+TEST(ItemModel, OddRecordListsGiveEmptyOrPartialLists)
+{
+    EXPECT_TRUE(Convert(nullptr, 0)->empty());
+    Plist dict(plist_new_dict());
+    EXPECT_TRUE(Convert(dict.get(), 0)->empty());  // not an array
+    Plist mixed = Array({Str("x"), Dict({{"title", Str("kept")}})});
+    List list = Convert(mixed.get(), 5);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(At<SafariHistory>(list, 0)->title, "kept");
+    Plist one = Array({Dict({})});
+    EXPECT_TRUE(Convert(one.get(), 11)->empty());  // no such kind
+}
+
+TEST(ItemModel, GridSlotsFollowTheCategoryTree)
+{
+    const int slots[] = {GridCallHistory, GridContacts, GridMessages, GridMessageAttachments, GridNotes,
+                         GridSafari, GridCalendar, GridReminders, GridVoiceMemos, GridCameraRoll, GridPhotos};
+    for (int kind = 0; kind < 11; ++kind)
+        EXPECT_EQ(GridSlotOfKind(kind), slots[kind]) << kind;
+    EXPECT_EQ(GridSlotOfKind(11), -1);
+    EXPECT_EQ(GridSlotOfKind(-1), -1);
+}

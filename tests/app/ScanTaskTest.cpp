@@ -1,0 +1,208 @@
+// The scan task through the real library on sample backups, the backup list,
+// and the export task's dispatch and final event.
+#include "TestSupport.h"
+
+#include "BackupBuilder.h"
+#include "DeviceContent.h"
+#include "ZV_IB.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const int kScanOrder[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
+
+// Binds the library for a test, as the main frame does for the program, over
+// a backup root of the test's own.
+class BoundLibrary {
+public:
+    explicit BoundLibrary(const std::string &root) : env_("RESTAVIO_BACKUP_ROOT", root.c_str())
+    {
+        service_ = CreateDataRecoveryService();
+        SetRecoveryService(service_);
+    }
+    ~BoundLibrary()
+    {
+        for (Device *d : devices)
+            delete d;
+        for (BackupEntry *list : lists_)
+            service_->FreeBackupList(list);
+        SetRecoveryService(nullptr);
+        FreeiDeviceBackupService(service_);
+    }
+    void Load()
+    {
+        devices = LoadBackupList();
+        if (!devices.empty())
+            lists_.push_back(devices.front()->entry);
+    }
+    // Item counts per kind from an independent list of the same root.
+    std::vector<uint32_t> DirectCounts()
+    {
+        BackupEntry *list = service_->ListBackups();
+        lists_.push_back(list);
+        std::vector<uint32_t> counts;
+        for (int kind = 0; kind < 11; ++kind) {
+            plist_t records = list ? service_->ExtractKind(list, kind) : nullptr;
+            counts.push_back(records ? plist_array_get_size(records) : 0);
+            if (records)
+                plist_free(records);
+        }
+        return counts;
+    }
+    DataRecoveryService *service() const { return service_; }
+    std::vector<Device *> devices;
+
+private:
+    ScopedEnv env_;
+    DataRecoveryService *service_;
+    std::vector<BackupEntry *> lists_;
+};
+
+// Runs a scan of the device on a task thread and collects its eleven events.
+void Scan(Device *device, EventSink &sink)
+{
+    auto *record = new TaskRecord;
+    record->device = device;
+    record->sink = &sink;
+    ASSERT_TRUE(StartScanTask(record));
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.events.size() >= 11; }));
+}
+
+}  // namespace
+
+TEST(ScanTask, FullScanSendsElevenKindsInOrderWithTheirItems)
+{
+    TempFolder root;
+    sample::BackupBuilder builder(root / "00008030-sample");
+    sample::AddDemoContent(builder);
+    ASSERT_TRUE(builder.Write());
+
+    BoundLibrary lib(root.path());
+    const std::vector<uint32_t> expected = lib.DirectCounts();
+    lib.Load();
+    ASSERT_EQ(lib.devices.size(), 1u);
+    Device *device = lib.devices[0];
+    EXPECT_EQ(device->name, "Sample iPhone");
+    EXPECT_EQ(device->serialNumber, "C39SAMPLE0001");
+    EXPECT_EQ(device->encrypted, 0);
+    EXPECT_EQ(device->backupDate.length(), 19u);  // "YYYY-MM-DD hh:mm:ss"
+
+    EventSink sink;
+    Scan(device, sink);
+    ASSERT_EQ(sink.events.size(), 11u);
+    for (size_t i = 0; i < 11; ++i) {
+        const Received &e = sink.events[i];
+        EXPECT_EQ(e.id, kScanOrder[i]);
+        ASSERT_TRUE(e.skThreadEvent);
+        ASSERT_NE(e.payload, nullptr);
+        const auto *list = static_cast<ItemList *>(e.payload);
+        EXPECT_EQ(list->size(), expected[size_t(e.id)]) << "kind " << e.id;
+    }
+    // Demo content has items in every category.
+    for (int kind = 0; kind < 11; ++kind)
+        EXPECT_GT(expected[size_t(kind)], 0u) << "kind " << kind;
+
+    // The items carry the library's texts.
+    const auto *calls = static_cast<ItemList *>(sink.events[0].payload);
+    if (!calls->empty()) {
+        EXPECT_FALSE(static_cast<CallHistory *>(calls->front())->date.empty());
+    }
+    const auto *photos = static_cast<ItemList *>(sink.events[9].payload);
+    for (ZvBase *item : *photos) {
+        const auto *photo = static_cast<Photo *>(item);
+        EXPECT_FALSE(photo->fileName.empty());
+        EXPECT_TRUE(photo->sizeText.EndsWith("B"));
+        EXPECT_EQ(photo->thumbnail, nullptr);
+    }
+}
+
+TEST(ScanTask, BackupWithoutDatabasesStillSendsElevenEmptyKinds)
+{
+    TempFolder root;
+    sample::BackupBuilder builder(root / "empty-device");
+    builder.AddFile("HomeDomain", "Library/Preferences/unrelated.plist", "x");
+    ASSERT_TRUE(builder.Write());
+    BoundLibrary lib(root.path());
+    lib.Load();
+    ASSERT_EQ(lib.devices.size(), 1u);
+
+    EventSink sink;
+    Scan(lib.devices[0], sink);
+    ASSERT_EQ(sink.events.size(), 11u);
+    for (size_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(sink.events[i].id, kScanOrder[i]);
+        ASSERT_NE(sink.events[i].payload, nullptr);
+        EXPECT_TRUE(static_cast<ItemList *>(sink.events[i].payload)->empty());
+    }
+}
+
+TEST(ScanTask, WithoutTheLibraryEveryKindIsEmpty)
+{
+    SetRecoveryService(nullptr);
+    EXPECT_TRUE(LoadBackupList().empty());
+    Device device;
+    EventSink sink;
+    Scan(&device, sink);
+    ASSERT_EQ(sink.events.size(), 11u);
+    for (size_t i = 0; i < 11; ++i)
+        EXPECT_TRUE(static_cast<ItemList *>(sink.events[i].payload)->empty());
+}
+
+TEST(LoadBackupList, OneDevicePerBackupWithMissingFactsEmpty)
+{
+    TempFolder root;
+    sample::BackupBuilder plain(root / "a-device");
+    ASSERT_TRUE(plain.Write());
+    sample::BackupBuilder locked(root / "b-device");
+    locked.facts.isEncrypted = true;
+    locked.facts.deviceName.reset();
+    ASSERT_TRUE(locked.Write());
+
+    BoundLibrary lib(root.path());
+    lib.Load();
+    ASSERT_EQ(lib.devices.size(), 2u);
+    int encrypted = 0;
+    for (Device *d : lib.devices) {
+        EXPECT_NE(d->entry, nullptr);
+        for (int i = 0; i < 11; ++i) {
+            EXPECT_EQ(d->kindItems[i], nullptr);
+            EXPECT_EQ(d->kindGrids[i], nullptr);
+        }
+        if (d->encrypted) {
+            ++encrypted;
+            EXPECT_TRUE(d->name.empty());
+        } else {
+            EXPECT_EQ(d->name, "Sample iPhone");
+        }
+    }
+    EXPECT_EQ(encrypted, 1);
+}
+
+TEST(ExportTask, EndsWithItsEventWhateverTheKind)
+{
+    TempFolder out;
+    for (int kind : {11, 12, -1, 9}) {
+        EventSink sink;
+        auto *request = new ExportRequest;
+        request->sink = &sink;
+        request->kind = kind;
+        request->folder = wxString::FromUTF8(out.path().c_str());
+        request->selected = {0};  // no items at all: nothing to take
+        ASSERT_TRUE(StartExportTask(request));
+        ASSERT_TRUE(sink.PumpUntil([&] { return sink.Has(TASK_EXPORT_DONE); }));
+        ASSERT_EQ(sink.events.size(), 1u);
+        EXPECT_FALSE(sink.events[0].skThreadEvent);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+TEST(BatchRange, ParsesFirstAndLast)
+{
+    int first = -1, last = -1;
+    EXPECT_TRUE(ParseBatchRange("20:39", &first, &last));
+    EXPECT_EQ(first, 20);
+    EXPECT_EQ(last, 39);
+    EXPECT_FALSE(ParseBatchRange("20", &first, &last));
+    EXPECT_FALSE(ParseBatchRange("a:b", &first, &last));
+}

@@ -1,0 +1,167 @@
+// Shared helpers of the core's tests: temporary folders, environment
+// overrides, whole-file reads and an event sink that records what tasks send.
+#ifndef TESTS_APP_TEST_SUPPORT_H
+#define TESTS_APP_TEST_SUPPORT_H
+
+#include "Events.h"
+#include "ItemModel.h"
+#include "Tasks.h"
+
+#include <wx/app.h>
+#include <wx/event.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "restavio-core-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+    // No trailing slash.
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name_(name)
+    {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+inline void WriteBytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool Exists(const std::string &path)
+{
+    return std::filesystem::exists(path);
+}
+
+// One event as a task sent it.
+struct Received {
+    int id;
+    wxString text;
+    void *payload;
+    bool skThreadEvent;
+};
+
+// Records the thread events queued to it. Payloads are kept for the test to
+// inspect and released when the sink goes.
+class EventSink : public wxEvtHandler {
+public:
+    EventSink()
+    {
+        Bind(wxEVT_THREAD, &EventSink::OnThread, this);
+        Bind(EVT_UPDATE_RESULT, &EventSink::OnUpdate, this);
+    }
+    ~EventSink() override
+    {
+        for (const Received &r : events) {
+            if (!r.payload)
+                continue;
+            if (r.id >= TASK_KIND_FIRST && r.id <= TASK_KIND_LAST)
+                DeleteItemList(static_cast<ItemList *>(r.payload));
+            else
+                delete static_cast<TaskRecord *>(r.payload);
+        }
+    }
+
+    // Handles queued events until `done` holds or the time is up.
+    bool PumpUntil(const std::function<bool()> &done, std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            Drain();
+            if (done())
+                break;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Drain();
+        return true;
+    }
+
+    // Handles everything queued so far, through the application object: a
+    // handler asked directly to process an empty queue asserts and leaves
+    // its queue locked, which blocks the next worker that queues to it.
+    static void Drain()
+    {
+        while (wxTheApp && wxTheApp->HasPendingEvents())
+            wxTheApp->ProcessPendingEvents();
+    }
+
+    bool Has(int id) const
+    {
+        for (const Received &r : events)
+            if (r.id == id)
+                return true;
+        return false;
+    }
+
+    std::vector<Received> events;
+    std::vector<wxString> updates;
+    // Called when a batch event is handled, before it is recorded.
+    std::function<void(const Received &)> onEvent;
+
+private:
+    void OnThread(wxThreadEvent &event)
+    {
+        auto *sk = dynamic_cast<SkThreadEvent *>(&event);
+        Received r{event.GetId(), event.GetString(), sk ? sk->payload : nullptr, sk != nullptr};
+        if (onEvent)
+            onEvent(r);
+        events.push_back(r);
+    }
+    void OnUpdate(wxCommandEvent &event) { updates.push_back(event.GetString()); }
+};
+
+#endif

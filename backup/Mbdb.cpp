@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string_view>
 #include <new>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace zvib {
 
 namespace {
 
-const char *const kDatabasePaths[BackupDatabaseCount] = {
+constexpr std::string_view kDatabasePaths[BackupDatabaseCount] = {
     "Library/Calendar/Calendar.sqlitedb",
     "Library/CallHistory/call_history.db",
     "Library/AddressBook/AddressBook.sqlitedb",
@@ -169,7 +170,7 @@ const char *BackupDatabasePath(BackupDatabase db)
 {
     if (db < 0 || db >= BackupDatabaseCount)
         return "";
-    return kDatabasePaths[db];
+    return kDatabasePaths[db].data();
 }
 
 struct tm Mbdb::MBFileRecord::modifiedTime() const { return UtcTime(modifiedSeconds); }

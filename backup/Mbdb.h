@@ -79,6 +79,7 @@ public:
     Mbdb &operator=(const Mbdb &) = delete;
 
     // Reads folder + "Manifest.mbdb". True when the header was accepted.
+    // A reader loads once (Load, Parse or LoadManifestDb), right after it is made.
     bool Load(const std::string &folder);
 
     // Reads the records of a "Manifest.mbdb" held in memory, as Load does

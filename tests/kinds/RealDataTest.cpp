@@ -106,3 +106,14 @@ TEST(RealData, DesktopMessagesDatabaseOfTheSameFamily) {
     ASSERT_NE(attachments.get(), nullptr);
     EXPECT_EQ(Count(attachments.get()), 0u);
 }
+
+// The current notes store has other tables: the notes statement finds none
+// of its own and the list is empty, without harm.
+TEST(RealData, CurrentNotesStoreUnderTheOldNameGivesNoNotes) {
+    REQUIRE_REAL("notestore-ios15/NoteStore.sqlite");
+    SampleScan scan;
+    scan.builder.AddFile("HomeDomain", sample::kNotesDb.path, ReadReal("notestore-ios15/NoteStore.sqlite"));
+    Tree list = scan.Extract(KindNotes);
+    ASSERT_NE(list.get(), nullptr);
+    EXPECT_EQ(Count(list.get()), 0u);
+}

@@ -368,10 +368,16 @@ void SkRecoveryKindWindow::OnBack(wxCommandEvent &)
 
 wxString SkRecoveryKindWindow::ChooseOutputFolder()
 {
-    wxDirDialog dialog(this, _("Select a output folder"), wxEmptyString, 0);
+    // Without a start folder the GTK chooser opens on its "Recent" list, where
+    // a typed path is not accepted and "Open" stays greyed; start in the last
+    // folder chosen, or in the user's documents.
+    static wxString lastFolder;
+    const wxString start = lastFolder.empty() ? GetDocumentsFolder() : lastFolder;
+    wxDirDialog dialog(this, _("Select a output folder"), start, 0);
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
-    return dialog.GetPath();
+    lastFolder = dialog.GetPath();
+    return lastFolder;
 }
 
 void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)

@@ -135,8 +135,9 @@ public:
     // its queue locked, which blocks the next worker that queues to it.
     static void Drain()
     {
-        while (wxTheApp && wxTheApp->HasPendingEvents())
-            wxTheApp->ProcessPendingEvents();
+        wxAppConsole *app = wxAppConsole::GetInstance();  // a console app in the non-GUI suite
+        while (app && app->HasPendingEvents())
+            app->ProcessPendingEvents();
     }
 
     bool Has(int id) const

@@ -326,6 +326,29 @@ std::string_view Mbdb::PathOf(size_t index) const
     return path;
 }
 
+std::string_view Mbdb::DomainOf(size_t index) const
+{
+    const Packed &packed = packed_[index];
+    if (packed.offset == kWhole)
+        return records_[index]->domain;
+    Reader in(raw_.get() + packed.offset, rawSize_ - packed.offset);
+    std::string_view domain;
+    in.View(domain);
+    return domain;
+}
+
+void Mbdb::ForEachPath(const std::function<void(size_t, std::string_view, std::string_view)> &visit) const
+{
+    for (size_t i = 0; i < packed_.size(); ++i)
+        visit(i, DomainOf(i), PathOf(i));
+}
+
+const Mbdb::MBFileRecord *Mbdb::RecordAt(size_t index) const
+{
+    std::lock_guard<std::mutex> lock(buildMutex_);
+    return index < records_.size() ? Build(index) : nullptr;
+}
+
 void Mbdb::ReserveIndex(size_t records)
 {
     // At most two thirds of the slots in use keeps linear probes short.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -103,6 +104,14 @@ public:
     // How many records were read, without building them.
     size_t recordCount() const { return packed_.size(); }
 
+    // Calls `visit`(index, domain, path) for every record in file order
+    // without building any; the texts are valid during the call. A walk
+    // with this and RecordAt costs far less than records() on big manifests.
+    void ForEachPath(const std::function<void(size_t, std::string_view, std::string_view)> &visit) const;
+
+    // The record at this position of records() (built alone), or nullptr.
+    const MBFileRecord *RecordAt(size_t index) const;
+
     // The record whose path is exactly `path` (the last such record in file
     // order), or nullptr. Builds only that record.
     const MBFileRecord *FindRecord(const std::string &path) const;
@@ -126,6 +135,7 @@ private:
 
     bool ParseRaw();
     std::string_view PathOf(size_t index) const;
+    std::string_view DomainOf(size_t index) const;
     void ReserveIndex(size_t records);
     void IndexPath(std::string_view path, size_t index);
     size_t FindIndex(std::string_view path) const;

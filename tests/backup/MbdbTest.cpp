@@ -310,6 +310,31 @@ TEST(MbdbLookup, ARecordLookedUpFirstIsTheSameObjectInTheFullList)
     EXPECT_EQ(&m.records(), &all);
 }
 
+TEST(MbdbLookup, PathsCanBeWalkedAndSingleRecordsBuiltWithoutTheFullList)
+{
+    WholeRecords whole;
+    whole.Add("HomeDomain", "Library/SMS/sms.db");
+    whole.Add("AppDomain-x", "Documents/a");
+    for (bool useWhole : {false, true}) {
+        SCOPED_TRACE(useWhole ? "records added whole" : "records parsed");
+        Mbdb parsed;
+        ASSERT_TRUE(ParseBytes(parsed, sample::EncodeMbdb(Entries({{"HomeDomain", "Library/SMS/sms.db"},
+                                                                   {"AppDomain-x", "Documents/a"}}))));
+        const Mbdb &m = useWhole ? static_cast<const Mbdb &>(whole) : parsed;
+        std::vector<std::string> seen;
+        m.ForEachPath([&](size_t index, std::string_view domain, std::string_view path) {
+            seen.push_back(std::to_string(index) + ":" + std::string(domain) + "-" + std::string(path));
+        });
+        EXPECT_EQ(seen, (std::vector<std::string>{"0:HomeDomain-Library/SMS/sms.db", "1:AppDomain-x-Documents/a"}));
+        const Mbdb::MBFileRecord *second = m.RecordAt(1);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->path, "Documents/a");
+        EXPECT_EQ(second->storedName, sample::StoredNameOf("AppDomain-x", "Documents/a"));
+        EXPECT_EQ(m.RecordAt(2), nullptr);
+        EXPECT_EQ(m.records()[1].get(), second);
+    }
+}
+
 TEST(MbdbLookup, BuildingRecordsFromSeveralThreadsAtOnceIsSafe)
 {
     std::vector<sample::FileEntry> entries;

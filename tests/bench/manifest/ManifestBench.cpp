@@ -171,6 +171,7 @@ int main(int argc, char **argv)
     std::vector<double> listTimes;
     std::vector<double> floorTimes;
     double buildTime = 0;
+    double walkTime = 0;
     size_t listedBytes = 0;
     size_t builtBytes = 0;
     for (int run = 0; run < runs; ++run) {
@@ -189,7 +190,16 @@ int main(int argc, char **argv)
             return 1;
         }
         if (run == 0) {
-            // What the kinds pay later, on their first walk over the records.
+            // What the kinds pay later: a walk over the paths, or the full
+            // list of record objects.
+            start = Clock::now();
+            size_t walked = 0;
+            list->manifest->ForEachPath([&](size_t, std::string_view, std::string_view path) {
+                walked += path.size();
+            });
+            walkTime = Seconds(start);
+            if (walked == 0)
+                return 1;
             start = Clock::now();
             const size_t built = list->manifest->records().size();
             buildTime = Seconds(start);
@@ -210,6 +220,7 @@ int main(int argc, char **argv)
                 listMedian / floorMedian, listBest / floorBest);
     std::printf("memory per record after ListBackups: %zu bytes = texts %.1f + %.1f\n", listedBytes, texts,
                 double(listedBytes) - texts);
+    std::printf("walking every path without building records: %.3f s\n", walkTime);
     std::printf("first records() call builds the objects: %.3f s, then %zu bytes per record\n", buildTime,
                 builtBytes);
     std::filesystem::remove_all(root);

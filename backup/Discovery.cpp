@@ -201,6 +201,9 @@ BackupEntry *ListBackupsUnder(const std::string &root)
 
 BackupEntry *ListBackups()
 {
+    // localtime_r reads the zone only once unless asked: dates follow the
+    // process's current zone.
+    tzset();
     try {
         return ListBackupsUnder(BackupRoot());
     } catch (...) {

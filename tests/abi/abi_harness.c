@@ -203,9 +203,9 @@ static void check_listing(DataRecoveryService *service)
             CHECK(plist_get_node_type(kept[kind]) == PLIST_ARRAY);
     }
 
-    /* A second list in another zone: independent, and the date follows TZ. */
+    /* A second list in another zone: independent, and the date follows TZ
+     * without the caller having to reset the C library's zone. */
     setenv("TZ", "CST-8", 1);
-    tzset();
     BackupEntry *again = service->ListBackups();
     CHECK(again != NULL && again != list);
     if (again)

@@ -162,6 +162,26 @@ TEST_F(Discovery, LastBackupDateIsTheRecordedMomentInLocalTime)
     }
 }
 
+TEST_F(Discovery, DateEpochIsCheckedAgainstAWrittenOutDate)
+{
+    // Written by hand, not through the plist library, so a wrong epoch on
+    // both the writing and the reading side cannot cancel out.
+    Backup("d");
+    WriteAll();
+    WriteBytes(root() + "d/Info.plist",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+               "<plist version=\"1.0\"><dict>\n"
+               "<key>Device Name</key><string>Hand</string>\n"
+               "<key>Last Backup Date</key><date>2015-03-01T09:03:07Z</date>\n"
+               "</dict></plist>\n");
+    BackupList list = List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Text(list->deviceName), "Hand");
+    EXPECT_EQ(Text(list->lastBackupDate), "2015-03-01 09:03:07");
+}
+
 TEST_F(Discovery, XmlPropertyListsAndMissingKeysAreRead)
 {
     auto &xml = Backup("1-xml");

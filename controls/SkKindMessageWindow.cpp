@@ -71,9 +71,14 @@ void SkKindMessageWindow::DeleteBubbles()
 
 wxArrayString SkKindMessageWindow::WrapText(const wxString &text, int width) const
 {
-    wxArrayString lines;
     wxClientDC dc(const_cast<SkKindMessageWindow *>(this));
     dc.SetFont(GetFont());
+    return WrapWith(dc, text, width);
+}
+
+wxArrayString SkKindMessageWindow::WrapWith(wxDC &dc, const wxString &text, int width)
+{
+    wxArrayString lines;
 
     // Paragraphs first: every line break of the text starts a new line.
     wxString normalised = text;
@@ -136,6 +141,8 @@ void SkKindMessageWindow::ShowConversation(const std::vector<Message *> &message
     // One line's height from the font: measuring the message itself would
     // count every line of a text with line breaks on GTK.
     const int lineHeight = GetCharHeight();
+    wxClientDC measure(this);  // one measuring context for the whole chat
+    measure.SetFont(GetFont());
     for (const Message *message : messages) {
         if (!message)
             continue;
@@ -163,7 +170,7 @@ void SkKindMessageWindow::ShowConversation(const std::vector<Message *> &message
         show->lineSpacing = 6;
         show->firstLineOffset = 10;
         show->lineHeight = lineHeight;
-        show->lines = WrapText(message->text, kMeasureWidth);
+        show->lines = WrapWith(measure, message->text, kMeasureWidth);
         int h = show->firstLineOffset;
         for (size_t i = 0; i < show->lines.size(); ++i)
             h += show->lineSpacing + show->lineHeight;

@@ -6,6 +6,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/scrolwin.h>
 
 #include "ZvBase.h"
@@ -59,6 +60,7 @@ protected:
 
 private:
     void DeleteBubbles();
+    static wxArrayString WrapWith(wxDC &dc, const wxString &text, int width);
 
     std::vector<MessageShow *> m_bubbles;  // owned
     int m_bubbleX = 0;

@@ -1,0 +1,91 @@
+// Prints how long the skin takes for its recurring work: loading theme
+// pictures (every window loads its own), cropping backgrounds, and laying out
+// large conversations (done once per chat selection). Needs a display.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include "ItemModel.h"
+#include "SkKindMessageWindow.h"
+#include "SkinPicture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "needs a display (try xvfb-run)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    EnsureSkinHandlers();
+    SetSkinFolder(argc > 1 ? wxString(argv[1]) : wxString(RESTAVIO_STAGE_DIR));
+
+    {
+        const int rounds = 20;
+        auto start = Clock::now();
+        for (int i = 0; i < rounds; ++i)
+            LoadSkinBitmap("image/base/bg.png");
+        std::printf("load bg.png (900 x 640):          %8.2f ms each\n", MsSince(start) / rounds);
+        start = Clock::now();
+        for (int i = 0; i < rounds; ++i)
+            LoadSkinBitmap("image/content/contacts.png");
+        std::printf("load a 16 x 16 icon:              %8.2f ms each\n", MsSince(start) / rounds);
+        const wxBitmap bg = LoadSkinBitmap("image/base/bg2.png");
+        start = Clock::now();
+        for (int i = 0; i < rounds; ++i)
+            std::unique_ptr<wxBitmap>(CropPicture(bg, 0, 112, 900, 528));
+        std::printf("crop the recovery screen slice:   %8.2f ms each\n", MsSince(start) / rounds);
+    }
+
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    auto *view = new SkKindMessageWindow;
+    view->Create(wxSize(370, 402), frame, wxPoint(0, 0));
+    const wxString words[] = {"see", "you", "at", "the", "station", "tomorrow", "morning,", "bring", "the",
+                              "camera", "please", "and", "something", "to", "eat"};
+    for (int count : {100, 1000, 10000}) {
+        std::vector<Message *> messages;
+        for (int i = 0; i < count; ++i) {
+            auto *m = new Message;
+            for (int w = 0; w < 4 + (i * 7) % 40; ++w)
+                m->text += words[(i + w) % 15] + " ";
+            m->type = i % 3 == 0;
+            m->date = "2015-03-01 10:20:30";
+            messages.push_back(m);
+        }
+        const auto start = Clock::now();
+        view->ShowConversation(messages);
+        const double ms = MsSince(start);
+        size_t lines = 0;
+        for (const MessageShow *b : view->Bubbles())
+            lines += b->lines.size();
+        std::printf("lay out %5d messages (%6zu lines): %8.1f ms, %6.1f us per message\n", count, lines, ms,
+                    1000.0 * ms / count);
+        for (Message *m : messages)
+            delete m;
+    }
+    delete frame;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

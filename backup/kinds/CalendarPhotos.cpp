@@ -6,6 +6,8 @@
 #include "KindText.h"
 #include "Kinds.h"
 #include "StoredDatabase.h"
+#include "../modern/DeviceDatabase.h"
+#include "../modern/ModernDatabases.h"
 
 #include <cstring>
 
@@ -77,6 +79,23 @@ RecordList Calendar::Build(int32_t flag) const {
     return result;
 }
 
+void Calendar::ReadReminderStore(sqlite3 *db, std::vector<CalendarItem> &items) {
+    for (const ReminderRow &row : zvib::ReadReminderStore(db)) {
+        CalendarItem item;
+        item.type = 0;
+        item.title = row.title;
+        item.description = row.notes;
+        // Like a calendar item without dates: no due date shows the moment
+        // of reading, and a reminder has no end of its own.
+        item.startDate = row.hasDueDate ? AppleTimeText(row.dueSeconds) : NowText();
+        item.endDate = NowText();
+        item.area = row.timeZone;
+        item.allDay = row.allDay ? "YES" : "NO";
+        item.status = row.completed ? "Completed" : "Uncompleted";
+        items.push_back(std::move(item));
+    }
+}
+
 RecordList Calendar::Extract(const Mbdb *manifest, int32_t flag) {
     if (!items_.empty())
         return Build(flag);
@@ -85,15 +104,25 @@ RecordList Calendar::Extract(const Mbdb *manifest, int32_t flag) {
         StoredDatabase db(*manifest, CalendarDb, name);
         ReadItems(db.handle(), items_);
     }
+    // From iOS 13 on, reminders have stores of their own.
+    if (manifest) {
+        for (const std::string &name : ReminderStoreStoredNames(*manifest)) {
+            DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+            ReadReminderStore(db.get(), items_);
+        }
+    }
     return Build(flag);
 }
 
 // ---- Photo -----------------------------------------------------------------
 
 bool Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets) {
-    return RunRows(db,
-                   "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZGENERICASSET where ZFILENAME is not null "
-                   "and ZDIRECTORY is not null",
+    // The asset table is ZGENERICASSET until iOS 13 and ZASSET from iOS 14;
+    // a database with neither fails like the statement would.
+    const std::string sql = PhotoAssetStatement(db);
+    if (sql.empty())
+        return false;
+    return RunRows(db, sql.c_str(),
                    [&assets](int n, char **v) {
                        if (n < 2 || !v)
                            return;

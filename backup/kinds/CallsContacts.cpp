@@ -4,6 +4,9 @@
 #include "KindText.h"
 #include "Kinds.h"
 #include "StoredDatabase.h"
+#include "../modern/AppleTime.h"
+#include "../modern/DeviceDatabase.h"
+#include "../modern/ModernDatabases.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -194,21 +197,53 @@ RecordList Contact::Extract(const Mbdb *manifest, int32_t) {
 
 // ---- CallHistory -----------------------------------------------------------
 
-bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls) {
+bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplicator &seen) {
     return RunRows(db, "select name,address,date,flags,duration,country_code,network_code from call",
-                   [&calls](int n, char **v) {
+                   [&calls, &seen](int n, char **v) {
                        Call call;
                        call.name = Text(Column(n, v, 0));
                        call.address = Text(Column(n, v, 1));
-                       call.date = UnixTimeText(static_cast<int32_t>(
-                           std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, ColumnLong(Column(n, v, 2))))));
+                       const int64_t date = ColumnLong(Column(n, v, 2));
+                       call.date = UnixTimeText(
+                           static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, date))));
                        const int32_t flags = ColumnInt(Column(n, v, 3));
                        call.type = flags == 4 ? "Incoming" : flags == 5 ? "Outgoing" : "Unknown";
                        call.duration = DurationText(static_cast<uint32_t>(ColumnInt(Column(n, v, 4))));
                        call.countryCode = Text(Column(n, v, 5));
                        call.networkCode = Text(Column(n, v, 6));
+                       // Every row of this database is listed; the record only
+                       // keeps the newer call log from listing it again.
+                       seen.AddIfNew(call.address, date);
                        calls.push_back(std::move(call));
                    });
+}
+
+void CallHistory::ReadCallStore(sqlite3 *db, std::vector<Call> &calls, const CallDeduplicator &older) {
+    for (const CallRecordRow &row : ReadCallRecords(db)) {
+        if (older.Seen(row.address, row.appleSeconds + kAppleEpochOffset))
+            continue;
+        Call call;
+        call.name = row.name;
+        call.address = row.address;
+        call.date = AppleTimeText(row.appleSeconds);
+        call.type = row.originated ? "Outgoing" : "Incoming";
+        call.duration = DurationText(static_cast<uint32_t>(
+            std::max<int64_t>(0, std::min<int64_t>(UINT32_MAX, row.durationSeconds))));
+        call.countryCode = row.countryCode;
+        // The newer log keeps no mobile network code.
+        calls.push_back(std::move(call));
+    }
+}
+
+void CallHistory::NameCalls(const Mbdb *manifest) {
+    if (!contact_)
+        return;
+    for (Call &call : items_) {
+        if (!call.name.empty())
+            continue;
+        if (auto found = contact_->FindNameByNumber(call.address.c_str(), manifest))
+            call.name = *found;
+    }
 }
 
 RecordList CallHistory::Build() const {
@@ -233,19 +268,27 @@ RecordList CallHistory::Extract(const Mbdb *manifest, int32_t) {
     if (!items_.empty())
         return Build();
     manifest_ = manifest;
+    CallDeduplicator older;
     for (const std::string &name : DatabaseNames(manifest, CallHistoryDb)) {
         bool ok;
         {
             StoredDatabase db(*manifest, CallHistoryDb, name);
-            ok = ReadCalls(db.handle(), items_);
+            ok = ReadCalls(db.handle(), items_, older);
         }
-        if (!ok || !contact_)
-            continue;
-        for (Call &call : items_) {
-            if (!call.name.empty())
-                continue;
-            if (auto found = contact_->FindNameByNumber(call.address.c_str(), manifest))
-                call.name = *found;
+        if (ok)
+            NameCalls(manifest);
+    }
+    // Current devices keep their calls in a Core Data store; a device that
+    // came up from an older system may have both files, sharing calls.
+    if (manifest) {
+        for (const std::string &name : StoredNamesForPath(*manifest, kCallHistoryStorePath)) {
+            const size_t before = items_.size();
+            {
+                DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+                ReadCallStore(db.get(), items_, older);
+            }
+            if (items_.size() != before)
+                NameCalls(manifest);
         }
     }
     return Build();

@@ -19,6 +19,7 @@
 namespace zvib {
 
 class ContactIndex;
+class CallDeduplicator;
 
 // A category reader. Extract returns a new tree owned by the caller, or NULL
 // where the kind says so; the flag only matters to Calendar and Photo.
@@ -90,7 +91,12 @@ public:
     RecordList Extract(const Mbdb *manifest, int32_t flag) override;
 
 private:
-    static bool ReadCalls(sqlite3 *db, std::vector<Call> &calls);
+    // The older call database; `seen` records every call read.
+    static bool ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplicator &seen);
+    // The current call store, without the calls `older` already holds.
+    static void ReadCallStore(sqlite3 *db, std::vector<Call> &calls, const CallDeduplicator &older);
+    // Fills empty names from the address book.
+    void NameCalls(const Mbdb *manifest);
     RecordList Build() const;
 
     std::vector<Call> items_;
@@ -158,6 +164,7 @@ public:
 
 private:
     static bool ReadNotes(sqlite3 *db, plist_t result);
+    static void ReadNoteStore(sqlite3 *db, plist_t result);  // NoteStore.sqlite
 };
 
 class History : public Kind {
@@ -166,6 +173,7 @@ public:
 
 private:
     static void ReadHistoryPlist(plist_t tree, plist_t result);
+    static void ReadHistoryDb(sqlite3 *db, plist_t result);  // History.db
     static bool ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result);
 };
 
@@ -181,6 +189,7 @@ public:
 
 private:
     static bool ReadRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos);
+    static void ReadCloudRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos);  // CloudRecordings.db
     void LocateAudioFiles();
     RecordList Build() const;
 
@@ -205,6 +214,8 @@ public:
 
 private:
     static bool ReadItems(sqlite3 *db, std::vector<CalendarItem> &items);
+    // The Reminders stores of current devices, as reminder items.
+    static void ReadReminderStore(sqlite3 *db, std::vector<CalendarItem> &items);
     RecordList Build(int32_t flag) const;
 
     std::vector<CalendarItem> items_;

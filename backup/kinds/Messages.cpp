@@ -5,6 +5,9 @@
 #include "KindText.h"
 #include "Kinds.h"
 #include "StoredDatabase.h"
+#include "../modern/AppleTime.h"
+#include "../modern/DeviceDatabase.h"
+#include "../modern/TypedStream.h"
 
 #include <cstring>
 
@@ -31,6 +34,14 @@ std::string PhoneText(const char *handle) {
     return phone;
 }
 
+// Message dates count seconds since 2001, or nanoseconds from iOS 11 on.
+int64_t MessageSeconds(const char *date) {
+    const int64_t value = ColumnLong(date);
+    if (IsNanosecondTimestamp(value))
+        return AppleSecondsFromTimestamp(value);
+    return ColumnInt(date);
+}
+
 }  // namespace
 
 // ---- Sms -------------------------------------------------------------------
@@ -46,28 +57,40 @@ bool Sms::ReadChats(sqlite3 *db, ChatMap &chats) {
             chats[id] = std::move(chat);
         }))
         return false;
-    return RunRows(db,
-                   "select distinct chj.chat_id,h.country,h.service,h.id, m.text,m.date,m.is_from_me from message m "
-                   ",handle h , chat_handle_join chj where m.handle_id = h.ROWID and h.ROWID = chj.handle_id order "
-                   "by m.date",
-                   [&chats](int n, char **v) {
-                       auto it = chats.find(ColumnInt(Column(n, v, 0)));
-                       if (it == chats.end())
-                           return;
-                       Chat &chat = *it->second;
-                       // The first message in date order fixes the number.
-                       if (chat.phone.empty())
-                           chat.phone = PhoneText(Column(n, v, 3));
-                       if (!chat.messages)
-                           chat.messages.reset(plist_new_array());
-                       plist_t message = plist_new_dict();
-                       plist_array_append_item(chat.messages.get(), message);
-                       SetText(message, "country", Column(n, v, 1));
-                       SetText(message, "service", Column(n, v, 2));
-                       SetText(message, "text", Column(n, v, 4));
-                       SetText(message, "date", AppleTimeText(ColumnInt(Column(n, v, 5))));
-                       SetUInt(message, "type", static_cast<uint64_t>(static_cast<int64_t>(ColumnInt(Column(n, v, 6)))));
-                   });
+    // Newer databases leave `text` NULL when the message only lives in its
+    // archived attributed string; that column is read, as hex, only then.
+    const bool withBody = HasColumn(db, "message", "attributedBody");
+    const char *sql = withBody
+        ? "select distinct chj.chat_id,h.country,h.service,h.id, m.text,m.date,m.is_from_me,"
+          "case when m.text is null then hex(m.attributedBody) end from message m ,handle h , chat_handle_join chj "
+          "where m.handle_id = h.ROWID and h.ROWID = chj.handle_id order by m.date"
+        : "select distinct chj.chat_id,h.country,h.service,h.id, m.text,m.date,m.is_from_me from message m "
+          ",handle h , chat_handle_join chj where m.handle_id = h.ROWID and h.ROWID = chj.handle_id order "
+          "by m.date";
+    return RunRows(db, sql, [&chats](int n, char **v) {
+        auto it = chats.find(ColumnInt(Column(n, v, 0)));
+        if (it == chats.end())
+            return;
+        Chat &chat = *it->second;
+        // The first message in date order fixes the number.
+        if (chat.phone.empty())
+            chat.phone = PhoneText(Column(n, v, 3));
+        if (!chat.messages)
+            chat.messages.reset(plist_new_array());
+        plist_t message = plist_new_dict();
+        plist_array_append_item(chat.messages.get(), message);
+        SetText(message, "country", Column(n, v, 1));
+        SetText(message, "service", Column(n, v, 2));
+        const char *text = Column(n, v, 4);
+        if (text) {
+            SetText(message, "text", text);
+        } else {
+            const char *body = Column(n, v, 7);
+            SetText(message, "text", body ? AttributedBodyTextFromHex(body).value_or(std::string()) : std::string());
+        }
+        SetText(message, "date", AppleTimeText(MessageSeconds(Column(n, v, 5))));
+        SetUInt(message, "type", static_cast<uint64_t>(static_cast<int64_t>(ColumnInt(Column(n, v, 6)))));
+    });
 }
 
 RecordList Sms::Extract(const Mbdb *manifest, int32_t) {

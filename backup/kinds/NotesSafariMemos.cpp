@@ -5,7 +5,10 @@
 #include "KindText.h"
 #include "Kinds.h"
 #include "StoredDatabase.h"
+#include "../modern/DeviceDatabase.h"
+#include "../modern/ModernDatabases.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -29,11 +32,30 @@ bool Note::ReadNotes(sqlite3 *db, plist_t result) {
                    });
 }
 
+void Note::ReadNoteStore(sqlite3 *db, plist_t result) {
+    for (const NoteRow &row : zvib::ReadNoteStore(db)) {
+        plist_t dict = plist_new_dict();
+        plist_array_append_item(result, dict);
+        SetText(dict, "create_date", AppleTimeText(row.createdSeconds));
+        SetText(dict, "modify_date", AppleTimeText(row.modifiedSeconds));
+        SetText(dict, "title", row.title);
+        // Locked notes keep their body encrypted: listed with an empty one.
+        SetText(dict, "body", row.bodyHtml);
+    }
+}
+
 RecordList Note::Extract(const Mbdb *manifest, int32_t) {
     plist_t result = plist_new_array();
     for (const std::string &name : DatabaseNames(manifest, NotesDb)) {
         StoredDatabase db(*manifest, NotesDb, name);
         ReadNotes(db.handle(), result);
+    }
+    // Notes of current devices live in the notes app's group container.
+    if (manifest) {
+        for (const std::string &name : StoredNamesForPath(*manifest, kNoteStorePath, kNoteStoreDomain)) {
+            DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+            ReadNoteStore(db.get(), result);
+        }
     }
     return result;
 }
@@ -117,11 +139,32 @@ bool History::ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result)
     });
 }
 
+void History::ReadHistoryDb(sqlite3 *db, plist_t result) {
+    for (const SafariHistoryRow &row : ReadSafariHistoryDb(db)) {
+        plist_t item = plist_new_dict();
+        plist_array_append_item(result, item);
+        SetText(item, "url", row.url);
+        SetText(item, "type", "history");
+        if (row.hasTitle)
+            SetText(item, "title", row.title);
+        if (row.hasLastVisit)
+            SetText(item, "lastVisitedDate", AppleTimeText(row.lastVisitSeconds));
+        SetUInt(item, "visitCount", static_cast<uint64_t>(std::max<int64_t>(0, row.visitCount)));
+    }
+}
+
 RecordList History::Extract(const Mbdb *manifest, int32_t) {
     plist_t result = plist_new_array();
     for (const std::string &name : DatabaseNames(manifest, SafariHistoryPlist)) {
         std::unique_ptr<void, PlistFree> tree(ReadPlistFile(StoredFilePath(*manifest, name)));
         ReadHistoryPlist(tree.get(), result);
+    }
+    // Current devices keep the history in a database instead.
+    if (manifest) {
+        for (const std::string &name : StoredNamesForPath(*manifest, kSafariHistoryDbPath)) {
+            DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+            ReadHistoryDb(db.get(), result);
+        }
     }
     const std::string now = NowText();  // bookmarks carry no visit time of their own
     for (const std::string &name : DatabaseNames(manifest, SafariBookmarksDb)) {
@@ -288,6 +331,18 @@ RecordList Recording::Build() const {
     return result;
 }
 
+void Recording::ReadCloudRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos) {
+    for (const RecordingRow &row : zvib::ReadCloudRecordings(db)) {
+        VoiceMemos memo;
+        memo.date = AppleTimeText(row.appleSeconds);
+        memo.duration = DurationText(static_cast<uint32_t>(
+            std::max<int64_t>(0, std::min<int64_t>(UINT32_MAX, row.durationSeconds))));
+        // Current devices store the bare file name; that is the memo's name.
+        memo.name = row.fileName;
+        memos.push_back(std::move(memo));
+    }
+}
+
 RecordList Recording::Extract(const Mbdb *manifest, int32_t) {
     if (!items_.empty())
         return Build();
@@ -295,6 +350,12 @@ RecordList Recording::Extract(const Mbdb *manifest, int32_t) {
     for (const std::string &name : DatabaseNames(manifest, RecordingsDb)) {
         StoredDatabase db(*manifest, RecordingsDb, name);
         ReadRecordings(db.handle(), items_);
+    }
+    if (manifest) {
+        for (const std::string &name : StoredNamesForPath(*manifest, kCloudRecordingsPath)) {
+            DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+            ReadCloudRecordings(db.get(), items_);
+        }
     }
     LocateAudioFiles();
     return Build();

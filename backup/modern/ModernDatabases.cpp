@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <string_view>
+
 namespace zvib {
 
 namespace {
@@ -93,35 +95,39 @@ bool IsRegularFileRecord(const Mbdb::MBFileRecord &r)
     return (r.mode & S_IFMT) == S_IFREG || (r.mode & S_IFMT) == 0;
 }
 
-bool EndsWith(const std::string &s, const std::string &tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
 std::vector<std::string> StoredNamesForPath(const Mbdb &manifest, const std::string &path, const std::string &domain)
 {
+    // Paths are compared where the manifest keeps them; only matches are
+    // built into records, so a large manifest costs one pass of compares.
     std::vector<std::string> names;
-    for (const auto &r : manifest.records()) {
-        if (r->path == path && (domain.empty() || r->domain == domain) && IsRegularFileRecord(*r))
+    manifest.ForEachPath([&](size_t index, std::string_view d, std::string_view p) {
+        if (p != path || (!domain.empty() && d != domain))
+            return;
+        const Mbdb::MBFileRecord *r = manifest.RecordAt(index);
+        if (r && IsRegularFileRecord(*r))
             names.push_back(r->storedName);
-    }
+    });
     return names;
 }
 
 std::vector<std::string> ReminderStoreStoredNames(const Mbdb &manifest)
 {
-    const std::string folder = kReminderStoresFolder;
+    const std::string_view folder = kReminderStoresFolder;
     std::vector<std::string> names;
-    for (const auto &r : manifest.records()) {
-        if (r->path.size() <= folder.size() || r->path.compare(0, folder.size(), folder) != 0)
-            continue;
-        const std::string rest = r->path.substr(folder.size());
-        if (rest.find('/') != std::string::npos || !EndsWith(rest, ".sqlite") || !IsRegularFileRecord(*r))
-            continue;
-        names.push_back(r->storedName);
-    }
+    manifest.ForEachPath([&](size_t index, std::string_view, std::string_view p) {
+        if (p.size() <= folder.size() || p.compare(0, folder.size(), folder) != 0)
+            return;
+        const std::string_view rest = p.substr(folder.size());
+        constexpr std::string_view suffix = ".sqlite";
+        if (rest.find('/') != std::string_view::npos || rest.size() < suffix.size() ||
+            rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return;
+        const Mbdb::MBFileRecord *r = manifest.RecordAt(index);
+        if (r && IsRegularFileRecord(*r))
+            names.push_back(r->storedName);
+    });
     return names;
 }
 
@@ -194,13 +200,20 @@ std::vector<CallRecordRow> ReadCallRecords(sqlite3 *db)
 
 bool CallDeduplicator::AddIfNew(const std::string &address, int64_t unixSeconds)
 {
-    std::string key = NormalisedAddress(address);
+    if (Seen(address, unixSeconds))
+        return false;
+    seen_.insert({NormalisedAddress(address), unixSeconds});
+    return true;
+}
+
+bool CallDeduplicator::Seen(const std::string &address, int64_t unixSeconds) const
+{
+    const std::string key = NormalisedAddress(address);
     for (int64_t d = -1; d <= 1; ++d) {
         if (seen_.count({key, unixSeconds + d}))
-            return false;
+            return true;
     }
-    seen_.insert({std::move(key), unixSeconds});
-    return true;
+    return false;
 }
 
 // ---- Notes ------------------------------------------------------------------

@@ -76,6 +76,8 @@ class CallDeduplicator {
 public:
     // True (and remembered) when the call was not seen yet.
     bool AddIfNew(const std::string &address, int64_t unixSeconds);
+    // True when a call of this address at about this moment was added.
+    bool Seen(const std::string &address, int64_t unixSeconds) const;
 
 private:
     std::set<std::pair<std::string, int64_t>> seen_;

@@ -74,6 +74,18 @@ TEST(SkinPictureLoad, OnlyPngDecodes)
     }
 }
 
+TEST(SkinPictureLoad, InstallFolderWithSpacesAccentsAndHashLoads)
+{
+    const std::string png = PngBytes(SolidImage(3, 2, 0, 0, 255));
+    for (const char *suffix : {" Program Files", "/Jos\xc3\xa9 \xe7\xa8\x8b\xe5\xba\x8f", "/C# 100%"}) {
+        skintest::TempTheme theme({{"image/a.png", png}}, wxString::FromUTF8(suffix));
+        skintest::SkinFolderScope scope(theme.Folder());
+        ReportCollector reports;
+        EXPECT_EQ(LoadSkinBitmap("image/a.png").GetSize(), wxSize(3, 2)) << suffix;
+        EXPECT_TRUE(reports.messages.empty()) << suffix;
+    }
+}
+
 TEST(SkinPictureLoad, MissingArchiveIsReported)
 {
     skintest::SkinFolderScope scope(wxFileName::GetTempDir() + "/no-such-install");

@@ -60,10 +60,12 @@ inline wxImage SolidImage(int w, int h, unsigned char r, unsigned char g, unsign
 // A fresh installation folder whose Themes/default.zip holds the given entries.
 class TempTheme {
 public:
-    explicit TempTheme(const std::map<std::string, std::string> &entries)
+    // `suffix` is appended to the folder's name (spaces, accents...).
+    explicit TempTheme(const std::map<std::string, std::string> &entries, const wxString &suffix = wxString())
     {
-        m_folder = wxFileName::CreateTempFileName("skin-theme");
-        wxRemoveFile(m_folder);
+        m_base = wxFileName::CreateTempFileName("skin-theme");
+        wxRemoveFile(m_base);
+        m_folder = m_base + suffix;
         wxFileName::Mkdir(m_folder + "/Themes", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         wxFFileOutputStream file(m_folder + "/Themes/default.zip");
         wxZipOutputStream zip(file);
@@ -73,10 +75,16 @@ public:
         }
         zip.Close();
     }
-    ~TempTheme() { wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE); }
+    ~TempTheme()
+    {
+        wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
+        if (m_base != m_folder && wxFileName::DirExists(m_base))
+            wxFileName::Rmdir(m_base, wxPATH_RMDIR_RECURSIVE);
+    }
     const wxString &Folder() const { return m_folder; }
 
 private:
+    wxString m_base;
     wxString m_folder;
 };
 

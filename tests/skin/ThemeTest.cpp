@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <set>
 
 #include <wx/dcmemory.h>
 
@@ -65,7 +67,9 @@ protected:
     static void SetUpTestSuite()
     {
         ClearFaceDescription();
+        ::testing::internal::CaptureStderr();
         ASSERT_EQ(LoadFaceDescription(GetSkinFolder() + "/Themes/face.xml"), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // well-formed
     }
     static void TearDownTestSuite() { ClearFaceDescription(); }
 
@@ -84,6 +88,14 @@ TEST_F(InstalledTheme, EveryFacePathIsPresent)
 {
     for (const char *path : kFacePaths)
         EXPECT_TRUE(HasFaceRect(path)) << path;
+}
+
+TEST_F(InstalledTheme, FaceHoldsNoPathThatNothingReads)
+{
+    // A misspelt element would otherwise sit unnoticed beside a missing one.
+    std::set<wxString> known(std::begin(kFacePaths), std::end(kFacePaths));
+    for (const auto &entry : GetFaceStore())
+        EXPECT_TRUE(known.count(entry.first)) << entry.first;
 }
 
 TEST_F(InstalledTheme, WindowsLieInsideTheirBackgrounds)

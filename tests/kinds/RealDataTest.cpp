@@ -117,3 +117,127 @@ TEST(RealData, CurrentNotesStoreUnderTheOldNameGivesNoNotes) {
     ASSERT_NE(list.get(), nullptr);
     EXPECT_EQ(Count(list.get()), 0u);
 }
+
+// ---- current devices -------------------------------------------------------
+
+namespace {
+
+// A sample backup of a current device (Manifest.db, two-character folders).
+struct CurrentRealScan : SampleScan {
+    CurrentRealScan() { builder.format = sample::BackupBuilder::ManifestFormat::Db; }
+    void AddNoteStore(const std::string &folder, bool withLog) {
+        builder.AddFile("AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite",
+                        ReadReal(folder + "/NoteStore.sqlite"));
+        if (withLog)
+            builder.AddFile("AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite-wal",
+                            ReadReal(folder + "/NoteStore.sqlite-wal"));
+    }
+};
+
+plist_t FindByText(plist_t list, const char *key, const std::string &text) {
+    for (uint32_t i = 0; i < Count(list); ++i)
+        if (Str(At(list, i), key) == text)
+            return At(list, i);
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(RealData, NotesOfAnIos17StoreWithItsLog) {
+    REQUIRE_REAL("notestore-ios17/NoteStore.sqlite-wal");
+    CurrentRealScan scan;
+    scan.AddNoteStore("notestore-ios17", true);
+    Tree notes = scan.Extract(KindNotes);
+    ASSERT_EQ(Count(notes.get()), 13u);
+    plist_t note = FindByText(notes.get(), "title", "My iOS 17 Note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(Str(note, "body"), "My iOS 17 Note<br>\nTest note 1");
+    EXPECT_EQ(Str(note, "create_date"), "2024-07-28 22:20:50");  // 743869250 in Shanghai
+    EXPECT_EQ(Keys(note), (std::vector<std::string>{"create_date", "modify_date", "title", "body"}));
+    int empty = 0;
+    for (uint32_t i = 0; i < Count(notes.get()); ++i)
+        empty += Str(At(notes.get(), i), "body")->empty() ? 1 : 0;
+    EXPECT_EQ(empty, 7);  // six locked notes and one without a stored body
+}
+
+TEST(RealData, NotesOfAnIos15StoreWithLockedNotes) {
+    REQUIRE_REAL("notestore-ios15/NoteStore.sqlite");
+    CurrentRealScan scan;
+    scan.AddNoteStore("notestore-ios15", false);
+    Tree notes = scan.Extract(KindNotes);
+    ASSERT_EQ(Count(notes.get()), 7u);
+    plist_t first = FindByText(notes.get(), "title", "My First Note");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Str(first, "body"), "My First Note<br>\n<br>\nThis is my first note.  Nothing special. <br>\n");
+    EXPECT_EQ(Str(first, "create_date"), "2020-03-28 08:36:48");
+    EXPECT_EQ(Str(first, "modify_date"), "2020-03-28 08:37:43");
+    for (const char *locked : {"My Secret Note", "iOS 14 Locked Note", "My Super Secret Note", "Secure iOS 15 Note"}) {
+        plist_t note = FindByText(notes.get(), "title", locked);
+        ASSERT_NE(note, nullptr) << locked;
+        EXPECT_EQ(Str(note, "body"), "") << locked;
+    }
+}
+
+// Both history formats in one backup: the property list's items, then the
+// database's, then the bookmarks.
+TEST(RealData, SafariHistoryDatabaseBesideThePropertyList) {
+    REQUIRE_REAL("safari-desktop/History.db");
+    CurrentRealScan scan;
+    scan.builder.AddFile("HomeDomain", sample::kSafariHistory.path, ReadReal("safari-desktop/History.plist"));
+    scan.builder.AddFile("AppDomain-com.apple.mobilesafari", "Library/Safari/History.db",
+                         ReadReal("safari-desktop/History.db"));
+    ASSERT_TRUE(scan.builder.AddDatabase(sample::kSafariBookmarks.domain, sample::kSafariBookmarks.path, [](sqlite3 *db) {
+        sample::CreateBookmarksTables(db);
+        sample::Exec(db, "INSERT INTO bookmarks (parent, type, title, url, order_index) VALUES (1, 0, 'b', 'https://b/', 0)");
+    }));
+    Tree list = scan.Extract(KindSafari);
+    ASSERT_EQ(Count(list.get()), 18u + 19u + 1u);
+    EXPECT_EQ(Str(At(list.get(), 0), "url"), "http://www.youtube.com/watch?v=jm8iSg8eZdw");
+    plist_t newest = At(list.get(), 18);
+    EXPECT_EQ(Str(newest, "url"), "https://www.google.com/?gws_rd=ssl");
+    EXPECT_EQ(Str(newest, "type"), "history");
+    EXPECT_EQ(Str(newest, "title"), "Google");
+    EXPECT_EQ(Str(newest, "lastVisitedDate"), "2017-11-10 05:26:46");  // 531955606 in Shanghai
+    uint64_t visits = 0;
+    for (uint32_t i = 18; i < 37; ++i)
+        visits += UInt(At(list.get(), i), "visitCount").value_or(0);
+    EXPECT_EQ(visits, 25u);
+    EXPECT_EQ(Str(At(list.get(), 37), "type"), "bookmark");
+}
+
+// The manifest of a real iOS 14 backup, found by discovery beside its own
+// Info.plist. Its stored files are not here, so every category is read and
+// comes back with what a kind gives when nothing was read.
+TEST(RealData, Ios14ManifestIsListedAndEveryCategoryReadsSafely) {
+    REQUIRE_REAL("manifest-db-ios14/Manifest.db");
+    TempRoot root;
+    const std::string folder = root.path() + "1cb128eafa77c5be74283e9a3a2130af36a3c059/";
+    ASSERT_TRUE(sample::WriteFileBytes(folder + "Manifest.db", ReadReal("manifest-db-ios14/Manifest.db")));
+    ASSERT_TRUE(sample::WriteFileBytes(folder + "Info.plist", ReadReal("manifest-db-ios14/Info.plist")));
+    ASSERT_TRUE(sample::WriteFileBytes(folder + "Manifest.plist", sample::EncodeManifestPlist(sample::DeviceFacts())));
+
+    DataRecoveryService *service = CreateDataRecoveryService();
+    BackupEntry *list = nullptr;
+    {
+        ScopedEnv env("RESTAVIO_BACKUP_ROOT", root.path().c_str());
+        list = service->ListBackups();
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->next, nullptr);
+    EXPECT_STREQ(list->deviceName, "iPhone");
+    EXPECT_STREQ(list->serialNumber, "F1234567890");
+    EXPECT_EQ(list->isEncrypted, 0);
+    EXPECT_STREQ(list->folder, folder.c_str());
+    for (int32_t kind = 0; kind <= 10; ++kind) {
+        Tree items(service->ExtractKind(list, kind));
+        const bool emptyArray = kind == KindContacts || kind == KindMessages || kind == KindNotes || kind == KindSafari;
+        if (emptyArray) {
+            ASSERT_NE(items.get(), nullptr) << kind;
+            EXPECT_EQ(Count(items.get()), 0u) << kind;
+        } else {
+            EXPECT_EQ(items.get(), nullptr) << kind;
+        }
+    }
+    service->FreeBackupList(list);
+    FreeiDeviceBackupService(service);
+}

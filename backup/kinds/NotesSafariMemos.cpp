@@ -352,7 +352,9 @@ RecordList Recording::Extract(const Mbdb *manifest, int32_t) {
         ReadRecordings(db.handle(), items_);
     }
     if (manifest) {
-        for (const std::string &name : StoredNamesForPath(*manifest, kCloudRecordingsPath)) {
+        // Found by its file name: the database moved into the app's group
+        // container on later systems.
+        for (const std::string &name : StoredNamesForFileName(*manifest, kCloudRecordingsName)) {
             DeviceDatabase db = OpenStoredDatabase(*manifest, name);
             ReadCloudRecordings(db.get(), items_);
         }

@@ -112,6 +112,23 @@ std::vector<std::string> StoredNamesForPath(const Mbdb &manifest, const std::str
     return names;
 }
 
+std::vector<std::string> StoredNamesForFileName(const Mbdb &manifest, const std::string &name)
+{
+    std::vector<std::string> names;
+    if (name.empty())
+        return names;
+    manifest.ForEachPath([&](size_t index, std::string_view, std::string_view p) {
+        if (p.size() < name.size() || p.compare(p.size() - name.size(), name.size(), name) != 0)
+            return;
+        if (p.size() > name.size() && p[p.size() - name.size() - 1] != '/')
+            return;
+        const Mbdb::MBFileRecord *r = manifest.RecordAt(index);
+        if (r && IsRegularFileRecord(*r))
+            names.push_back(r->storedName);
+    });
+    return names;
+}
+
 std::vector<std::string> ReminderStoreStoredNames(const Mbdb &manifest)
 {
     const std::string_view folder = kReminderStoresFolder;

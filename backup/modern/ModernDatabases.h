@@ -23,6 +23,7 @@ inline constexpr const char kNoteStorePath[] = "NoteStore.sqlite";
 inline constexpr const char kNoteStoreDomain[] = "AppDomainGroup-group.com.apple.notes";
 inline constexpr const char kSafariHistoryDbPath[] = "Library/Safari/History.db";
 inline constexpr const char kCloudRecordingsPath[] = "Media/Recordings/CloudRecordings.db";
+inline constexpr const char kCloudRecordingsName[] = "CloudRecordings.db";
 inline constexpr const char kRecordingsFolder[] = "Media/Recordings/";
 inline constexpr const char kReminderStoresFolder[] = "Library/Reminders/Container_v1/Stores/";
 
@@ -30,6 +31,11 @@ inline constexpr const char kReminderStoresFolder[] = "Library/Reminders/Contain
 // domain, when `domain` is not empty), in manifest order.
 std::vector<std::string> StoredNamesForPath(const Mbdb &manifest, const std::string &path,
                                             const std::string &domain = std::string());
+
+// Stored names of every regular-file record whose path ends in "/" + `name`
+// (or is `name`), in any domain, in manifest order. For files that moved
+// between folders across system versions but kept their name.
+std::vector<std::string> StoredNamesForFileName(const Mbdb &manifest, const std::string &name);
 
 // Stored names of the Reminders stores: files directly in
 // kReminderStoresFolder whose names end in ".sqlite", in manifest order.

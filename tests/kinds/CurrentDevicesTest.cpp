@@ -370,6 +370,7 @@ TEST(CurrentDevices, RemindersStoresBesideTheCalendar) {
 
 // Cloud recordings keep a bare file name (or, on some systems, a full
 // path); a memo whose audio is not in the backup is listed without a file.
+// Later systems keep the database in the app's group container.
 TEST(CurrentDevices, CloudRecordingsAndTheirAudio) {
     CurrentScan scan;
     scan.Store(sample::kCloudRecordingsDb, [](sqlite3 *db) {
@@ -378,12 +379,24 @@ TEST(CurrentDevices, CloudRecordingsAndTheirAudio) {
         sample::InsertCloudRecording(db, {"/var/mobile/Media/Recordings/missing.m4a", 0, 1, ""});
         sample::InsertCloudRecording(db, {"/var/mobile/Media/Recordings/", 0, 1, ""});
     });
+    const char group[] = "AppDomainGroup-group.com.apple.VoiceMemos.shared";
+    ASSERT_TRUE(scan.builder.AddDatabase(group, "Recordings/CloudRecordings.db", [](sqlite3 *db) {
+        sample::CreateCloudRecordingTables(db);
+        sample::InsertCloudRecording(db, {"20240202 080000.m4a", 0, 2, ""});
+    }));
+    // Only the exact file name counts.
+    ASSERT_TRUE(scan.builder.AddDatabase(group, "Recordings/OldCloudRecordings.db", [](sqlite3 *db) {
+        sample::CreateCloudRecordingTables(db);
+        sample::InsertCloudRecording(db, {"not listed.m4a", 0, 2, ""});
+    }));
     scan.builder.AddFile("MediaDomain", "Media/Recordings/20240101 120000.m4a", "m4a bytes");
+    scan.builder.AddFile(group, "Recordings/20240202 080000.m4a", "more m4a bytes");
     Tree memos = scan.Extract(KindVoiceMemos);
-    ASSERT_EQ(Count(memos.get()), 2u);
+    EXPECT_EQ(Texts(memos.get(), "name"),
+              (std::vector<std::string>{"20240101 120000.m4a", "missing.m4a", "20240202 080000.m4a"}));
     EXPECT_EQ(Str(At(memos.get(), 0), "duration"), "01:02:05");
     EXPECT_EQ(UInt(At(memos.get(), 0), "size"), 9u);
-    EXPECT_EQ(Str(At(memos.get(), 1), "name"), "missing.m4a");
     EXPECT_EQ(Str(At(memos.get(), 1), "path"), "");
     EXPECT_EQ(UInt(At(memos.get(), 1), "size"), 0u);
+    EXPECT_EQ(UInt(At(memos.get(), 2), "size"), 14u);
 }

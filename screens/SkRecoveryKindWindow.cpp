@@ -291,7 +291,11 @@ void SkRecoveryKindWindow::OnTaskFinished(wxThreadEvent &)
 
 void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
 {
-    if (!event.GetOldItem().IsOk() || !device_)
+    // The native tree of other platforms selects an item by itself when it
+    // first takes the focus, and that event (it has no previous item) is not
+    // the user's. The GTK tree selects nothing by itself, so there the first
+    // event is the user's click and opens the category like any other.
+    if (!device_)
         return;
     checkAll_->SetValue(false);
     if (currentGrid_)

@@ -118,13 +118,10 @@ shot 03-scanning
 sleep 3
 shot 04-scanned
 
-# Categories: the first click on the tree only gives it a selection; the
-# keyboard then walks through the eleven categories in order.
+# Categories: a click opens the first one, the keyboard walks through the
+# other ten in order.
 tree_item_y() { echo $((kind_y + tree_y + 13 + 23 * $1)); }
-click $((kind_x + tree_x + 60)) "$(tree_item_y 0)"
-key Down
-key Up
-sleep 1
+click $((kind_x + tree_x + 60)) "$(tree_item_y 0)" 1
 names=(calls contacts messages attachments notes safari calendar reminders memos camera photos)
 check_all_x=$((kind_x + kg_x + 10)); check_all_y=$((kind_y + kg_y + kg_h + 12))
 recover_x=$((kind_x + kind_w - 10 - 40)); recover_yy=$((kind_y + recover_y + 18))

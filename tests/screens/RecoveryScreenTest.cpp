@@ -102,8 +102,8 @@ TEST(RecoveryScreen, BackResetsLabelsAndReenteringTheSameBackupStartsNoScan)
     EXPECT_EQ(Label(ks, KindNotes), "Notes (7)");
     EXPECT_EQ(Label(ks, KindContacts), "Contacts (120)");
     EXPECT_TRUE(screen->GetBackButton()->IsEnabled());
-    // The same grid comes back, rows and all.
-    ks.Select(KindCallHistory);
+    // The same grid comes back, rows and all, at the first click after Back
+    // (the GTK tree has no selection of its own to move away from).
     ks.Select(KindNotes);
     Pump();
     EXPECT_EQ(screen->GetCurrentGrid(), notesGrid);
@@ -154,7 +154,7 @@ TEST(RecoveryScreen, CategoryWhoseListHasNotArrivedShowsNothingButKeepsTheLastGr
     ASSERT_NE(sample.first()->kindItems[KindCallHistory], nullptr);
     ASSERT_EQ(sample.first()->kindItems[KindContacts], nullptr);
 
-    ks.Select(KindNotes);  // the first selection after none does nothing
+    ks.Select(KindNotes);  // its list has not arrived: nothing opens
     EXPECT_EQ(screen->GetCurrentGrid(), nullptr);
     ks.Select(KindCallHistory);
     wxGrid *calls = screen->GetCurrentGrid();

@@ -18,6 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (manifest.recordCount() > 0)
         looked = manifest.FindRecord("Library/SMS/sms.db");
 
+    // The walk over the compact form sees what the built records hold.
+    size_t walked = 0;
+    bool agrees = true;
+    manifest.ForEachPath([&](size_t index, std::string_view domain, std::string_view path) {
+        const zvib::Mbdb::MBFileRecord *r = index % 3 ? nullptr : manifest.RecordAt(index);
+        if (index != walked++ || (r && (r->domain != domain || r->path != path)))
+            agrees = false;
+    });
+    if (!agrees || walked != manifest.recordCount() || manifest.RecordAt(walked) != nullptr)
+        std::abort();
+
     const auto &records = manifest.records();
     if (records.size() != manifest.recordCount())
         std::abort();

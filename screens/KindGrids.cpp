@@ -28,6 +28,33 @@ wxString OrSpace(const wxString &text)
     return text.empty() ? wxString(" ") : text;
 }
 
+// A note's body is stored as HTML. Its page shows it as HTML; a grid cell
+// would show the raw markup, so the cell gets the text between the tags.
+wxString PlainText(const wxString &html)
+{
+    wxString text;
+    text.reserve(html.length());
+    bool inTag = false;
+    for (wxUniChar c : html) {
+        if (c == '<') {
+            inTag = true;
+            if (!text.empty() && text.Last() != ' ')
+                text += ' ';
+        } else if (c == '>' && inTag) {
+            inTag = false;
+        } else if (!inTag) {
+            text += (c == '\n' || c == '\r' || c == '\t') ? wxUniChar(' ') : c;
+        }
+    }
+    text.Replace("&nbsp;", " ");
+    text.Replace("&lt;", "<");
+    text.Replace("&gt;", ">");
+    text.Replace("&quot;", "\"");
+    text.Replace("&#39;", "'");
+    text.Replace("&amp;", "&");
+    return text.Trim(true).Trim(false);
+}
+
 SkPhotoCheckCellRender *CheckRenderer(wxGrid *grid, int row, int col)
 {
     wxGridCellRenderer *renderer = grid->GetCellRenderer(row, col);
@@ -154,7 +181,7 @@ std::vector<wxString> SkRecoveryKindWindow::RowTexts(int kind, const ZvBase *ite
     }
     case 4: {
         auto *note = static_cast<const Note *>(item);
-        return {note->createDate, note->title, note->body};
+        return {note->createDate, note->title, PlainText(note->body)};
     }
     case 5: {
         auto *history = static_cast<const SafariHistory *>(item);

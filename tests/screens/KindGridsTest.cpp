@@ -238,3 +238,22 @@ TEST(KindGrids, RecoverExportsTheCheckedItemsOfTheGridOnShowAndCountsTheTask)
     EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
     EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
 }
+
+TEST(KindGrids, NoteContentsShowTheirTextWithoutMarkup)
+{
+    SampleDevices sample(NoContent(), /*demo=*/true);
+    KindScreen ks;
+    Open(ks, sample.first(), KindNotes);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    const ItemList &notes = *sample.first()->kindItems[KindNotes];
+    ASSERT_GT(grid->GetNumberRows(), 0);
+    bool sawMarkup = false;
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        const wxString body = static_cast<Note *>(notes[row])->body;
+        sawMarkup = sawMarkup || body.Contains("<");
+        EXPECT_FALSE(grid->GetCellValue(row, 2).Contains("<")) << grid->GetCellValue(row, 2);
+        // The title's words are still there.
+        EXPECT_EQ(grid->GetCellValue(row, 1), static_cast<Note *>(notes[row])->title);
+    }
+    EXPECT_TRUE(sawMarkup) << "the demo notes carry markup, so this test shows something";
+}

@@ -286,6 +286,8 @@ private:
         g->DisableDragColSize();
         g->UseNativeColHeader(true);
         g->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+        g->SetSelectionBackground(wxColour(214, 230, 254));
+        g->SetSelectionForeground(wxColour(31, 41, 51));
     }
 
     // Every state of every button, on the pictures they are drawn over.

@@ -18,6 +18,7 @@
 namespace {
 
 std::atomic<DataRecoveryService *> g_service{nullptr};
+std::atomic<int> g_liveThreads{0};
 
 // The order in which the scan task reads the kinds; the screen receives its
 // eleven events in this order.
@@ -304,12 +305,19 @@ void SetRecoveryService(DataRecoveryService *service)
 TaskThread::TaskThread(void *ctx, void (*workFn)(void *), void (*cleanupFn)(void *))
     : wxThread(wxTHREAD_DETACHED), context(ctx), work(workFn), cleanup(cleanupFn)
 {
+    ++g_liveThreads;
 }
 
 TaskThread::~TaskThread()
 {
     if (cleanup)
         cleanup(context);
+    --g_liveThreads;
+}
+
+int TaskThread::LiveCount()
+{
+    return g_liveThreads.load();
 }
 
 wxThread::ExitCode TaskThread::Entry()

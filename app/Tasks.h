@@ -34,6 +34,10 @@ public:
     void *reserved = nullptr;
     void (*cleanup)(void *);
 
+    // Task threads that exist right now. The program never waits for them;
+    // a test does, before it tears the toolkit down.
+    static int LiveCount();
+
 protected:
     ExitCode Entry() override;
 };

@@ -2,6 +2,8 @@
 // handlers only.
 #include "Paths.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -23,5 +25,7 @@ int main(int argc, char **argv)
     }
     wxInitAllImageHandlers();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    WaitForTaskThreads();
+    return result;
 }

@@ -1,5 +1,7 @@
 // Test entry for the parts of the core that make bitmaps: a real toolkit
 // application on the (virtual) display.
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filesys.h>
@@ -30,6 +32,7 @@ int main(int argc, char **argv)
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     const int result = RUN_ALL_TESTS();
+    WaitForTaskThreads();
     wxEntryCleanup();
     return result;
 }

@@ -85,6 +85,17 @@ inline bool Exists(const std::string &path)
     return std::filesystem::exists(path);
 }
 
+// Waits until every task thread has ended: a detached thread still on its
+// way out when the toolkit is torn down would crash the test program.
+inline void WaitForTaskThreads()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (TaskThread::LiveCount() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The thread's last steps after its object is gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 // One event as a task sent it.
 struct Received {
     int id;
@@ -104,6 +115,8 @@ public:
     }
     ~EventSink() override
     {
+        WaitForTaskThreads();
+        Drain();
         for (const Received &r : events) {
             if (!r.payload)
                 continue;

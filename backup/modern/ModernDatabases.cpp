@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string_view>
 
 namespace zvib {
@@ -227,6 +228,9 @@ bool CallDeduplicator::Seen(const std::string &address, int64_t unixSeconds) con
 {
     const std::string key = NormalisedAddress(address);
     for (int64_t d = -1; d <= 1; ++d) {
+        // A damaged date at either end of the range has no neighbour there.
+        if ((d < 0 && unixSeconds == INT64_MIN) || (d > 0 && unixSeconds == INT64_MAX))
+            continue;
         if (seen_.count({key, unixSeconds + d}))
             return true;
     }

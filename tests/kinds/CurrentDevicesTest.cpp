@@ -8,7 +8,6 @@
 #include "ModernShapes.h"
 
 #include <map>
-#include <regex>
 
 using namespace kindtest;
 using sample::Exec;
@@ -36,7 +35,15 @@ std::vector<std::string> Texts(plist_t list, const char *key) {
 
 // The form of NowText: the day is padded with a space, not a zero.
 bool LooksLikeNowText(const std::string &text) {
-    return std::regex_match(text, std::regex("[0-9]{4}-[0-9]{2}-[ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+    const std::string form = "dddd-dd-Dd dd:dd:dd";
+    if (text.size() != form.size())
+        return false;
+    for (size_t i = 0; i < form.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (form[i] == 'd' ? !digit : form[i] == 'D' ? !(digit || text[i] == ' ') : text[i] != form[i])
+            return false;
+    }
+    return text[8] != '0';
 }
 
 }  // namespace
@@ -98,8 +105,9 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
         EXPECT_EQ(Count(before.get()), expected.at(kind).first) << "older, kind " << kind;
         EXPECT_EQ(Count(after.get()), expected.at(kind).second) << "current, kind " << kind;
         EXPECT_EQ(Count(none.get()), 0u) << "encrypted, kind " << kind;
-        if (Count(before.get()) && Count(after.get()))
+        if (Count(before.get()) && Count(after.get())) {
             EXPECT_EQ(Keys(At(before.get(), 0)), Keys(At(after.get(), 0))) << "kind " << kind;
+        }
         now[kind] = std::move(after);
     }
 

@@ -296,6 +296,15 @@ TEST(CallRecords, ACallInBothDatabasesCountsOnce)
     EXPECT_FALSE(seen.AddIfNew("+1 415-555-0101", 1696247201));  // rounding of the fraction
     EXPECT_TRUE(seen.AddIfNew("+14155550101", 1696247260));      // the next call a minute later
     EXPECT_TRUE(seen.AddIfNew("+14155550102", 1696247200));      // another number at the same time
+    EXPECT_TRUE(seen.Seen("+1 415 555 0101", 1696247199));
+    EXPECT_FALSE(seen.Seen("+14155550101", 1696247202));
+
+    // Damaged dates at the ends of the range have no neighbour beyond them
+    // (the sanitizer build caught an overflow here).
+    EXPECT_TRUE(seen.AddIfNew("a", INT64_MAX));
+    EXPECT_TRUE(seen.Seen("a", INT64_MAX - 1));
+    EXPECT_TRUE(seen.AddIfNew("a", INT64_MIN));
+    EXPECT_FALSE(seen.AddIfNew("a", INT64_MIN + 1));
 }
 
 // ---- notes ------------------------------------------------------------------

@@ -32,7 +32,7 @@ void Usage()
                  "                         encryption\n");
 }
 
-bool ParseCounts(const std::string &spec, sample::ContentCounts &counts)
+bool ParseCounts(const std::string &list, sample::ContentCounts &counts)
 {
     std::map<std::string, int *> fields = {
         {"calls", &counts.calls},           {"contacts", &counts.contacts},
@@ -44,11 +44,11 @@ bool ParseCounts(const std::string &spec, sample::ContentCounts &counts)
         {"bookmarks", &counts.bookmarks},   {"attachments", &counts.attachments},
     };
     size_t start = 0;
-    while (start < spec.size()) {
-        size_t end = spec.find(',', start);
+    while (start < list.size()) {
+        size_t end = list.find(',', start);
         if (end == std::string::npos)
-            end = spec.size();
-        const std::string item = spec.substr(start, end - start);
+            end = list.size();
+        const std::string item = list.substr(start, end - start);
         const size_t eq = item.find('=');
         if (eq == std::string::npos)
             return false;

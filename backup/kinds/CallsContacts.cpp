@@ -197,7 +197,7 @@ RecordList Contact::Extract(const Mbdb *manifest, int32_t) {
 
 // ---- CallHistory -----------------------------------------------------------
 
-bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplicator &seen) {
+bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplicator *seen) {
     return RunRows(db, "select name,address,date,flags,duration,country_code,network_code from call",
                    [&calls, &seen](int n, char **v) {
                        Call call;
@@ -213,7 +213,8 @@ bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplica
                        call.networkCode = Text(Column(n, v, 6));
                        // Every row of this database is listed; the record only
                        // keeps the newer call log from listing it again.
-                       seen.AddIfNew(call.address, date);
+                       if (seen)
+                           seen->AddIfNew(call.address, date);
                        calls.push_back(std::move(call));
                    });
 }
@@ -268,20 +269,22 @@ RecordList CallHistory::Extract(const Mbdb *manifest, int32_t) {
     if (!items_.empty())
         return Build();
     manifest_ = manifest;
+    // Current devices keep their calls in a Core Data store; a device that
+    // came up from an older system may have both files, sharing calls.
+    const std::vector<std::string> stores =
+        manifest ? StoredNamesForPath(*manifest, kCallHistoryStorePath) : std::vector<std::string>();
     CallDeduplicator older;
     for (const std::string &name : DatabaseNames(manifest, CallHistoryDb)) {
         bool ok;
         {
             StoredDatabase db(*manifest, CallHistoryDb, name);
-            ok = ReadCalls(db.handle(), items_, older);
+            ok = ReadCalls(db.handle(), items_, stores.empty() ? nullptr : &older);
         }
         if (ok)
             NameCalls(manifest);
     }
-    // Current devices keep their calls in a Core Data store; a device that
-    // came up from an older system may have both files, sharing calls.
     if (manifest) {
-        for (const std::string &name : StoredNamesForPath(*manifest, kCallHistoryStorePath)) {
+        for (const std::string &name : stores) {
             const size_t before = items_.size();
             {
                 DeviceDatabase db = OpenStoredDatabase(*manifest, name);

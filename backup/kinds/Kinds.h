@@ -91,8 +91,8 @@ public:
     RecordList Extract(const Mbdb *manifest, int32_t flag) override;
 
 private:
-    // The older call database; `seen` records every call read.
-    static bool ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplicator &seen);
+    // The older call database; `seen` (when given) records every call read.
+    static bool ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplicator *seen);
     // The current call store, without the calls `older` already holds.
     static void ReadCallStore(sqlite3 *db, std::vector<Call> &calls, const CallDeduplicator &older);
     // Fills empty names from the address book.

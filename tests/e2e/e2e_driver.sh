@@ -43,6 +43,10 @@ trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 shot() { import -window root "$shots/$1.png" 2>/dev/null; }
+# Waits stretch under the sanitizers, where the program runs several times slower.
+slow=1
+[ -n "${ASAN_OPTIONS:-}" ] && slow=2
+pause() { sleep "$(awk -v s="$1" -v f="$slow" 'BEGIN { print s * f }')"; }
 
 # Face positions (data/theme/face.xml), relative to the main window.
 face() {  # face ELEMENT ATTRIBUTE: the first value of that attribute on that element
@@ -62,20 +66,20 @@ start_program() {
   "$program" >"$work/program.log" 2>&1 &
   pid=$!
   win=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     win=$(xdotool search --onlyvisible --name '^Restavio$' 2>/dev/null | head -1)
     [ -n "$win" ] && break
     sleep 0.1
   done
   [ -n "$win" ] || { echo "FAIL: no main window"; exit 1; }
-  sleep 1.5
+  pause 1.5
   eval "$(xdotool getwindowgeometry --shell "$win")"
   win_x=$X win_y=$Y
 }
 
 click() {  # click X Y, relative to the main window
   xdotool mousemove $((win_x + $1)) $((win_y + $2)) click 1
-  sleep "${3:-0.6}"
+  pause "${3:-0.6}"
 }
 key() { xdotool key --delay 120 "$@"; sleep 0.4; }
 
@@ -115,7 +119,7 @@ click $((list_x + grid_x + 100)) $((list_y + grid_y + 12 + 18))
 shot 02-list-selected
 click $((list_x + list_w - 10 - 60)) $((list_y + scan_y + 18)) 0.2
 shot 03-scanning
-sleep 3
+pause 3
 shot 04-scanned
 
 # Categories: a click opens the first one, the keyboard walks through the
@@ -126,7 +130,7 @@ names=(calls contacts messages attachments notes safari calendar reminders memos
 check_all_x=$((kind_x + kg_x + 10)); check_all_y=$((kind_y + kg_y + kg_h + 12))
 recover_x=$((kind_x + kind_w - 10 - 40)); recover_yy=$((kind_y + recover_y + 18))
 for k in $(seq 0 10); do
-  [ "$k" -gt 0 ] && key Down && sleep 1.5
+  [ "$k" -gt 0 ] && key Down && pause 1.5
   shot "10-kind-$k-${names[$k]}"
   if [ "$k" = 2 ]; then  # a conversation: its first chat
     click $((kind_x + kg_x + 100)) $((kind_y + kg_y + 12 + 18)) 1
@@ -137,7 +141,7 @@ for k in $(seq 0 10); do
   click $recover_x $recover_yy 1
   [ "$k" = 0 ] && shot 12-folder-chooser
   choose_folder "$work/out"
-  sleep 1
+  pause 1
   # Back to the tree for the next category.
   click $((kind_x + tree_x + 60)) "$(tree_item_y "$k")" 0.5
 done

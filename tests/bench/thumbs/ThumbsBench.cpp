@@ -27,12 +27,12 @@ double Seconds(Clock::time_point since)
 }
 
 // Photo-like content: smooth light, coloured regions and sensor noise, so the
-// files have the size and entropy of real camera pictures (about 3 MB).
+// files have the size and entropy of 12-megapixel phone pictures (2 to 3 MB).
 std::vector<unsigned char> Scene(int w, int h, uint32_t seed)
 {
     std::vector<unsigned char> rgb(size_t(w) * size_t(h) * 3);
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> noise(-14, 14);
+    std::uniform_int_distribution<int> noise(-6, 6);
     const int cx = int(rng() % uint32_t(w)), cy = int(rng() % uint32_t(h));
     const int tint = int(rng() % 60);
     for (int y = 0; y < h; ++y)

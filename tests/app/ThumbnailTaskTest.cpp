@@ -1,6 +1,7 @@
 // The thumbnail task: batch ranges, and bitmaps that are ready when their
 // batch arrives on the window thread.
 #include "TestSupport.h"
+#include "Paths.h"
 #include "Thumbnail.h"
 
 #include "Images.h"
@@ -107,8 +108,12 @@ TEST(ThumbnailTask, UndecodablePhotosGetThePlaceholder)
     const TaskRun run = RunTask(photos);
     EXPECT_EQ(run.ranges, std::vector<wxString>{"0:3"});
     EXPECT_EQ(photos.at(0)->thumbnail->GetSize(), wxSize(50, 100));
-    // The theme's placeholder: whatever the staged theme holds, one object per photo.
+    // The theme's placeholder, one object per photo. With the theme staged
+    // beside the test program it must be a real picture.
     wxBitmap *placeholder = LoadThumbnailPlaceholder();
+    if (Exists(std::string((GetProgramFolder() + "/Themes/default.zip").utf8_str()))) {
+        EXPECT_TRUE(placeholder->IsOk());
+    }
     for (size_t i = 1; i < 4; ++i) {
         ASSERT_NE(photos.at(i)->thumbnail, nullptr);
         EXPECT_EQ(photos.at(i)->thumbnail->IsOk(), placeholder->IsOk());

@@ -128,7 +128,12 @@ void MainFrameIDeviceBackup::SetupLocale(int language)
         wxTranslations::Set(translations);
     }
     translations->SetLanguage(static_cast<wxLanguage>(language));
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetProgramFolder() + "/Language");
+    // The toolkit keeps every prefix it is given; one is enough for the run.
+    static bool prefixAdded = false;
+    if (!prefixAdded) {
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetProgramFolder() + "/Language");
+        prefixAdded = true;
+    }
     wxLogNull quiet;
     translations->AddCatalog("language");
 }

@@ -62,8 +62,8 @@ kgrid_x=$(sed -n '/<kindwindow/,/<\/kindwindow>/s/.*<grid x="\([0-9]*\)" y="\([0
 read -r kg_x kg_y kg_w kg_h <<<"$kgrid_x"
 recover_y=$(face recover-button y)
 
-start_program() {
-  "$program" >"$work/program.log" 2>&1 &
+start_program() {  # arguments are passed on: the program must ignore them
+  "$program" "$@" >>"$work/program.log" 2>&1 &
   pid=$!
   win=
   for _ in $(seq 300); do
@@ -235,8 +235,8 @@ else
 fi
 pid=
 
-step "a restart keeps German"
-start_program
+step "a restart keeps German (and ignores its command line)"
+start_program --help --display=:0 extra
 shot 50-restart-german
 kill "$pid"; wait "$pid" 2>/dev/null; pid=
 

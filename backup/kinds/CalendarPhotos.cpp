@@ -100,14 +100,14 @@ RecordList Calendar::Extract(const Mbdb *manifest, int32_t flag) {
     if (!items_.empty())
         return Build(flag);
     manifest_ = manifest;
-    for (const std::string &name : DatabaseNames(manifest, CalendarDb)) {
-        StoredDatabase db(*manifest, CalendarDb, name);
-        ReadItems(db.handle(), items_);
+    for (const StoredFile &file : DatabaseFiles(manifest, CalendarDb)) {
+        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+        ReadItems(db.get(), items_);
     }
     // From iOS 13 on, reminders have stores of their own.
     if (manifest) {
-        for (const std::string &name : ReminderStoreStoredNames(*manifest)) {
-            DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+        for (const StoredFile &file : ReminderStoreFiles(*manifest)) {
+            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
             ReadReminderStore(db.get(), items_);
         }
     }
@@ -157,9 +157,9 @@ RecordList Photo::Extract(const Mbdb *manifest, int32_t flag) {
     if (!items_.empty())
         return Build(flag);
     manifest_ = manifest;
-    for (const std::string &name : DatabaseNames(manifest, PhotosDb)) {
-        StoredDatabase db(*manifest, PhotosDb, name);
-        ReadAssets(db.handle(), items_);
+    for (const StoredFile &file : DatabaseFiles(manifest, PhotosDb)) {
+        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+        ReadAssets(db.get(), items_);
     }
     if (manifest) {
         for (GenericAsset &asset : items_) {

@@ -134,10 +134,10 @@ void Contact::Load(const Mbdb *manifest) {
     if (!maps_.empty())
         return;
     manifest_ = manifest;
-    for (const std::string &name : DatabaseNames(manifest, AddressBookDb)) {
+    for (const StoredFile &file : DatabaseFiles(manifest, AddressBookDb)) {
         maps_.emplace_back();
-        StoredDatabase db(*manifest, AddressBookDb, name);
-        ReadAddressBook(db.handle(), maps_.back());
+        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+        ReadAddressBook(db.get(), maps_.back());
     }
     if (maps_.empty())
         return;
@@ -271,23 +271,23 @@ RecordList CallHistory::Extract(const Mbdb *manifest, int32_t) {
     manifest_ = manifest;
     // Current devices keep their calls in a Core Data store; a device that
     // came up from an older system may have both files, sharing calls.
-    const std::vector<std::string> stores =
-        manifest ? StoredNamesForPath(*manifest, kCallHistoryStorePath) : std::vector<std::string>();
+    const std::vector<StoredFile> stores =
+        manifest ? StoredFilesForPath(*manifest, kCallHistoryStorePath) : std::vector<StoredFile>();
     CallDeduplicator older;
-    for (const std::string &name : DatabaseNames(manifest, CallHistoryDb)) {
+    for (const StoredFile &file : DatabaseFiles(manifest, CallHistoryDb)) {
         bool ok;
         {
-            StoredDatabase db(*manifest, CallHistoryDb, name);
-            ok = ReadCalls(db.handle(), items_, stores.empty() ? nullptr : &older);
+            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+            ok = ReadCalls(db.get(), items_, stores.empty() ? nullptr : &older);
         }
         if (ok)
             NameCalls(manifest);
     }
     if (manifest) {
-        for (const std::string &name : stores) {
+        for (const StoredFile &file : stores) {
             const size_t before = items_.size();
             {
-                DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+                DeviceDatabase db = OpenStoredDatabase(*manifest, file);
                 ReadCallStore(db.get(), items_, older);
             }
             if (items_.size() != before)

@@ -96,13 +96,13 @@ bool Sms::ReadChats(sqlite3 *db, ChatMap &chats) {
 RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
     manifest_ = manifest;
     plist_t result = plist_new_array();
-    for (const std::string &name : DatabaseNames(manifest, SmsDb)) {
+    for (const StoredFile &file : DatabaseFiles(manifest, SmsDb)) {
         maps_.emplace_back();
         ChatMap &chats = maps_.back();
         bool ok;
         {
-            StoredDatabase db(*manifest, SmsDb, name);
-            ok = ReadChats(db.handle(), chats);
+            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+            ok = ReadChats(db.get(), chats);
         }
         if (!ok)
             continue;
@@ -170,9 +170,9 @@ RecordList SmsAttachment::Extract(const Mbdb *manifest, int32_t) {
     if (!items_.empty())
         return Build();
     manifest_ = manifest;
-    for (const std::string &name : DatabaseNames(manifest, SmsDb)) {
-        StoredDatabase db(*manifest, SmsDb, name);
-        ReadAttachments(db.handle(), items_);
+    for (const StoredFile &file : DatabaseFiles(manifest, SmsDb)) {
+        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+        ReadAttachments(db.get(), items_);
     }
     if (manifest) {
         for (AttachmentAsset &asset : items_) {

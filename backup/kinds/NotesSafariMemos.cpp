@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string_view>
 
 namespace zvib {
 
@@ -46,14 +47,14 @@ void Note::ReadNoteStore(sqlite3 *db, plist_t result) {
 
 RecordList Note::Extract(const Mbdb *manifest, int32_t) {
     plist_t result = plist_new_array();
-    for (const std::string &name : DatabaseNames(manifest, NotesDb)) {
-        StoredDatabase db(*manifest, NotesDb, name);
-        ReadNotes(db.handle(), result);
+    for (const StoredFile &file : DatabaseFiles(manifest, NotesDb)) {
+        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+        ReadNotes(db.get(), result);
     }
     // Notes of current devices live in the notes app's group container.
     if (manifest) {
-        for (const std::string &name : StoredNamesForPath(*manifest, kNoteStorePath, kNoteStoreDomain)) {
-            DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+        for (const StoredFile &file : StoredFilesForPath(*manifest, kNoteStorePath, kNoteStoreDomain)) {
+            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
             ReadNoteStore(db.get(), result);
         }
     }
@@ -161,15 +162,15 @@ RecordList History::Extract(const Mbdb *manifest, int32_t) {
     }
     // Current devices keep the history in a database instead.
     if (manifest) {
-        for (const std::string &name : StoredNamesForPath(*manifest, kSafariHistoryDbPath)) {
-            DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+        for (const StoredFile &file : StoredFilesForPath(*manifest, kSafariHistoryDbPath)) {
+            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
             ReadHistoryDb(db.get(), result);
         }
     }
     const std::string now = NowText();  // bookmarks carry no visit time of their own
-    for (const std::string &name : DatabaseNames(manifest, SafariBookmarksDb)) {
-        StoredDatabase db(*manifest, SafariBookmarksDb, name);
-        ReadBookmarks(db.handle(), now, result);
+    for (const StoredFile &file : DatabaseFiles(manifest, SafariBookmarksDb)) {
+        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+        ReadBookmarks(db.get(), now, result);
     }
     return result;
 }
@@ -234,7 +235,7 @@ public:
     // Calls `found` for the id of every name that occurs in the text (an id
     // may be reported more than once).
     template <typename F>
-    void Scan(const std::string &text, F found) const {
+    void Scan(std::string_view text, F found) const {
         int32_t node = 0;
         for (unsigned char c : text) {
             node = Step(node, c);
@@ -296,11 +297,16 @@ void Recording::LocateAudioFiles() {
     const NameMatcher matcher(names);
     std::vector<char> settled(names.size(), 0);
     size_t located = 0;
-    for (const auto &record : manifest_->records()) {
+    // The paths are scanned where the manifest keeps them; only records that
+    // hold a name are built.
+    manifest_->ForEachPath([&](size_t index, std::string_view, std::string_view recordPath) {
         if (located == items_.size())
-            break;
-        matcher.Scan(record->path, [&](uint32_t id) {
+            return;
+        matcher.Scan(recordPath, [&](uint32_t id) {
             if (settled[id])
+                return;
+            const Mbdb::MBFileRecord *record = manifest_->RecordAt(index);
+            if (!record)
                 return;
             settled[id] = 1;
             const std::string path = StoredFilePath(*manifest_, record->storedName);
@@ -312,7 +318,7 @@ void Recording::LocateAudioFiles() {
                     ++located;
             }
         });
-    }
+    });
 }
 
 RecordList Recording::Build() const {
@@ -347,15 +353,15 @@ RecordList Recording::Extract(const Mbdb *manifest, int32_t) {
     if (!items_.empty())
         return Build();
     manifest_ = manifest;
-    for (const std::string &name : DatabaseNames(manifest, RecordingsDb)) {
-        StoredDatabase db(*manifest, RecordingsDb, name);
-        ReadRecordings(db.handle(), items_);
+    for (const StoredFile &file : DatabaseFiles(manifest, RecordingsDb)) {
+        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+        ReadRecordings(db.get(), items_);
     }
     if (manifest) {
         // Found by its file name: the database moved into the app's group
         // container on later systems.
-        for (const std::string &name : StoredNamesForFileName(*manifest, kCloudRecordingsName)) {
-            DeviceDatabase db = OpenStoredDatabase(*manifest, name);
+        for (const StoredFile &file : StoredFilesForFileName(*manifest, kCloudRecordingsName)) {
+            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
             ReadCloudRecordings(db.get(), items_);
         }
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 namespace zvib {
@@ -70,16 +71,25 @@ bool CopyFile(const std::string &from, const std::string &to) {
     if (!out)
         return false;
     std::vector<char> buf(1 << 16);
-    for (;;) {
-        const size_t n = std::fread(buf.data(), 1, buf.size(), in.get());
-        if (n > 0 && std::fwrite(buf.data(), 1, n, out.get()) != n)
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), in.get())) > 0) {
+        if (std::fwrite(buf.data(), 1, n, out.get()) != n)
             return false;
-        if (n < buf.size())
-            break;
     }
     if (std::ferror(in.get()))
         return false;
     return std::fclose(out.release()) == 0;
+}
+
+// A file that is not a database only fails at its first read, never at open.
+bool ReadsAsDatabase(sqlite3 *db) {
+    sqlite3_stmt *raw = nullptr;
+    if (!db || sqlite3_prepare_v2(db, "select count(*) from sqlite_master", -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return false;
+    }
+    SqliteStatement st(raw);
+    return sqlite3_step(st.get()) == SQLITE_ROW;
 }
 
 }  // namespace
@@ -94,52 +104,123 @@ SqliteHandle OpenImmutable(const std::string &path) {
     return db;
 }
 
-std::string FindWalStoredName(const Mbdb &manifest, BackupDatabase which, const std::string &storedName) {
-    const std::string walPath = std::string(BackupDatabasePath(which)) + "-wal";
-    const Mbdb::MBFileRecord *main = nullptr;
-    for (const auto &record : manifest.records()) {
-        if (record->storedName == storedName) {
-            main = record.get();
-            break;
-        }
-    }
-    if (!main)
-        return std::string();
-    for (const auto &record : manifest.records()) {
-        if (record->path == walPath && record->domain == main->domain)
-            return record->storedName;
-    }
-    return std::string();
+SqliteHandle OpenImmutableDatabase(const std::string &utf8Path) {
+    if (utf8Path.empty() || ZVGetFileSize(utf8Path.c_str()) == 0)
+        return nullptr;
+    SqliteHandle db = OpenImmutable(utf8Path);
+    if (!ReadsAsDatabase(db.get()))
+        return nullptr;
+    return db;
 }
 
-StoredDatabase::StoredDatabase(const Mbdb &manifest, BackupDatabase which, const std::string &storedName) {
-    const std::string path = StoredFilePath(manifest, storedName);
-    const std::string walName = FindWalStoredName(manifest, which, storedName);
-    if (!walName.empty()) {
-        const std::string walPath = StoredFilePath(manifest, walName);
-        if (ZVGetFileSize(walPath.c_str()) > 0) {
-            auto folder = std::make_unique<PrivateTempFolder>();
-            const std::string copy = folder->ok() ? folder->path() + "/db" : std::string();
-            if (!copy.empty() && CopyFile(path, copy) && CopyFile(walPath, copy + "-wal")) {
-                // Applying a log needs a writable database and a shared-memory
-                // index beside it; both live only in the private copy.
-                sqlite3 *raw = nullptr;
-                const int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-                SqliteHandle db(raw);
-                if (rc == SQLITE_OK) {
-                    copy_ = std::move(folder);
-                    db_ = std::move(db);
-                    return;
-                }
+DeviceDatabase::~DeviceDatabase() {
+    db_.reset();  // close before the copy is removed
+}
+
+DeviceDatabase &DeviceDatabase::operator=(DeviceDatabase &&other) noexcept {
+    if (this != &other) {
+        db_.reset();  // close before the old copy goes away
+        copy_ = std::move(other.copy_);
+        db_ = std::move(other.db_);
+    }
+    return *this;
+}
+
+DeviceDatabase DeviceDatabase::Open(const std::string &mainPath, const std::string &walPath) {
+    DeviceDatabase result;
+    if (mainPath.empty() || ZVGetFileSize(mainPath.c_str()) == 0)
+        return result;
+
+    if (!walPath.empty() && ZVGetFileSize(walPath.c_str()) > 0) {
+        auto folder = std::make_unique<PrivateTempFolder>();
+        const std::string copy = folder->ok() ? folder->path() + "/db" : std::string();
+        if (!copy.empty() && CopyFile(mainPath, copy) && CopyFile(walPath, copy + "-wal")) {
+            // Not immutable, so the log is read; read-only, so closing does
+            // not spend time folding the log back. Whatever SQLite creates
+            // beside the copy (its shared-memory index) stays in the folder.
+            sqlite3 *raw = nullptr;
+            const int rc =
+                sqlite3_open_v2(SqliteFileUri(copy).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            SqliteHandle db(raw);
+            if (rc == SQLITE_OK && ReadsAsDatabase(db.get())) {
+                result.copy_ = std::move(folder);
+                result.db_ = std::move(db);
+                return result;
             }
         }
+        // A log that cannot be used still leaves the main file's rows.
     }
-    db_ = OpenImmutable(path);
+    result.db_ = OpenImmutableDatabase(mainPath);
+    return result;
 }
 
-StoredDatabase::~StoredDatabase() {
-    db_.reset();    // close before the copies are removed
-    copy_.reset();
+std::string FindLogStoredName(const Mbdb &manifest, const StoredFile &file) {
+    if (file.path.empty())
+        return std::string();
+    const std::string walPath = file.path + "-wal";
+    // The path index answers for the last record with this path; only when
+    // that one lies in another domain are the others looked for.
+    const Mbdb::MBFileRecord *last = manifest.FindRecord(walPath);
+    if (!last)
+        return std::string();
+    if (last->domain == file.domain)
+        return last->storedName;
+    std::string found;
+    manifest.ForEachPath([&](size_t index, std::string_view domain, std::string_view path) {
+        if (!found.empty() || path != walPath || domain != file.domain)
+            return;
+        if (const Mbdb::MBFileRecord *r = manifest.RecordAt(index))
+            found = r->storedName;
+    });
+    return found;
+}
+
+DeviceDatabase OpenStoredDatabase(const Mbdb &manifest, const StoredFile &file) {
+    const std::string walName = FindLogStoredName(manifest, file);
+    return DeviceDatabase::Open(StoredFilePath(manifest, file.storedName),
+                                walName.empty() ? std::string() : StoredFilePath(manifest, walName));
+}
+
+std::vector<StoredFile> DatabaseFiles(const Mbdb *manifest, BackupDatabase which) {
+    std::vector<StoredFile> files;
+    if (!manifest)
+        return files;
+    const std::vector<std::string> &names = manifest->databaseFiles(which);
+    if (names.empty())
+        return files;
+    const std::string path = BackupDatabasePath(which);
+    // Usually one copy: the last record with the path is then the one.
+    if (names.size() == 1) {
+        const Mbdb::MBFileRecord *r = manifest->FindRecord(path);
+        if (r && r->storedName == names[0]) {
+            files.push_back({names[0], r->domain, path});
+            return files;
+        }
+    }
+    // Several copies: one walk over the paths, building only the matches.
+    std::vector<StoredFile> found;
+    manifest->ForEachPath([&](size_t index, std::string_view, std::string_view p) {
+        if (p != path)
+            return;
+        if (const Mbdb::MBFileRecord *r = manifest->RecordAt(index))
+            found.push_back({r->storedName, r->domain, r->path});
+    });
+    // The list decides what is opened; a name without its record is opened
+    // without a log.
+    files.reserve(names.size());
+    size_t next = 0;
+    for (const std::string &name : names) {
+        StoredFile file{name, std::string(), std::string()};
+        for (size_t k = next; k < found.size(); ++k) {
+            if (found[k].storedName == name) {
+                file = found[k];
+                next = k + 1;
+                break;
+            }
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
 }
 
 namespace {

@@ -1,5 +1,12 @@
 // Read-only access to the databases stored in a backup, and the row loop
 // every kind runs on them.
+//
+// The backup is never written. A stored database alone is opened read-only
+// and "immutable", so SQLite creates no "-wal"/"-shm" files beside it. When
+// the manifest lists a non-empty write-ahead log for it (same domain, path +
+// "-wal"), database and log are copied into a private temporary folder and
+// the copy is opened, so that the rows still in the log are seen; the copy
+// goes away with the handle.
 #ifndef ZV_STOREDDATABASE_H
 #define ZV_STOREDDATABASE_H
 
@@ -18,6 +25,11 @@ struct SqliteClose {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteClose>;
+
+struct SqliteStatementFinalize {
+    void operator()(sqlite3_stmt *st) const { if (st) sqlite3_finalize(st); }
+};
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalize>;
 
 // "file:" URI of a local path, with every byte outside the unreserved set
 // percent-escaped, so that '%', '?', '#' and non-ASCII folder names stay part
@@ -39,31 +51,61 @@ private:
     std::string path_;
 };
 
-// One stored database opened for reading. The backup is never written: the
-// stored file is opened immutable; when the manifest holds a non-empty write-
-// ahead log for it, database and log are copied into a private folder and the
-// copy is opened, so that the rows still in the log are seen.
-class StoredDatabase {
-public:
-    StoredDatabase(const Mbdb &manifest, BackupDatabase which, const std::string &storedName);
-    ~StoredDatabase();
-    StoredDatabase(const StoredDatabase &) = delete;
-    StoredDatabase &operator=(const StoredDatabase &) = delete;
+// Opens a database file read-only and immutable; null on failure.
+SqliteHandle OpenImmutable(const std::string &path);
 
-    // The open handle, or null when the file could not be opened.
-    sqlite3 *handle() const { return db_.get(); }
+// Like OpenImmutable, and also checks that the file reads as a database:
+// null for a missing or empty file and for one that is not SQLite at all
+// (an encrypted manifest, a text file).
+SqliteHandle OpenImmutableDatabase(const std::string &utf8Path);
+
+// A stored file of the backup with the record it was found by. An empty
+// `path` means the record is unknown: the file is then opened without a log.
+struct StoredFile {
+    std::string storedName;
+    std::string domain;
+    std::string path;
+};
+
+// An open, read-only device database that owns its temporary copy (if any).
+// Move-only; closing happens before the copy is removed.
+class DeviceDatabase {
+public:
+    DeviceDatabase() = default;
+    ~DeviceDatabase();
+    DeviceDatabase(DeviceDatabase &&other) noexcept = default;
+    DeviceDatabase &operator=(DeviceDatabase &&other) noexcept;
+    DeviceDatabase(const DeviceDatabase &) = delete;
+    DeviceDatabase &operator=(const DeviceDatabase &) = delete;
+
+    // Opens `mainPath`; when `walPath` names a non-empty file, the pair is
+    // opened from a private copy so that the log's rows are read too. When
+    // the copy cannot be made or opened, the main file is opened alone.
+    // The result is empty (get() == nullptr) when nothing usable was found.
+    static DeviceDatabase Open(const std::string &mainPath, const std::string &walPath = std::string());
+
+    sqlite3 *get() const { return db_.get(); }
+    explicit operator bool() const { return db_ != nullptr; }
+    // True when the rows came through a copy with its write-ahead log.
+    bool usedLog() const { return copy_ != nullptr; }
 
 private:
     std::unique_ptr<PrivateTempFolder> copy_;  // declared first: outlives the handle
     SqliteHandle db_;
 };
 
-// Opens a database file read-only and immutable; null on failure.
-SqliteHandle OpenImmutable(const std::string &path);
+// The one way the kinds open a stored database: the file with the log that
+// the manifest lists for the same domain and path + "-wal".
+DeviceDatabase OpenStoredDatabase(const Mbdb &manifest, const StoredFile &file);
 
-// The stored name of the write-ahead log that belongs to a stored database
-// (same domain, path + "-wal"), or "" when the manifest has none.
-std::string FindWalStoredName(const Mbdb &manifest, BackupDatabase which, const std::string &storedName);
+// The stored log of a stored database, or "" when the manifest has none.
+// Looked up by path, so a large manifest is not built into records.
+std::string FindLogStoredName(const Mbdb &manifest, const StoredFile &file);
+
+// The copies of one of the manifest's database lists (databaseFiles), in
+// manifest order, with the records they were filed from. Empty without a
+// manifest.
+std::vector<StoredFile> DatabaseFiles(const Mbdb *manifest, BackupDatabase which);
 
 // Row callback: the column count, the column texts (null for SQL NULL).
 using RowFunction = std::function<void(int columns, char **values)>;

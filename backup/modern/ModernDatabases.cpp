@@ -98,55 +98,80 @@ bool IsRegularFileRecord(const Mbdb::MBFileRecord &r)
 
 }  // namespace
 
-std::vector<std::string> StoredNamesForPath(const Mbdb &manifest, const std::string &path, const std::string &domain)
+namespace {
+
+// Visits every regular-file record whose path passes `wanted`, in manifest
+// order. Paths are compared where the manifest keeps them; only matches are
+// built into records, so a large manifest costs one pass of compares.
+template <typename Wanted>
+std::vector<StoredFile> RegularFilesWhere(const Mbdb &manifest, Wanted wanted)
 {
-    // Paths are compared where the manifest keeps them; only matches are
-    // built into records, so a large manifest costs one pass of compares.
-    std::vector<std::string> names;
+    std::vector<StoredFile> files;
     manifest.ForEachPath([&](size_t index, std::string_view d, std::string_view p) {
-        if (p != path || (!domain.empty() && d != domain))
+        if (!wanted(d, p))
             return;
         const Mbdb::MBFileRecord *r = manifest.RecordAt(index);
         if (r && IsRegularFileRecord(*r))
-            names.push_back(r->storedName);
+            files.push_back({r->storedName, r->domain, r->path});
     });
+    return files;
+}
+
+std::vector<std::string> NamesOf(const std::vector<StoredFile> &files)
+{
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const StoredFile &f : files)
+        names.push_back(f.storedName);
     return names;
+}
+
+}  // namespace
+
+std::vector<StoredFile> StoredFilesForPath(const Mbdb &manifest, const std::string &path, const std::string &domain)
+{
+    return RegularFilesWhere(manifest, [&](std::string_view d, std::string_view p) {
+        return p == path && (domain.empty() || d == domain);
+    });
+}
+
+std::vector<StoredFile> StoredFilesForFileName(const Mbdb &manifest, const std::string &name)
+{
+    if (name.empty())
+        return {};
+    return RegularFilesWhere(manifest, [&](std::string_view, std::string_view p) {
+        if (p.size() < name.size() || p.compare(p.size() - name.size(), name.size(), name) != 0)
+            return false;
+        return p.size() == name.size() || p[p.size() - name.size() - 1] == '/';
+    });
+}
+
+std::vector<StoredFile> ReminderStoreFiles(const Mbdb &manifest)
+{
+    const std::string_view folder = kReminderStoresFolder;
+    return RegularFilesWhere(manifest, [&](std::string_view, std::string_view p) {
+        if (p.size() <= folder.size() || p.compare(0, folder.size(), folder) != 0)
+            return false;
+        const std::string_view rest = p.substr(folder.size());
+        constexpr std::string_view suffix = ".sqlite";
+        return rest.find('/') == std::string_view::npos && rest.size() >= suffix.size() &&
+               rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
+}
+
+std::vector<std::string> StoredNamesForPath(const Mbdb &manifest, const std::string &path, const std::string &domain)
+{
+    return NamesOf(StoredFilesForPath(manifest, path, domain));
 }
 
 std::vector<std::string> StoredNamesForFileName(const Mbdb &manifest, const std::string &name)
 {
-    std::vector<std::string> names;
-    if (name.empty())
-        return names;
-    manifest.ForEachPath([&](size_t index, std::string_view, std::string_view p) {
-        if (p.size() < name.size() || p.compare(p.size() - name.size(), name.size(), name) != 0)
-            return;
-        if (p.size() > name.size() && p[p.size() - name.size() - 1] != '/')
-            return;
-        const Mbdb::MBFileRecord *r = manifest.RecordAt(index);
-        if (r && IsRegularFileRecord(*r))
-            names.push_back(r->storedName);
-    });
-    return names;
+    return NamesOf(StoredFilesForFileName(manifest, name));
 }
 
 std::vector<std::string> ReminderStoreStoredNames(const Mbdb &manifest)
 {
-    const std::string_view folder = kReminderStoresFolder;
-    std::vector<std::string> names;
-    manifest.ForEachPath([&](size_t index, std::string_view, std::string_view p) {
-        if (p.size() <= folder.size() || p.compare(0, folder.size(), folder) != 0)
-            return;
-        const std::string_view rest = p.substr(folder.size());
-        constexpr std::string_view suffix = ".sqlite";
-        if (rest.find('/') != std::string_view::npos || rest.size() < suffix.size() ||
-            rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0)
-            return;
-        const Mbdb::MBFileRecord *r = manifest.RecordAt(index);
-        if (r && IsRegularFileRecord(*r))
-            names.push_back(r->storedName);
-    });
-    return names;
+    return NamesOf(ReminderStoreFiles(manifest));
 }
 
 // ---- Messages ---------------------------------------------------------------

@@ -5,6 +5,8 @@
 #ifndef ZV_MODERN_MODERNDATABASES_H
 #define ZV_MODERN_MODERNDATABASES_H
 
+#include "../kinds/StoredDatabase.h"  // StoredFile
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -14,8 +16,6 @@
 #include <vector>
 
 namespace zvib {
-
-class Mbdb;
 
 // Relative paths (and, where the short path alone is ambiguous, the domain).
 inline constexpr const char kCallHistoryStorePath[] = "Library/CallHistoryDB/CallHistory.storedata";
@@ -27,18 +27,24 @@ inline constexpr const char kCloudRecordingsName[] = "CloudRecordings.db";
 inline constexpr const char kRecordingsFolder[] = "Media/Recordings/";
 inline constexpr const char kReminderStoresFolder[] = "Library/Reminders/Container_v1/Stores/";
 
-// Stored names of every regular-file record with exactly this path (and this
-// domain, when `domain` is not empty), in manifest order.
+// Every regular-file record with exactly this path (and this domain, when
+// `domain` is not empty), in manifest order.
+std::vector<StoredFile> StoredFilesForPath(const Mbdb &manifest, const std::string &path,
+                                           const std::string &domain = std::string());
+
+// Every regular-file record whose path ends in "/" + `name` (or is `name`),
+// in any domain, in manifest order. For files that moved between folders
+// across system versions but kept their name.
+std::vector<StoredFile> StoredFilesForFileName(const Mbdb &manifest, const std::string &name);
+
+// The Reminders stores: files directly in kReminderStoresFolder whose names
+// end in ".sqlite", in manifest order.
+std::vector<StoredFile> ReminderStoreFiles(const Mbdb &manifest);
+
+// The stored names of the three lists above.
 std::vector<std::string> StoredNamesForPath(const Mbdb &manifest, const std::string &path,
                                             const std::string &domain = std::string());
-
-// Stored names of every regular-file record whose path ends in "/" + `name`
-// (or is `name`), in any domain, in manifest order. For files that moved
-// between folders across system versions but kept their name.
 std::vector<std::string> StoredNamesForFileName(const Mbdb &manifest, const std::string &name);
-
-// Stored names of the Reminders stores: files directly in
-// kReminderStoresFolder whose names end in ".sqlite", in manifest order.
 std::vector<std::string> ReminderStoreStoredNames(const Mbdb &manifest);
 
 // ---- Messages (sms.db) ----------------------------------------------------

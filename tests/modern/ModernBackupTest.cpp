@@ -62,10 +62,10 @@ protected:
 TempFolder *ModernBackup::temp = nullptr;
 sample::BackupBuilder *ModernBackup::modern = nullptr;
 
-zvib::DeviceDatabase OpenOnly(const zvib::Mbdb &manifest, const std::vector<std::string> &names)
+zvib::DeviceDatabase OpenOnly(const zvib::Mbdb &manifest, const std::vector<zvib::StoredFile> &files)
 {
-    EXPECT_EQ(names.size(), 1u);
-    return names.empty() ? zvib::DeviceDatabase() : zvib::OpenStoredDatabase(manifest, names[0]);
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? zvib::DeviceDatabase() : zvib::OpenStoredDatabase(manifest, files[0]);
 }
 
 TEST_F(ModernBackup, EveryDatabaseIsReachedFromTheManifest)
@@ -73,7 +73,7 @@ TEST_F(ModernBackup, EveryDatabaseIsReachedFromTheManifest)
     EXPECT_EQ(manifest.records().size(), modern->entries().size());
 
     {
-        auto db = OpenOnly(manifest, manifest.databaseFiles(zvib::SmsDb));
+        auto db = OpenOnly(manifest, zvib::DatabaseFiles(&manifest, zvib::SmsDb));
         const auto rows = zvib::ReadMessageRows(db.get());
         EXPECT_EQ(static_cast<int>(rows.size()), counts.messages);
         int fromBody = 0;
@@ -89,10 +89,10 @@ TEST_F(ModernBackup, EveryDatabaseIsReachedFromTheManifest)
         // Current call log and the older one, each call once.
         zvib::CallDeduplicator seen;
         int calls = 0;
-        auto store = OpenOnly(manifest, zvib::StoredNamesForPath(manifest, zvib::kCallHistoryStorePath));
+        auto store = OpenOnly(manifest, zvib::StoredFilesForPath(manifest, zvib::kCallHistoryStorePath));
         for (const auto &c : zvib::ReadCallRecords(store.get()))
             calls += seen.AddIfNew(c.address, c.appleSeconds + 978307200);
-        auto older = OpenOnly(manifest, manifest.databaseFiles(zvib::CallHistoryDb));
+        auto older = OpenOnly(manifest, zvib::DatabaseFiles(&manifest, zvib::CallHistoryDb));
         sqlite3_stmt *raw = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(older.get(), "select address, date from call", -1, &raw, nullptr), SQLITE_OK);
         zvib::SqliteStatement st(raw);
@@ -101,7 +101,7 @@ TEST_F(ModernBackup, EveryDatabaseIsReachedFromTheManifest)
         EXPECT_EQ(calls, counts.calls);
     }
     {
-        auto db = OpenOnly(manifest, manifest.databaseFiles(zvib::AddressBookDb));
+        auto db = OpenOnly(manifest, zvib::DatabaseFiles(&manifest, zvib::AddressBookDb));
         ASSERT_TRUE(db.usedLog());
         sqlite3_stmt *raw = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db.get(), "select count(*) from ABPerson", -1, &raw, nullptr), SQLITE_OK);
@@ -110,7 +110,7 @@ TEST_F(ModernBackup, EveryDatabaseIsReachedFromTheManifest)
         EXPECT_EQ(sqlite3_column_int(st.get(), 0), counts.contacts);
     }
     {
-        auto db = OpenOnly(manifest, zvib::StoredNamesForPath(manifest, zvib::kNoteStorePath, zvib::kNoteStoreDomain));
+        auto db = OpenOnly(manifest, zvib::StoredFilesForPath(manifest, zvib::kNoteStorePath, zvib::kNoteStoreDomain));
         const auto notes = zvib::ReadNoteStore(db.get());
         ASSERT_EQ(static_cast<int>(notes.size()), counts.notes);
         EXPECT_EQ(notes[1].bodyHtml,
@@ -120,14 +120,14 @@ TEST_F(ModernBackup, EveryDatabaseIsReachedFromTheManifest)
     }
     {
         int reminders = 0;
-        for (const std::string &store : zvib::ReminderStoreStoredNames(manifest)) {
+        for (const zvib::StoredFile &store : zvib::ReminderStoreFiles(manifest)) {
             auto db = zvib::OpenStoredDatabase(manifest, store);
             reminders += static_cast<int>(zvib::ReadReminderStore(db.get()).size());
         }
         EXPECT_EQ(reminders, counts.reminders);
     }
     {
-        auto db = OpenOnly(manifest, zvib::StoredNamesForPath(manifest, zvib::kCloudRecordingsPath));
+        auto db = OpenOnly(manifest, zvib::StoredFilesForPath(manifest, zvib::kCloudRecordingsPath));
         const auto memos = zvib::ReadCloudRecordings(db.get());
         ASSERT_EQ(static_cast<int>(memos.size()), counts.recordings);
         for (const auto &m : memos) {
@@ -137,11 +137,11 @@ TEST_F(ModernBackup, EveryDatabaseIsReachedFromTheManifest)
         }
     }
     {
-        auto db = OpenOnly(manifest, zvib::StoredNamesForPath(manifest, zvib::kSafariHistoryDbPath));
+        auto db = OpenOnly(manifest, zvib::StoredFilesForPath(manifest, zvib::kSafariHistoryDbPath));
         EXPECT_EQ(static_cast<int>(zvib::ReadSafariHistoryDb(db.get()).size()), counts.historyItems);
     }
     {
-        auto db = OpenOnly(manifest, manifest.databaseFiles(zvib::PhotosDb));
+        auto db = OpenOnly(manifest, zvib::DatabaseFiles(&manifest, zvib::PhotosDb));
         int cameraRoll = 0, other = 0;
         for (const auto &a : zvib::ReadPhotoAssets(db.get())) {
             const std::string path = zvib::LocateStoredFile(manifest, "Media/" + a.directory + "/" + a.fileName);

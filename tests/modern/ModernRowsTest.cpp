@@ -134,7 +134,7 @@ TEST(DeviceDatabase, StoredDatabaseWithLogLeavesTheBackupUntouched)
     ASSERT_TRUE(manifest.LoadManifestDb(builder.folder()));
     const auto before = FilesBelow(builder.folder());
 
-    const auto stores = zvib::ReminderStoreStoredNames(manifest);
+    const auto stores = zvib::ReminderStoreFiles(manifest);
     ASSERT_EQ(stores.size(), 1u);  // the "-wal" record is not a store
     {
         zvib::DeviceDatabase db = zvib::OpenStoredDatabase(manifest, stores[0]);

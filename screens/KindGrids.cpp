@@ -246,9 +246,7 @@ void SkRecoveryKindWindow::AppendTextRow(wxGrid *grid, const std::vector<wxStrin
     if (texts.empty())
         return;
     const int row = grid->GetNumberRows();
-    fillingGrid_ = true;
     grid->AppendRows(1);
-    fillingGrid_ = false;
 
     auto *renderer = new SkPhotoCheckCellRender;
     renderer->label = texts[0];
@@ -331,7 +329,6 @@ void SkRecoveryKindWindow::AddThumbnailRows(const wxString &range, TaskRecord *t
     const long count = last - first + 1;
     const long rest = count % kPhotoColumns;
     grid->BeginBatch();
-    fillingGrid_ = true;
     while (first + kPhotoColumns <= last - rest + 1) {
         grid->InsertRows(row, 1);
         for (int col = 0; col < kPhotoColumns; ++col)
@@ -350,15 +347,12 @@ void SkRecoveryKindWindow::AddThumbnailRows(const wxString &range, TaskRecord *t
             }
         }
     }
-    fillingGrid_ = false;
     grid->EndBatch();
 }
 
 void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
 {
     event.Skip();
-    if (fillingGrid_)
-        return;
     auto *grid = dynamic_cast<wxGrid *>(event.GetEventObject());
     const int row = event.GetRow();
     if (!grid || row < 0 || row >= grid->GetNumberRows())

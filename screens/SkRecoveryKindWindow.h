@@ -116,9 +116,6 @@ private:
     SkKindMessageWindow *conversation_ = nullptr;
     wxRect gridRect_;
     wxGrid *currentGrid_ = nullptr;
-    // Rows appended by a batch move the grid's cursor; those moves are not
-    // the user's clicks and must not toggle check marks.
-    bool fillingGrid_ = false;
 
     wxDECLARE_DYNAMIC_CLASS(SkRecoveryKindWindow);
     wxDECLARE_EVENT_TABLE();

@@ -1,4 +1,5 @@
 // Conversations and message attachments through the C interface.
+#include "DeviceContent.h"
 #include "Images.h"
 #include "KindsTestSupport.h"
 
@@ -146,4 +147,34 @@ TEST(SmsAttachmentKind, NoneLocatedGivesAnEmptyListNoneReadGivesNull) {
     SampleScan none;
     none.Database(sample::kSmsDb, sample::CreateSmsTables);
     EXPECT_EQ(none.Extract(KindMessageAttachments).get(), nullptr);
+}
+
+// Generated volumes with fewer contacts than conversations used to abort the
+// sample builder on the handle table's uniqueness rule; every conversation and
+// message must come back, those with a contact's number named.
+TEST(SmsKind, GeneratedContentWithFewContactsListsEveryConversation) {
+    kindtest::SampleScan scan;
+    sample::ContentCounts counts;
+    counts.contacts = 3;
+    counts.numbersPerContact = 1;
+    counts.conversations = 12;
+    counts.messages = 60;
+    counts.calls = counts.photos = counts.notes = counts.events = counts.reminders = counts.recordings = 0;
+    counts.historyItems = counts.bookmarks = counts.attachments = 0;
+    sample::AddLargeContent(scan.builder, counts);
+
+    kindtest::Tree chats = scan.Extract(KindMessages);
+    ASSERT_EQ(kindtest::Count(chats.get()), 12u);
+    uint32_t messages = 0;
+    int named = 0;
+    for (uint32_t i = 0; i < 12; ++i) {
+        plist_t chat = kindtest::At(chats.get(), i);
+        messages += kindtest::Count(plist_dict_get_item(chat, "message"));
+        named += !kindtest::Str(chat, "another").value_or("").empty();
+    }
+    EXPECT_EQ(messages, 60u);
+    // Three contacts, one number each: at most three conversations per service
+    // can carry a contact's number.
+    EXPECT_GT(named, 0);
+    EXPECT_LE(named, 6);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,11 @@ void WriteSms(sqlite3 *db, const std::vector<ChatRow> &chats, const std::vector<
                  " VALUES (?,?,?,'us',?,'p:0',?,?,?,1,1,?,1,?)");
     Rows chatMessage(db, "INSERT INTO chat_message_join (chat_id, message_id) VALUES (?, last_insert_rowid())");
     endChat = std::min(endChat, chats.size());
+    // Message guids are numbered through all chats, so that no chat's count
+    // can run into the next chat's numbers.
+    uint32_t sequence = 100000;
+    for (size_t c = 0; c < firstChat && c < chats.size(); ++c)
+        sequence += static_cast<uint32_t>(chats[c].messages.size());
     for (size_t c = firstChat; c < endChat; ++c) {
         const ChatRow &row = chats[c];
         const int64_t id = static_cast<int64_t>(c + 1);
@@ -177,9 +183,8 @@ void WriteSms(sqlite3 *db, const std::vector<ChatRow> &chats, const std::vector<
         chat.Add({V(id), V((row.service == "SMS" ? "SMS;-;" : "iMessage;-;") + row.handle), V(row.handle),
                   V(row.service)});
         join.Add({V(id), V(id)});
-        uint32_t n = 0;
         for (const ChatRow::Msg &m : row.messages) {
-            message.Add({V(Guid(static_cast<uint32_t>(id * 100000 + n++))), V(m.text), V(id), V(row.service),
+            message.Add({V(Guid(sequence++)), V(m.text), V(id), V(row.service),
                          V(m.date), V(m.date + 30), V(m.date + 2), V(m.fromMe ? 1 : 0), V(m.fromMe ? 1 : 0)});
             chatMessage.Add({V(id)});
         }
@@ -561,12 +566,19 @@ void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts) {
     builder.AddDatabase(kSmsDb.domain, kSmsDb.path, [&](sqlite3 *db) {
         const int conversations = std::max(1, counts.conversations);
         std::vector<ChatRow> chats(static_cast<size_t>(conversations));
+        // The handle table holds each address once per service: when there
+        // are fewer contacts than conversations, a contact's number that is
+        // taken already gives way to a number of nobody's.
+        std::set<std::pair<std::string, std::string>> taken;
         for (int c = 0; c < conversations; ++c) {
             ChatRow &chat = chats[static_cast<size_t>(c)];
-            chat.handle = counts.contacts > 0 && c % 5 != 4
-                              ? "+1 " + dashed(number((c * 3) % counts.contacts, 0))
-                              : "+1646" + Digits(static_cast<uint64_t>(2000000 + c), 7);
             chat.service = c % 2 ? "iMessage" : "SMS";
+            if (counts.contacts > 0 && c % 5 != 4) {
+                chat.handle = "+1 " + dashed(number((c * 3) % counts.contacts, 0));
+                if (taken.insert({chat.handle, chat.service}).second)
+                    continue;
+            }
+            chat.handle = "+1646" + Digits(static_cast<uint64_t>(2000000 + c), 7);
         }
         for (int m = 0; m < counts.messages; ++m) {
             ChatRow &chat = chats[static_cast<size_t>(m % conversations)];

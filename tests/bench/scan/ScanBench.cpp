@@ -3,7 +3,11 @@
 // the same statements on the same stored files. Prints both, the ratio and
 // the scan's peak memory.
 //
-//   bench_scan [--keep FOLDER]
+//   bench_scan [--keep FOLDER] [--records N] [NAME=N,...]
+//
+// --records pads the manifest with small entries (listed, not on disk) until
+// it holds N records, as the manifests of real phones do; the counts list
+// changes the generated volumes (names as make-sample-backup --large).
 #include "BackupBuilder.h"
 #include "DeviceContent.h"
 #include "DeviceDatabases.h"
@@ -15,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +120,69 @@ int ScanOnly(const char *root) {
     return 0;
 }
 
+// A record of the kind a real phone has by the hundred thousand: app caches,
+// preferences, thumbnails. Listed in the manifest, with no stored file.
+sample::FileEntry FillerEntry(int i) {
+    char domain[64];
+    char path[160];
+    switch (i % 4) {
+    case 0:
+        std::snprintf(domain, sizeof domain, "AppDomain-com.example.app%03d", i % 700);
+        std::snprintf(path, sizeof path, "Library/Caches/com.example.app%03d/fsCachedData/%08X-%04X", i % 700,
+                      static_cast<unsigned>(i) * 2654435761u, i & 0xFFFF);
+        break;
+    case 1:
+        std::snprintf(domain, sizeof domain, "CameraRollDomain");
+        std::snprintf(path, sizeof path, "Media/PhotoData/Thumbnails/V2/DCIM/100APPLE/IMG_%06d.JPG/5005.JPG", i);
+        break;
+    case 2:
+        std::snprintf(domain, sizeof domain, "HomeDomain");
+        std::snprintf(path, sizeof path, "Library/Preferences/com.apple.setting%06d.plist", i);
+        break;
+    default:
+        std::snprintf(domain, sizeof domain, "AppDomainGroup-group.com.example.shared%02d", i % 50);
+        std::snprintf(path, sizeof path, "Library/Application Support/Store/%06d.sqlite-shm", i);
+        break;
+    }
+    sample::FileEntry e;
+    e.domain = domain;
+    e.path = path;
+    e.writeStoredFile = false;
+    e.fileLength = 4096 + static_cast<uint64_t>(i % 10000);
+    return e;
+}
+
+bool ParseCounts(const std::string &list, sample::ContentCounts &counts) {
+    const std::pair<const char *, int *> fields[] = {
+        {"calls", &counts.calls},           {"contacts", &counts.contacts},
+        {"numbersPerContact", &counts.numbersPerContact},
+        {"messages", &counts.messages},     {"conversations", &counts.conversations},
+        {"photos", &counts.photos},         {"notes", &counts.notes},
+        {"events", &counts.events},         {"reminders", &counts.reminders},
+        {"recordings", &counts.recordings}, {"historyItems", &counts.historyItems},
+        {"bookmarks", &counts.bookmarks},   {"attachments", &counts.attachments},
+    };
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string item = list.substr(start, end - start);
+        const size_t eq = item.find('=');
+        bool known = false;
+        for (const auto &field : fields) {
+            if (eq != std::string::npos && item.compare(0, eq, field.first) == 0 && std::strlen(field.first) == eq) {
+                *field.second = std::atoi(item.c_str() + eq + 1);
+                known = true;
+            }
+        }
+        if (!known)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 struct Statements {
     sample::DevicePath where;
     std::string sql;
@@ -128,9 +196,20 @@ int main(int argc, char **argv) {
 
     std::string root;
     bool keep = false;
-    if (argc == 3 && std::strcmp(argv[1], "--keep") == 0) {
-        root = argv[2];
-        keep = true;
+    long records = 0;
+    sample::ContentCounts counts;  // the defaults are the benchmark's volumes
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
+            root = argv[++i];
+            keep = true;
+        } else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
+            records = std::atol(argv[++i]);
+        } else if (!ParseCounts(argv[i], counts)) {
+            std::fprintf(stderr, "usage: bench_scan [--keep FOLDER] [--records N] [NAME=N,...]\n");
+            return 2;
+        }
+    }
+    if (keep) {
         if (root.back() != '/')
             root += '/';
         std::filesystem::create_directories(root);
@@ -141,13 +220,25 @@ int main(int argc, char **argv) {
         root = pattern + "/";
     }
 
-    const sample::ContentCounts counts;  // the defaults are the benchmark's volumes
     std::printf("building: %d calls, %d contacts x %d numbers, %d messages in %d conversations, %d photos, %d notes\n",
                 counts.calls, counts.contacts, counts.numbersPerContact, counts.messages, counts.conversations,
                 counts.photos, counts.notes);
     auto start = Clock::now();
     sample::BackupBuilder builder(root + "bench0000000000000000000000000000000000");
-    sample::AddLargeContent(builder, counts);
+    {
+        sample::BackupBuilder content(builder.folder());
+        sample::AddLargeContent(content, counts);
+        // Padding records go half before and half after the content, so that
+        // every walk over the manifest meets them.
+        const long padding = std::max(0L, records - static_cast<long>(content.entries().size()));
+        for (long i = 0; i < padding / 2; ++i)
+            builder.AddEntry(FillerEntry(static_cast<int>(i)));
+        for (const sample::FileEntry &entry : content.entries())
+            builder.AddEntry(entry);
+        for (long i = padding / 2; i < padding; ++i)
+            builder.AddEntry(FillerEntry(static_cast<int>(i)));
+    }
+    std::printf("manifest: %zu records\n", builder.entries().size());
     if (!builder.Write()) {
         std::fprintf(stderr, "could not write the backup\n");
         return 1;

@@ -13,26 +13,71 @@ namespace {
 
 constexpr int64_t kAppleEpochInUnix = 978307200;  // 2001-01-01 00:00:00 UTC
 
-// Formats a broken-down time; false when the year does not fit four digits,
-// which would also overrun the fixed-width form the program expects.
-bool FormatLocal(int64_t unixSeconds, const char *format, std::string &out) {
+// Writes `value` (0 to 99) as two digits.
+inline char *TwoDigits(char *out, int value) {
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
+}
+
+// The local time of a moment; false when it cannot be shown in the
+// fixed-width form: a year outside four digits would also overrun the text
+// the program expects.
+bool LocalTime(int64_t unixSeconds, struct tm &tmv) {
     if (unixSeconds < std::numeric_limits<time_t>::min() || unixSeconds > std::numeric_limits<time_t>::max())
         return false;
     time_t t = static_cast<time_t>(unixSeconds);
-    struct tm tmv;
     if (!localtime_r(&t, &tmv))
         return false;
     const long year = static_cast<long>(tmv.tm_year) + 1900;
-    if (year < 0 || year > 9999)
+    return year >= 0 && year <= 9999;
+}
+
+// "YYYY-MM-DD hh:mm:ss" ("%.4d-%.2d-%.2d %.2d:%.2d:%.2d") written digit by
+// digit: the C library's formatter was the largest single cost of a scan.
+bool FormatDate(int64_t unixSeconds, DateText &out) {
+    struct tm tmv;
+    if (!LocalTime(unixSeconds, tmv))
         return false;
-    char buf[24] = {0};
-    std::snprintf(buf, sizeof buf, format, static_cast<int>(year), tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour,
-                  tmv.tm_min, tmv.tm_sec);
-    out = buf;
+    const int fields[5] = {tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec};
+    for (int f : fields) {
+        if (f < 0 || f > 99)
+            return false;
+    }
+    const int year = tmv.tm_year + 1900;
+    char *p = TwoDigits(TwoDigits(out.text, year / 100), year % 100);
+    *p++ = '-';
+    p = TwoDigits(p, fields[0]);
+    *p++ = '-';
+    p = TwoDigits(p, fields[1]);
+    *p++ = ' ';
+    p = TwoDigits(p, fields[2]);
+    *p++ = ':';
+    p = TwoDigits(p, fields[3]);
+    *p++ = ':';
+    p = TwoDigits(p, fields[4]);
+    *p = '\0';
     return true;
 }
 
-constexpr const char *kDateForm = "%.4d-%.2d-%.2d %.2d:%.2d:%.2d";
+// The same with a format of its own (NowText pads the day with a space).
+bool FormatLocal(int64_t unixSeconds, const char *format, std::string &out) {
+    struct tm tmv;
+    if (!LocalTime(unixSeconds, tmv))
+        return false;
+    const unsigned year = static_cast<unsigned>(tmv.tm_year + 1900) % 10000u;
+    unsigned fields[5] = {static_cast<unsigned>(tmv.tm_mon + 1), static_cast<unsigned>(tmv.tm_mday),
+                          static_cast<unsigned>(tmv.tm_hour), static_cast<unsigned>(tmv.tm_min),
+                          static_cast<unsigned>(tmv.tm_sec)};
+    for (unsigned &f : fields)
+        f %= 100u;  // all within range already; says so to the compiler
+    char buf[24] = {0};
+    std::snprintf(buf, sizeof buf, format, static_cast<int>(year), static_cast<int>(fields[0]),
+                  static_cast<int>(fields[1]), static_cast<int>(fields[2]), static_cast<int>(fields[3]),
+                  static_cast<int>(fields[4]));
+    out = buf;
+    return true;
+}
 
 int64_t LeadingInteger(const char *text, int64_t lo, int64_t hi) {
     if (!text)
@@ -95,6 +140,16 @@ bool IsValidUtf8(const char *text, size_t n) {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     size_t i = 0;
     while (i < n) {
+        // Most texts are plain ASCII: skip it a word at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         if (s[i] < 0x80) {
             ++i;
             continue;
@@ -109,25 +164,29 @@ bool IsValidUtf8(const char *text, size_t n) {
 
 }  // namespace
 
-std::string AppleTimeText(int64_t seconds) {
+DateText AppleDate(int64_t seconds) {
     if (seconds < 0)
         seconds = 0;
-    std::string text;
+    DateText text;
     if (seconds <= std::numeric_limits<int64_t>::max() - kAppleEpochInUnix &&
-        FormatLocal(seconds + kAppleEpochInUnix, kDateForm, text))
+        FormatDate(seconds + kAppleEpochInUnix, text))
         return text;
     // A moment beyond the four-digit years: show the reference moment, as for
     // any other date that cannot be shown.
-    FormatLocal(kAppleEpochInUnix, kDateForm, text);
+    FormatDate(kAppleEpochInUnix, text);
     return text;
 }
 
-std::string UnixTimeText(int32_t seconds) {
-    std::string text;
-    if (!FormatLocal(seconds, kDateForm, text))
-        FormatLocal(0, kDateForm, text);
+DateText UnixDate(int32_t seconds) {
+    DateText text;
+    if (!FormatDate(seconds, text))
+        FormatDate(0, text);
     return text;
 }
+
+std::string AppleTimeText(int64_t seconds) { return AppleDate(seconds).text; }
+
+std::string UnixTimeText(int32_t seconds) { return UnixDate(seconds).text; }
 
 std::string NowText() { return NowText(static_cast<int64_t>(std::time(nullptr))); }
 
@@ -138,9 +197,25 @@ std::string NowText(int64_t unixSeconds) {
 }
 
 std::string DurationText(uint32_t seconds) {
-    char buf[16] = {0};
-    std::snprintf(buf, sizeof buf, "%.2u:%.2u:%.2u", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
-    return buf;
+    // "%.2u:%.2u:%.2u", hours not wrapped: at most seven digits of them.
+    char buf[16];
+    char *p = buf;
+    const uint32_t hours = seconds / 3600;
+    if (hours < 100) {
+        p = TwoDigits(p, static_cast<int>(hours));
+    } else {
+        char digits[10];
+        int n = 0;
+        for (uint32_t h = hours; h; h /= 10)
+            digits[n++] = static_cast<char>('0' + h % 10);
+        while (n)
+            *p++ = digits[--n];
+    }
+    *p++ = ':';
+    p = TwoDigits(p, static_cast<int>((seconds % 3600) / 60));
+    *p++ = ':';
+    p = TwoDigits(p, static_cast<int>(seconds % 60));
+    return std::string(buf, p);
 }
 
 std::optional<std::string> JoinTokens(const char *separator, const char *delimiters, const char *text) {
@@ -221,22 +296,26 @@ std::string ValidUtf8(const std::string &text) {
 plist_t NewText(const char *text) {
     if (!text)
         return plist_new_string("");
-    if (IsValidUtf8(text, std::strlen(text)))
+    return NewText(text, std::strlen(text));
+}
+
+plist_t NewText(const char *text, size_t size) {
+    if (IsValidUtf8(text, size))
         return plist_new_string(text);
-    return plist_new_string(ValidUtf8(std::string(text)).c_str());
+    return plist_new_string(ValidUtf8(std::string(text, size)).c_str());
 }
 
 void SetText(plist_t dict, const char *key, const std::string &value) {
-    plist_dict_set_item(dict, key, NewText(value.c_str()));
+    plist_dict_set_item(dict, key, NewText(value.c_str(), value.size()));
 }
 
 void SetText(plist_t dict, const char *key, const char *value) { plist_dict_set_item(dict, key, NewText(value)); }
 
 void SetText(plist_t dict, const std::string &key, const std::string &value) {
     if (IsValidUtf8(key.data(), key.size()))
-        plist_dict_set_item(dict, key.c_str(), NewText(value.c_str()));
+        plist_dict_set_item(dict, key.c_str(), NewText(value.c_str(), value.size()));
     else
-        plist_dict_set_item(dict, ValidUtf8(key).c_str(), NewText(value.c_str()));
+        plist_dict_set_item(dict, ValidUtf8(key).c_str(), NewText(value.c_str(), value.size()));
 }
 
 void SetUInt(plist_t dict, const char *key, uint64_t value) { plist_dict_set_item(dict, key, plist_new_uint(value)); }
@@ -253,10 +332,21 @@ plist_t CopyValidNode(plist_t node) {
         return copy;
     }
     case PLIST_ARRAY: {
+        // Walked with an iterator: reaching an element by its index costs
+        // the whole way from the first one.
         plist_t copy = plist_new_array();
-        const uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i)
-            plist_array_append_item(copy, CopyValidNode(plist_array_get_item(node, i)));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        if (!it)
+            return copy;
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            plist_array_append_item(copy, CopyValidNode(item));
+        }
+        std::free(it);
         return copy;
     }
     case PLIST_DICT: {

@@ -11,6 +11,15 @@
 
 namespace zvib {
 
+// A date text in a fixed buffer, so that a row's date costs no allocation.
+struct DateText {
+    char text[24] = {0};
+};
+
+// The texts of AppleTimeText and UnixTimeText below, in a DateText.
+DateText AppleDate(int64_t seconds);
+DateText UnixDate(int32_t seconds);
+
 // Seconds after 2001-01-01 00:00:00 UTC as local time "YYYY-MM-DD hh:mm:ss".
 // Negative values count as 0, so anything before 2001 shows the reference moment.
 std::string AppleTimeText(int64_t seconds);
@@ -46,6 +55,8 @@ std::string ValidUtf8(const std::string &text);
 
 // A new string node; invalid bytes repaired, NULL gives "".
 plist_t NewText(const char *text);
+// The same for a text of known length (ending in a zero byte at `size`).
+plist_t NewText(const char *text, size_t size);
 
 // Dictionary setters. Every string that leaves the library goes through
 // ValidUtf8 here, keys included.

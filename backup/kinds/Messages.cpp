@@ -88,7 +88,7 @@ bool Sms::ReadChats(sqlite3 *db, ChatMap &chats) {
             const char *body = Column(n, v, 7);
             SetText(message, "text", body ? AttributedBodyTextFromHex(body).value_or(std::string()) : std::string());
         }
-        SetText(message, "date", AppleTimeText(MessageSeconds(Column(n, v, 5))));
+        SetText(message, "date", AppleDate(MessageSeconds(Column(n, v, 5))).text);
         SetUInt(message, "type", static_cast<uint64_t>(static_cast<int64_t>(ColumnInt(Column(n, v, 6)))));
     });
 }

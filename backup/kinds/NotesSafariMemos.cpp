@@ -26,10 +26,10 @@ bool Note::ReadNotes(sqlite3 *db, plist_t result) {
                    [result](int n, char **v) {
                        plist_t dict = plist_new_dict();
                        plist_array_append_item(result, dict);
-                       SetText(dict, "create_date", AppleTimeText(ColumnInt(Column(n, v, 0))));
-                       SetText(dict, "modify_date", AppleTimeText(ColumnInt(Column(n, v, 1))));
-                       SetText(dict, "title", Text(Column(n, v, 2)));
-                       SetText(dict, "body", Text(Column(n, v, 3)));
+                       SetText(dict, "create_date", AppleDate(ColumnInt(Column(n, v, 0))).text);
+                       SetText(dict, "modify_date", AppleDate(ColumnInt(Column(n, v, 1))).text);
+                       SetText(dict, "title", Column(n, v, 2));
+                       SetText(dict, "body", Column(n, v, 3));
                    });
 }
 
@@ -37,8 +37,8 @@ void Note::ReadNoteStore(sqlite3 *db, plist_t result) {
     for (const NoteRow &row : zvib::ReadNoteStore(db)) {
         plist_t dict = plist_new_dict();
         plist_array_append_item(result, dict);
-        SetText(dict, "create_date", AppleTimeText(row.createdSeconds));
-        SetText(dict, "modify_date", AppleTimeText(row.modifiedSeconds));
+        SetText(dict, "create_date", AppleDate(row.createdSeconds).text);
+        SetText(dict, "modify_date", AppleDate(row.modifiedSeconds).text);
         SetText(dict, "title", row.title);
         // Locked notes keep their body encrypted: listed with an empty one.
         SetText(dict, "body", row.bodyHtml);
@@ -83,10 +83,19 @@ void History::ReadHistoryPlist(plist_t tree, plist_t result) {
     plist_t dates = plist_dict_get_item(tree, "WebHistoryDates");
     if (!dates || plist_get_node_type(dates) != PLIST_ARRAY)
         return;
-    const uint32_t count = plist_array_get_size(dates);
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t element = plist_array_get_item(dates, i);
-        if (!element || plist_get_node_type(element) != PLIST_DICT)
+    // Walked with an iterator: reaching an element by its index costs the
+    // whole way from the first one, which made long histories quadratic.
+    plist_array_iter elements = nullptr;
+    plist_array_new_iter(dates, &elements);
+    if (!elements)
+        return;
+    std::unique_ptr<void, decltype(&std::free)> ownElements(elements, &std::free);
+    for (;;) {
+        plist_t element = nullptr;
+        plist_array_next_item(dates, elements, &element);
+        if (!element)
+            break;
+        if (plist_get_node_type(element) != PLIST_DICT)
             continue;
         DictIterator iter;
         plist_dict_new_iter(element, &iter.it);
@@ -117,7 +126,7 @@ void History::ReadHistoryPlist(plist_t tree, plist_t result) {
                 MallocText seconds;
                 if (plist_get_node_type(value) == PLIST_STRING)
                     plist_get_string_val(value, &seconds.text);
-                SetText(item, "lastVisitedDate", AppleTimeText(ColumnInt(seconds.text)));
+                SetText(item, "lastVisitedDate", AppleDate(ColumnInt(seconds.text)).text);
             } else if (std::strcmp(key.text, "visitCount") == 0) {
                 plist_dict_set_item(item, "visitCount", CopyValidNode(value));
             }
@@ -133,7 +142,7 @@ bool History::ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result)
         plist_t dict = plist_new_dict();
         SetText(dict, "url", url);
         SetText(dict, "type", "bookmark");
-        SetText(dict, "title", Text(Column(n, v, 0)));
+        SetText(dict, "title", Column(n, v, 0));
         SetText(dict, "lastVisitedDate", now);
         SetUInt(dict, "visitCount", 1);
         plist_array_append_item(result, dict);
@@ -149,7 +158,7 @@ void History::ReadHistoryDb(sqlite3 *db, plist_t result) {
         if (row.hasTitle)
             SetText(item, "title", row.title);
         if (row.hasLastVisit)
-            SetText(item, "lastVisitedDate", AppleTimeText(row.lastVisitSeconds));
+            SetText(item, "lastVisitedDate", AppleDate(row.lastVisitSeconds).text);
         SetUInt(item, "visitCount", static_cast<uint64_t>(std::max<int64_t>(0, row.visitCount)));
     }
 }

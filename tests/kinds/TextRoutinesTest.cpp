@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <ctime>
 
 using namespace zvib;
 using kindtest::ScopedEnv;
@@ -31,6 +33,39 @@ TEST(AppleTimeText, HugeMomentShowsReferenceMoment) {
     ScopedEnv tz("TZ", "UTC");
     EXPECT_EQ(AppleTimeText(INT64_MAX), "2001-01-01 00:00:00");
     EXPECT_EQ(AppleTimeText(400000000000LL), "2001-01-01 00:00:00");
+}
+
+// Dates are written digit by digit for speed; across the whole range and in
+// zones with odd offsets they must read exactly as the C library's
+// "%.4d-%.2d-%.2d %.2d:%.2d:%.2d" gives them.
+TEST(AppleTimeText, MatchesTheLibraryFormatAcrossTheRange) {
+    for (const char *zone : {"UTC", "Asia/Kolkata", "Australia/Lord_Howe", "America/St_Johns", "Pacific/Kiritimati"}) {
+        ScopedEnv tz("TZ", zone);
+        int mismatches = 0;
+        // Every week and a bit of forty years, then longer and longer steps
+        // up to the last four-digit year.
+        for (int64_t seconds = 0; seconds < 250000000000LL;
+             seconds = seconds < 1262304000 ? seconds + 608407 : seconds * 3 / 2) {
+            const time_t t = static_cast<time_t>(seconds + 978307200);
+            struct tm tmv;
+            ASSERT_NE(localtime_r(&t, &tmv), nullptr);
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", tmv.tm_year + 1900,
+                          tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+            mismatches += AppleTimeText(seconds) != expected;
+            mismatches += std::string(AppleDate(seconds).text) != expected;
+        }
+        for (int32_t seconds : {INT32_MIN, -1, 0, 1, 951782400, INT32_MAX}) {
+            const time_t t = seconds;
+            struct tm tmv;
+            ASSERT_NE(localtime_r(&t, &tmv), nullptr);
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", tmv.tm_year + 1900,
+                          tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+            mismatches += UnixTimeText(seconds) != expected;
+        }
+        EXPECT_EQ(mismatches, 0) << zone;
+    }
 }
 
 TEST(UnixTimeText, ShowsLocalTimeOfThe32BitRange) {

@@ -3,8 +3,10 @@
 // the same statements on the same stored files. Prints both, the ratio and
 // the scan's peak memory.
 //
-//   bench_scan [--keep FOLDER] [--records N] [NAME=N,...]
+//   bench_scan [--keep FOLDER] [--records N] [--repeat N] [NAME=N,...]
 //
+// Scan and floor are each run --repeat times (default 3) and the fastest run
+// is reported, since other work on the machine only ever adds time.
 // --records pads the manifest with small entries (listed, not on disk) until
 // it holds N records, as the manifests of real phones do; the counts list
 // changes the generated volumes (names as make-sample-backup --large).
@@ -197,6 +199,7 @@ int main(int argc, char **argv) {
     std::string root;
     bool keep = false;
     long records = 0;
+    int repeat = 3;
     sample::ContentCounts counts;  // the defaults are the benchmark's volumes
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
@@ -204,8 +207,10 @@ int main(int argc, char **argv) {
             keep = true;
         } else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
             records = std::atol(argv[++i]);
+        } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+            repeat = std::max(1, std::atoi(argv[++i]));
         } else if (!ParseCounts(argv[i], counts)) {
-            std::fprintf(stderr, "usage: bench_scan [--keep FOLDER] [--records N] [NAME=N,...]\n");
+            std::fprintf(stderr, "usage: bench_scan [--keep FOLDER] [--records N] [--repeat N] [NAME=N,...]\n");
             return 2;
         }
     }
@@ -246,37 +251,53 @@ int main(int argc, char **argv) {
     std::printf("built in %.1f s\n\n", Seconds(start));
     std::fflush(stdout);
 
-    // The scan, in a child process; its report is passed through.
-    std::printf("scan (ExtractKind, program order):\n");
+    // The scan, each time in a fresh child process; the machine may be busy,
+    // so the fastest of a few runs is reported, with its per-kind lines.
+    std::printf("scan (ExtractKind, program order), fastest of %d runs:\n", repeat);
     std::fflush(stdout);
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     const std::string report = root + "scan-report.txt";
     const std::string command = "'" + self + "' --scan-only '" + root + "' > '" + report + "'";
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "scan failed\n");
-        return 1;
-    }
     double scan = 0;
     long peakKb = 0, baseKb = 0;
     double listSeconds = 0, trees = 0;
-    {
+    std::vector<std::string> kindLines;
+    for (int run = 0; run < repeat; ++run) {
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "scan failed\n");
+            return 1;
+        }
+        double runScan = 0, runList = 0, runTrees = 0;
+        long runPeak = 0, runBase = 0;
+        std::vector<std::string> runLines;
         std::ifstream in(report);
         std::string line;
         while (std::getline(in, line)) {
             if (line.rfind("scan-total ", 0) == 0)
-                scan = std::atof(line.c_str() + 11);
+                runScan = std::atof(line.c_str() + 11);
             else if (line.rfind("peak-kb ", 0) == 0)
-                peakKb = std::atol(line.c_str() + 8);
+                runPeak = std::atol(line.c_str() + 8);
             else if (line.rfind("rss-before-kb ", 0) == 0)
-                baseKb = std::atol(line.c_str() + 14);
+                runBase = std::atol(line.c_str() + 14);
             else if (line.rfind("tree-total ", 0) == 0)
-                trees = std::atof(line.c_str() + 11);
+                runTrees = std::atof(line.c_str() + 11);
             else if (line.rfind("list-backups ", 0) == 0)
-                listSeconds = std::atof(line.c_str() + 13);
+                runList = std::atof(line.c_str() + 13);
             else
-                std::printf("%s\n", line.c_str());
+                runLines.push_back(line);
+        }
+        // Memory does not depend on the machine's load: the largest peak counts.
+        peakKb = std::max(peakKb, runPeak);
+        baseKb = runBase;
+        if (run == 0 || runScan < scan) {
+            scan = runScan;
+            listSeconds = runList;
+            trees = runTrees;
+            kindLines = runLines;
         }
     }
+    for (const std::string &line : kindLines)
+        std::printf("%s\n", line.c_str());
 
     // The floor: the same statements in the sqlite3 shell on the same stored
     // files (read-only, immutable), one shell per database.
@@ -308,14 +329,18 @@ int main(int argc, char **argv) {
          "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZGENERICASSET where ZFILENAME is not null and "
          "ZDIRECTORY is not null;"},
     };
-    start = Clock::now();
     bool floorOk = true;
-    for (const Statements &s : statements) {
-        const std::string uri =
-            "file:" + builder.folder() + sample::StoredNameOf(s.where.domain, s.where.path) + "?immutable=1";
-        floorOk = Run({"sqlite3", "-batch", "-readonly", uri, s.sql}, true) == 0 && floorOk;
+    double floor = 0;
+    for (int run = 0; run < repeat; ++run) {
+        start = Clock::now();
+        for (const Statements &s : statements) {
+            const std::string uri =
+                "file:" + builder.folder() + sample::StoredNameOf(s.where.domain, s.where.path) + "?immutable=1";
+            floorOk = Run({"sqlite3", "-batch", "-readonly", uri, s.sql}, true) == 0 && floorOk;
+        }
+        const double t = Seconds(start);
+        floor = run == 0 ? t : std::min(floor, t);
     }
-    const double floor = Seconds(start);
 
     std::printf("\nListBackups (manifest read, not part of the scan): %.3f s\n", listSeconds);
     std::printf("scan total:                 %.3f s\n", scan);

@@ -11,9 +11,13 @@
 #include <wx/event.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -27,6 +31,10 @@ const int kScanOrder[kKindCount] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
 // The thumbnail task reports in batches so that the grid fills while
 // decoding goes on, without one event per photo.
 const int kThumbnailBatch = 20;
+
+// Helper threads that decode photos for one thumbnail task; one core is left
+// to the window.
+const unsigned kThumbnailDecoders = 4;
 
 plist_t DictItem(plist_t dict, const char *key)
 {
@@ -388,14 +396,46 @@ void RunScanTask(void *context)
 void RunThumbnailTask(void *context)
 {
     std::unique_ptr<TaskRecord> task(static_cast<TaskRecord *>(context));
-    const int n = task->items ? int(task->items->size()) : 0;
+    const int n = task->items && task->sink ? int(task->items->size()) : 0;
+
+    // Decoding is the slow part and each photo stands alone, so a few helper
+    // threads decode ahead while this thread hands the results over in list
+    // order. Each image is made and dropped by one thread only; the mutex
+    // orders the hand-over.
+    std::vector<wxImage> decoded(size_t(n > 0 ? n : 0));
+    std::vector<char> ready(decoded.size(), 0);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<int> next{0};
+    auto decode = [&] {
+        for (int i = next++; i < n; i = next++) {
+            wxImage image = MakeThumbnailImage(static_cast<Photo *>((*task->items)[size_t(i)])->path);
+            std::lock_guard<std::mutex> hold(lock);
+            decoded[size_t(i)] = image;
+            image = wxImage();
+            ready[size_t(i)] = 1;
+            changed.notify_all();
+        }
+    };
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const int helpers = std::min(n, int(std::min(kThumbnailDecoders, cores - 1)));
+    std::vector<std::thread> pool;
+    for (int h = 0; h < helpers; ++h)
+        pool.emplace_back(decode);
+
     std::vector<wxImage> images;
-    for (int i = 0; i < n && task->sink; ++i) {
-        auto *photo = static_cast<Photo *>((*task->items)[size_t(i)]);
-        images.push_back(MakeThumbnailImage(photo->path));
+    for (int i = 0; i < n; ++i) {
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return ready[size_t(i)] != 0; });
+            images.push_back(decoded[size_t(i)]);
+            decoded[size_t(i)] = wxImage();
+        }
         if (int(images.size()) == kThumbnailBatch)
             QueueThumbnailBatch(task.get(), i - kThumbnailBatch + 1, i, images);
     }
+    for (std::thread &t : pool)
+        t.join();
     if (!images.empty())
         QueueThumbnailBatch(task.get(), n - int(images.size()), n - 1, images);
     QueuePlain(task->sink, TASK_THUMBNAILS_DONE);

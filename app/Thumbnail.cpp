@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool ReadWholeFile(const wxString &path, std::vector<unsigned char> &data)
@@ -25,6 +27,13 @@ bool ReadWholeFile(const wxString &path, std::vector<unsigned char> &data)
     ZVFile f{ZVOpenFile(path.utf8_str(), "rb")};
     if (!f)
         return false;
+    // One read of the known size: photos are megabytes, and growing a buffer
+    // chunk by chunk costs more than decoding a scaled JPEG.
+    struct stat st {};
+    if (::fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        data.resize(size_t(st.st_size));
+        data.resize(std::fread(data.data(), 1, data.size(), f.get()));
+    }
     unsigned char chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0)

@@ -2,7 +2,8 @@
 // decode followed by a scale, and ImageMagick's `convert -thumbnail`, all in
 // the same run over the same files.
 //
-// usage: bench_thumbs [COUNT=500] [WIDTH=4000] [HEIGHT=3000]
+// usage: bench_thumbs [COUNT=500] [WIDTH=4000] [HEIGHT=3000] [--no-magick]
+#include "Tasks.h"
 #include "Thumbnail.h"
 
 #include <turbojpeg.h>
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 500;
     const int width = argc > 2 ? std::atoi(argv[2]) : 4000;
     const int height = argc > 3 ? std::atoi(argv[3]) : 3000;
+    const bool magickRun = !(argc > 4 && std::string(argv[4]) == "--no-magick");
     wxInitializer toolkit;
     wxInitAllImageHandlers();
 
@@ -105,11 +107,32 @@ int main(int argc, char **argv)
     for (const std::string &f : files)
         (void)MakeThumbnailImage(wxString::FromUTF8(f.c_str()));
 
-    auto start = Clock::now();
+    Clock::time_point start = Clock::now();
     int made = 0;
     for (const std::string &f : files)
         made += MakeThumbnailImage(wxString::FromUTF8(f.c_str())).IsOk();
     const double ours = Seconds(start);
+
+    // The thumbnail task over the same list, with its helper decoders. Its
+    // batches are not delivered: no window thread here.
+    auto *photos = new ItemList;
+    for (const std::string &f : files) {
+        auto *photo = new Photo;
+        photo->path = wxString::FromUTF8(f.c_str());
+        photos->push_back(photo);
+    }
+    double task = 0;
+    {
+        wxEvtHandler sink;
+        auto *record = new TaskRecord;
+        record->sink = &sink;
+        record->items = photos;
+        start = Clock::now();
+        RunThumbnailTask(record);
+        task = Seconds(start);
+        sink.DeletePendingEvents();
+    }
+    DeleteItemList(photos);
 
     start = Clock::now();
     for (const std::string &f : files) {
@@ -122,7 +145,7 @@ int main(int argc, char **argv)
     const std::string out = dir + "/magick-thumb.jpg";
     start = Clock::now();
     int magickFailures = 0;
-    for (const std::string &f : files) {
+    for (const std::string &f : magickRun ? files : std::vector<std::string>()) {
         const std::string cmd = "convert '" + f + "' -thumbnail 100x100 '" + out + "'";
         magickFailures += std::system(cmd.c_str()) != 0;
     }
@@ -130,10 +153,12 @@ int main(int argc, char **argv)
 
     std::printf("thumbnails of %d files (%d made)\n", count, made);
     std::printf("  ours (DCT-scaled decode + scale): %8.2f s  %7.2f ms/photo\n", ours, ours * 1000 / count);
+    std::printf("  thumbnail task, helper decoders:  %8.2f s  %7.2f ms/photo\n", task, task * 1000 / count);
     std::printf("  full decode + scale (toolkit):    %8.2f s  %7.2f ms/photo\n", fullDecode, fullDecode * 1000 / count);
     std::printf("  convert -thumbnail 100x100:       %8.2f s  %7.2f ms/photo%s\n", magick, magick * 1000 / count,
                 magickFailures ? "  (some runs failed)" : "");
-    std::printf("  speed-up vs full decode: %.1fx, vs ImageMagick: %.1fx\n", fullDecode / ours, magick / ours);
+    std::printf("  routine speed-up vs full decode: %.1fx, vs ImageMagick: %.1fx\n", fullDecode / ours, magick / ours);
+    std::printf("  task speed-up vs full decode:    %.1fx, vs ImageMagick: %.1fx\n", fullDecode / task, magick / task);
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);

@@ -130,6 +130,10 @@ std::vector<std::string> NamesOf(const std::vector<StoredFile> &files)
 
 std::vector<StoredFile> StoredFilesForPath(const Mbdb &manifest, const std::string &path, const std::string &domain)
 {
+    // The path index tells at once whether any record has the path; only
+    // then are the records walked for every copy in manifest order.
+    if (!manifest.FindRecord(path))
+        return {};
     return RegularFilesWhere(manifest, [&](std::string_view d, std::string_view p) {
         return p == path && (domain.empty() || d == domain);
     });

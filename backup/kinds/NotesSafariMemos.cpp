@@ -9,6 +9,7 @@
 #include "../modern/ModernDatabases.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -224,6 +225,11 @@ public:
             }
             nodes_[node].ends.push_back(static_cast<uint32_t>(id));
         }
+        // Most characters of a path lead back to the start: that step is a
+        // table look-up rather than a search of the start's edges.
+        root_.fill(0);
+        for (const auto &edge : nodes_[0].children)
+            root_[edge.first] = edge.second;
         // Breadth-first: link each node to the longest proper ending of its
         // text that is also a path in the automaton.
         std::deque<int32_t> queue;
@@ -271,16 +277,17 @@ private:
 
     int32_t Step(int32_t node, unsigned char c) const {
         for (;;) {
+            if (node == 0)
+                return root_[c];
             const int32_t next = Child(node, c);
             if (next >= 0)
                 return next;
-            if (node == 0)
-                return 0;
             node = nodes_[node].fail;
         }
     }
 
     std::vector<Node> nodes_;
+    std::array<int32_t, 256> root_{};
 };
 
 }  // namespace

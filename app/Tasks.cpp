@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -400,8 +401,8 @@ void RunThumbnailTask(void *context)
 
     // Decoding is the slow part and each photo stands alone, so a few helper
     // threads decode ahead while this thread hands the results over in list
-    // order. Each image is made and dropped by one thread only; the mutex
-    // orders the hand-over.
+    // order. An image (its reference count is not atomic) is touched by one
+    // thread at a time; the mutex orders the hand-over.
     std::vector<wxImage> decoded(size_t(n > 0 ? n : 0));
     std::vector<char> ready(decoded.size(), 0);
     std::mutex lock;
@@ -420,12 +421,19 @@ void RunThumbnailTask(void *context)
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const int helpers = std::min(n, int(std::min(kThumbnailDecoders, cores - 1)));
     std::vector<std::thread> pool;
-    for (int h = 0; h < helpers; ++h)
-        pool.emplace_back(decode);
+    for (int h = 0; h < helpers; ++h) {
+        try {
+            pool.emplace_back(decode);
+        } catch (const std::system_error &) {
+            break;  // fewer helpers; with none, this thread decodes itself
+        }
+    }
 
     std::vector<wxImage> images;
     for (int i = 0; i < n; ++i) {
-        {
+        if (pool.empty()) {
+            images.push_back(MakeThumbnailImage(static_cast<Photo *>((*task->items)[size_t(i)])->path));
+        } else {
             std::unique_lock<std::mutex> hold(lock);
             changed.wait(hold, [&] { return ready[size_t(i)] != 0; });
             images.push_back(decoded[size_t(i)]);

@@ -78,18 +78,22 @@ int main(int argc, char **argv)
     }
     std::system("sync");
 
-    double bestOurs = 1e9, bestCp = 1e9;
+    // Each round copies everything once with cp (one process for all files)
+    // and once with our routine; "with sync" adds the flush that puts the
+    // bytes on the disk, which is what bounds a real export.
+    double bestOurs = 1e9, bestCp = 1e9, bestOursFlushed = 1e9, bestCpFlushed = 1e9;
+    std::string cpCommand = "cp";
+    for (const auto &f : files)
+        cpCommand += " '" + f.first + "'";
+    cpCommand += " '" + cp + "/'";
     for (int round = 0; round < 3; ++round) {
         Reset(cp);
-        std::string cmd = "cp";
         auto start = Clock::now();
-        for (const auto &f : files) {
-            // One cp per file, as the export copies one item at a time under its own name.
-            const std::string one = "cp '" + f.first + "' '" + cp + "/" + f.second + "'";
-            if (std::system(one.c_str()) != 0)
-                std::fprintf(stderr, "cp failed\n");
-        }
+        if (std::system(cpCommand.c_str()) != 0)
+            std::fprintf(stderr, "cp failed\n");
         bestCp = std::min(bestCp, Seconds(start));
+        std::system("sync");
+        bestCpFlushed = std::min(bestCpFlushed, Seconds(start));
 
         Reset(ours);
         start = Clock::now();
@@ -97,13 +101,18 @@ int main(int argc, char **argv)
             if (CopyBackupFile(ours + "/" + f.second, f.first) != 0)
                 std::fprintf(stderr, "copy failed: %s\n", f.first.c_str());
         bestOurs = std::min(bestOurs, Seconds(start));
+        std::system("sync");
+        bestOursFlushed = std::min(bestOursFlushed, Seconds(start));
     }
 
     const double mib = double(made);
     std::printf("copy of %zu MiB in %zu files, best of 3 rounds\n", made, files.size());
-    std::printf("  ours (CopyBackupFile): %7.3f s  %8.1f MiB/s\n", bestOurs, mib / bestOurs);
-    std::printf("  cp (one per file):     %7.3f s  %8.1f MiB/s\n", bestCp, mib / bestCp);
-    std::printf("  ours / cp throughput:  %.2f\n", bestCp / bestOurs);
+    std::printf("  ours (CopyBackupFile):   %7.3f s %8.1f MiB/s   with sync %7.3f s %8.1f MiB/s\n", bestOurs,
+                mib / bestOurs, bestOursFlushed, mib / bestOursFlushed);
+    std::printf("  cp (one run, all files): %7.3f s %8.1f MiB/s   with sync %7.3f s %8.1f MiB/s\n", bestCp,
+                mib / bestCp, bestCpFlushed, mib / bestCpFlushed);
+    std::printf("  ours / cp throughput: %.2f (page cache), %.2f (with sync)\n", bestCp / bestOurs,
+                bestCpFlushed / bestOursFlushed);
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);

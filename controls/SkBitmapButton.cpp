@@ -3,15 +3,10 @@
 
 #include <wx/dcclient.h>
 
-wxIMPLEMENT_CLASS(SkBitmapButton, wxControl);
+wxIMPLEMENT_CLASS(SkBitmapButton, SkStateButton);
 
-wxBEGIN_EVENT_TABLE(SkBitmapButton, wxControl)
+wxBEGIN_EVENT_TABLE(SkBitmapButton, SkStateButton)
     EVT_PAINT(SkBitmapButton::OnPaint)
-    EVT_ENTER_WINDOW(SkBitmapButton::OnEnter)
-    EVT_LEAVE_WINDOW(SkBitmapButton::OnLeave)
-    EVT_LEFT_DOWN(SkBitmapButton::OnLeftDown)
-    EVT_LEFT_DCLICK(SkBitmapButton::OnLeftDClick)
-    EVT_LEFT_UP(SkBitmapButton::OnLeftUp)
 wxEND_EVENT_TABLE()
 
 SkBitmapButton::SkBitmapButton(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
@@ -48,66 +43,10 @@ void SkBitmapButton::SetParentBackground(const wxBitmap &slice)
     m_hasParentSlice = true;
 }
 
-void SkBitmapButton::SetState(ButtonState state, bool erase)
-{
-    m_state = state;
-    Refresh(erase);
-    Update();
-}
-
-void SkBitmapButton::ForceState(ButtonState state)
-{
-    SetState(state, false);
-}
-
-bool SkBitmapButton::Enable(bool enable)
-{
-    SetState(enable ? ButtonNormal : ButtonDisabled, false);
-    return wxControl::Enable(enable);
-}
-
 bool SkBitmapButton::SetBackgroundColour(const wxColour &colour)
 {
     m_hasParentSlice = false;
-    return wxControl::SetBackgroundColour(colour);
-}
-
-wxSize SkBitmapButton::DoGetBestSize() const
-{
-    return GetSize();
-}
-
-void SkBitmapButton::OnEnter(wxMouseEvent &)
-{
-    SetState(ButtonCurrent, true);
-}
-
-void SkBitmapButton::OnLeave(wxMouseEvent &)
-{
-    if (!IsEnabled())
-        return;
-    SetState(ButtonLeft, true);
-}
-
-void SkBitmapButton::OnLeftDown(wxMouseEvent &)
-{
-    SetState(ButtonPressed, true);
-}
-
-void SkBitmapButton::OnLeftDClick(wxMouseEvent &)
-{
-    // A double click arms the button like a press, so its release clicks again.
-    SetState(ButtonPressed, false);
-}
-
-void SkBitmapButton::OnLeftUp(wxMouseEvent &)
-{
-    if (m_state != ButtonPressed)
-        return;
-    SetState(ButtonReleased, true);
-    wxCommandEvent click(wxEVT_BUTTON, GetId());
-    click.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(click);
+    return SkStateButton::SetBackgroundColour(colour);
 }
 
 void SkBitmapButton::Render(wxDC &dc)

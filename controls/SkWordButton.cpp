@@ -7,15 +7,10 @@
 
 #include "SkinPicture.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(SkWordButton, wxControl);
+wxIMPLEMENT_DYNAMIC_CLASS(SkWordButton, SkStateButton);
 
-wxBEGIN_EVENT_TABLE(SkWordButton, wxControl)
+wxBEGIN_EVENT_TABLE(SkWordButton, SkStateButton)
     EVT_PAINT(SkWordButton::OnPaint)
-    EVT_ENTER_WINDOW(SkWordButton::OnEnter)
-    EVT_LEAVE_WINDOW(SkWordButton::OnLeave)
-    EVT_LEFT_DOWN(SkWordButton::OnLeftDown)
-    EVT_LEFT_DCLICK(SkWordButton::OnLeftDClick)
-    EVT_LEFT_UP(SkWordButton::OnLeftUp)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -150,65 +145,10 @@ void SkWordButton::SetLabel(const wxString &text, const wxFont &font)
     Refresh(false);
 }
 
-void SkWordButton::SetState(ButtonState state, bool erase)
-{
-    m_state = state;
-    Refresh(erase);
-    Update();
-}
-
-void SkWordButton::ForceState(ButtonState state)
-{
-    SetState(state, false);
-}
-
-bool SkWordButton::Enable(bool enable)
-{
-    SetState(enable ? ButtonNormal : ButtonDisabled, false);
-    return wxControl::Enable(enable);
-}
-
 bool SkWordButton::SetBackgroundColour(const wxColour &colour)
 {
     m_backgroundMode = PlainColour;
-    return wxControl::SetBackgroundColour(colour);
-}
-
-wxSize SkWordButton::DoGetBestSize() const
-{
-    return GetSize();
-}
-
-void SkWordButton::OnEnter(wxMouseEvent &)
-{
-    SetState(ButtonCurrent, true);
-}
-
-void SkWordButton::OnLeave(wxMouseEvent &)
-{
-    if (!IsEnabled())
-        return;
-    SetState(ButtonLeft, true);
-}
-
-void SkWordButton::OnLeftDown(wxMouseEvent &)
-{
-    SetState(ButtonPressed, true);
-}
-
-void SkWordButton::OnLeftDClick(wxMouseEvent &)
-{
-    SetState(ButtonPressed, false);
-}
-
-void SkWordButton::OnLeftUp(wxMouseEvent &)
-{
-    if (m_state != ButtonPressed)
-        return;
-    SetState(ButtonReleased, true);
-    wxCommandEvent click(wxEVT_BUTTON, GetId());
-    click.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(click);
+    return SkStateButton::SetBackgroundColour(colour);
 }
 
 void SkWordButton::DrawBackground(wxDC &dc)

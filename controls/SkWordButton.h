@@ -3,14 +3,13 @@
 #define RESTAVIO_SK_WORD_BUTTON_H
 
 #include <wx/bitmap.h>
-#include <wx/control.h>
 #include <wx/font.h>
 
-#include "SkButtonState.h"
+#include "SkStateButton.h"
 
 enum BackgroundMode { ParentSlice = 0, TiledStrip = 1, PlainColour = 2 };
 
-class SkWordButton : public wxControl {
+class SkWordButton : public SkStateButton {
 public:
     SkWordButton() = default;
     bool Create(wxWindow *parent, wxWindowID id, const wxPoint &pos = wxDefaultPosition);
@@ -30,12 +29,8 @@ public:
     void SetLabel(const wxString &text) override { SetLabel(text, GetFont()); }
     wxString GetLabel() const override { return m_label; }
 
-    bool Enable(bool enable = true) override;
-    virtual bool Disable() { return Enable(false); }
     bool SetBackgroundColour(const wxColour &colour) override;
 
-    ButtonState GetState() const { return m_state; }
-    void ForceState(ButtonState state);
     int GetLabelX() const { return m_labelX; }
     int GetLabelY() const { return m_labelY; }
     BackgroundMode GetBackgroundMode() const { return m_backgroundMode; }
@@ -48,21 +43,13 @@ public:
 
 protected:
     virtual void OnPaint(wxPaintEvent &event);
-    virtual void OnEnter(wxMouseEvent &event);
-    virtual void OnLeave(wxMouseEvent &event);
-    virtual void OnLeftDown(wxMouseEvent &event);
-    virtual void OnLeftDClick(wxMouseEvent &event);
-    virtual void OnLeftUp(wxMouseEvent &event);
     virtual void DrawPicture(wxDC &dc);
     virtual void DrawBackground(wxDC &dc);
     virtual wxBitmap ComposePicture(const wxBitmap &left, const wxBitmap &middle, const wxBitmap &right);
     virtual void ComputeLabelX();
     virtual void ComputeLabelY();
-    wxSize DoGetBestSize() const override;
-
     int LabelTextWidth() const;
     int LabelTextHeight() const;
-    void SetState(ButtonState state, bool erase);
 
     // {left end, middle, right end, composed picture}
     wxBitmap m_normal[4];
@@ -75,7 +62,6 @@ protected:
     wxString m_label;
     int m_labelX = 0;
     int m_labelY = 0;
-    ButtonState m_state = ButtonNormal;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_DYNAMIC_CLASS(SkWordButton);

@@ -10,11 +10,7 @@ wxBEGIN_EVENT_TABLE(SkHyperLinkCtrl, SkHyperLinkCtrlBase)
     EVT_ERASE_BACKGROUND(SkHyperLinkCtrl::OnEraseBackground)
 wxEND_EVENT_TABLE()
 
-SkHyperLinkCtrl::SkHyperLinkCtrl()
-{
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_hollowBrush = new wxBrush(wxNullColour, wxBRUSHSTYLE_TRANSPARENT);
-}
+SkHyperLinkCtrl::SkHyperLinkCtrl() : SkHyperLinkCtrlBase(wxBG_STYLE_PAINT) {}
 
 bool SkHyperLinkCtrl::Create(wxWindow *parent, wxWindowID id, const wxString &label, const wxString &url,
                              const wxPoint &pos, const wxSize &size, long style, const wxString &name)
@@ -26,18 +22,6 @@ bool SkHyperLinkCtrl::Create(wxWindow *parent, wxWindowID id, const wxString &la
     Unbind(wxEVT_PAINT, &SkHyperLinkCtrl::OnPaint, static_cast<wxGenericHyperlinkCtrl *>(this));
     Bind(wxEVT_PAINT, &SkHyperLinkCtrl::OnPaintLink, this);
     return true;
-}
-
-SkHyperLinkCtrl::~SkHyperLinkCtrl()
-{
-    delete m_hollowBrush;
-}
-
-void SkHyperLinkCtrl::OnEraseBackground(wxEraseEvent &event)
-{
-    const wxBitmap &slice = GetParentSlice();
-    if (slice.IsOk() && event.GetDC())
-        event.GetDC()->DrawBitmap(slice, 0, 0, false);
 }
 
 void SkHyperLinkCtrl::Render(wxDC &dc)

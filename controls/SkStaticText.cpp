@@ -4,29 +4,13 @@
 // toolkits that erase the control's own background.
 #include "SkStaticText.h"
 
-#include <wx/dc.h>
-
 wxIMPLEMENT_DYNAMIC_CLASS(SkStaticText, SkStaticTextBase);
 
 wxBEGIN_EVENT_TABLE(SkStaticText, SkStaticTextBase)
     EVT_ERASE_BACKGROUND(SkStaticText::OnEraseBackground)
 wxEND_EVENT_TABLE()
 
-SkStaticText::SkStaticText()
+SkStaticText::SkStaticText() : SkStaticTextBase(wxBG_STYLE_ERASE)
 {
-    SetBackgroundStyle(wxBG_STYLE_ERASE);
-    m_hollowBrush = new wxBrush(wxNullColour, wxBRUSHSTYLE_TRANSPARENT);
     SetForegroundColour(*wxWHITE);
-}
-
-SkStaticText::~SkStaticText()
-{
-    delete m_hollowBrush;
-}
-
-void SkStaticText::OnEraseBackground(wxEraseEvent &event)
-{
-    const wxBitmap &slice = GetParentSlice();
-    if (slice.IsOk() && event.GetDC())
-        event.GetDC()->DrawBitmap(slice, 0, 0, false);
 }

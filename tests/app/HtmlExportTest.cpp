@@ -150,7 +150,7 @@ TEST_F(ExportPages, StagedTemplateIsFound)
 {
     // The test program sits in a staged bin/ folder with the real template beside it.
     ASSERT_TRUE(Exists(std::string(GetTemplatePath().utf8_str())));
-    Request q(0, out.path());
+    Request q(0, out.dir());
     auto *call = q.Add<CallHistory>();
     call->name = "Anna";
     q.r.selected = {0};
@@ -173,7 +173,7 @@ TEST_F(ExportPages, StagedTemplateIsFound)
 
 TEST_F(ExportPages, ConversationsNumberedByPositionWithTheirMessages)
 {
-    Request q(2, out.path());
+    Request q(2, out.dir());
     auto *first = q.Add<Sms>();
     first->another = "Bob";
     first->phone = "+1 555 0100";
@@ -202,7 +202,7 @@ TEST_F(ExportPages, ConversationsNumberedByPositionWithTheirMessages)
 
 TEST_F(ExportPages, ContactsWithTheirProperties)
 {
-    Request q(1, out.path());
+    Request q(1, out.dir());
     auto *c = q.Add<Contact>();
     c->name = "Anna";
     c->birthday = "1990-01-02";
@@ -232,7 +232,7 @@ TEST_F(ExportPages, EachTextCategoryHasItsPageAndColumns)
         {4, "Notes.html", 3}, {5, "Safari.html", 3}, {6, "Calendar.html", 8}, {7, "Reminders.html", 6},
     };
     for (const auto &c : cases) {
-        Request q(c.kind, out.path());
+        Request q(c.kind, out.dir());
         if (c.kind == 4)
             q.Add<Note>()->title = "t";
         else if (c.kind == 5)
@@ -253,15 +253,15 @@ TEST_F(ExportPages, EachTextCategoryHasItsPageAndColumns)
 
 TEST_F(ExportPages, NothingSelectedWritesNoPage)
 {
-    Request q(0, out.path());
+    Request q(0, out.dir());
     q.Add<CallHistory>();
     ExportCallHistoryPage(q.r);
-    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(out.dir()));
 }
 
 TEST_F(ExportPages, SecondExportOverwritesTheFirst)
 {
-    Request q(5, out.path());
+    Request q(5, out.dir());
     q.Add<SafariHistory>()->title = "first";
     q.Add<SafariHistory>()->title = "second";
     q.r.selected = {0, 1};
@@ -277,7 +277,7 @@ TEST_F(ExportPages, SecondExportOverwritesTheFirst)
 // contact name could run script or load remote content in the page.
 TEST_F(ExportPages, HostileTextsStayText)
 {
-    Request q(2, out.path());
+    Request q(2, out.dir());
     auto *chat = q.Add<Sms>();
     chat->another = "<img src=https://evil.example/track.png>";
     auto *m = new Message;
@@ -290,7 +290,7 @@ TEST_F(ExportPages, HostileTextsStayText)
         EXPECT_EQ(page.find(bad), std::string::npos) << bad;
     EXPECT_NE(page.find("&lt;script&gt;document.location="), std::string::npos);
 
-    Request n(4, out.path());
+    Request n(4, out.dir());
     auto *note = n.Add<Note>();
     note->title = "<svg onload=alert(1)>";
     note->body = "<div onclick=\"steal()\">Keep <b>this</b></div><object data=\"https://evil.example\"></object>";
@@ -310,7 +310,7 @@ TEST_F(ExportPages, GermanCatalogueNamesThePageAndHeadersNotTheTitle)
     translations->SetLanguage("de");
     ASSERT_TRUE(translations->AddCatalog("language"));
 
-    Request q(0, out.path());
+    Request q(0, out.dir());
     q.Add<CallHistory>()->name = "Anna";
     q.r.selected = {0};
     ExportCallHistoryPage(q.r);

@@ -59,14 +59,14 @@ TEST(MediaExport, AttachmentsAreCopiedByteForByte)
     WriteBytes(backup / "a2", mov);
     WriteBytes(backup / "a4", png);
 
-    Request q(3, out.path());
+    Request q(3, out.dir());
     q.AddPhoto("IMG_1.JPG", backup / "a1");
     q.AddPhoto("IMG_2.MOV", backup / "a2");
     q.AddPhoto("IMG_3.JPG", backup / "a3-missing");
     q.AddPhoto("IMG_4.PNG", backup / "a4");
     q.r.selected = {0, 1, 2, 3};
     ExportPictureFiles(q.r);
-    EXPECT_EQ(FilesIn(out.path()), (std::vector<std::string>{"IMG_1.JPG", "IMG_2.MOV", "IMG_4.PNG"}));
+    EXPECT_EQ(FilesIn(out.dir()), (std::vector<std::string>{"IMG_1.JPG", "IMG_2.MOV", "IMG_4.PNG"}));
     EXPECT_EQ(ReadBytes(out / "IMG_1.JPG"), jpg);
     EXPECT_EQ(ReadBytes(out / "IMG_2.MOV"), mov);
     EXPECT_EQ(ReadBytes(out / "IMG_4.PNG"), png);
@@ -82,13 +82,13 @@ TEST(MediaExport, VoiceMemoWithoutFileDoesNotStopTheOthers)
     TempFolder backup, out;
     WriteBytes(backup / "m1", "audio-1");
     WriteBytes(backup / "m3", "");
-    Request q(8, out.path());
+    Request q(8, out.dir());
     q.AddMemo("First.m4a", backup / "m1");
     q.AddMemo("Lost.m4a", "");
     q.AddMemo("Empty.m4a", backup / "m3");
     q.r.selected = {0, 1, 2, 9, -1};
     RunExportTask(new ExportRequest(q.r));
-    EXPECT_EQ(FilesIn(out.path()), (std::vector<std::string>{"Empty.m4a", "First.m4a"}));
+    EXPECT_EQ(FilesIn(out.dir()), (std::vector<std::string>{"Empty.m4a", "First.m4a"}));
     EXPECT_EQ(ReadBytes(out / "First.m4a"), "audio-1");
     EXPECT_EQ(std::filesystem::file_size(out / "Empty.m4a"), 0u);
 }
@@ -107,7 +107,7 @@ TEST(MediaExport, OnlyTheLastNameComponentIsUsed)
     q.r.selected = {0, 1, 2, 3, 4};
     ExportPictureFiles(q.r);
     EXPECT_EQ(FilesIn(out / "inner"), (std::vector<std::string>{"IMG_9.JPG", "escape.jpg"}));
-    EXPECT_EQ(FilesIn(out.path()), (std::vector<std::string>{"inner"}));
+    EXPECT_EQ(FilesIn(out.dir()), (std::vector<std::string>{"inner"}));
     EXPECT_EQ(LastPathComponent("a/b\\c"), "c");
     EXPECT_EQ(LastPathComponent("plain"), "plain");
 }

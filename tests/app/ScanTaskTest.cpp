@@ -78,7 +78,7 @@ TEST(ScanTask, FullScanSendsElevenKindsInOrderWithTheirItems)
     sample::AddDemoContent(builder);
     ASSERT_TRUE(builder.Write());
 
-    BoundLibrary lib(root.path());
+    BoundLibrary lib(root.dir());
     const std::vector<uint32_t> expected = lib.DirectCounts();
     lib.Load();
     ASSERT_EQ(lib.devices.size(), 1u);
@@ -123,7 +123,7 @@ TEST(ScanTask, BackupWithoutDatabasesStillSendsElevenEmptyKinds)
     sample::BackupBuilder builder(root / "empty-device");
     builder.AddFile("HomeDomain", "Library/Preferences/unrelated.plist", "x");
     ASSERT_TRUE(builder.Write());
-    BoundLibrary lib(root.path());
+    BoundLibrary lib(root.dir());
     lib.Load();
     ASSERT_EQ(lib.devices.size(), 1u);
 
@@ -159,7 +159,7 @@ TEST(LoadBackupList, OneDevicePerBackupWithMissingFactsEmpty)
     locked.facts.deviceName.reset();
     ASSERT_TRUE(locked.Write());
 
-    BoundLibrary lib(root.path());
+    BoundLibrary lib(root.dir());
     lib.Load();
     ASSERT_EQ(lib.devices.size(), 2u);
     int encrypted = 0;
@@ -187,14 +187,14 @@ TEST(ExportTask, EndsWithItsEventWhateverTheKind)
         auto *request = new ExportRequest;
         request->sink = &sink;
         request->kind = kind;
-        request->folder = wxString::FromUTF8(out.path().c_str());
+        request->folder = wxString::FromUTF8(out.dir().c_str());
         request->selected = {0};  // no items at all: nothing to take
         ASSERT_TRUE(StartExportTask(request));
         ASSERT_TRUE(sink.PumpUntil([&] { return sink.Has(TASK_EXPORT_DONE); }));
         ASSERT_EQ(sink.events.size(), 1u);
         EXPECT_FALSE(sink.events[0].skThreadEvent);
     }
-    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(out.dir()));
 }
 
 TEST(BatchRange, ParsesFirstAndLast)

@@ -16,7 +16,7 @@ namespace {
 class UserFolders {
 public:
     UserFolders()
-        : home_("HOME", tmp_.path().c_str()),
+        : home_("HOME", tmp_.dir().c_str()),
           config_("XDG_CONFIG_HOME", (tmp_ / ".config").c_str())
     {
         std::filesystem::create_directories(tmp_ / ".config");
@@ -79,7 +79,7 @@ TEST(ProgramFolder, IsFoundThroughARelativeSymbolicLink)
     if (pid == 0) {
         dup2(out[1], 1);
         close(out[0]);
-        if (chdir(tmp.path().c_str()) != 0)
+        if (chdir(tmp.dir().c_str()) != 0)
             _exit(2);
         setenv("RESTAVIO_TEST_PRINT_PROGRAM_FOLDER", "1", 1);
         execl("elsewhere/link", "elsewhere/link", (char *)nullptr);

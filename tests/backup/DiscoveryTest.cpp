@@ -6,7 +6,7 @@
 #include "Mbdb.h"
 
 #include "BackupBuilder.h"
-#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,6 +17,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
 
 namespace fs = std::filesystem;
 
@@ -37,32 +40,7 @@ std::vector<const BackupEntry *> Entries(const BackupList &list)
 
 std::string Text(const char *text) { return text ? text : "<null>"; }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const char *value) : name_(name)
-    {
-        if (const char *old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-        tzset();
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-        tzset();
-    }
-
-private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 class Discovery : public ::testing::Test {
 protected:

@@ -3,11 +3,14 @@
 #include "Mbdb.h"
 
 #include "BackupBuilder.h"
-#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
 
 namespace {
 

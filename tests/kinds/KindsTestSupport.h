@@ -5,6 +5,7 @@
 
 #include "BackupBuilder.h"
 #include "DeviceDatabases.h"
+#include "TestFiles.h"
 #include "ZV_IB.h"
 
 #include <gtest/gtest.h>
@@ -22,51 +23,8 @@
 
 namespace kindtest {
 
-// Sets an environment variable for one scope and restores it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const char *value) : name_(name) {
-        if (const char *old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-        tzset();
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-        tzset();
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
-
-class TempRoot {
-public:
-    explicit TempRoot(const std::string &tag = "kinds") {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("zvib-" + tag + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern + "/";
-    }
-    ~TempRoot() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempRoot(const TempRoot &) = delete;
-    TempRoot &operator=(const TempRoot &) = delete;
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using testsupport::ScopedEnv;
+using TempRoot = testsupport::TempFolder;
 
 struct PlistDeleter {
     void operator()(plist_t p) const { plist_free(p); }

@@ -1,6 +1,8 @@
 // The shared file and text helpers: conversions, file facts, UTF-8 opens.
 #include "ZVTool.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,19 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zvtool-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using testsupport::TempFolder;
 
 std::string Utf8Of(const char16_t *wide)
 {
@@ -118,26 +108,26 @@ TEST(ZVToolText, ConversionsAreSafeOnManyThreadsAtOnce)
 TEST(ZVToolFiles, ExistenceAndSize)
 {
     TempFolder tmp;
-    const std::string empty = tmp.path() + "/empty";
-    const std::string full = tmp.path() + "/full";
+    const std::string empty = tmp.dir() + "/empty";
+    const std::string full = tmp.dir() + "/full";
     std::ofstream(empty).close();
     std::ofstream(full) << "12345";
 
     EXPECT_TRUE(ZVIsFileExists(empty.c_str()));
-    EXPECT_TRUE(ZVIsFileExists(tmp.path().c_str()));
-    EXPECT_FALSE(ZVIsFileExists((tmp.path() + "/missing").c_str()));
+    EXPECT_TRUE(ZVIsFileExists(tmp.dir().c_str()));
+    EXPECT_FALSE(ZVIsFileExists((tmp.dir() + "/missing").c_str()));
     EXPECT_FALSE(ZVIsFileExists(nullptr));
 
     EXPECT_EQ(ZVGetFileSize(full.c_str()), 5u);
     EXPECT_EQ(ZVGetFileSize(empty.c_str()), 0u);
-    EXPECT_EQ(ZVGetFileSize((tmp.path() + "/missing").c_str()), 0u);
-    EXPECT_EQ(ZVGetFileSize(tmp.path().c_str()), 0u);
+    EXPECT_EQ(ZVGetFileSize((tmp.dir() + "/missing").c_str()), 0u);
+    EXPECT_EQ(ZVGetFileSize(tmp.dir().c_str()), 0u);
 }
 
 TEST(ZVToolFiles, OpensByNonAsciiUtf8Path)
 {
     TempFolder tmp;
-    const std::string folder = tmp.path() + "/J\xC3\xBCrgen\xE7\x9A\x84iPhone";
+    const std::string folder = tmp.dir() + "/J\xC3\xBCrgen\xE7\x9A\x84iPhone";
     fs::create_directory(folder);
     const std::string path = folder + "/\xF0\x9F\x93\xB1.txt";
     {

@@ -100,16 +100,10 @@ RecordList Calendar::Extract(const Mbdb *manifest, int32_t flag) {
     if (!items_.empty())
         return Build(flag);
     manifest_ = manifest;
-    for (const StoredFile &file : DatabaseFiles(manifest, CalendarDb)) {
-        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-        ReadItems(db.get(), items_);
-    }
+    ReadEachDatabase(manifest, CalendarDb, [&](sqlite3 *db) { ReadItems(db, items_); });
     // From iOS 13 on, reminders have stores of their own.
     if (manifest) {
-        for (const StoredFile &file : ReminderStoreFiles(*manifest)) {
-            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-            ReadReminderStore(db.get(), items_);
-        }
+        ReadEachDatabase(*manifest, ReminderStoreFiles(*manifest), [&](sqlite3 *db) { ReadReminderStore(db, items_); });
     }
     return Build(flag);
 }
@@ -157,10 +151,7 @@ RecordList Photo::Extract(const Mbdb *manifest, int32_t flag) {
     if (!items_.empty())
         return Build(flag);
     manifest_ = manifest;
-    for (const StoredFile &file : DatabaseFiles(manifest, PhotosDb)) {
-        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-        ReadAssets(db.get(), items_);
-    }
+    ReadEachDatabase(manifest, PhotosDb, [&](sqlite3 *db) { ReadAssets(db, items_); });
     if (manifest) {
         for (GenericAsset &asset : items_) {
             asset.path = LocateStoredFile(*manifest, asset.queryPath);

@@ -134,11 +134,10 @@ void Contact::Load(const Mbdb *manifest) {
     if (!maps_.empty())
         return;
     manifest_ = manifest;
-    for (const StoredFile &file : DatabaseFiles(manifest, AddressBookDb)) {
+    ReadEachDatabase(manifest, AddressBookDb, [&](sqlite3 *db) {
         maps_.emplace_back();
-        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-        ReadAddressBook(db.get(), maps_.back());
-    }
+        ReadAddressBook(db, maps_.back());
+    });
     if (maps_.empty())
         return;
     // Orders follow the lookup's reading order: books, persons by id, values.

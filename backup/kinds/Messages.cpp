@@ -170,10 +170,7 @@ RecordList SmsAttachment::Extract(const Mbdb *manifest, int32_t) {
     if (!items_.empty())
         return Build();
     manifest_ = manifest;
-    for (const StoredFile &file : DatabaseFiles(manifest, SmsDb)) {
-        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-        ReadAttachments(db.get(), items_);
-    }
+    ReadEachDatabase(manifest, SmsDb, [&](sqlite3 *db) { ReadAttachments(db, items_); });
     if (manifest) {
         for (AttachmentAsset &asset : items_) {
             asset.path = LocateStoredFile(*manifest, asset.queryPath);

@@ -48,16 +48,11 @@ void Note::ReadNoteStore(sqlite3 *db, plist_t result) {
 
 RecordList Note::Extract(const Mbdb *manifest, int32_t) {
     plist_t result = plist_new_array();
-    for (const StoredFile &file : DatabaseFiles(manifest, NotesDb)) {
-        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-        ReadNotes(db.get(), result);
-    }
+    ReadEachDatabase(manifest, NotesDb, [&](sqlite3 *db) { ReadNotes(db, result); });
     // Notes of current devices live in the notes app's group container.
     if (manifest) {
-        for (const StoredFile &file : StoredFilesForPath(*manifest, kNoteStorePath, kNoteStoreDomain)) {
-            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-            ReadNoteStore(db.get(), result);
-        }
+        ReadEachDatabase(*manifest, StoredFilesForPath(*manifest, kNoteStorePath, kNoteStoreDomain),
+                         [&](sqlite3 *db) { ReadNoteStore(db, result); });
     }
     return result;
 }
@@ -172,16 +167,11 @@ RecordList History::Extract(const Mbdb *manifest, int32_t) {
     }
     // Current devices keep the history in a database instead.
     if (manifest) {
-        for (const StoredFile &file : StoredFilesForPath(*manifest, kSafariHistoryDbPath)) {
-            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-            ReadHistoryDb(db.get(), result);
-        }
+        ReadEachDatabase(*manifest, StoredFilesForPath(*manifest, kSafariHistoryDbPath),
+                         [&](sqlite3 *db) { ReadHistoryDb(db, result); });
     }
     const std::string now = NowText();  // bookmarks carry no visit time of their own
-    for (const StoredFile &file : DatabaseFiles(manifest, SafariBookmarksDb)) {
-        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-        ReadBookmarks(db.get(), now, result);
-    }
+    ReadEachDatabase(manifest, SafariBookmarksDb, [&](sqlite3 *db) { ReadBookmarks(db, now, result); });
     return result;
 }
 
@@ -369,17 +359,12 @@ RecordList Recording::Extract(const Mbdb *manifest, int32_t) {
     if (!items_.empty())
         return Build();
     manifest_ = manifest;
-    for (const StoredFile &file : DatabaseFiles(manifest, RecordingsDb)) {
-        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-        ReadRecordings(db.get(), items_);
-    }
+    ReadEachDatabase(manifest, RecordingsDb, [&](sqlite3 *db) { ReadRecordings(db, items_); });
     if (manifest) {
         // Found by its file name: the database moved into the app's group
         // container on later systems.
-        for (const StoredFile &file : StoredFilesForFileName(*manifest, kCloudRecordingsName)) {
-            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-            ReadCloudRecordings(db.get(), items_);
-        }
+        ReadEachDatabase(*manifest, StoredFilesForFileName(*manifest, kCloudRecordingsName),
+                         [&](sqlite3 *db) { ReadCloudRecordings(db, items_); });
     }
     LocateAudioFiles();
     return Build();

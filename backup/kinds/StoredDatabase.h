@@ -107,6 +107,23 @@ std::string FindLogStoredName(const Mbdb &manifest, const StoredFile &file);
 // manifest.
 std::vector<StoredFile> DatabaseFiles(const Mbdb *manifest, BackupDatabase which);
 
+// Opens each of `files` in turn and hands its handle to `read` (null when it
+// could not be opened); each copy is closed before the next one opens.
+template <class Read>
+void ReadEachDatabase(const Mbdb &manifest, const std::vector<StoredFile> &files, Read &&read) {
+    for (const StoredFile &file : files) {
+        DeviceDatabase db = OpenStoredDatabase(manifest, file);
+        read(db.get());
+    }
+}
+
+// The same over one of the manifest's database lists; nothing without a manifest.
+template <class Read>
+void ReadEachDatabase(const Mbdb *manifest, BackupDatabase which, Read &&read) {
+    if (manifest)
+        ReadEachDatabase(*manifest, DatabaseFiles(manifest, which), read);
+}
+
 // Row callback: the column count, the column texts (null for SQL NULL).
 using RowFunction = std::function<void(int columns, char **values)>;
 

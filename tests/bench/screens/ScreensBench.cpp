@@ -29,6 +29,7 @@
 #include "SkRecoveryListWindow.h"
 #include "SkTreeCtrl.h"
 #include "SkinPicture.h"
+#include "TestToolkit.h"
 
 namespace {
 
@@ -85,11 +86,6 @@ Outcome RunUntil(const std::function<bool()> &done, double timeout = 600)
     return outcome;
 }
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -110,14 +106,8 @@ int main(int argc, char **argv)
     }
     setenv("RESTAVIO_BACKUP_ROOT", root.c_str(), 1);
 
-    wxApp::SetInstance(new BenchApp);
-    int wxArgc = 1;
-    char *wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
+    if (!testsupport::StartToolkit(argv[0]))
         return 1;
-    }
-    wxTheApp->CallOnInit();
     wxLog::SetLogLevel(wxLOG_Info);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxInitAllImageHandlers();

@@ -13,6 +13,7 @@
 #include "ItemModel.h"
 #include "SkKindMessageWindow.h"
 #include "SkinPicture.h"
+#include "TestToolkit.h"
 
 namespace {
 
@@ -23,21 +24,12 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "needs a display (try xvfb-run)\n");
+    if (!testsupport::StartToolkit(argv[0]))
         return 1;
-    }
-    wxTheApp->CallOnInit();
     EnsureSkinHandlers();
     SetSkinFolder(argc > 1 ? wxString(argv[1]) : wxString(RESTAVIO_STAGE_DIR));
 
@@ -85,7 +77,6 @@ int main(int argc, char **argv)
             delete m;
     }
     delete frame;
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    testsupport::StopToolkit();
     return 0;
 }

@@ -388,7 +388,8 @@ void SkRecoveryKindWindow::OnPhotoCellClicked(wxGridEvent &event)
     static_cast<LvGrid *>(grid)->RefreshCell(row, col);
 }
 
-void SkRecoveryKindWindow::SetAllChecks(bool state)
+void SkRecoveryKindWindow::ForEachCheckBox(
+    const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const
 {
     if (!currentGrid_ || !device_)
         return;
@@ -400,38 +401,26 @@ void SkRecoveryKindWindow::SetAllChecks(bool state)
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < kPhotoColumns && r * kPhotoColumns + c <= n - 1; ++c) {
                 if (SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, c))
-                    renderer->checked = state ? 1 : 0;
+                    visit(*renderer, r * kPhotoColumns + c);
             }
         }
         return;
     }
     for (int r = 0; r < rows; ++r) {
         if (SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, 0))
-            renderer->checked = state ? 1 : 0;
+            visit(*renderer, r);
     }
+}
+
+void SkRecoveryKindWindow::SetAllChecks(bool state)
+{
+    ForEachCheckBox([state](SkPhotoCheckCellRender &box, int32_t) { box.checked = state ? 1 : 0; });
 }
 
 void SkRecoveryKindWindow::CollectCheckedIndices(std::vector<int32_t> &indices) const
 {
-    if (!currentGrid_ || !device_)
-        return;
-    const int rows = currentGrid_->GetNumberRows();
-    if (IsPhotoKind(currentKind_)) {
-        if (!device_->kindItems[currentKind_])
-            return;
-        const int n = static_cast<int>(device_->kindItems[currentKind_]->size());
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < kPhotoColumns && r * kPhotoColumns + c <= n - 1; ++c) {
-                SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, c);
-                if (renderer && renderer->checked)
-                    indices.push_back(r * kPhotoColumns + c);
-            }
-        }
-        return;
-    }
-    for (int r = 0; r < rows; ++r) {
-        SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, 0);
-        if (renderer && renderer->checked)
-            indices.push_back(r);
-    }
+    ForEachCheckBox([&indices](SkPhotoCheckCellRender &box, int32_t index) {
+        if (box.checked)
+            indices.push_back(index);
+    });
 }

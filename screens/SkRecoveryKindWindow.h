@@ -3,6 +3,7 @@
 #ifndef SK_RECOVERY_KIND_WINDOW_H
 #define SK_RECOVERY_KIND_WINDOW_H
 
+#include <functional>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -20,6 +21,7 @@ class wxGridEvent;
 class wxThreadEvent;
 class LvGrid;
 class SkKindMessageWindow;
+class SkPhotoCheckCellRender;
 class SkTreeCtrl;
 class SkWordButton;
 struct TaskRecord;
@@ -100,6 +102,9 @@ protected:
 
 private:
     void ShowProgress();
+    // Calls `visit` with the check box of every item in the current grid and
+    // the item's index in the kind's list.
+    void ForEachCheckBox(const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const;
 
     SkWordButton *backButton_ = nullptr;
     SkWordButton *recoverButton_ = nullptr;

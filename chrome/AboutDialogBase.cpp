@@ -7,7 +7,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
-#include <wx/dcmemory.h>
 #include <wx/datetime.h>
 #include <wx/hyperlink.h>
 #include <wx/region.h>
@@ -18,6 +17,7 @@
 #include "SkBitmapButton.h"
 #include "SkHyperLinkCtrl.h"
 #include "SkStaticBitmap.h"
+#include "WindowShape.h"
 #include "SkStaticText.h"
 #include "SkinPicture.h"
 
@@ -162,16 +162,7 @@ void AboutDialogBase::ApplyRoundedShape(int width, int height)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (width <= 0 || height <= 0)
         return;
-    wxBitmap mask(width, height);
-    {
-        wxMemoryDC dc(mask);
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-        dc.SetPen(*wxWHITE_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRoundedRectangle(0, 0, width, height, 8);
-    }
-    SetShape(wxRegion(mask, *wxBLACK, 0));
+    SetShape(RoundedWindowRegion(width, height, 8));
 }
 
 void AboutDialogBase::OnPaint(wxPaintEvent &)

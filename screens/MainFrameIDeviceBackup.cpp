@@ -6,7 +6,6 @@
 
 #include <wx/bmpbndl.h>
 #include <wx/custombgwin.h>
-#include <wx/dcmemory.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/panel.h>
@@ -20,6 +19,7 @@
 #include "Tasks.h"
 #include "SkToolbar.h"
 #include "TitleWindow.h"
+#include "WindowShape.h"
 #include "FaceValues.h"
 #include "SkinPicture.h"
 #include "SkRecoveryKindWindow.h"
@@ -97,18 +97,7 @@ bool MainFrameIDeviceBackup::Create(wxWindowID id, const wxString &)
 
 wxRegion MainFrameIDeviceBackup::RoundedRegion(int width, int height, double radius)
 {
-    if (width <= 0 || height <= 0)
-        return wxRegion();
-    wxBitmap mask(width, height);
-    {
-        wxMemoryDC dc(mask);
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-        dc.SetPen(*wxWHITE_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRoundedRectangle(0, 0, width, height, radius);
-    }
-    return wxRegion(mask, *wxBLACK, 0);
+    return RoundedWindowRegion(width, height, radius);
 }
 
 void MainFrameIDeviceBackup::SetupLocale(int language)

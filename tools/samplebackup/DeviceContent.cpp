@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -683,6 +684,39 @@ void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts) {
                      V("IMG_" + Digits(static_cast<uint64_t>(i % 10000), 4) + ".JPG")});
         Exec(db, "COMMIT");
     });
+}
+
+bool ParseContentCounts(const std::string &list, sample::ContentCounts &counts)
+{
+    std::map<std::string, int *> fields = {
+        {"calls", &counts.calls},           {"contacts", &counts.contacts},
+        {"numbersPerContact", &counts.numbersPerContact},
+        {"messages", &counts.messages},     {"conversations", &counts.conversations},
+        {"photos", &counts.photos},         {"notes", &counts.notes},
+        {"events", &counts.events},         {"reminders", &counts.reminders},
+        {"recordings", &counts.recordings}, {"historyItems", &counts.historyItems},
+        {"bookmarks", &counts.bookmarks},   {"attachments", &counts.attachments},
+    };
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string item = list.substr(start, end - start);
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos)
+            return false;
+        const auto it = fields.find(item.substr(0, eq));
+        if (it == fields.end())
+            return false;
+        char *rest = nullptr;
+        const long value = std::strtol(item.c_str() + eq + 1, &rest, 10);
+        if (*rest != 0 || value < 0 || value > 100000000)
+            return false;
+        *it->second = static_cast<int>(value);
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace sample

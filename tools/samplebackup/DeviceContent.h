@@ -23,6 +23,10 @@ struct ContentCounts {
     int attachments = 1000;
 };
 
+// Reads "NAME=N,..." (names as the fields above) into `counts`; false on an
+// unknown name or a value that is not a whole number from 0 to 100,000,000.
+bool ParseContentCounts(const std::string &list, ContentCounts &counts);
+
 // Believable content in every category (a few dozen items each).
 void AddDemoContent(BackupBuilder &builder);
 

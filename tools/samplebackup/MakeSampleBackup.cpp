@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
@@ -30,39 +29,6 @@ void Usage()
                  "  --date SECONDS         \"Last Backup Date\" as seconds since 1970 (UTC)\n"
                  "  --omit KEY             leave a fact out: device-name, serial, date,\n"
                  "                         encryption\n");
-}
-
-bool ParseCounts(const std::string &list, sample::ContentCounts &counts)
-{
-    std::map<std::string, int *> fields = {
-        {"calls", &counts.calls},           {"contacts", &counts.contacts},
-        {"numbersPerContact", &counts.numbersPerContact},
-        {"messages", &counts.messages},     {"conversations", &counts.conversations},
-        {"photos", &counts.photos},         {"notes", &counts.notes},
-        {"events", &counts.events},         {"reminders", &counts.reminders},
-        {"recordings", &counts.recordings}, {"historyItems", &counts.historyItems},
-        {"bookmarks", &counts.bookmarks},   {"attachments", &counts.attachments},
-    };
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string item = list.substr(start, end - start);
-        const size_t eq = item.find('=');
-        if (eq == std::string::npos)
-            return false;
-        const auto it = fields.find(item.substr(0, eq));
-        if (it == fields.end())
-            return false;
-        char *rest = nullptr;
-        const long value = std::strtol(item.c_str() + eq + 1, &rest, 10);
-        if (*rest != 0 || value < 0 || value > 100000000)
-            return false;
-        *it->second = static_cast<int>(value);
-        start = end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -92,7 +58,7 @@ int main(int argc, char **argv)
         } else if (arg == "--large") {
             large = true;
             if (hasValue && std::strncmp(argv[i + 1], "--", 2) != 0) {
-                if (!ParseCounts(argv[++i], counts)) {
+                if (!sample::ParseContentCounts(argv[++i], counts)) {
                     std::fprintf(stderr, "make-sample-backup: bad counts: %s\n", argv[i]);
                     return 2;
                 }

@@ -154,37 +154,6 @@ sample::FileEntry FillerEntry(int i) {
     return e;
 }
 
-bool ParseCounts(const std::string &list, sample::ContentCounts &counts) {
-    const std::pair<const char *, int *> fields[] = {
-        {"calls", &counts.calls},           {"contacts", &counts.contacts},
-        {"numbersPerContact", &counts.numbersPerContact},
-        {"messages", &counts.messages},     {"conversations", &counts.conversations},
-        {"photos", &counts.photos},         {"notes", &counts.notes},
-        {"events", &counts.events},         {"reminders", &counts.reminders},
-        {"recordings", &counts.recordings}, {"historyItems", &counts.historyItems},
-        {"bookmarks", &counts.bookmarks},   {"attachments", &counts.attachments},
-    };
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string item = list.substr(start, end - start);
-        const size_t eq = item.find('=');
-        bool known = false;
-        for (const auto &field : fields) {
-            if (eq != std::string::npos && item.compare(0, eq, field.first) == 0 && std::strlen(field.first) == eq) {
-                *field.second = std::atoi(item.c_str() + eq + 1);
-                known = true;
-            }
-        }
-        if (!known)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 struct Statements {
     sample::DevicePath where;
     std::string sql;
@@ -209,7 +178,7 @@ int main(int argc, char **argv) {
             records = std::atol(argv[++i]);
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
-        } else if (!ParseCounts(argv[i], counts)) {
+        } else if (!sample::ParseContentCounts(argv[i], counts)) {
             std::fprintf(stderr, "usage: bench_scan [--keep FOLDER] [--records N] [--repeat N] [NAME=N,...]\n");
             return 2;
         }

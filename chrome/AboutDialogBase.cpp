@@ -12,6 +12,7 @@
 #include <wx/region.h>
 #include <wx/settings.h>
 
+#include "CaptionButton.h"
 #include "DomainOption.h"
 #include "Paths.h"
 #include "SkBitmapButton.h"
@@ -74,17 +75,7 @@ void AboutDialogBase::CreateCaptionButtons()
     const int width = GetSize().GetWidth();
     auto makeButton = [&](int id, const char *normal, const char *hover, const char *pressed,
                           int rightEdge) {
-        wxBitmap *normalPicture = LoadSkinPicture(normal);
-        const wxSize size = normalPicture->IsOk() ? normalPicture->GetSize() : wxSize(0, 0);
-        const wxPoint at(rightEdge - size.GetWidth(), 2);
-        auto *button = new SkBitmapButton(this, id, at, size);
-        button->SetPictures(normalPicture, LoadSkinPicture(pressed), LoadSkinPicture(hover));
-        if (background_ && background_->IsOk()) {
-            std::unique_ptr<wxBitmap> slice(
-                CropPicture(*background_, at.x, at.y, size.GetWidth(), size.GetHeight()));
-            button->SetParentBackground(*slice);
-        }
-        return button;
+        return MakeCaptionButton(this, background_, id, normal, hover, pressed, rightEdge, 2);
     };
     SkBitmapButton *close = makeButton(kCloseId, "image/titlebar/close_normal.png",
                                        "image/titlebar/close_hover.png",

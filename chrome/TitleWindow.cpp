@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "AboutDialog.h"
+#include "CaptionButton.h"
 #include "DomainOption.h"
 #include "Events.h"
 #include "SkBitmapButton.h"
@@ -84,17 +85,7 @@ bool TitleWindow::Create(wxBitmap *background, wxWindow *parent, const wxPoint &
     const int parentWidth = parent->GetSize().GetWidth();
     auto makeButton = [&](int id, const char *normal, const char *hover, const char *pressed,
                           int rightEdge) {
-        wxBitmap *normalPicture = LoadSkinPicture(normal);
-        const wxSize size = normalPicture->IsOk() ? normalPicture->GetSize() : wxSize(0, 0);
-        const wxPoint at(rightEdge - size.GetWidth(), 0);
-        auto *button = new SkBitmapButton(this, id, at, size);
-        button->SetPictures(normalPicture, LoadSkinPicture(pressed), LoadSkinPicture(hover));
-        if (background_ && background_->IsOk()) {
-            std::unique_ptr<wxBitmap> slice(CropPicture(*background_, at.x, at.y,
-                                                        size.GetWidth(), size.GetHeight()));
-            button->SetParentBackground(*slice);
-        }
-        return button;
+        return MakeCaptionButton(this, background_, id, normal, hover, pressed, rightEdge, 0);
     };
     closeButton_ = makeButton(kCloseId, "image/titlebar/close_normal.png",
                               "image/titlebar/close_hover.png",

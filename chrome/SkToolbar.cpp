@@ -48,23 +48,21 @@ bool SkToolbar::Create(wxBitmap *background, wxWindow *parent, const wxPoint &po
     backgroundHeight_ = size.GetHeight();
 
     const FaceRect r = FaceAt("/face/toolwindow/home-button");
-    homeButton_ = new SkBottomWordButton;
-    homeButton_->Create(this, kHomeId, wxPoint(r.x, r.y));
-    homeButton_->SetPictures(LoadSkinBitmap("image/toolbar/home-normal.png"), 0, 0,
-                             LoadSkinBitmap("image/toolbar/home-current.png"),
-                             LoadSkinBitmap("image/toolbar/home-pressed.png"));
-    if (background_)
-        homeButton_->SetParentBackground(*background_);
-    homeButton_->SetLabelGap(r.height);
-
-    helpButton_ = new SkBottomWordButton;
-    helpButton_->Create(this, kHelpId, wxPoint(r.x + homeButton_->GetSize().GetWidth(), r.y));
-    helpButton_->SetPictures(LoadSkinBitmap("image/toolbar/help-normal.png"), 0, 0,
-                             LoadSkinBitmap("image/toolbar/help-current.png"),
-                             LoadSkinBitmap("image/toolbar/help-pressed.png"));
-    if (background_)
-        helpButton_->SetParentBackground(*background_);
-    helpButton_->SetLabelGap(r.height);
+    auto makeButton = [&](int id, const wxPoint &at, const char *normal, const char *current,
+                          const char *pressed) {
+        auto *button = new SkBottomWordButton;
+        button->Create(this, id, at);
+        button->SetPictures(LoadSkinBitmap(normal), 0, 0, LoadSkinBitmap(current), LoadSkinBitmap(pressed));
+        if (background_)
+            button->SetParentBackground(*background_);
+        button->SetLabelGap(r.height);
+        return button;
+    };
+    homeButton_ = makeButton(kHomeId, wxPoint(r.x, r.y), "image/toolbar/home-normal.png",
+                             "image/toolbar/home-current.png", "image/toolbar/home-pressed.png");
+    helpButton_ = makeButton(kHelpId, wxPoint(r.x + homeButton_->GetSize().GetWidth(), r.y),
+                             "image/toolbar/help-normal.png", "image/toolbar/help-current.png",
+                             "image/toolbar/help-pressed.png");
 
     helpButton_->Bind(wxEVT_SIZE, &SkToolbar::OnHelpButtonSize, this);
     ApplyLabels();

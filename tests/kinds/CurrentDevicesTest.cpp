@@ -20,10 +20,6 @@ using Format = sample::BackupBuilder::ManifestFormat;
 class CurrentScan : public SampleScan {
 public:
     CurrentScan() { builder.format = Format::Db; }
-
-    void Store(const sample::ModernPath &where, const std::function<void(sqlite3 *)> &fill) {
-        ASSERT_TRUE(builder.AddDatabase(where.domain, where.path, fill));
-    }
 };
 
 std::vector<std::string> Texts(plist_t list, const char *key) {
@@ -261,7 +257,7 @@ TEST(CurrentDevices, CallsInBothLogsAreListedOnce) {
                  " ('(555) 010-0001', " + unix + ", 10, 4), ('(555) 010-0001', " + unix + ", 10, 4),"
                  " ('5550100002', " + unix + ", 20, 5)");
     });
-    scan.Store(sample::kCallHistoryStore, [&](sqlite3 *db) {
+    scan.Database(sample::kCallHistoryStore, [&](sqlite3 *db) {
         sample::CreateCallRecordTables(db);
         sample::InsertCallRecord(db, {"5550100001", double(t) + 1.5, 10, false, true, "us", ""});  // same call
         sample::InsertCallRecord(db, {"5550100001", double(t) + 5, 3, true, true, "us", ""});      // another one
@@ -281,7 +277,7 @@ TEST(CurrentDevices, CallsInBothLogsAreListedOnce) {
 TEST(CurrentDevices, CallStoreAloneAndBrokenStores) {
     {
         CurrentScan scan;
-        scan.Store(sample::kCallHistoryStore, [](sqlite3 *db) {
+        scan.Database(sample::kCallHistoryStore, [](sqlite3 *db) {
             sample::CreateCallRecordTables(db);
             sample::InsertCallRecord(db, {"+15550100", 0, 59, false, true, "", ""});
         });
@@ -292,7 +288,7 @@ TEST(CurrentDevices, CallStoreAloneAndBrokenStores) {
         EXPECT_EQ(Str(At(calls.get(), 0), "country_code"), "");
     }
     CurrentScan scan;
-    scan.Store(sample::kCallHistoryStore, [](sqlite3 *db) { Exec(db, "CREATE TABLE ZCALLRECORD_OTHER (x);"); });
+    scan.Database(sample::kCallHistoryStore, [](sqlite3 *db) { Exec(db, "CREATE TABLE ZCALLRECORD_OTHER (x);"); });
     scan.builder.AddFile(sample::kNoteStore.domain, sample::kNoteStore.path, "not a database");
     scan.builder.AddFile(sample::kSafariHistoryDb.domain, sample::kSafariHistoryDb.path, std::string(4096, '\0'));
     EXPECT_EQ(scan.Extract(KindCallHistory).get(), nullptr);
@@ -381,7 +377,7 @@ TEST(CurrentDevices, RemindersStoresBesideTheCalendar) {
 // Later systems keep the database in the app's group container.
 TEST(CurrentDevices, CloudRecordingsAndTheirAudio) {
     CurrentScan scan;
-    scan.Store(sample::kCloudRecordingsDb, [](sqlite3 *db) {
+    scan.Database(sample::kCloudRecordingsDb, [](sqlite3 *db) {
         sample::CreateCloudRecordingTables(db);
         sample::InsertCloudRecording(db, {"20240101 120000.m4a", 725846400, 3725.9, "New Year"});
         sample::InsertCloudRecording(db, {"/var/mobile/Media/Recordings/missing.m4a", 0, 1, ""});

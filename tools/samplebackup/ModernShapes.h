@@ -6,6 +6,8 @@
 #ifndef SAMPLE_MODERN_SHAPES_H
 #define SAMPLE_MODERN_SHAPES_H
 
+#include "DeviceDatabases.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,10 +18,8 @@ struct sqlite3;
 
 namespace sample {
 
-struct ModernPath {
-    const char *domain;
-    const char *path;
-};
+// Same domain-and-path pair as the older device files.
+using ModernPath = DevicePath;
 extern const ModernPath kCallHistoryStore;   // HomeDomain Library/CallHistoryDB/CallHistory.storedata
 extern const ModernPath kNoteStore;          // AppDomainGroup-group.com.apple.notes NoteStore.sqlite
 extern const ModernPath kSafariHistoryDb;    // AppDomain-com.apple.mobilesafari Library/Safari/History.db

@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 
+#include "BigButton.h"
 #include "Events.h"
 #include "FaceValues.h"
 #include "LvGrid.h"
@@ -113,20 +114,12 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
 
     const FaceRect backAt = FaceAt("/face/kindwindow/back-button");
     const FaceRect recoverAt = FaceAt("/face/kindwindow/recover-button");
-    const FaceRect crop = FaceAt("/face/base-button/big-button-crop");
-    const wxColour labelColour = FaceColourAt("/face/base-button/big-button-crop/colour");
-    const int offsetY = FaceAt("/face/base-button/big-button-crop/offsety").y;
     auto makeButton = [&](int id, const FaceRect &at, bool connectSize) {
         auto *button = new SkWordButton;
         button->Create(this, id, wxPoint(at.x, at.y));
         if (connectSize)
             button->Bind(wxEVT_SIZE, &SkRecoveryKindWindow::OnRecoverButtonSize, this);
-        button->SetPictures(LoadSkinBitmap("image/base/big-normal.png"), crop.x, crop.width,
-                            LoadSkinBitmap("image/base/big-current.png"),
-                            LoadSkinBitmap("image/base/big-pressed.png"));
-        button->SetParentBackground(*background_);
-        button->SetForegroundColour(labelColour);
-        button->SetLabelOffsetY(offsetY);
+        DressBigButton(*button, *background_);
         return button;
     };
     backButton_ = makeButton(kBackId, backAt, false);

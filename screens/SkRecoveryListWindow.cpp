@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 
+#include "BigButton.h"
 #include "FaceValues.h"
 #include "ItemModel.h"
 #include "LvGrid.h"
@@ -73,16 +74,10 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
     }
 
     const FaceRect scan = FaceAt("/face/listwindow/scan-button");
-    const FaceRect crop = FaceAt("/face/base-button/big-button-crop");
     scanButton_ = new SkWordButton;
     scanButton_->Create(this, kScanButtonId, wxPoint(scan.x, scan.y));
     scanButton_->Bind(wxEVT_SIZE, &SkRecoveryListWindow::OnScanButtonSize, this);
-    scanButton_->SetPictures(LoadSkinBitmap("image/base/big-normal.png"), crop.x, crop.width,
-                             LoadSkinBitmap("image/base/big-current.png"),
-                             LoadSkinBitmap("image/base/big-pressed.png"));
-    scanButton_->SetParentBackground(*background_);
-    scanButton_->SetForegroundColour(FaceColourAt("/face/base-button/big-button-crop/colour"));
-    scanButton_->SetLabelOffsetY(FaceAt("/face/base-button/big-button-crop/offsety").y);
+    DressBigButton(*scanButton_, *background_);
 
     listFilled_ = false;
     Bind(wxEVT_IDLE, &SkRecoveryListWindow::OnFirstIdle, this);

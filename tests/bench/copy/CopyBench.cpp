@@ -3,6 +3,7 @@
 //
 // usage: bench_copy [MiB=1024] [FOLDER=temporary folder]
 #include "MediaExport.h"
+#include "BenchFigures.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,12 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 bool WriteRandom(const std::string &path, size_t size, std::mt19937_64 &rng)
 {

@@ -7,6 +7,7 @@
 #include "Mbdb.h"
 
 #include "BackupBuilder.h"
+#include "BenchFigures.h"
 
 #include <gcrypt.h>
 #include <malloc.h>
@@ -22,12 +23,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 // Domains and paths shaped like a real device's: many apps, deep cache paths.
 std::vector<sample::FileEntry> MakeEntries(int count)

@@ -7,6 +7,7 @@
 
 #include "BackupBuilder.h"
 #include "ModernEncoders.h"
+#include "BenchFigures.h"
 
 #include <sys/resource.h>
 
@@ -18,12 +19,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 long PeakKb()
 {

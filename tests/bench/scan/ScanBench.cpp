@@ -14,6 +14,7 @@
 #include "DeviceContent.h"
 #include "DeviceDatabases.h"
 #include "ZV_IB.h"
+#include "BenchFigures.h"
 
 #include <plist/plist.h>
 #include <fcntl.h>
@@ -35,19 +36,9 @@ extern char **environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-long StatusKb(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0)
-            return std::atol(line.c_str() + n + 1);
-    return -1;
-}
+using bench::Clock;
+using bench::Seconds;
+using bench::StatusKilobytes;
 
 int Run(const std::vector<std::string> &args, bool quiet) {
     std::vector<char *> argv;
@@ -71,7 +62,7 @@ int Run(const std::vector<std::string> &args, bool quiet) {
 // The scan alone, in a fresh process so that its peak memory is its own.
 int ScanOnly(const char *root) {
     setenv("RESTAVIO_BACKUP_ROOT", root, 1);
-    const long baseKb = StatusKb("VmRSS:");
+    const long baseKb = StatusKilobytes("VmRSS:");
     DataRecoveryService *service = CreateDataRecoveryService();
     auto start = Clock::now();
     BackupEntry *list = service->ListBackups();
@@ -95,7 +86,7 @@ int ScanOnly(const char *root) {
         counts[kind] = items ? plist_array_get_size(items) : 0u;
         plist_free(items);  // as the program does once it has copied the items
     }
-    const long peakKb = StatusKb("VmHWM:");
+    const long peakKb = StatusKilobytes("VmHWM:");
 
     // What the plist library alone needs to build trees of these shapes: the
     // time of deep copies, on a second list so that nothing comes from caches.

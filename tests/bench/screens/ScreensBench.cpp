@@ -21,6 +21,7 @@
 #include <wx/timer.h>
 
 #include "BackupBuilder.h"
+#include "BenchFigures.h"
 #include "DeviceContent.h"
 #include "FaceDescription.h"
 #include "LvGrid.h"
@@ -33,22 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-long StatusKilobytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-    return -1;
-}
+using bench::Clock;
+using bench::Seconds;
+using bench::StatusKilobytes;
 
 double ResidentMegabytes()
 {

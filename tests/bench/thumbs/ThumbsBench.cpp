@@ -5,6 +5,7 @@
 // usage: bench_thumbs [COUNT=500] [WIDTH=4000] [HEIGHT=3000] [--no-magick]
 #include "Tasks.h"
 #include "Thumbnail.h"
+#include "BenchFigures.h"
 
 #include <turbojpeg.h>
 #include <wx/image.h>
@@ -20,12 +21,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 // Photo-like content: smooth light, coloured regions and sensor noise, so the
 // files have the size and entropy of 12-megapixel phone pictures (2 to 3 MB).

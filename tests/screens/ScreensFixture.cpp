@@ -2,7 +2,6 @@
 #include "ScreensFixture.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include <wx/app.h>
 
@@ -65,8 +64,6 @@ sample::ContentCounts NoContent()
 
 SampleDevices::SampleDevices(const sample::ContentCounts &counts, bool demo)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "screens-XXXXXX").string();
-    root = mkdtemp(pattern.data());
     sample::BackupBuilder builder(root + "/0123456789abcdef0123456789abcdef01234567");
     if (demo)
         sample::AddDemoContent(builder);
@@ -90,8 +87,6 @@ SampleDevices::~SampleDevices()
         FreeiDeviceBackupService(service);
         SetRecoveryService(nullptr);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }
 
 KindScreen::KindScreen()

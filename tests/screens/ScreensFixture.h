@@ -14,6 +14,7 @@
 #include "DeviceContent.h"
 #include "ItemModel.h"
 #include "SkRecoveryKindWindow.h"
+#include "TestFiles.h"
 
 // Theme problems reported while the tests ran (no message boxes in tests).
 std::vector<wxString> &TestSkinProblems();
@@ -50,7 +51,8 @@ public:
     ~SampleDevices();
     Device *first() const { return devices.empty() ? nullptr : devices.front(); }
 
-    std::string root;
+    testsupport::TempFolder folder{"screens"};
+    std::string root = folder.dir();
     std::vector<Device *> devices;
 };
 

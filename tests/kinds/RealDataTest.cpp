@@ -2,9 +2,6 @@
 // family) wrote: each file is put into a sample backup as the device's file.
 #include "KindsTestSupport.h"
 
-#include <fstream>
-#include <iterator>
-
 using namespace kindtest;
 
 namespace {
@@ -12,8 +9,7 @@ namespace {
 const std::string kRealData = RESTAVIO_REALDATA_DIR;
 
 std::string ReadReal(const std::string &relative) {
-    std::ifstream in(kRealData + "/" + relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return testsupport::ReadBytes(kRealData + "/" + relative);
 }
 
 #define REQUIRE_REAL(relative)                                                                 \

@@ -18,27 +18,28 @@ void CreateKinds(BackupEntry &entry) {
     entry.photoKind = new Photo();
 }
 
+namespace {
+
+template <class K>
+void DeleteKind(K *&kind) {
+    delete kind;
+    kind = nullptr;
+}
+
+}  // namespace
+
 void DeleteKinds(BackupEntry &entry) {
     // Field order; the call history and message kinds only borrow the
     // contacts kind, which goes after them.
-    delete entry.callHistoryKind;
-    entry.callHistoryKind = nullptr;
-    delete entry.contactKind;
-    entry.contactKind = nullptr;
-    delete entry.smsKind;
-    entry.smsKind = nullptr;
-    delete entry.smsAttachmentKind;
-    entry.smsAttachmentKind = nullptr;
-    delete entry.noteKind;
-    entry.noteKind = nullptr;
-    delete entry.historyKind;
-    entry.historyKind = nullptr;
-    delete entry.calendarKind;
-    entry.calendarKind = nullptr;
-    delete entry.recordingKind;
-    entry.recordingKind = nullptr;
-    delete entry.photoKind;
-    entry.photoKind = nullptr;
+    DeleteKind(entry.callHistoryKind);
+    DeleteKind(entry.contactKind);
+    DeleteKind(entry.smsKind);
+    DeleteKind(entry.smsAttachmentKind);
+    DeleteKind(entry.noteKind);
+    DeleteKind(entry.historyKind);
+    DeleteKind(entry.calendarKind);
+    DeleteKind(entry.recordingKind);
+    DeleteKind(entry.photoKind);
 }
 
 namespace {

@@ -63,3 +63,13 @@ void LvGrid::RefreshCell(int row, int col)
     rect.y = y;
     GetGridWindow()->RefreshRect(rect, true);
 }
+
+void LvGrid::UseFixedLayout()
+{
+    HideCellEditControl();
+    SetCellHighlightPenWidth(0);
+    DisableDragGridSize();
+    DisableDragColSize();
+    DisableDragRowSize();
+    SetUseNativeColLabels(true);
+}

@@ -14,6 +14,9 @@ public:
     wxArrayInt GetSelectedRowsAll() const;
     // Repaints one cell; nothing for a cell of zero width or height.
     void RefreshCell(int row, int col);
+    // The look every grid of the screens shares: no cell editor, no highlight
+    // frame, sizes fixed against dragging, the toolkit's own column labels.
+    void UseFixedLayout();
 
 protected:
     void OnCellLeftClick(wxGridEvent &event);

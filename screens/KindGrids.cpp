@@ -77,12 +77,7 @@ LvGrid *SkRecoveryKindWindow::CreateTextGrid(int columns, int width)
     grid->SetScrollLineX(1);
     grid->SetLabelFont(ArialFont(FaceFontSize("/face/kindwindow/grid-label")));
     grid->SetSelectionMode(wxGrid::wxGridSelectRows);
-    grid->HideCellEditControl();
-    grid->SetCellHighlightPenWidth(0);
-    grid->DisableDragGridSize();
-    grid->DisableDragColSize();
-    grid->DisableDragRowSize();
-    grid->SetUseNativeColLabels(true);
+    grid->UseFixedLayout();
     for (int i = 0; i < columns; ++i)
         AppendGridColumn(grid, ".", 1, true);
     grid->Bind(wxEVT_GRID_SELECT_CELL, &SkRecoveryKindWindow::OnTextCellSelected, this);
@@ -100,12 +95,7 @@ LvGrid *SkRecoveryKindWindow::CreatePhotoGrid()
     grid->SetScrollLineX(1);
     grid->SetLabelFont(ArialFont(9));
     grid->SetSelectionMode(wxGrid::wxGridSelectCells);
-    grid->HideCellEditControl();
-    grid->SetCellHighlightPenWidth(0);
-    grid->DisableDragGridSize();
-    grid->DisableDragColSize();
-    grid->DisableDragRowSize();
-    grid->SetUseNativeColLabels(true);
+    grid->UseFixedLayout();
     for (int i = 0; i < kPhotoColumns; ++i)
         AppendGridColumn(grid, ".", 112, true);
     grid->SetColLabelSize(0);

@@ -57,12 +57,7 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
     grid_->SetDefaultRowSize(36);
     grid_->SetLabelFont(ArialFont(FaceFontSize("/face/listwindow/grid-label")));
     grid_->SetSelectionMode(wxGrid::wxGridSelectRows);
-    grid_->HideCellEditControl();
-    grid_->SetCellHighlightPenWidth(0);
-    grid_->DisableDragGridSize();
-    grid_->DisableDragColSize();
-    grid_->DisableDragRowSize();
-    grid_->SetUseNativeColLabels(true);
+    grid_->UseFixedLayout();
     const int widths[] = {290, 170, 138};
     for (int width : widths) {
         grid_->AppendCols(1);

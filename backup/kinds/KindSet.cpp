@@ -29,8 +29,9 @@ void DeleteKind(K *&kind) {
 }  // namespace
 
 void DeleteKinds(BackupEntry &entry) {
-    // Field order; the call history and message kinds only borrow the
-    // contacts kind, which goes after them.
+    // Field order. The call history and message kinds only borrow the
+    // contacts kind and never touch it while they are destroyed, so the
+    // message kind may outlive it by a moment.
     DeleteKind(entry.callHistoryKind);
     DeleteKind(entry.contactKind);
     DeleteKind(entry.smsKind);

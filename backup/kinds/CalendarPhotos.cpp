@@ -1,5 +1,6 @@
 // Calendar events and reminders, camera roll and other photos: two kinds that
 // each read one database and split its items into two categories.
+#include "CachedItems.h"
 #include "../../utility/ZVTool.h"
 #include "../Locator.h"
 #include "KindRows.h"
@@ -57,12 +58,9 @@ bool Calendar::ReadItems(sqlite3 *db, std::vector<CalendarItem> &items) {
 }
 
 RecordList Calendar::Build(int32_t flag) const {
-    if (items_.empty())
-        return nullptr;
-    plist_t result = plist_new_array();
-    for (const CalendarItem &item : items_) {
+    return BuildRecordList(items_, [flag](const CalendarItem &item, size_t) -> plist_t {
         if (item.type != flag)
-            continue;
+            return nullptr;
         plist_t dict = plist_new_dict();
         SetText(dict, "title", item.title);
         SetUInt(dict, "type", static_cast<uint64_t>(item.type));
@@ -74,9 +72,8 @@ RecordList Calendar::Build(int32_t flag) const {
         SetText(dict, "area", item.area);
         SetText(dict, "all_day", item.allDay);
         SetText(dict, "status", item.status);
-        plist_array_append_item(result, dict);
-    }
-    return result;
+        return dict;
+    });
 }
 
 void Calendar::ReadReminderStore(sqlite3 *db, std::vector<CalendarItem> &items) {
@@ -130,21 +127,17 @@ bool Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets) {
 }
 
 RecordList Photo::Build(int32_t flag) const {
-    if (items_.empty())
-        return nullptr;
-    plist_t result = plist_new_array();
-    for (const GenericAsset &asset : items_) {
+    return BuildRecordList(items_, [flag](const GenericAsset &asset, size_t) -> plist_t {
         if (asset.type != flag || asset.path.empty())
-            continue;
+            return nullptr;
         plist_t dict = plist_new_dict();
         SetText(dict, "file_name", asset.fileName);
         SetText(dict, "path", asset.path);
         SetUInt(dict, "size", asset.size);
         SetUInt(dict, "type", static_cast<uint64_t>(asset.type));
         SetText(dict, "query_path", asset.queryPath);
-        plist_array_append_item(result, dict);
-    }
-    return result;
+        return dict;
+    });
 }
 
 RecordList Photo::Extract(const Mbdb *manifest, int32_t flag) {
@@ -152,13 +145,8 @@ RecordList Photo::Extract(const Mbdb *manifest, int32_t flag) {
         return Build(flag);
     manifest_ = manifest;
     ReadEachDatabase(manifest, PhotosDb, [&](sqlite3 *db) { ReadAssets(db, items_); });
-    if (manifest) {
-        for (GenericAsset &asset : items_) {
-            asset.path = LocateStoredFile(*manifest, asset.queryPath);
-            if (!asset.path.empty())
-                asset.size = ZVGetFileSize(asset.path.c_str());
-        }
-    }
+    if (manifest)
+        LocateAssets(*manifest, items_);
     return Build(flag);
 }
 

@@ -1,4 +1,5 @@
 // Call history and contacts, and the number-to-name lookup other kinds use.
+#include "CachedItems.h"
 #include "ContactIndex.h"
 #include "KindRows.h"
 #include "KindText.h"
@@ -247,10 +248,7 @@ void CallHistory::NameCalls(const Mbdb *manifest) {
 }
 
 RecordList CallHistory::Build() const {
-    if (items_.empty())
-        return nullptr;
-    plist_t result = plist_new_array();
-    for (const Call &call : items_) {
+    return BuildRecordList(items_, [](const Call &call, size_t) {
         plist_t dict = plist_new_dict();
         SetText(dict, "name", call.name);
         SetText(dict, "address", call.address);
@@ -259,9 +257,8 @@ RecordList CallHistory::Build() const {
         SetText(dict, "duration", call.duration);
         SetText(dict, "country_code", call.countryCode);
         SetText(dict, "network_code", call.networkCode);
-        plist_array_append_item(result, dict);
-    }
-    return result;
+        return dict;
+    });
 }
 
 RecordList CallHistory::Extract(const Mbdb *manifest, int32_t) {

@@ -1,4 +1,5 @@
 // Conversations with their messages, and the attachments found in the backup.
+#include "CachedItems.h"
 #include "../../utility/ZVTool.h"
 #include "../Locator.h"
 #include "KindRows.h"
@@ -146,13 +147,9 @@ bool SmsAttachment::ReadAttachments(sqlite3 *db, std::vector<AttachmentAsset> &a
 }
 
 RecordList SmsAttachment::Build() const {
-    if (items_.empty())
-        return nullptr;
-    plist_t result = plist_new_array();
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const AttachmentAsset &asset = items_[i];
+    return BuildRecordList(items_, [](const AttachmentAsset &asset, size_t i) -> plist_t {
         if (asset.path.empty())
-            continue;
+            return nullptr;
         const size_t dot = asset.queryPath.rfind('.');
         const std::string ext = dot == std::string::npos ? std::string() : asset.queryPath.substr(dot);
         plist_t dict = plist_new_dict();
@@ -161,9 +158,8 @@ RecordList SmsAttachment::Build() const {
         SetUInt(dict, "size", asset.size);
         SetUInt(dict, "type", static_cast<uint64_t>(static_cast<int64_t>(asset.type)));
         SetText(dict, "query_path", asset.queryPath);
-        plist_array_append_item(result, dict);
-    }
-    return result;
+        return dict;
+    });
 }
 
 RecordList SmsAttachment::Extract(const Mbdb *manifest, int32_t) {
@@ -171,13 +167,8 @@ RecordList SmsAttachment::Extract(const Mbdb *manifest, int32_t) {
         return Build();
     manifest_ = manifest;
     ReadEachDatabase(manifest, SmsDb, [&](sqlite3 *db) { ReadAttachments(db, items_); });
-    if (manifest) {
-        for (AttachmentAsset &asset : items_) {
-            asset.path = LocateStoredFile(*manifest, asset.queryPath);
-            if (!asset.path.empty())
-                asset.size = ZVGetFileSize(asset.path.c_str());
-        }
-    }
+    if (manifest)
+        LocateAssets(*manifest, items_);
     return Build();
 }
 

@@ -1,4 +1,5 @@
 // Notes, Safari history and bookmarks, and voice memos with their audio files.
+#include "CachedItems.h"
 #include "../../utility/ZVTool.h"
 #include "../Locator.h"
 #include "KindRows.h"
@@ -328,19 +329,15 @@ void Recording::LocateAudioFiles() {
 }
 
 RecordList Recording::Build() const {
-    if (items_.empty())
-        return nullptr;
-    plist_t result = plist_new_array();
-    for (const VoiceMemos &memo : items_) {
+    return BuildRecordList(items_, [](const VoiceMemos &memo, size_t) {
         plist_t dict = plist_new_dict();
         SetText(dict, "date", memo.date);
         SetText(dict, "duration", memo.duration);
         SetText(dict, "name", memo.name);
         SetText(dict, "path", memo.path);
         SetUInt(dict, "size", memo.size);
-        plist_array_append_item(result, dict);
-    }
-    return result;
+        return dict;
+    });
 }
 
 void Recording::ReadCloudRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos) {

@@ -1,0 +1,44 @@
+// What the caching kinds share: turning their item list into a RecordList,
+// and finding the stored files of media items.
+#ifndef ZV_CACHED_ITEMS_H
+#define ZV_CACHED_ITEMS_H
+
+#include "../Locator.h"
+#include "../Mbdb.h"
+#include "../../utility/ZVTool.h"
+#include "ZV_IB.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace zvib {
+
+// NULL for an empty item list (the caching kinds' "nothing read"); otherwise
+// an array of the dictionaries that `fill`(item, index) gives, in item order.
+// `fill` returns NULL for an item the caller's filter leaves out.
+template <class Item, class Fill>
+RecordList BuildRecordList(const std::vector<Item> &items, Fill fill) {
+    if (items.empty())
+        return nullptr;
+    plist_t result = plist_new_array();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (plist_t dict = fill(items[i], i))
+            plist_array_append_item(result, dict);
+    }
+    return result;
+}
+
+// Sets each media item's stored-file path (by its device path) and size; an
+// item whose file the manifest lacks keeps an empty path.
+template <class Asset>
+void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets) {
+    for (Asset &asset : assets) {
+        asset.path = LocateStoredFile(manifest, asset.queryPath);
+        if (!asset.path.empty())
+            asset.size = ZVGetFileSize(asset.path.c_str());
+    }
+}
+
+}  // namespace zvib
+
+#endif

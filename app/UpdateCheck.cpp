@@ -14,6 +14,7 @@
 #include <wx/window.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,9 @@ namespace {
 // A dead server must not leave the check hanging.
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kTotalTimeoutSeconds = 60;
+// The description is a few lines of XML; a server that sends more is not
+// answering the check, and its body must not fill the memory meanwhile.
+constexpr size_t kMaxDescriptionBytes = 1 << 20;
 
 void InitCurlOnce()
 {
@@ -37,10 +41,15 @@ struct CurlUrlFree {
     void operator()(CURLU *u) const { if (u) curl_url_cleanup(u); }
 };
 
+// Returning less than was handed over makes the transfer fail.
 size_t Collect(char *data, size_t size, size_t count, void *user)
 {
-    static_cast<std::string *>(user)->append(data, size * count);
-    return size * count;
+    auto *body = static_cast<std::string *>(user);
+    const size_t bytes = size * count;
+    if (bytes > kMaxDescriptionBytes - std::min(body->size(), kMaxDescriptionBytes))
+        return 0;
+    body->append(data, bytes);
+    return bytes;
 }
 
 bool Download(const std::string &url, std::string &body)
@@ -58,6 +67,7 @@ bool Download(const std::string &url, std::string &body)
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // worker thread: no SIGALRM
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxDescriptionBytes));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Restavio/2.1.35");

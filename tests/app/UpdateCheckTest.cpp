@@ -76,7 +76,13 @@ private:
             auto it = responses_.find(path);
             const std::string response =
                 it != responses_.end() ? it->second : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            (void)!write(c, response.data(), response.size());
+            // A client may hang up halfway (a body it refuses): no SIGPIPE.
+            for (size_t sent = 0; sent < response.size();) {
+                const ssize_t n = send(c, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += size_t(n);
+            }
             close(c);
         }
     }
@@ -102,6 +108,14 @@ wxString Offered(const std::string &xml, const wxString &product = "Restavio")
     if (!doc.Load(in, "UTF-8"))
         return "<not xml>";
     return FindOfferedVersion(product, doc);
+}
+
+// A well-formed description that names the product, padded past any size a
+// real description has.
+std::string HugeDescription()
+{
+    return "<updates><product name=\"Restavio\" version=\"2.2.0\"/><!--" + std::string(3 << 20, 'x') +
+           "--></updates>";
 }
 
 }  // namespace
@@ -146,6 +160,8 @@ TEST(UpdateCheck, FetchesFromALocalServerWithoutBlockingTheCaller)
         {"/other-update.xml", Ok("<updates><product name=\"Else\" version=\"9.0.0\"/></updates>")},
         {"/broken-update.xml", Ok("<updates><product name=\"Restavio\"")},
         {"/moved-update.xml", "HTTP/1.1 301 Moved\r\nLocation: /ok-update.xml\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
+        {"/huge-update.xml", Ok(HugeDescription())},
+        {"/huge-unsized-update.xml", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + HugeDescription()},
     });
     ASSERT_GT(server.port(), 0);
     const struct {
@@ -157,6 +173,9 @@ TEST(UpdateCheck, FetchesFromALocalServerWithoutBlockingTheCaller)
         {"/broken-update.xml", ""},
         {"/missing-update.xml", ""},  // 404
         {"/moved-update.xml", "2.2.0"},
+        // Bodies far beyond a description's size are refused, announced or not.
+        {"/huge-update.xml", ""},
+        {"/huge-unsized-update.xml", ""},
     };
     for (const auto &c : cases) {
         EventSink sink;

@@ -2,6 +2,8 @@
 #ifndef RESTAVIO_EVENTS_H
 #define RESTAVIO_EVENTS_H
 
+#include <functional>
+
 #include <wx/event.h>
 
 // Update check result, queued to the top window. GetString(): the offered
@@ -33,6 +35,11 @@ public:
     wxEvent *Clone() const override;
 
     void *payload = nullptr;
+    // Window-thread work that must run before the payload is used (for
+    // TASK_THUMBNAILS_READY: the batch's bitmaps, which GTK lets only the
+    // window thread make). The receiver runs it when it takes the batch in,
+    // so that a receiver pacing its batches paces this work too.
+    std::function<void()> prepare;
 
 private:
     wxDECLARE_DYNAMIC_CLASS_NO_ASSIGN(SkThreadEvent);

@@ -240,6 +240,7 @@ struct ThumbnailHandOver {
 
 void DeliverThumbnails(const ThumbnailHandOver &batch)
 {
+
     std::unique_ptr<wxBitmap> placeholder;
     for (size_t k = 0; k < batch.images.size(); ++k) {
         const size_t index = size_t(batch.first) + k;
@@ -261,16 +262,15 @@ void DeliverThumbnails(const ThumbnailHandOver &batch)
 
 void QueueThumbnailBatch(TaskRecord *task, int first, int last, std::vector<wxImage> &images)
 {
-    // The images go first, as a call made on the window thread before the
-    // batch event in the same queue: by the time the screen handles the
-    // batch, every photo in its range has its bitmap.
+    // The images travel with the batch event: its receiver makes the bitmaps
+    // on the window thread before it shows the batch.
     auto handOver = std::make_shared<ThumbnailHandOver>();
     handOver->items = task->items;
     handOver->first = first;
     handOver->images.swap(images);
-    task->sink->CallAfter([handOver]() { DeliverThumbnails(*handOver); });
 
     auto *event = new SkThreadEvent(wxEVT_THREAD, TASK_THUMBNAILS_READY);
+    event->prepare = [handOver]() { DeliverThumbnails(*handOver); };
     auto *record = new TaskRecord;  // released by the batch's receiver
     record->grid = task->grid;
     record->items = task->items;

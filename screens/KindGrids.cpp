@@ -2,6 +2,7 @@
 // batches of 50 rows, photo grids filled by the thumbnail task's batches.
 #include "SkRecoveryKindWindow.h"
 
+#include <chrono>
 #include <memory>
 
 #include <wx/checkbox.h>
@@ -223,12 +224,51 @@ void SkRecoveryKindWindow::OnAddRows(wxCommandEvent &event)
     if (!record || !record->grid || !record->items)
         return;
     auto *grid = static_cast<wxGrid *>(record->grid);
-    const int size = static_cast<int>(record->items->size());
-    const int end = std::min<long>(event.GetExtraLong(), size);
-    grid->BeginBatch();
-    for (int i = std::max(0, event.GetInt()); i < end; ++i)
-        AppendTextRow(grid, RowTexts(record->kind, (*record->items)[i]));
-    grid->EndBatch();
+    ItemList *items = record->items;
+    const int kind = record->kind;
+    const int first = std::max(0, event.GetInt());
+    const long end = event.GetExtraLong();
+    RunPaced([this, grid, items, kind, first, end] {
+        const int last = std::min<long>(end, static_cast<long>(items->size()));
+        grid->BeginBatch();
+        for (int i = first; i < last; ++i)
+            AppendTextRow(grid, RowTexts(kind, (*items)[i]));
+        grid->EndBatch();
+    });
+}
+
+void SkRecoveryKindWindow::RunPaced(std::function<void()> work)
+{
+    if (pacedWork_.empty() && !PacedPassSpent())
+        work();
+    else
+        pacedWork_.push_back(std::move(work));
+}
+
+bool SkRecoveryKindWindow::PacedPassSpent()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!pacedPassOpen_) {
+        pacedPassOpen_ = true;
+        pacedPassStart_ = now;
+        return false;
+    }
+    return now - pacedPassStart_ >= pacedSlice_;
+}
+
+void SkRecoveryKindWindow::OnIdle(wxIdleEvent &event)
+{
+    // Idle time ends a pass; this one drains what the last pass left over.
+    pacedPassOpen_ = false;
+    while (!pacedWork_.empty() && !PacedPassSpent()) {
+        std::function<void()> work = std::move(pacedWork_.front());
+        pacedWork_.pop_front();
+        work();
+    }
+    pacedPassOpen_ = false;
+    if (!pacedWork_.empty())
+        event.RequestMore();
+    event.Skip();
 }
 
 void SkRecoveryKindWindow::AppendTextRow(wxGrid *grid, const std::vector<wxString> &texts)
@@ -258,11 +298,10 @@ void SkRecoveryKindWindow::AppendTextRow(wxGrid *grid, const std::vector<wxStrin
 void SkRecoveryKindWindow::StartPhotoGrid(ItemList *items, wxGrid *grid)
 {
     if (items && !items->empty() && static_cast<Photo *>(items->front())->thumbnail) {
-        auto *record = new TaskRecord;
-        record->grid = grid;
-        record->items = items;
-        AddThumbnailRows(wxString::Format("%d:%d", 0, static_cast<int>(items->size()) - 1),
-                         record);
+        TaskRecord record;
+        record.grid = grid;
+        record.items = items;
+        AddThumbnailRows(wxString::Format("%d:%d", 0, static_cast<int>(items->size()) - 1), record);
         return;
     }
     CountNewTask();
@@ -276,14 +315,20 @@ void SkRecoveryKindWindow::StartPhotoGrid(ItemList *items, wxGrid *grid)
 
 void SkRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent &event)
 {
-    AddThumbnailRows(event.GetString(),
-                     static_cast<TaskRecord *>(static_cast<SkThreadEvent &>(event).payload));
+    auto &batch = static_cast<SkThreadEvent &>(event);
+    std::unique_ptr<TaskRecord> record(static_cast<TaskRecord *>(batch.payload));
+    if (!record)
+        return;
+    RunPaced([this, range = batch.GetString().Clone(), prepare = std::move(batch.prepare), taken = *record] {
+        if (prepare)
+            prepare();
+        AddThumbnailRows(range, taken);
+    });
 }
 
-void SkRecoveryKindWindow::AddThumbnailRows(const wxString &range, TaskRecord *taken)
+void SkRecoveryKindWindow::AddThumbnailRows(const wxString &range, const TaskRecord &record)
 {
-    std::unique_ptr<TaskRecord> record(taken);
-    if (!record || !record->grid || !record->items)
+    if (!record.grid || !record.items)
         return;
     const wxArrayString parts = wxSplit(range, ':', '\\');
     long first = 0;
@@ -293,14 +338,14 @@ void SkRecoveryKindWindow::AddThumbnailRows(const wxString &range, TaskRecord *t
     if (parts.size() < 2 || !parts[1].ToLong(&last))
         last = 0;
     // Never show an index the list does not hold.
-    const long size = static_cast<long>(record->items->size());
+    const long size = static_cast<long>(record.items->size());
     first = std::max(0L, first);
     last = std::min(last, size - 1);
     if (last < first)
         return;
 
-    auto *grid = static_cast<wxGrid *>(record->grid);
-    ItemList &items = *record->items;
+    auto *grid = static_cast<wxGrid *>(record.grid);
+    ItemList &items = *record.items;
     auto photoCell = [&](int row, int col, long index) {
         auto *photo = static_cast<Photo *>(items[index]);
         auto *renderer = new SkPhotoCheckCellRender;

@@ -51,6 +51,7 @@ wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl)
     EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
     EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
     EVT_COMMAND(wxID_ANY, EVT_ADD_ROWS, SkRecoveryKindWindow::OnAddRows)
+    EVT_IDLE(SkRecoveryKindWindow::OnIdle)
 wxEND_EVENT_TABLE()
 
 SkRecoveryKindWindow::~SkRecoveryKindWindow()
@@ -279,7 +280,8 @@ void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
 
 void SkRecoveryKindWindow::OnTaskFinished(wxThreadEvent &)
 {
-    FinishPendingTask();
+    // After the batches of the task, which may still be waiting their turn.
+    RunPaced([this] { FinishPendingTask(); });
 }
 
 void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)

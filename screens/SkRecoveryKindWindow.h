@@ -3,6 +3,8 @@
 #ifndef SK_RECOVERY_KIND_WINDOW_H
 #define SK_RECOVERY_KIND_WINDOW_H
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -56,7 +58,7 @@ public:
     void QueueRowBatches(ItemList *items, wxGrid *grid, int kind);
     void AppendTextRow(wxGrid *grid, const std::vector<wxString> &texts);
     void StartPhotoGrid(ItemList *items, wxGrid *grid);
-    void AddThumbnailRows(const wxString &range, TaskRecord *record);
+    void AddThumbnailRows(const wxString &range, const TaskRecord &record);
     void SetAllChecks(bool state);
     void CollectCheckedIndices(std::vector<int32_t> &indices) const;
     // The texts of one text row of the kind, in column order.
@@ -75,6 +77,9 @@ public:
     SkKindMessageWindow *GetConversation() const { return conversation_; }
     wxGrid *GetCurrentGrid() const { return currentGrid_; }
     int GetCurrentKind() const { return currentKind_; }
+    // How long one pass of the event loop may spend on batches; tests set it
+    // to zero to see one batch per pass.
+    void SetPacedSlice(std::chrono::milliseconds slice) { pacedSlice_ = slice; }
 
 protected:
     // Start the tasks on detached worker threads; each takes its record.
@@ -94,6 +99,7 @@ protected:
     void OnCategorySelected(wxTreeEvent &event);
     void OnCheckAll(wxCommandEvent &event);
     void OnAddRows(wxCommandEvent &event);
+    void OnIdle(wxIdleEvent &event);
     void OnTextCellSelected(wxGridEvent &event);
     void OnPhotoCellClicked(wxGridEvent &event);
     void OnRecoverButtonSize(wxSizeEvent &event);
@@ -102,6 +108,10 @@ protected:
 
 private:
     void ShowProgress();
+    // Runs `work` now, or after the work queued before it when this pass of
+    // the event loop has already spent its slice (see pacedWork_).
+    void RunPaced(std::function<void()> work);
+    bool PacedPassSpent();
     // Calls `visit` with the check box of every item in the current grid and
     // the item's index in the kind's list.
     void ForEachCheckBox(const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const;
@@ -121,6 +131,15 @@ private:
     SkKindMessageWindow *conversation_ = nullptr;
     wxRect gridRect_;
     wxGrid *currentGrid_ = nullptr;
+
+    // Row and thumbnail batches arrive in floods: thousands of queued events
+    // that the toolkit would handle in one pass, freezing the window for the
+    // whole category. Each pass handles batches for a short slice of time; the
+    // rest wait here, in order, for idle time, so the window repaints between.
+    std::deque<std::function<void()>> pacedWork_;
+    std::chrono::milliseconds pacedSlice_{25};  // well under a frame's worth of lag
+    bool pacedPassOpen_ = false;
+    std::chrono::steady_clock::time_point pacedPassStart_;
 
     wxDECLARE_DYNAMIC_CLASS(SkRecoveryKindWindow);
     wxDECLARE_EVENT_TABLE();

@@ -117,6 +117,8 @@ private:
     void OnThread(wxThreadEvent &event)
     {
         auto *sk = dynamic_cast<SkThreadEvent *>(&event);
+        if (sk && sk->prepare)
+            sk->prepare();  // as a receiver does before it uses the batch
         Received r{event.GetId(), event.GetString(), sk ? sk->payload : nullptr, sk != nullptr};
         if (onEvent)
             onEvent(r);

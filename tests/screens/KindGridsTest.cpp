@@ -2,6 +2,7 @@
 // check marks, "Check All" and the collected indices.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/grid.h>
 
@@ -85,6 +86,52 @@ TEST(KindGrids, TextRowsArriveInBatchesOfFifty)
             EXPECT_TRUE(Collected(ks).empty());
         }
     }
+}
+
+TEST(KindGrids, FloodsOfBatchesWaitForIdleTimeInOrder)
+{
+    // With no time to spare per pass, each pass of the event loop takes one
+    // batch and the rest wait for idle time, each idle pass taking one more.
+    sample::ContentCounts counts = NoContent();
+    counts.calls = 230;
+    counts.photos = 60;  // 48 in the camera roll: batches of 20, 20 and 8
+    SampleDevices sample(counts);
+    Device *device = sample.first();
+    KindScreen ks;
+    ks.screen->SetPacedSlice(std::chrono::milliseconds(0));
+    ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(device));
+    Pump();
+
+    ks.Select(KindNotes);
+    ks.Select(KindCallHistory);
+    wxGrid *calls = ks.screen->GetCurrentGrid();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(calls->GetNumberRows(), 50);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(calls->GetNumberRows(), 100);
+    Pump();
+    ASSERT_EQ(calls->GetNumberRows(), 230);
+    const ItemList &items = *device->kindItems[KindCallHistory];
+    for (int row = 0; row < 230; ++row)
+        ASSERT_EQ(calls->GetCellValue(row, 1), SkRecoveryKindWindow::RowTexts(KindCallHistory, items[row])[1])
+            << "row " << row;
+
+    // Photos: the thumbnail task's end waits behind its batches, so Back
+    // stays disabled until the last photo row is in.
+    ks.Select(KindCameraRoll);
+    wxGrid *photos = ks.screen->GetCurrentGrid();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(photos->GetNumberRows(), 4);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(photos->GetNumberRows(), 8);
+    EXPECT_EQ(ks.screen->GetPendingTasks(), 1);
+    EXPECT_FALSE(ks.screen->GetBackButton()->IsEnabled());
+    Pump();
+    EXPECT_EQ(photos->GetNumberRows(), 10);
+    EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
+    EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
+    for (ZvBase *item : *device->kindItems[KindCameraRoll])
+        EXPECT_NE(static_cast<Photo *>(item)->thumbnail, nullptr);
 }
 
 TEST(KindGrids, CheckMarksToggleOnlyInTheFirstColumnAndCheckAllSetsEveryRow)

@@ -47,9 +47,14 @@ void InlineKindWindow::StartExport(ExportRequest *request)
 
 void Pump()
 {
-    // Handlers may queue further events (row batches); run until quiet.
-    for (int round = 0; round < 10000 && wxTheApp->HasPendingEvents(); ++round)
-        wxTheApp->ProcessPendingEvents();
+    // Handlers may queue further events (row batches), and batches that wait
+    // for idle time need idle events: run both until quiet.
+    for (int round = 0; round < 10000; ++round) {
+        if (wxTheApp->HasPendingEvents())
+            wxTheApp->ProcessPendingEvents();
+        else if (!wxTheApp->ProcessIdle())
+            break;
+    }
 }
 
 sample::ContentCounts NoContent()

@@ -3,6 +3,7 @@
 // from their embedded preview whenever one covers the box.
 #include "Thumbnail.h"
 
+#include "ImageOrientation.h"
 #include "Paths.h"
 #include "ZVTool.h"
 
@@ -207,9 +208,11 @@ wxImage MakeThumbnailImage(const wxString &path)
     if (path.empty() || !ReadWholeFile(path, data) || data.empty())
         return wxImage();
     if (IsJpeg(data)) {
+        const int orientation = JpegOrientation(data.data(), data.size());
         wxImage image = DecodeJpegScaled(data);
-        if (image.IsOk())
-            return image;
+        if (!image.IsOk())
+            image = DecodeGeneral(data);
+        return Oriented(image, orientation);
     } else if (data.size() >= 12 &&
                heif_check_filetype(data.data(), 12) == heif_filetype_yes_supported) {
         wxImage image = DecodeHeif(data);

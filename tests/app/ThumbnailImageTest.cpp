@@ -2,7 +2,10 @@
 #include "TestSupport.h"
 #include "Thumbnail.h"
 
+#include "ImageOrientation.h"
 #include "Images.h"
+
+#include <array>
 
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
@@ -71,6 +74,52 @@ bool WriteHeic(const std::string &path, int w, int h, int previewBox)
     heif_encoder_release(encoder);
     heif_context_free(ctx);
     return ok;
+}
+
+// An EXIF APP1 segment whose first directory holds `entries` (tag, type,
+// count, value) in the given byte order.
+std::string ExifSegment(const std::vector<std::array<uint32_t, 4>> &entries, bool littleEndian = true)
+{
+    std::string tiff = littleEndian ? "II" : "MM";
+    auto u16 = [&](uint32_t v) {
+        if (littleEndian)
+            tiff += {char(v & 0xFF), char(v >> 8 & 0xFF)};
+        else
+            tiff += {char(v >> 8 & 0xFF), char(v & 0xFF)};
+    };
+    auto u32 = [&](uint32_t v) {
+        if (littleEndian) {
+            u16(v & 0xFFFF);
+            u16(v >> 16);
+        } else {
+            u16(v >> 16);
+            u16(v & 0xFFFF);
+        }
+    };
+    u16(42);
+    u32(8);  // the directory follows the header
+    u16(uint32_t(entries.size()));
+    for (const auto &e : entries) {
+        u16(e[0]);
+        u16(e[1]);
+        u32(e[2]);
+        u16(e[3]);  // a SHORT sits in the first half of the value field
+        u16(0);
+    }
+    u32(0);
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    const size_t length = payload.size() + 2;
+    return std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+}
+
+std::string WithSegment(const std::string &jpeg, const std::string &segment)
+{
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+int OrientationOf(const std::string &bytes)
+{
+    return JpegOrientation(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
 }
 
 }  // namespace
@@ -173,4 +222,72 @@ TEST(MakeThumbnailImage, HeicUsesItsEmbeddedPreviewWhenItCoversTheBox)
     ASSERT_TRUE(noPreview.IsOk());
     EXPECT_EQ(noPreview.GetSize(), wxSize(75, 100));
     EXPECT_GT(Average(noPreview).r, 150);
+}
+
+TEST(JpegOrientation, ReadsTheTagAndToleratesBrokenBlocks)
+{
+    const std::string jpeg = sample::MakeJpeg(16, 8, 1);
+    ASSERT_FALSE(jpeg.empty());
+    const std::string six = ExifSegment({{0x0112, 3, 1, 6}});
+    const std::string withOther = ExifSegment({{0x010F, 2, 1, 0}, {0x0112, 3, 1, 8}}, false);
+    const struct {
+        const char *what;
+        std::string bytes;
+        int orientation;
+    } cases[] = {
+        {"no EXIF", jpeg, 1},
+        {"little-endian tag", WithSegment(jpeg, six), 6},
+        {"big-endian, after another tag", WithSegment(jpeg, withOther), 8},
+        {"after an APP0 segment", WithSegment(jpeg, std::string("\xFF\xE0\x00\x04\x00\x00", 6) + six), 6},
+        {"value out of range", WithSegment(jpeg, ExifSegment({{0x0112, 3, 1, 9}})), 1},
+        {"wrong type", WithSegment(jpeg, ExifSegment({{0x0112, 4, 1, 6}})), 1},
+        {"more entries claimed than present", WithSegment(jpeg, ExifSegment({{0x0112, 3, 1, 6}}).substr(0, 20)), 1},
+        {"segment longer than the file", WithSegment(jpeg, six).substr(0, 12), 1},
+        {"not a JPEG", "GIF89a", 1},
+        {"empty", "", 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OrientationOf(c.bytes), c.orientation) << c.what;
+
+    // Every cut of a file with the block gives an answer, never a read
+    // beyond the bytes (the sanitizer build watches).
+    const std::string full = WithSegment(jpeg, withOther);
+    for (size_t n = 0; n <= 64; ++n) {
+        const int o = OrientationOf(full.substr(0, n));
+        EXPECT_TRUE(o == 1 || o == 8) << n;
+    }
+}
+
+TEST(MakeThumbnailImage, JpegsAreTurnedAsTheirOrientationSays)
+{
+    // Where the stored picture's top-left and top-right corners are shown,
+    // for each orientation (T = top, B = bottom, L = left, R = right).
+    const struct {
+        int orientation;
+        const char *topLeftGoesTo;
+        const char *topRightGoesTo;
+    } cases[] = {
+        {1, "TL", "TR"}, {2, "TR", "TL"}, {3, "BR", "BL"}, {4, "BL", "BR"},
+        {5, "TL", "BL"}, {6, "TR", "BR"}, {7, "BR", "TR"}, {8, "BL", "TL"},
+    };
+    TempFolder tmp;
+    const std::string jpeg = sample::MakeJpeg(400, 200, 5);
+    WriteBytes(tmp / "plain.jpg", jpeg);
+    const wxImage plain = MakeThumbnailImage(wxString::FromUTF8((tmp / "plain.jpg").c_str()));
+    ASSERT_EQ(plain.GetSize(), wxSize(100, 50));
+    auto pixel = [](const wxImage &image, const char *corner) {
+        const int x = corner[1] == 'L' ? 0 : image.GetWidth() - 1;
+        const int y = corner[0] == 'T' ? 0 : image.GetHeight() - 1;
+        return std::array<int, 3>{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+    };
+    ASSERT_NE(pixel(plain, "TL"), pixel(plain, "TR")) << "the sample picture needs distinct corners";
+    for (const auto &c : cases) {
+        const std::string name = "o" + std::to_string(c.orientation) + ".jpg";
+        WriteBytes(tmp / name, WithSegment(jpeg, ExifSegment({{0x0112, 3, 1, uint32_t(c.orientation)}})));
+        const wxImage thumb = MakeThumbnailImage(wxString::FromUTF8((tmp / name).c_str()));
+        ASSERT_TRUE(thumb.IsOk()) << c.orientation;
+        EXPECT_EQ(thumb.GetSize(), c.orientation >= 5 ? wxSize(50, 100) : wxSize(100, 50)) << c.orientation;
+        EXPECT_EQ(pixel(thumb, c.topLeftGoesTo), pixel(plain, "TL")) << c.orientation;
+        EXPECT_EQ(pixel(thumb, c.topRightGoesTo), pixel(plain, "TR")) << c.orientation;
+    }
 }

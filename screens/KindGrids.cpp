@@ -199,6 +199,12 @@ std::vector<wxString> SkRecoveryKindWindow::RowTexts(int kind, const ZvBase *ite
 
 void SkRecoveryKindWindow::QueueRowBatches(ItemList *items, wxGrid *grid, int kind)
 {
+    for (int col = 1; col < grid->GetNumberCols(); ++col) {
+        auto *attr = new wxGridCellAttr;
+        attr->SetReadOnly();
+        attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+        grid->SetColAttr(col, attr);
+    }
     const int count = items ? static_cast<int>(items->size()) : 0;
     auto queue = [&](int first, int end) {
         auto *record = new TaskRecord;
@@ -287,12 +293,12 @@ void SkRecoveryKindWindow::AppendTextRow(wxGrid *grid, const std::vector<wxStrin
     grid->SetCellRenderer(row, 0, renderer);
     grid->SetReadOnly(row, 0);
     grid->SetCellValue(row, 0, " ");
+    // The other cells are read-only and aligned through their columns (see
+    // QueueRowBatches): an attribute object per cell would cost more memory
+    // than the texts on a large category.
     const int columns = std::min<int>(grid->GetNumberCols(), static_cast<int>(texts.size()));
-    for (int col = 1; col < columns; ++col) {
-        grid->SetReadOnly(row, col);
-        grid->SetCellAlignment(row, col, wxALIGN_LEFT, wxALIGN_CENTRE);
+    for (int col = 1; col < columns; ++col)
         grid->SetCellValue(row, col, OrSpace(texts[col]));
-    }
 }
 
 void SkRecoveryKindWindow::StartPhotoGrid(ItemList *items, wxGrid *grid)

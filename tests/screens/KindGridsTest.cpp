@@ -80,6 +80,17 @@ TEST(KindGrids, TextRowsArriveInBatchesOfFifty)
         EXPECT_EQ(grid->GetNumberRows(), c.contacts);
         EXPECT_EQ(grid->GetNumberCols(), 9);
         if (c.contacts > 0) {
+            // Every cell is read-only; the texts sit left, centred vertically.
+            const int last = c.contacts - 1;
+            for (int col = 0; col < grid->GetNumberCols(); ++col) {
+                EXPECT_TRUE(grid->IsReadOnly(0, col) && grid->IsReadOnly(last, col)) << "column " << col;
+                if (col == 0)
+                    continue;
+                int horizontal = 0, vertical = 0;
+                grid->GetCellAlignment(last, col, &horizontal, &vertical);
+                EXPECT_EQ(horizontal, wxALIGN_LEFT) << "column " << col;
+                EXPECT_EQ(vertical, wxALIGN_CENTRE) << "column " << col;
+            }
             EXPECT_EQ(grid->GetCellValue(0, 8), "...");
             EXPECT_EQ(grid->GetColLabelValue(8), "Others");
             // No row is checked just because rows were added.

@@ -70,7 +70,8 @@ bool Download(const std::string &url, std::string &body)
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxDescriptionBytes));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Restavio/2.1.35");
+    const std::string agent = (GetProductName() + "/" + GetProductVersion()).utf8_string();
+    curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
     return curl_easy_perform(c) == CURLE_OK;
 }
 

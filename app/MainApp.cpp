@@ -12,6 +12,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "Allocator.h"
 #include "DomainOption.h"
 #include "FaceDescription.h"
 #include "MainFrameIDeviceBackup.h"
@@ -42,6 +43,7 @@ MainApp &wxGetApp()
 
 bool MainApp::OnInit()
 {
+    KeepAllocatorPausesShort();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxInitAllImageHandlers();
 

@@ -20,6 +20,7 @@
 #include <wx/log.h>
 #include <wx/timer.h>
 
+#include "Allocator.h"
 #include "BackupBuilder.h"
 #include "BenchFigures.h"
 #include "DeviceContent.h"
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
     }
     setenv("RESTAVIO_BACKUP_ROOT", root.c_str(), 1);
 
+    KeepAllocatorPausesShort();  // as the program does at start-up
     if (!testsupport::StartToolkit(argv[0]))
         return 1;
     wxLog::SetLogLevel(wxLOG_Info);

@@ -240,7 +240,6 @@ struct ThumbnailHandOver {
 
 void DeliverThumbnails(const ThumbnailHandOver &batch)
 {
-
     std::unique_ptr<wxBitmap> placeholder;
     for (size_t k = 0; k < batch.images.size(); ++k) {
         const size_t index = size_t(batch.first) + k;

@@ -137,7 +137,7 @@ private:
     // whole category. Each pass handles batches for a short slice of time; the
     // rest wait here, in order, for idle time, so the window repaints between.
     std::deque<std::function<void()>> pacedWork_;
-    std::chrono::milliseconds pacedSlice_{25};  // well under a frame's worth of lag
+    std::chrono::milliseconds pacedSlice_{25};  // short enough to feel live
     bool pacedPassOpen_ = false;
     std::chrono::steady_clock::time_point pacedPassStart_;
 

@@ -262,6 +262,15 @@ bool SkRecoveryKindWindow::PacedPassSpent()
     return now - pacedPassStart_ >= pacedSlice_;
 }
 
+void SkRecoveryKindWindow::RunPacedWorkNow()
+{
+    while (!pacedWork_.empty()) {
+        std::function<void()> work = std::move(pacedWork_.front());
+        pacedWork_.pop_front();
+        work();
+    }
+}
+
 void SkRecoveryKindWindow::OnIdle(wxIdleEvent &event)
 {
     // Idle time ends a pass; this one drains what the last pass left over.

@@ -345,6 +345,9 @@ void SkRecoveryKindWindow::OnCheckAll(wxCommandEvent &)
 {
     if (!currentGrid_ || !currentGrid_->IsShown())
         return;
+    // "Check All" means the whole category, also rows still waiting their
+    // turn to be added.
+    RunPacedWorkNow();
     SetAllChecks(checkAll_->GetValue());
     currentGrid_->Refresh(false);
 }

@@ -112,6 +112,8 @@ private:
     // the event loop has already spent its slice (see pacedWork_).
     void RunPaced(std::function<void()> work);
     bool PacedPassSpent();
+    // Runs every waiting batch at once, in order.
+    void RunPacedWorkNow();
     // Calls `visit` with the check box of every item in the current grid and
     // the item's index in the kind's list.
     void ForEachCheckBox(const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const;

@@ -120,6 +120,12 @@ TEST(KindGrids, FloodsOfBatchesWaitForIdleTimeInOrder)
     EXPECT_EQ(calls->GetNumberRows(), 50);
     wxTheApp->ProcessIdle();
     EXPECT_EQ(calls->GetNumberRows(), 100);
+    // "Check All" while rows still wait covers the whole category.
+    ks.screen->GetCheckAll()->SetValue(true);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, 3);
+    ks.screen->OnCheckAll(toggled);
+    ASSERT_EQ(calls->GetNumberRows(), 230);
+    EXPECT_EQ(Collected(ks).size(), 230u);
     Pump();
     ASSERT_EQ(calls->GetNumberRows(), 230);
     const ItemList &items = *device->kindItems[KindCallHistory];

@@ -262,24 +262,25 @@ bool SkRecoveryKindWindow::PacedPassSpent()
     return now - pacedPassStart_ >= pacedSlice_;
 }
 
+void SkRecoveryKindWindow::RunNextPacedWork()
+{
+    std::function<void()> work = std::move(pacedWork_.front());
+    pacedWork_.pop_front();
+    work();
+}
+
 void SkRecoveryKindWindow::RunPacedWorkNow()
 {
-    while (!pacedWork_.empty()) {
-        std::function<void()> work = std::move(pacedWork_.front());
-        pacedWork_.pop_front();
-        work();
-    }
+    while (!pacedWork_.empty())
+        RunNextPacedWork();
 }
 
 void SkRecoveryKindWindow::OnIdle(wxIdleEvent &event)
 {
     // Idle time ends a pass; this one drains what the last pass left over.
     pacedPassOpen_ = false;
-    while (!pacedWork_.empty() && !PacedPassSpent()) {
-        std::function<void()> work = std::move(pacedWork_.front());
-        pacedWork_.pop_front();
-        work();
-    }
+    while (!pacedWork_.empty() && !PacedPassSpent())
+        RunNextPacedWork();
     pacedPassOpen_ = false;
     if (!pacedWork_.empty())
         event.RequestMore();

@@ -114,6 +114,7 @@ private:
     bool PacedPassSpent();
     // Runs every waiting batch at once, in order.
     void RunPacedWorkNow();
+    void RunNextPacedWork();
     // Calls `visit` with the check box of every item in the current grid and
     // the item's index in the kind's list.
     void ForEachCheckBox(const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const;

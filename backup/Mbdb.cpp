@@ -3,6 +3,7 @@
 #include "Mbdb.h"
 
 #include "Locator.h"
+#include "modern/ManifestDbRows.h"
 #include "ZVTool.h"
 
 #include <sys/stat.h>
@@ -314,11 +315,107 @@ void Mbdb::AddRecord(std::unique_ptr<MBFileRecord> record)
         databaseFiles_[db].push_back(added.storedName);
 }
 
+void Mbdb::ReserveRows(size_t rows)
+{
+    packed_.reserve(rows);
+    records_.reserve(rows);
+    ReserveIndex(rows);
+}
+
+namespace {
+
+template <typename T>
+void Put(std::vector<char> &out, T value)
+{
+    const size_t at = out.size();
+    out.resize(at + sizeof value);
+    std::memcpy(out.data() + at, &value, sizeof value);
+}
+
+template <typename T>
+T Get(const char *&p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    p += sizeof value;
+    return value;
+}
+
+// 40 lower-case hex digits into 20 bytes; false for any other name.
+bool DigestOfName(std::string_view name, unsigned char digest[20])
+{
+    if (name.size() != 40)
+        return false;
+    for (size_t i = 0; i < 40; ++i) {
+        const char c = name[i];
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else
+            return false;
+        if (i % 2 == 0)
+            digest[i / 2] = static_cast<unsigned char>(v << 4);
+        else
+            digest[i / 2] |= static_cast<unsigned char>(v);
+    }
+    return true;
+}
+
+}  // namespace
+
+void Mbdb::AddRow(std::string_view storedName, uint32_t domain, std::string_view path, int64_t key, int64_t flags)
+{
+    Packed packed{rows_.size(), {}};
+    const bool canonical = DigestOfName(storedName, packed.digest);
+    if (path.size() > UINT32_MAX || (!canonical && storedName.size() > UINT8_MAX))
+        return;
+    const size_t start = rows_.size();
+    try {
+        Put<uint32_t>(rows_, domain);
+        Put<uint32_t>(rows_, static_cast<uint32_t>(path.size()));
+        rows_.insert(rows_.end(), path.begin(), path.end());
+        Put<int64_t>(rows_, key);
+        Put<uint8_t>(rows_, flags >= 0 && flags <= UINT8_MAX ? static_cast<uint8_t>(flags) : 0);
+        Put<uint8_t>(rows_, canonical ? 0 : static_cast<uint8_t>(storedName.size()));
+        if (!canonical)
+            rows_.insert(rows_.end(), storedName.begin(), storedName.end());
+        packed_.push_back(packed);
+        records_.emplace_back();
+    } catch (...) {
+        rows_.resize(start);
+        packed_.resize(records_.size());
+        throw;
+    }
+    IndexPath(path, packed_.size() - 1);
+    const int db = DatabaseOf(path);
+    if (db >= 0)
+        databaseFiles_[db].push_back(canonical ? StoredNameFromDigest(packed.digest) : std::string(storedName));
+}
+
+Mbdb::RowView Mbdb::RowAt(uint64_t offset) const
+{
+    const char *p = rows_.data() + offset;
+    RowView row;
+    row.domain = Get<uint32_t>(p);
+    const uint32_t pathLength = Get<uint32_t>(p);
+    row.path = std::string_view(p, pathLength);
+    p += pathLength;
+    row.key = Get<int64_t>(p);
+    row.flags = Get<uint8_t>(p);
+    const uint8_t nameLength = Get<uint8_t>(p);
+    row.name = std::string_view(p, nameLength);
+    return row;
+}
+
 std::string_view Mbdb::PathOf(size_t index) const
 {
     const Packed &packed = packed_[index];
     if (packed.offset == kWhole)
         return records_[index]->path;
+    if (fromDb_)
+        return RowAt(packed.offset).path;
     Reader in(raw_.get() + packed.offset, rawSize_ - packed.offset);
     std::string_view path;
     in.Skip();
@@ -331,6 +428,8 @@ std::string_view Mbdb::DomainOf(size_t index) const
     const Packed &packed = packed_[index];
     if (packed.offset == kWhole)
         return records_[index]->domain;
+    if (fromDb_)
+        return domains_[RowAt(packed.offset).domain];
     Reader in(raw_.get() + packed.offset, rawSize_ - packed.offset);
     std::string_view domain;
     in.View(domain);
@@ -414,9 +513,19 @@ Mbdb::MBFileRecord *Mbdb::Build(size_t index) const
     if (!slot) {
         const Packed &packed = packed_[index];
         auto record = std::make_unique<MBFileRecord>();
-        Reader in(raw_.get() + packed.offset, rawSize_ - packed.offset);
-        ReadRecord(in, *record);
-        record->storedName = StoredNameFromDigest(packed.digest);
+        if (fromDb_) {
+            const RowView row = RowAt(packed.offset);
+            record->storedName = row.name.empty() ? StoredNameFromDigest(packed.digest) : std::string(row.name);
+            record->domain = domains_[row.domain];
+            record->path = std::string(row.path);
+            record->mode = ModeFromManifestFlags(row.flags);
+            if (dbRows_)
+                dbRows_->Fill(row.key, *record);
+        } else {
+            Reader in(raw_.get() + packed.offset, rawSize_ - packed.offset);
+            ReadRecord(in, *record);
+            record->storedName = StoredNameFromDigest(packed.digest);
+        }
         slot = std::move(record);
     }
     return slot.get();

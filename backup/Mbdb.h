@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace zvib {
+
+class ManifestDbRows;
 
 // The device databases the kinds read, and the index of their stored-name lists.
 enum BackupDatabase {
@@ -89,7 +92,10 @@ public:
 
     // Reads folder + "Manifest.db" (the manifest of newer devices) into the
     // same records, map and lists; stored files then lie in two-character
-    // sub-folders. True when the file could be read as a manifest.
+    // sub-folders. True when the file could be read as a manifest. Only the
+    // stored name, domain and path of each row are read here; the rest of a
+    // record (its `file` description) is read from the database, kept open,
+    // when the record is first built.
     bool LoadManifestDb(const std::string &folder);
 
     const std::string &backupFolder() const { return backupFolder_; }
@@ -124,14 +130,28 @@ protected:
     StoreLayout layout_ = StoreLayout::Flat;
 
 private:
-    // A record of the binary manifest as read: where its bytes start in
-    // raw_ and the digest its stored name is written from. Records added
-    // whole have no offset.
+    // A record as read: where its bytes start (in raw_ for the binary
+    // manifest, in rows_ for Manifest.db) and the digest its stored name is
+    // written from. Records added whole have no offset.
     struct Packed {
         uint64_t offset;
         unsigned char digest[20];
     };
     static constexpr uint64_t kWhole = ~uint64_t(0);
+
+    // One Manifest.db row in rows_: domain number, path, the row's key, the
+    // flags column and, when the stored name is not 40 lower-case hex digits,
+    // the name itself.
+    struct RowView {
+        uint32_t domain;
+        std::string_view path;
+        int64_t key;
+        uint8_t flags;
+        std::string_view name;  // empty: written from the digest
+    };
+    RowView RowAt(uint64_t offset) const;
+    void ReserveRows(size_t rows);
+    void AddRow(std::string_view storedName, uint32_t domain, std::string_view path, int64_t key, int64_t flags);
 
     bool ParseRaw();
     std::string_view PathOf(size_t index) const;
@@ -144,6 +164,12 @@ private:
 
     std::unique_ptr<unsigned char[]> raw_;  // the manifest's bytes, kept for the records
     size_t rawSize_ = 0;
+    // Manifest.db: the rows' packed texts, their domains (each kept once),
+    // and the open database the rest of a row is read from.
+    bool fromDb_ = false;
+    std::vector<char> rows_;
+    std::deque<std::string> domains_;  // never moves its texts
+    std::unique_ptr<ManifestDbRows> dbRows_;
     std::vector<Packed> packed_;
     // One slot per record, built on demand; records never move once built.
     mutable std::vector<std::unique_ptr<MBFileRecord>> records_;

@@ -13,8 +13,13 @@
  * - A RecordList from ExtractKind is a new tree owned by the caller, released
  *   with plist_free. It holds no pointer into the list and outlives it.
  *
- * Threads: the library takes no locks. Calls that touch the same list must
- * not overlap, and two lists must not be built at the same moment.
+ * Threads: ExtractKind may run on several threads at once for one entry
+ * when each thread asks for a different kind; calls for the same kind, and
+ * for the pairs that share their reading (KindCalendar with KindReminders,
+ * KindCameraRoll with KindPhotos), take turns inside the library. The names
+ * that calls and messages look up in the contacts are read once and shared.
+ * Nothing else may overlap: FreeBackupList waits until no ExtractKind on its
+ * list runs, and two lists must not be built at the same moment.
  */
 #ifndef ZV_IB_H
 #define ZV_IB_H

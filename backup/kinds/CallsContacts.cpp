@@ -132,9 +132,17 @@ void Contact::ReadAddressBook(sqlite3 *db, PersonMap &map) {
 }
 
 void Contact::Load(const Mbdb *manifest) {
-    if (!maps_.empty())
+    // Calls and messages look names up from their own threads; after the one
+    // load everything here is only read.
+    if (loaded_.load(std::memory_order_acquire))
         return;
-    manifest_ = manifest;
+    std::lock_guard<std::mutex> lock(loadMutex_);
+    if (loaded_.load(std::memory_order_relaxed))
+        return;
+    struct Done {
+        std::atomic<bool> &flag;
+        ~Done() { flag.store(true, std::memory_order_release); }
+    } done{loaded_};
     ReadEachDatabase(manifest, AddressBookDb, [&](sqlite3 *db) {
         maps_.emplace_back();
         ReadAddressBook(db, maps_.back());

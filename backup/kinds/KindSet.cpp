@@ -63,7 +63,11 @@ RecordList Dispatch(BackupEntry &entry, int32_t kind) {
     case KindPhotos: object = entry.photoKind; break;
     default: return nullptr;
     }
-    return object ? object->Extract(manifest, flag) : nullptr;
+    if (!object)
+        return nullptr;
+    // Calendar and reminders, camera roll and photos share one object.
+    std::lock_guard<std::mutex> lock(object->turn());
+    return object->Extract(manifest, flag);
 }
 
 }  // namespace

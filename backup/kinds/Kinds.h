@@ -9,9 +9,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +25,15 @@ class CallDeduplicator;
 
 // A category reader. Extract returns a new tree owned by the caller, or NULL
 // where the kind says so; the flag only matters to Calendar and Photo.
+// Kinds keep what they read between calls, so the callers of one object take
+// turns (turn()); different objects may extract at the same time.
 class Kind : public ZvBase {
 public:
     virtual RecordList Extract(const Mbdb *manifest, int32_t flag) = 0;
+    std::mutex &turn() { return turn_; }
+
+private:
+    std::mutex turn_;
 };
 
 // The stored names of one database list (empty without a manifest).
@@ -68,6 +76,8 @@ public:
 
     // The name of the first person (address books in manifest order, persons
     // by ascending id, values in order) with a value matching the number.
+    // Safe while other threads look up names or extract contacts: the
+    // address books are read once, by whichever caller comes first.
     std::optional<std::string> FindNameByNumber(const char *number, const Mbdb *manifest);
 
     using PersonMap = std::map<int32_t, std::unique_ptr<Person>>;
@@ -78,7 +88,8 @@ private:
     // The statements of one address-book database, into `map`.
     static void ReadAddressBook(sqlite3 *db, PersonMap &map);
 
-    const Mbdb *manifest_ = nullptr;
+    std::mutex loadMutex_;
+    std::atomic<bool> loaded_{false};
     std::vector<PersonMap> maps_;
     std::unique_ptr<ContactIndex> index_;
     std::vector<const Person *> indexOwners_;  // person of each index order

@@ -3,6 +3,8 @@
 #include "DeviceContent.h"
 #include "KindsTestSupport.h"
 
+#include <thread>
+
 using namespace kindtest;
 using sample::Exec;
 
@@ -70,6 +72,61 @@ TEST_P(DemoBackup, FillsEveryCategory) {
     plist_t first = plist_dict_get_item(At(chats.get(), 0), "message");
     EXPECT_EQ(Str(At(first, Count(first) - 1), "text"), "Found a great bakery, sending pics");
     EXPECT_EQ(Str(At(chats.get(), 0), "another"), "Emma Hartley");
+}
+
+// Each kind in its own thread, every kind twice at once, gives what one
+// thread gets: the kinds sharing one reader (calendar and reminders, camera
+// roll and photos) and the contact names of calls and messages included.
+TEST_P(DemoBackup, KindsExtractedOnSeparateThreadsGiveTheSameLists) {
+    // Stored-file paths differ only by the private root of each backup, and
+    // items without a time of their own (bookmarks, open reminders) carry
+    // the local time they were read at.
+    const time_t began = std::time(nullptr);
+    std::vector<std::string> readTimes;
+    auto xml = [&](const Tree &tree, const std::string &root) {
+        if (!tree)
+            return std::string("(null)");
+        char *text = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(tree.get(), &text, &length);
+        std::string out(text ? text : "", length);
+        std::free(text);
+        for (size_t at; (at = out.find(root)) != std::string::npos;)
+            out.replace(at, root.size(), "ROOT/");
+        for (const std::string &when : readTimes)
+            for (size_t at; (at = out.find(when)) != std::string::npos;)
+                out.replace(at, when.size(), "(read time)");
+        return out;
+    };
+    SampleScan one;
+    one.builder.format = GetParam();
+    sample::AddDemoContent(one.builder);
+    std::vector<Tree> expectedTrees;
+    for (int32_t kind = 0; kind <= 10; ++kind)
+        expectedTrees.push_back(one.Extract(kind));
+
+    SampleScan many;
+    many.builder.format = GetParam();
+    sample::AddDemoContent(many.builder);
+    ASSERT_NE(many.Entry(), nullptr);
+    std::vector<Tree> trees(22);
+    std::vector<std::thread> threads;
+    for (int32_t i = 0; i < 22; ++i)
+        threads.emplace_back([&, i] { trees[i] = many.Extract(i % 11); });
+    for (std::thread &t : threads)
+        t.join();
+    for (time_t t = began; t <= std::time(nullptr); ++t) {
+        struct tm local {};
+        localtime_r(&t, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        readTimes.push_back(text);
+    }
+    std::vector<std::string> expected;
+    for (const Tree &tree : expectedTrees)
+        expected.push_back(xml(tree, one.root.path()));
+    for (int32_t i = 0; i < 22; ++i)
+        EXPECT_EQ(xml(trees[i], many.root.path()), expected[i % 11]) << "kind " << i % 11;
 }
 
 TEST(BadInput, ADatabaseThatIsNotSqliteGivesNoItems) {

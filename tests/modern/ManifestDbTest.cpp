@@ -196,6 +196,63 @@ TEST_F(ManifestDbTest, StoredNamesThatWouldLeaveTheBackupFolderAreSkipped)
     EXPECT_TRUE(manifest.databaseFiles(zvib::RecordingsDb).empty());
 }
 
+TEST_F(ManifestDbTest, DescriptionsAreReadWhenARecordIsBuiltEvenAfterTheFileIsGone)
+{
+    // Listing keeps only names and paths; a record's description is read
+    // later, from the database opened at listing, so a backup folder that
+    // vanishes meanwhile still gives whole records.
+    zvib::Mbdb manifest;
+    ASSERT_TRUE(manifest.LoadManifestDb(builder.folder()));
+    ASSERT_EQ(std::remove((builder.folder() + "Manifest.db").c_str()), 0);
+    const auto *photo = manifest.FindRecord("Media/DCIM/100APPLE/IMG_0001.HEIC");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->fileLength, 5000u);
+    EXPECT_EQ(photo->domain, "CameraRollDomain");
+    EXPECT_EQ(photo->userId, 501u);
+    const auto *folder = manifest.FindRecord("Library");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->mode, 0040755);
+    EXPECT_EQ(folder->modifiedSeconds, 1500000000);
+}
+
+TEST_F(ManifestDbTest, TablesOfEveryShapeGiveTheSameRecords)
+{
+    // Stored names other than lower-case hex are kept as written; a table
+    // without row ids is read in key order and its rows found by name.
+    const std::string upper = "AB00000000000000000000000000000000000003";
+    EditManifest(builder.folder(), "INSERT INTO Files SELECT '" + upper +
+                                       "', 'HomeDomain', 'Library/Notes/notes.sqlite', 1, file FROM Files "
+                                       "WHERE relativePath = 'NoteStore.sqlite';");
+    struct Case {
+        const char *name;
+        const char *sql;
+    } cases[] = {
+        {"row ids", ""},
+        {"without row ids",
+         "CREATE TABLE Keyed (fileID TEXT PRIMARY KEY, domain TEXT, relativePath TEXT, flags INTEGER, file BLOB) "
+         "WITHOUT ROWID; INSERT INTO Keyed SELECT * FROM Files; DROP TABLE Files; ALTER TABLE Keyed RENAME TO Files;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditManifest(builder.folder(), c.sql);
+        zvib::Mbdb manifest;
+        ASSERT_TRUE(manifest.LoadManifestDb(builder.folder()));
+        ASSERT_EQ(manifest.recordCount(), builder.entries().size() + 1);
+        EXPECT_EQ(manifest.databaseFiles(zvib::NotesDb), std::vector<std::string>{upper});
+        const auto *notes = manifest.FindRecord("Library/Notes/notes.sqlite");
+        ASSERT_NE(notes, nullptr);
+        EXPECT_EQ(notes->storedName, upper);
+        EXPECT_EQ(notes->fileLength, 5u);  // the description copied from the notes store
+        // Key order decides which copy comes last; either way the record
+        // carries its own row's description.
+        const auto *sms = manifest.FindRecord("Library/SMS/sms.db");
+        ASSERT_NE(sms, nullptr);
+        const bool home = sms->domain == "HomeDomain";
+        EXPECT_EQ(sms->fileLength, home ? 9u : 10u);
+        EXPECT_EQ(sms->modifiedSeconds, home ? 1600000001 : 1600000003);
+    }
+}
+
 TEST(ManifestDbFolderNames, FolderNamesWithUriCharactersAreReadAsPaths)
 {
     // '?', '#' and '%' would otherwise end the path or start URI parameters.

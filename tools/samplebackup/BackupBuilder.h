@@ -60,6 +60,7 @@ public:
     // A stored file with the given bytes.
     void AddFile(const std::string &domain, const std::string &path, const std::string &contents);
     void AddEntry(FileEntry entry);
+    void ClearEntries() { entries_.clear(); }
 
     // A SQLite database built by `fill` (run on a fresh in-memory or temp
     // database), stored under domain/path. Returns false when SQL failed.

@@ -719,4 +719,49 @@ bool ParseContentCounts(const std::string &list, sample::ContentCounts &counts)
     return true;
 }
 
+FileEntry PaddingEntry(long i) {
+    char domain[64];
+    char path[160];
+    const unsigned n = static_cast<unsigned>(i);
+    switch (i % 4) {
+    case 0:
+        std::snprintf(domain, sizeof domain, "AppDomain-com.example.app%03u", n % 700);
+        std::snprintf(path, sizeof path, "Library/Caches/com.example.app%03u/fsCachedData/%08X-%04X", n % 700,
+                      n * 2654435761u, n & 0xFFFF);
+        break;
+    case 1:
+        std::snprintf(domain, sizeof domain, "CameraRollDomain");
+        std::snprintf(path, sizeof path, "Media/PhotoData/Thumbnails/V2/DCIM/100APPLE/IMG_%06u.JPG/5005.JPG", n);
+        break;
+    case 2:
+        std::snprintf(domain, sizeof domain, "HomeDomain");
+        std::snprintf(path, sizeof path, "Library/Preferences/com.apple.setting%06u.plist", n);
+        break;
+    default:
+        std::snprintf(domain, sizeof domain, "AppDomainGroup-group.com.example.shared%02u", n % 50);
+        std::snprintf(path, sizeof path, "Library/Application Support/Store/%06u.sqlite-shm", n);
+        break;
+    }
+    FileEntry e;
+    e.domain = domain;
+    e.path = path;
+    e.writeStoredFile = false;
+    e.fileLength = 4096 + static_cast<uint64_t>(n % 10000);
+    return e;
+}
+
+void PadManifest(BackupBuilder &builder, long records) {
+    const long padding = records - static_cast<long>(builder.entries().size());
+    if (padding <= 0)
+        return;
+    std::vector<FileEntry> content = builder.entries();
+    builder.ClearEntries();
+    for (long i = 0; i < padding / 2; ++i)
+        builder.AddEntry(PaddingEntry(i));
+    for (FileEntry &entry : content)
+        builder.AddEntry(std::move(entry));
+    for (long i = padding / 2; i < padding; ++i)
+        builder.AddEntry(PaddingEntry(i));
+}
+
 }  // namespace sample

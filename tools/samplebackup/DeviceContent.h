@@ -33,6 +33,15 @@ void AddDemoContent(BackupBuilder &builder);
 // Generated content in the given amounts; media files may be tiny.
 void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts);
 
+// Pads the manifest to `records` records (when it holds fewer) with entries
+// of the kind a real phone has by the hundred thousand: app caches,
+// preferences, thumbnails. They are listed, with no stored file; half go
+// before the builder's entries and half after, so every walk meets them.
+void PadManifest(BackupBuilder &builder, long records);
+
+// The padding entry number `i`.
+FileEntry PaddingEntry(long i);
+
 }  // namespace sample
 
 #endif

@@ -22,6 +22,8 @@ void Usage()
                  "                         notes events reminders recordings historyItems\n"
                  "                         bookmarks attachments\n"
                  "  --format mbdb|db       manifest format (default mbdb)\n"
+                 "  --records N            pad the manifest to N records (listed files\n"
+                 "                         without contents, as on real phones)\n"
                  "  --encrypted            mark the backup as encrypted\n"
                  "  --xml-plists           write Info.plist and Manifest.plist as XML\n"
                  "  --device-name TEXT     \"Device Name\" of Info.plist\n"
@@ -48,6 +50,7 @@ int main(int argc, char **argv)
     bool modernDemo = false;
     bool large = false;
     sample::ContentCounts counts;
+    long records = 0;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -70,6 +73,13 @@ int main(int argc, char **argv)
             } else if (value == "db") {
                 builder.format = sample::BackupBuilder::ManifestFormat::Db;
             } else {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--records" && hasValue) {
+            char *rest = nullptr;
+            records = std::strtol(argv[++i], &rest, 10);
+            if (*rest != 0 || records < 0 || records > 100000000) {
                 Usage();
                 return 2;
             }
@@ -109,6 +119,7 @@ int main(int argc, char **argv)
         sample::AddModernDemoContent(builder);
     if (large)
         sample::AddLargeContent(builder, counts);
+    sample::PadManifest(builder, records);
     if (!builder.Write()) {
         std::fprintf(stderr, "make-sample-backup: could not write %s\n", builder.folder().c_str());
         return 1;

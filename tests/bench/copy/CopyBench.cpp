@@ -1,10 +1,12 @@
 // Prints the throughput of the media export's copy routine against `cp` on
-// the same generated media files (photos and videos, 1 GiB in all).
+// the same generated media files (photos and videos, 1 GiB in all), as the
+// medians of paired rounds that start from the same page-cache state.
 //
 // usage: bench_copy [MiB=1024] [FOLDER=temporary folder]
 #include "MediaExport.h"
 #include "BenchFigures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,27 @@ void Reset(const std::string &dir)
     std::system("sync");
 }
 
+// Reads every source whole, so that each copy starts from cached sources.
+void WarmSources(const std::vector<std::pair<std::string, std::string>> &files)
+{
+    std::vector<char> buffer(1 << 20);
+    for (const auto &f : files) {
+        FILE *in = std::fopen(f.first.c_str(), "rb");
+        if (!in)
+            continue;
+        while (std::fread(buffer.data(), 1, buffer.size(), in) == buffer.size()) {
+        }
+        std::fclose(in);
+    }
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -75,41 +98,71 @@ int main(int argc, char **argv)
     }
     std::system("sync");
 
-    // Each round copies everything once with cp (one process for all files)
-    // and once with our routine; "with sync" adds the flush that puts the
-    // bytes on the disk, which is what bounds a real export.
-    double bestOurs = 1e9, bestCp = 1e9, bestOursFlushed = 1e9, bestCpFlushed = 1e9;
+    // Paired rounds: cp (one process for all files) and our routine back to
+    // back, the order swapped every round. Before each copy the previous
+    // copies are removed and flushed and every source is read whole, so
+    // both start with the same page cache: sources cached, nothing dirty.
+    // "With sync" adds the flush that puts the bytes on the disk, which is
+    // what bounds a real export.
     std::string cpCommand = "cp";
     for (const auto &f : files)
         cpCommand += " '" + f.first + "'";
     cpCommand += " '" + cp + "/'";
-    for (int round = 0; round < 3; ++round) {
+    auto prepare = [&] {
+        Reset(ours);
         Reset(cp);
-        auto start = Clock::now();
+        WarmSources(files);
+    };
+    struct Timing {
+        double copied, flushed;
+    };
+    auto runCp = [&] {
+        prepare();
+        const auto start = Clock::now();
         if (std::system(cpCommand.c_str()) != 0)
             std::fprintf(stderr, "cp failed\n");
-        bestCp = std::min(bestCp, Seconds(start));
+        const double copied = Seconds(start);
         std::system("sync");
-        bestCpFlushed = std::min(bestCpFlushed, Seconds(start));
-
-        Reset(ours);
-        start = Clock::now();
+        return Timing{copied, Seconds(start)};
+    };
+    auto runOurs = [&] {
+        prepare();
+        const auto start = Clock::now();
         for (const auto &f : files)
             if (CopyBackupFile(ours + "/" + f.second, f.first) != 0)
                 std::fprintf(stderr, "copy failed: %s\n", f.first.c_str());
-        bestOurs = std::min(bestOurs, Seconds(start));
+        const double copied = Seconds(start);
         std::system("sync");
-        bestOursFlushed = std::min(bestOursFlushed, Seconds(start));
+        return Timing{copied, Seconds(start)};
+    };
+    const int rounds = 7;
+    std::vector<double> oursT, cpT, oursF, cpF, ratio, ratioFlushed;
+    for (int round = 0; round < rounds; ++round) {
+        Timing a, b;
+        if (round % 2 == 0) {
+            a = runCp();
+            b = runOurs();
+        } else {
+            b = runOurs();
+            a = runCp();
+        }
+        cpT.push_back(a.copied);
+        cpF.push_back(a.flushed);
+        oursT.push_back(b.copied);
+        oursF.push_back(b.flushed);
+        ratio.push_back(a.copied / b.copied);
+        ratioFlushed.push_back(a.flushed / b.flushed);
     }
 
     const double mib = double(made);
-    std::printf("copy of %zu MiB in %zu files, best of 3 rounds\n", made, files.size());
-    std::printf("  ours (CopyBackupFile):   %7.3f s %8.1f MiB/s   with sync %7.3f s %8.1f MiB/s\n", bestOurs,
-                mib / bestOurs, bestOursFlushed, mib / bestOursFlushed);
-    std::printf("  cp (one run, all files): %7.3f s %8.1f MiB/s   with sync %7.3f s %8.1f MiB/s\n", bestCp,
-                mib / bestCp, bestCpFlushed, mib / bestCpFlushed);
-    std::printf("  ours / cp throughput: %.2f (page cache), %.2f (with sync)\n", bestCp / bestOurs,
-                bestCpFlushed / bestOursFlushed);
+    std::printf("copy of %zu MiB in %zu files, medians of %d paired rounds\n", made, files.size(), rounds);
+    std::printf("  ours (CopyBackupFile):   %7.3f s %8.1f MiB/s   with sync %7.3f s %8.1f MiB/s\n", Median(oursT),
+                mib / Median(oursT), Median(oursF), mib / Median(oursF));
+    std::printf("  cp (one run, all files): %7.3f s %8.1f MiB/s   with sync %7.3f s %8.1f MiB/s\n", Median(cpT),
+                mib / Median(cpT), Median(cpF), mib / Median(cpF));
+    std::printf("  ours / cp throughput: %.2f (page cache, range %.2f to %.2f), %.2f (with sync)\n", Median(ratio),
+                *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()),
+                Median(ratioFlushed));
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);

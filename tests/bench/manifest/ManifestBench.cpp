@@ -1,92 +1,101 @@
-// manifest_bench [RECORDS] [FOLDER]: builds a backup whose "Manifest.mbdb"
-// holds RECORDS records (default 300000), then times ListBackups on it
-// against a floor that only reads the file and hashes every domain-path
-// pair, and reports memory per record against the texts it holds.
+// manifest_bench [--records N] [--format mbdb|db|both] [--runs N] [--keep FOLDER]
+//
+// Lists a generated backup whose manifest holds N records (default 300000)
+// the way the program does (ListBackups), in a fresh process each time, and
+// measures in the same run the reference for that manifest:
+//   Manifest.mbdb: read the file and SHA-1 every domain-path pair;
+//   Manifest.db:   the sqlite3 shell reading the columns listing reads.
+// Runs are paired (reference and listing back to back, the order swapped
+// every pair, page cache warmed first) and the medians are reported with the
+// ratio and each side's peak memory.
 #include "Discovery.h"
 #include "Locator.h"
 #include "Mbdb.h"
 
 #include "BackupBuilder.h"
 #include "BenchFigures.h"
+#include "DeviceContent.h"
 
+#include <fcntl.h>
 #include <gcrypt.h>
-#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
 using bench::Clock;
 using bench::Seconds;
 
-// Domains and paths shaped like a real device's: many apps, deep cache paths.
-std::vector<sample::FileEntry> MakeEntries(int count)
+// Seconds and peak memory of one child process.
+struct Run {
+    double seconds = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+Run Spawn(const std::vector<std::string> &args)
 {
-    std::vector<sample::FileEntry> entries;
-    entries.reserve(count);
-    const char *domains[] = {"HomeDomain", "MediaDomain", "CameraRollDomain", "KeychainDomain"};
-    char buffer[256];
-    for (int i = 0; i < count; ++i) {
-        sample::FileEntry e;
-        switch (i % 5) {
-        case 0:
-            std::snprintf(buffer, sizeof buffer, "AppDomain-com.example.app%03d", i % 700);
-            e.domain = buffer;
-            std::snprintf(buffer, sizeof buffer, "Library/Caches/com.example.app%03d/fsCachedData/%08X-%04X-%04X",
-                          i % 700, i * 2654435761u, i & 0xFFFF, (i >> 3) & 0xFFFF);
-            break;
-        case 1:
-            e.domain = domains[1];
-            std::snprintf(buffer, sizeof buffer, "Media/DCIM/%03dAPPLE/IMG_%04d.JPG", 100 + i / 9999 % 900, i % 9999);
-            break;
-        case 2:
-            e.domain = domains[2];
-            std::snprintf(buffer, sizeof buffer, "Media/PhotoData/Thumbnails/V2/DCIM/100APPLE/IMG_%06d.JPG/5005.JPG", i);
-            break;
-        default:
-            e.domain = domains[i % 4 == 3 ? 0 : 3];
-            std::snprintf(buffer, sizeof buffer, "Library/Preferences/com.apple.setting%06d.plist", i);
-            break;
-        }
-        e.path = buffer;
-        e.writeStoredFile = false;
-        e.dataHash = std::string("\x9b\x1d\x27\x44\x05\x11\xfe\x80\x8a\x61\x3c\x1e\x2a\x50\x31\x9f\x47\x0e\x11\x22", 20);
-        e.fileLength = 4096 + i % 10000;
-        if (i % 10 == 0)
-            e.properties = {{"com.apple.assetsd.UUID", "0F1E2D3C4B5A69788796A5B4C3D2E1F0"}};
-        entries.push_back(std::move(e));
-    }
-    return entries;
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    Run run;
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = Seconds(start);
+    run.peakKb = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
-// The floor: read the whole file, walk the frames, hash each domain-path pair.
-size_t Floor(const std::string &file)
+// The listing process: what the program does to show the backup list.
+int ListOnly(const char *root, long expected)
 {
-    FILE *f = std::fopen(file.c_str(), "rb");
-    if (!f)
-        return 0;
-    // Read as the reader does: one buffer, not cleared first, one read.
-    const size_t size = std::filesystem::file_size(file);
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
-    const size_t got = std::fread(buffer.get(), 1, size, f);
-    std::fclose(f);
-    struct {
-        const unsigned char *p;
-        size_t n;
-        const unsigned char *data() const { return p; }
-        size_t size() const { return n; }
-        unsigned char operator[](size_t i) const { return p[i]; }
-    } bytes{buffer.get(), got};
+    setenv("RESTAVIO_BACKUP_ROOT", root, 1);
+    BackupEntry *list = zvib::ListBackups();
+    const bool ok = list && list->manifest && long(list->manifest->recordCount()) == expected;
+    if (!ok)
+        std::fprintf(stderr, "listing found %zu records, not %ld\n", list && list->manifest ? list->manifest->recordCount() : 0,
+                     expected);
+    std::fflush(stdout);
+    std::_Exit(ok ? 0 : 1);  // the program keeps the list; its teardown is not listing
+}
 
+// The older manifest's reference: read the whole file, walk the frames, hash
+// each domain-path pair.
+int FloorOnly(const char *file)
+{
+    FILE *f = std::fopen(file, "rb");
+    if (!f)
+        return 1;
+    const size_t size = std::filesystem::file_size(file);
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+    const size_t got = std::fread(bytes.get(), 1, size, f);
+    std::fclose(f);
+    gcry_check_version(nullptr);
     size_t p = 6;
-    size_t hashed = 0;
     unsigned char digest[20];
     std::string joined;
     auto frame = [&](size_t &at, const unsigned char *&text) -> size_t {
@@ -94,11 +103,12 @@ size_t Floor(const std::string &file)
         at += 2;
         if (n == 0xFFFF)
             n = 0;
-        text = bytes.data() + at;
+        text = bytes.get() + at;
         at += n;
         return n;
     };
-    while (p + 2 <= bytes.size()) {
+    size_t hashed = 0;
+    while (p + 2 <= got) {
         const unsigned char *domain;
         const unsigned char *path;
         const unsigned char *skip;
@@ -117,109 +127,132 @@ size_t Floor(const std::string &file)
         gcry_md_hash_buffer(GCRY_MD_SHA1, digest, joined.data(), joined.size());
         ++hashed;
     }
-    return hashed;
-}
-
-// Bytes the allocator has handed out, small blocks and mapped ones alike.
-size_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    std::printf("%zu\n", hashed);
+    return hashed ? 0 : 1;
 }
 
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+long Largest(const std::vector<long> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// Writes a backup of `records` padding entries in the given format.
+bool Build(const std::string &folder, long records, bool db)
+{
+    sample::BackupBuilder builder(folder);
+    if (db)
+        builder.format = sample::BackupBuilder::ManifestFormat::Db;
+    sample::PadManifest(builder, records);
+    return builder.Write();
+}
+
+void Measure(const std::string &self, const std::string &root, long records, bool db, int runs)
+{
+    const std::string folder = root + (db ? "db/" : "mbdb/");
+    const std::string device = folder + "0123456789abcdef0123456789abcdef01234567/";
+    const auto start = Clock::now();
+    if (!Build(device, records, db)) {
+        std::fprintf(stderr, "could not write the backup\n");
+        std::exit(1);
+    }
+    const std::string manifest = device + (db ? "Manifest.db" : "Manifest.mbdb");
+    std::printf("\n%s with %ld records (%.1f MB), written in %.1f s\n", db ? "Manifest.db" : "Manifest.mbdb", records,
+                std::filesystem::file_size(manifest) / 1e6, Seconds(start));
+
+    const std::vector<std::string> ours = {self, "--list-only", folder, std::to_string(records)};
+    // The reference reads what listing reads: for Manifest.db the stored
+    // name, domain, path and flags of every row in row order.
+    const std::vector<std::string> reference =
+        db ? std::vector<std::string>{"sqlite3", "-batch", "-readonly", "file:" + manifest + "?immutable=1",
+                                      "select fileID, domain, relativePath, flags, rowid from Files order by rowid;"}
+           : std::vector<std::string>{self, "--floor-only", manifest};
+    // Warm the page cache for both before anything is timed.
+    if (!Spawn(reference).ok || !Spawn(ours).ok) {
+        std::fprintf(stderr, "a warm-up run failed\n");
+        std::exit(1);
+    }
+    std::vector<double> oursSeconds, referenceSeconds, ratios;
+    std::vector<long> oursPeak, referencePeak;
+    for (int run = 0; run < runs; ++run) {
+        Run a, b;
+        if (run % 2 == 0) {
+            a = Spawn(reference);
+            b = Spawn(ours);
+        } else {
+            b = Spawn(ours);
+            a = Spawn(reference);
+        }
+        if (!a.ok || !b.ok) {
+            std::fprintf(stderr, "a run failed\n");
+            std::exit(1);
+        }
+        referenceSeconds.push_back(a.seconds);
+        oursSeconds.push_back(b.seconds);
+        ratios.push_back(b.seconds / a.seconds);
+        referencePeak.push_back(a.peakKb);
+        oursPeak.push_back(b.peakKb);
+    }
+    std::printf("  ListBackups (whole process):  median %.3f s, peak %.0f MB\n", Median(oursSeconds),
+                Largest(oursPeak) / 1024.0);
+    std::printf("  reference (%s): median %.3f s, peak %.0f MB\n",
+                db ? "sqlite3 shell, same columns " : "read + SHA-1 of each pair", Median(referenceSeconds),
+                Largest(referencePeak) / 1024.0);
+    std::printf("  ratio, median of %d paired runs: %.2f (range %.2f to %.2f)\n", runs, Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 300000;
-    std::string root = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "restavio-manifest-bench").string();
-    if (root.back() != '/')
-        root += "/";
-    std::filesystem::remove_all(root);
+    if (argc == 4 && std::strcmp(argv[1], "--list-only") == 0)
+        return ListOnly(argv[2], std::atol(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--floor-only") == 0)
+        return FloorOnly(argv[2]);
 
-    std::printf("building a backup with %d manifest records in %s\n", count, root.c_str());
-    sample::BackupBuilder builder(root + "device");
-    for (auto &e : MakeEntries(count))
-        builder.AddEntry(std::move(e));
-    if (!builder.Write()) {
-        std::fprintf(stderr, "could not write the backup\n");
-        return 1;
+    long records = 300000;
+    std::string format = "both";
+    int runs = 7;
+    std::string root;
+    for (int i = 1; i < argc; ++i) {
+        const bool value = i + 1 < argc;
+        if (std::strcmp(argv[i], "--records") == 0 && value)
+            records = std::atol(argv[++i]);
+        else if (std::strcmp(argv[i], "--format") == 0 && value)
+            format = argv[++i];
+        else if (std::strcmp(argv[i], "--runs") == 0 && value)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--keep") == 0 && value)
+            root = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: manifest_bench [--records N] [--format mbdb|db|both] [--runs N] "
+                                 "[--keep FOLDER]\n");
+            return 2;
+        }
     }
-    const std::string manifestFile = builder.folder() + "Manifest.mbdb";
-    std::printf("Manifest.mbdb: %.1f MB\n", std::filesystem::file_size(manifestFile) / 1e6);
-    setenv("RESTAVIO_BACKUP_ROOT", root.c_str(), 1);
-    zvib::EnsureDigestReady();
-
-    size_t textBytes = 0;  // the texts of every record as the file holds them
-    for (const auto &e : builder.entries()) {
-        textBytes += e.domain.size() + e.path.size() + e.linkTarget.size() + e.encryptionKey.size()
-                     + (e.dataHash ? e.dataHash->size() : 20);
-        for (const auto &property : e.properties)
-            textBytes += property.first.size() + property.second.size();
-    }
-
-    const int runs = 7;
-    std::vector<double> listTimes;
-    std::vector<double> floorTimes;
-    double buildTime = 0;
-    double walkTime = 0;
-    size_t listedBytes = 0;
-    size_t builtBytes = 0;
-    for (int run = 0; run < runs; ++run) {
-        // Alternate, so that both see the same cache and machine load.
-        auto start = Clock::now();
-        const size_t hashed = Floor(manifestFile);
-        floorTimes.push_back(Seconds(start));
-
-        const size_t before = HeapInUse();
-        start = Clock::now();
-        BackupEntry *list = zvib::ListBackups();
-        listTimes.push_back(Seconds(start));
-        const size_t listed = HeapInUse();
-        if (!list || list->manifest->recordCount() != size_t(count) || hashed != size_t(count)) {
-            std::fprintf(stderr, "wrong result: %zu hashed\n", hashed);
+    const bool keep = !root.empty();
+    if (!keep) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "manifest-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
             return 1;
-        }
-        if (run == 0) {
-            // What the kinds pay later: a walk over the paths, or the full
-            // list of record objects.
-            start = Clock::now();
-            size_t walked = 0;
-            list->manifest->ForEachPath([&](size_t, std::string_view, std::string_view path) {
-                walked += path.size();
-            });
-            walkTime = Seconds(start);
-            if (walked == 0)
-                return 1;
-            start = Clock::now();
-            const size_t built = list->manifest->records().size();
-            buildTime = Seconds(start);
-            builtBytes = (HeapInUse() - before) / built;
-            listedBytes = (listed - before) / count;
-        }
-        zvib::FreeBackupList(list);
+        root = pattern;
     }
-
-    const double listMedian = Median(listTimes);
-    const double floorMedian = Median(floorTimes);
-    const double listBest = *std::min_element(listTimes.begin(), listTimes.end());
-    const double floorBest = *std::min_element(floorTimes.begin(), floorTimes.end());
-    const double texts = double(textBytes) / count;
-    std::printf("ListBackups:               median %.3f s, best %.3f s (%d runs)\n", listMedian, listBest, runs);
-    std::printf("floor (read + SHA-1 each): median %.3f s, best %.3f s\n", floorMedian, floorBest);
-    std::printf("ratio ListBackups / floor: median %.2f, best %.2f (target at most 1.5)\n",
-                listMedian / floorMedian, listBest / floorBest);
-    std::printf("memory per record after ListBackups: %zu bytes = texts %.1f + %.1f\n", listedBytes, texts,
-                double(listedBytes) - texts);
-    std::printf("walking every path without building records: %.3f s\n", walkTime);
-    std::printf("first records() call builds the objects: %.3f s, then %zu bytes per record\n", buildTime,
-                builtBytes);
-    std::filesystem::remove_all(root);
+    if (root.back() != '/')
+        root += '/';
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    if (format == "mbdb" || format == "both")
+        Measure(self, root, records, false, runs);
+    if (format == "db" || format == "both")
+        Measure(self, root, records, true, runs);
+    if (!keep)
+        std::filesystem::remove_all(root);
     return 0;
 }

@@ -1,6 +1,8 @@
 // modern_bench [RECORDS]: loads a generated backup of RECORDS files (default
-// 300000) through Manifest.mbdb and through Manifest.db, and decodes many
-// message and note bodies; prints times, rates and peak memory.
+// 300000) through Manifest.mbdb and through Manifest.db as listing does, then
+// builds every record, and decodes many message and note bodies; prints
+// times, rates and peak memory. The listing against its floor is
+// manifest_bench's figure.
 #include "Mbdb.h"
 #include "modern/NoteBody.h"
 #include "modern/TypedStream.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -62,27 +65,30 @@ int main(int argc, char **argv)
     const auto dbBytes = std::filesystem::file_size(root + "db/Manifest.db");
     const auto mbdbBytes = std::filesystem::file_size(root + "mbdb/Manifest.mbdb");
 
+    // What listing a backup does (Load or LoadManifestDb) is timed alone;
+    // building every record object, which listing never does, is timed after
+    // it. Each time is taken before anything else is evaluated.
     const long before = PeakKb();
-    auto t = Clock::now();
-    {
+    auto timeLoad = [&](const char *name, double mb, const std::function<bool(zvib::Mbdb &)> &load) {
         zvib::Mbdb m;
-        m.Load(older.folder());
-        std::printf("Manifest.mbdb: %d records, %.1f MB, %.3f s, %.0f records/s\n", static_cast<int>(m.records().size()),
-                    mbdbBytes / 1e6, Seconds(t), m.records().size() / Seconds(t));
-    }
-    t = Clock::now();
-    {
-        zvib::Mbdb m;
-        m.LoadManifestDb(newer.folder());
-        const double s = Seconds(t);
-        std::printf("Manifest.db:   %d records, %.1f MB, %.3f s, %.0f records/s\n", static_cast<int>(m.records().size()),
-                    dbBytes / 1e6, s, m.records().size() / s);
-    }
+        auto start = Clock::now();
+        const bool loaded = load(m);
+        const double listed = Seconds(start);
+        const size_t count = m.recordCount();
+        start = Clock::now();
+        const size_t built = m.records().size();
+        const double building = Seconds(start);
+        std::printf("%s %zu records, %.1f MB: listing %.3f s (%.0f records/s)%s; every record built after: %.3f s "
+                    "(%zu)\n",
+                    name, count, mb, listed, count / listed, loaded ? "" : " (not loaded!)", building, built);
+    };
+    timeLoad("Manifest.mbdb:", mbdbBytes / 1e6, [&](zvib::Mbdb &m) { return m.Load(older.folder()); });
+    timeLoad("Manifest.db:  ", dbBytes / 1e6, [&](zvib::Mbdb &m) { return m.LoadManifestDb(newer.folder()); });
     std::printf("peak memory: %ld MB before loading, %ld MB after\n", before / 1024, PeakKb() / 1024);
 
     const std::string body = sample::EncodeAttributedBody("See you at the station at 8, the train leaves at 8:20 sharp!");
     const int bodies = 1000000;
-    t = Clock::now();
+    auto t = Clock::now();
     size_t chars = 0;
     for (int i = 0; i < bodies; ++i)
         chars += zvib::AttributedBodyText(body.data(), body.size()).value_or("").size();

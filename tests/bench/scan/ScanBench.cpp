@@ -3,10 +3,11 @@
 // the same statements on the same stored files. Prints both, the ratio and
 // the scan's peak memory.
 //
-//   bench_scan [--keep FOLDER] [--records N] [--repeat N] [NAME=N,...]
+//   bench_scan [--keep FOLDER] [--records N] [--format mbdb|db] [--repeat N] [NAME=N,...]
 //
-// Scan and floor are each run --repeat times (default 3) and the fastest run
-// is reported, since other work on the machine only ever adds time.
+// Scan (in a fresh process) and floor run as --repeat pairs (default 5),
+// back to back with the order swapped each pair; medians are reported.
+// --format db writes the manifest as Manifest.db.
 // --records pads the manifest with small entries (listed, not on disk) until
 // it holds N records, as the manifests of real phones do; the counts list
 // changes the generated volumes (names as make-sample-backup --large).
@@ -17,6 +18,7 @@
 #include "BenchFigures.h"
 
 #include <plist/plist.h>
+#include <malloc.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,6 +63,9 @@ int Run(const std::vector<std::string> &args, bool quiet) {
 
 // The scan alone, in a fresh process so that its peak memory is its own.
 int ScanOnly(const char *root) {
+    // As the program does at start-up (app/Allocator): without fast bins,
+    // freeing a large tree is not followed by one long merge.
+    mallopt(M_MXFAST, 0);
     setenv("RESTAVIO_BACKUP_ROOT", root, 1);
     const long baseKb = StatusKilobytes("VmRSS:");
     DataRecoveryService *service = CreateDataRecoveryService();
@@ -113,36 +118,37 @@ int ScanOnly(const char *root) {
     return 0;
 }
 
-// A record of the kind a real phone has by the hundred thousand: app caches,
-// preferences, thumbnails. Listed in the manifest, with no stored file.
-sample::FileEntry FillerEntry(int i) {
-    char domain[64];
-    char path[160];
-    switch (i % 4) {
-    case 0:
-        std::snprintf(domain, sizeof domain, "AppDomain-com.example.app%03d", i % 700);
-        std::snprintf(path, sizeof path, "Library/Caches/com.example.app%03d/fsCachedData/%08X-%04X", i % 700,
-                      static_cast<unsigned>(i) * 2654435761u, i & 0xFFFF);
-        break;
-    case 1:
-        std::snprintf(domain, sizeof domain, "CameraRollDomain");
-        std::snprintf(path, sizeof path, "Media/PhotoData/Thumbnails/V2/DCIM/100APPLE/IMG_%06d.JPG/5005.JPG", i);
-        break;
-    case 2:
-        std::snprintf(domain, sizeof domain, "HomeDomain");
-        std::snprintf(path, sizeof path, "Library/Preferences/com.apple.setting%06d.plist", i);
-        break;
-    default:
-        std::snprintf(domain, sizeof domain, "AppDomainGroup-group.com.example.shared%02d", i % 50);
-        std::snprintf(path, sizeof path, "Library/Application Support/Store/%06d.sqlite-shm", i);
-        break;
+struct ScanReport {
+    double scan = 0, list = 0, trees = 0;
+    long peakKb = 0, baseKb = 0;
+    std::vector<std::string> kindLines;
+};
+
+ScanReport ReadReport(const std::string &file) {
+    ScanReport r;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("scan-total ", 0) == 0)
+            r.scan = std::atof(line.c_str() + 11);
+        else if (line.rfind("peak-kb ", 0) == 0)
+            r.peakKb = std::atol(line.c_str() + 8);
+        else if (line.rfind("rss-before-kb ", 0) == 0)
+            r.baseKb = std::atol(line.c_str() + 14);
+        else if (line.rfind("tree-total ", 0) == 0)
+            r.trees = std::atof(line.c_str() + 11);
+        else if (line.rfind("list-backups ", 0) == 0)
+            r.list = std::atof(line.c_str() + 13);
+        else
+            r.kindLines.push_back(line);
     }
-    sample::FileEntry e;
-    e.domain = domain;
-    e.path = path;
-    e.writeStoredFile = false;
-    e.fileLength = 4096 + static_cast<uint64_t>(i % 10000);
-    return e;
+    return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Statements {
@@ -158,8 +164,9 @@ int main(int argc, char **argv) {
 
     std::string root;
     bool keep = false;
+    bool db = false;
     long records = 0;
-    int repeat = 3;
+    int repeat = 5;
     sample::ContentCounts counts;  // the defaults are the benchmark's volumes
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
@@ -167,10 +174,12 @@ int main(int argc, char **argv) {
             keep = true;
         } else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
             records = std::atol(argv[++i]);
+        } else if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
+            db = std::strcmp(argv[++i], "db") == 0;
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (!sample::ParseContentCounts(argv[i], counts)) {
-            std::fprintf(stderr, "usage: bench_scan [--keep FOLDER] [--records N] [--repeat N] [NAME=N,...]\n");
+            std::fprintf(stderr, "usage: bench_scan [--keep FOLDER] [--records N] [--format mbdb|db] [--repeat N] [NAME=N,...]\n");
             return 2;
         }
     }
@@ -191,17 +200,10 @@ int main(int argc, char **argv) {
     auto start = Clock::now();
     sample::BackupBuilder builder(root + "bench0000000000000000000000000000000000");
     {
-        sample::BackupBuilder content(builder.folder());
-        sample::AddLargeContent(content, counts);
-        // Padding records go half before and half after the content, so that
-        // every walk over the manifest meets them.
-        const long padding = std::max(0L, records - static_cast<long>(content.entries().size()));
-        for (long i = 0; i < padding / 2; ++i)
-            builder.AddEntry(FillerEntry(static_cast<int>(i)));
-        for (const sample::FileEntry &entry : content.entries())
-            builder.AddEntry(entry);
-        for (long i = padding / 2; i < padding; ++i)
-            builder.AddEntry(FillerEntry(static_cast<int>(i)));
+        if (db)
+            builder.format = sample::BackupBuilder::ManifestFormat::Db;
+        sample::AddLargeContent(builder, counts);
+        sample::PadManifest(builder, records);
     }
     std::printf("manifest: %zu records\n", builder.entries().size());
     if (!builder.Write()) {
@@ -210,54 +212,6 @@ int main(int argc, char **argv) {
     }
     std::printf("built in %.1f s\n\n", Seconds(start));
     std::fflush(stdout);
-
-    // The scan, each time in a fresh child process; the machine may be busy,
-    // so the fastest of a few runs is reported, with its per-kind lines.
-    std::printf("scan (ExtractKind, program order), fastest of %d runs:\n", repeat);
-    std::fflush(stdout);
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::string report = root + "scan-report.txt";
-    const std::string command = "'" + self + "' --scan-only '" + root + "' > '" + report + "'";
-    double scan = 0;
-    long peakKb = 0, baseKb = 0;
-    double listSeconds = 0, trees = 0;
-    std::vector<std::string> kindLines;
-    for (int run = 0; run < repeat; ++run) {
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "scan failed\n");
-            return 1;
-        }
-        double runScan = 0, runList = 0, runTrees = 0;
-        long runPeak = 0, runBase = 0;
-        std::vector<std::string> runLines;
-        std::ifstream in(report);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.rfind("scan-total ", 0) == 0)
-                runScan = std::atof(line.c_str() + 11);
-            else if (line.rfind("peak-kb ", 0) == 0)
-                runPeak = std::atol(line.c_str() + 8);
-            else if (line.rfind("rss-before-kb ", 0) == 0)
-                runBase = std::atol(line.c_str() + 14);
-            else if (line.rfind("tree-total ", 0) == 0)
-                runTrees = std::atof(line.c_str() + 11);
-            else if (line.rfind("list-backups ", 0) == 0)
-                runList = std::atof(line.c_str() + 13);
-            else
-                runLines.push_back(line);
-        }
-        // Memory does not depend on the machine's load: the largest peak counts.
-        peakKb = std::max(peakKb, runPeak);
-        baseKb = runBase;
-        if (run == 0 || runScan < scan) {
-            scan = runScan;
-            listSeconds = runList;
-            trees = runTrees;
-            kindLines = runLines;
-        }
-    }
-    for (const std::string &line : kindLines)
-        std::printf("%s\n", line.c_str());
 
     // The floor: the same statements in the sqlite3 shell on the same stored
     // files (read-only, immutable), one shell per database.
@@ -289,25 +243,65 @@ int main(int argc, char **argv) {
          "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZGENERICASSET where ZFILENAME is not null and "
          "ZDIRECTORY is not null;"},
     };
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    const std::string report = root + "scan-report.txt";
+    const std::string command = "'" + self + "' --scan-only '" + root + "' > '" + report + "'";
+    const bool nested = builder.format == sample::BackupBuilder::ManifestFormat::Db;
     bool floorOk = true;
-    double floor = 0;
-    for (int run = 0; run < repeat; ++run) {
-        start = Clock::now();
+    auto runFloor = [&] {
+        const auto begin = Clock::now();
         for (const Statements &s : statements) {
-            const std::string uri =
-                "file:" + builder.folder() + sample::StoredNameOf(s.where.domain, s.where.path) + "?immutable=1";
-            floorOk = Run({"sqlite3", "-batch", "-readonly", uri, s.sql}, true) == 0 && floorOk;
+            const std::string name = sample::StoredNameOf(s.where.domain, s.where.path);
+            const std::string file = builder.folder() + (nested ? name.substr(0, 2) + "/" : std::string()) + name;
+            floorOk = Run({"sqlite3", "-batch", "-readonly", "file:" + file + "?immutable=1", s.sql}, true) == 0
+                && floorOk;
         }
-        const double t = Seconds(start);
-        floor = run == 0 ? t : std::min(floor, t);
-    }
+        return Seconds(begin);
+    };
+    ScanReport last;
+    auto runScan = [&] {
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "scan failed\n");
+            std::exit(1);
+        }
+        last = ReadReport(report);
+        return last.scan;
+    };
 
-    std::printf("\nListBackups (manifest read, not part of the scan): %.3f s\n", listSeconds);
-    std::printf("scan total:                 %.3f s\n", scan);
-    std::printf("floor (sqlite3 shell):      %.3f s%s\n", floor, floorOk ? "" : "  (a statement failed!)");
-    std::printf("ratio scan / floor:         %.2f\n", floor > 0 ? scan / floor : 0.0);
-    std::printf("copies of the result trees: %.3f s (the plist library's own share of any scan)\n", trees);
-    std::printf("ratio scan / (floor + tree copies): %.2f\n", floor + trees > 0 ? scan / (floor + trees) : 0.0);
+    // Warm the page cache for both, then paired runs: the floor and a scan
+    // in a fresh process back to back, the order swapped every pair, so
+    // that both meet the same load of this shared machine.
+    runFloor();
+    runScan();
+    std::vector<double> scans, floors, ratios, lists;
+    long peakKb = 0, baseKb = 0;
+    for (int run = 0; run < repeat; ++run) {
+        double f, sc;
+        if (run % 2 == 0) {
+            f = runFloor();
+            sc = runScan();
+        } else {
+            sc = runScan();
+            f = runFloor();
+        }
+        scans.push_back(sc);
+        floors.push_back(f);
+        ratios.push_back(sc / f);
+        lists.push_back(last.list);
+        // Memory does not depend on the machine's load: the largest peak counts.
+        peakKb = std::max(peakKb, last.peakKb);
+        baseKb = last.baseKb;
+    }
+    std::printf("scan (ExtractKind as the program runs it), last of %d paired runs:\n", repeat);
+    for (const std::string &line : last.kindLines)
+        std::printf("%s\n", line.c_str());
+    const double scan = Median(scans), floor = Median(floors);
+    std::printf("\nListBackups (manifest read, not part of the scan): median %.3f s\n", Median(lists));
+    std::printf("scan total:                 median %.3f s\n", scan);
+    std::printf("floor (sqlite3 shell):      median %.3f s%s\n", floor, floorOk ? "" : "  (a statement failed!)");
+    std::printf("ratio scan / floor:         median %.2f of %d pairs (range %.2f to %.2f)\n", Median(ratios), repeat,
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("copies of the result trees: %.3f s (the plist library's own share of any scan)\n", last.trees);
     std::printf("scan process memory:        %.1f MB before the scan, peak %.1f MB\n", baseKb / 1024.0,
                 peakKb / 1024.0);
     if (!keep)

@@ -1,7 +1,9 @@
 // Large-backup figures of the real main window, driven in-process:
-//   bench_screens [BACKUP_ROOT]
+//   bench_screens [--records N] [--format mbdb|db] [NAME=N,...] [BACKUP_ROOT]
 // Without a root it writes one with the builder (100,000 messages in 2,000
-// conversations, 20,000 calls, 5,000 photos and the builder's other defaults).
+// conversations, 20,000 calls, 5,000 photos and the builder's other defaults;
+// NAME=N as make-sample-backup --large changes them, --records pads the
+// manifest). Every figure says how long the window thread was blocked.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,18 +82,32 @@ Outcome RunUntil(const std::function<bool()> &done, double timeout = 600)
 int main(int argc, char **argv)
 {
     std::string root;
-    if (argc > 1) {
-        root = argv[1];
-    } else {
+    long records = 0;
+    bool db = false;
+    sample::ContentCounts counts;
+    counts.photos = 5000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc)
+            records = std::atol(argv[++i]);
+        else if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc)
+            db = std::strcmp(argv[++i], "db") == 0;
+        else if (std::strchr(argv[i], '=') && sample::ParseContentCounts(argv[i], counts))
+            continue;
+        else
+            root = argv[i];
+    }
+    if (root.empty()) {
         root = (std::filesystem::temp_directory_path() / "bench-screens").string();
         std::filesystem::remove_all(root);
         sample::BackupBuilder builder(root + "/0123456789abcdef0123456789abcdef01234567");
-        sample::ContentCounts counts;
-        counts.photos = 5000;
+        if (db)
+            builder.format = sample::BackupBuilder::ManifestFormat::Db;
         const Clock::time_point start = Clock::now();
         sample::AddLargeContent(builder, counts);
+        sample::PadManifest(builder, records);
         builder.Write();
-        std::printf("sample backup written in %.1f s\n", Seconds(Clock::now() - start));
+        std::printf("sample backup written in %.1f s: %d messages, %zu manifest records\n",
+                    Seconds(Clock::now() - start), counts.messages, builder.entries().size());
     }
     setenv("RESTAVIO_BACKUP_ROOT", root.c_str(), 1);
 
@@ -112,7 +128,12 @@ int main(int argc, char **argv)
     SkRecoveryListWindow *list = frame->GetListWindow();
     SkRecoveryKindWindow *kinds = frame->GetKindWindow();
     Outcome listed = RunUntil([&] { return !list->GetDevices().empty(); }, 120);
-    std::printf("backup list read:               %7.2f s\n", listed.seconds);
+    // The list is read on the first idle pass of the window thread: a stall
+    // as long as the listing means the window was blocked all along.
+    std::printf("backup list read:               %7.2f s, window blocked for %.2f s of it (longest stall)%s\n",
+                listed.seconds, listed.longestStall,
+                listed.longestStall > 0.8 * listed.seconds && listed.seconds > 0.05 ? " - blocked throughout" : "");
+    const double listedMb = ResidentMegabytes();
     if (!listed.finished)
         return 1;
 
@@ -120,8 +141,9 @@ int main(int argc, char **argv)
     wxCommandEvent scan(wxEVT_BUTTON, 0);
     list->GetEventHandler()->ProcessEvent(scan);
     Outcome scanned = RunUntil([&] { return kinds->GetPendingTasks() == 0; });
+    const double scannedMb = ResidentMegabytes();
     std::printf("every category counted:         %7.2f s (longest stall %.3f s), %.0f MB resident\n",
-                scanned.seconds, scanned.longestStall, ResidentMegabytes());
+                scanned.seconds, scanned.longestStall, scannedMb);
 
     Device *device = kinds->GetDevice();
     const char *names[] = {"call history", "contacts", "messages", "attachments", "notes",
@@ -148,7 +170,13 @@ int main(int argc, char **argv)
                     std::max(first.longestStall, all.longestStall), ResidentMegabytes());
     }
     std::printf("every category filled:          %7.2f s after the scan\n", allFilled);
+    const double filledMb = ResidentMegabytes();
     std::printf("peak memory (VmHWM):            %7.1f MB\n", StatusKilobytes("VmHWM:") / 1024.0);
+    const size_t messages = device->kindItems[KindMessages] ? device->kindItems[KindMessages]->size() : 0;
+    if (messages > 0)
+        std::printf("program memory after the scan:  %7.1f MB resident (%.0f bytes per message over the list), "
+                    "%.1f MB with every grid filled\n",
+                    scannedMb, (scannedMb - listedMb) * 1048576.0 / double(messages), filledMb);
     std::fflush(stdout);
     std::_Exit(0);  // as the program does: no teardown of a large run
 }

@@ -11,12 +11,15 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -131,6 +134,23 @@ int main(int argc, char **argv)
     }
     DeleteItemList(photos);
 
+    // The reference of the task: the same routine on one thread per core,
+    // measured right after it.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    start = Clock::now();
+    {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < cores; ++t)
+            pool.emplace_back([&] {
+                for (size_t i; (i = next.fetch_add(1)) < files.size();)
+                    (void)MakeThumbnailImage(wxString::FromUTF8(files[i].c_str()));
+            });
+        for (std::thread &t : pool)
+            t.join();
+    }
+    const double everyCore = Seconds(start);
+
     start = Clock::now();
     for (const std::string &f : files) {
         wxImage full(wxString::FromUTF8(f.c_str()), wxBITMAP_TYPE_JPEG);
@@ -151,11 +171,16 @@ int main(int argc, char **argv)
     std::printf("thumbnails of %d files (%d made)\n", count, made);
     std::printf("  ours (DCT-scaled decode + scale): %8.2f s  %7.2f ms/photo\n", ours, ours * 1000 / count);
     std::printf("  thumbnail task, helper decoders:  %8.2f s  %7.2f ms/photo\n", task, task * 1000 / count);
+    std::printf("  same routine on %u threads:       %8.2f s  %7.2f ms/photo\n", cores, everyCore,
+                everyCore * 1000 / count);
+    std::printf("  ratio task / every core: %.2f (1.0 means the task uses every core)\n", task / everyCore);
     std::printf("  full decode + scale (toolkit):    %8.2f s  %7.2f ms/photo\n", fullDecode, fullDecode * 1000 / count);
     std::printf("  convert -thumbnail 100x100:       %8.2f s  %7.2f ms/photo%s\n", magick, magick * 1000 / count,
                 magickFailures ? "  (some runs failed)" : "");
     std::printf("  routine speed-up vs full decode: %.1fx, vs ImageMagick: %.1fx\n", fullDecode / ours, magick / ours);
     std::printf("  task speed-up vs full decode:    %.1fx, vs ImageMagick: %.1fx\n", fullDecode / task, magick / task);
+
+    std::printf("  peak memory (VmHWM): %.0f MB\n", bench::StatusKilobytes("VmHWM:") / 1024.0);
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);

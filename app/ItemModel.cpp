@@ -2,6 +2,8 @@
 // a Device's library entry and its grids.
 #include "ItemModel.h"
 
+#include "KindTable.h"
+
 #include <wx/bitmap.h>
 
 void DeleteItemList(ItemList *list)
@@ -15,13 +17,8 @@ void DeleteItemList(ItemList *list)
 
 int GridSlotOfKind(int kind)
 {
-    static const int slots[kKindCount] = {
-        GridCallHistory, GridContacts, GridMessages, GridMessageAttachments,
-        GridNotes, GridSafari, GridCalendar, GridReminders,
-        GridVoiceMemos, GridCameraRoll, GridPhotos};
-    if (kind < 0 || kind >= kKindCount)
-        return -1;
-    return slots[kind];
+    const KindRow *row = FindKind(kind);
+    return row ? row->gridSlot : -1;
 }
 
 Device::Device()

@@ -16,8 +16,8 @@ class wxBitmap;
 class wxWindow;
 
 // The items of one kind, in the order of the library's RecordList. Every
-// element is of that kind's item class (CallHistory for kind 0, Photo for
-// kinds 3, 9 and 10, ...); readers cast with static_cast. Owns its items.
+// element is of the class its category's item maker makes (see KindTable.h);
+// readers cast with static_cast. Owns its items.
 using ItemList = std::vector<ZvBase *>;
 
 // Deletes a list and every item in it (null is allowed).
@@ -25,7 +25,7 @@ void DeleteItemList(ItemList *list);
 
 enum { kKindCount = 11 };
 
-// Slots of Device::kindGrids: the category tree's order, not RecoveryKind.
+// Slots of Device::kindGrids, named in each category's row of KindTable.h.
 enum GridSlot {
     GridCallHistory = 0,
     GridContacts,

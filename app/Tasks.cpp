@@ -1,8 +1,7 @@
 // The worker tasks and the copy of the library's records into item objects.
 #include "Tasks.h"
 
-#include "HtmlExport.h"
-#include "MediaExport.h"
+#include "KindTable.h"
 #include "Paths.h"
 #include "Thumbnail.h"
 #include "ZV_IB.h"
@@ -25,10 +24,6 @@ namespace {
 std::atomic<DataRecoveryService *> g_service{nullptr};
 std::atomic<int> g_liveThreads{0};
 
-// The order in which the scan task reads the kinds; the screen receives its
-// eleven events in this order.
-const int kScanOrder[kKindCount] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
-
 // The thumbnail task reports in batches so that the grid fills while
 // decoding goes on, without one event per photo.
 const int kThumbnailBatch = 20;
@@ -36,167 +31,6 @@ const int kThumbnailBatch = 20;
 // Helper threads that decode photos for one thumbnail task; one core is left
 // to the window.
 const unsigned kThumbnailDecoders = 4;
-
-plist_t DictItem(plist_t dict, const char *key)
-{
-    return dict ? plist_dict_get_item(dict, key) : nullptr;
-}
-
-wxString Text(plist_t dict, const char *key)
-{
-    return PlistText(DictItem(dict, key));
-}
-
-uint64_t Unsigned(plist_t dict, const char *key)
-{
-    plist_t node = DictItem(dict, key);
-    uint64_t value = 0;
-    if (node && plist_get_node_type(node) == PLIST_UINT)
-        plist_get_uint_val(node, &value);
-    return value;
-}
-
-ZvBase *MakeCallHistory(plist_t d)
-{
-    auto *c = new CallHistory;
-    c->name = Text(d, "name");
-    c->address = Text(d, "address");
-    c->date = Text(d, "date");
-    c->type = Text(d, "type");
-    c->duration = Text(d, "duration");
-    return c;
-}
-
-ZvBase *MakeContact(plist_t d)
-{
-    auto *c = new Contact;
-    c->name = Text(d, "name");
-    c->organization = Text(d, "organization");
-    c->department = Text(d, "department");
-    c->note = Text(d, "note");
-    c->birthday = Text(d, "birthday");
-    c->jobTitle = Text(d, "jobTitle");
-    c->nickName = Text(d, "nickName");
-    c->creationDate = Text(d, "creationDate");
-    plist_t props = DictItem(d, "properties");
-    if (props && plist_get_node_type(props) == PLIST_DICT) {
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(props, &it);
-        while (it) {
-            char *key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(props, it, &key, &value);
-            if (!key)
-                break;
-            if (key[0] != '\0') {
-                auto *p = new ContactProperty;
-                p->label = wxString::FromUTF8(key);
-                p->value = PlistText(value);
-                c->properties.push_back(p);
-            }
-            std::free(key);
-        }
-        std::free(it);
-    }
-    return c;
-}
-
-ZvBase *MakeSms(plist_t d)
-{
-    auto *s = new Sms;
-    s->phone = Text(d, "phone");
-    s->another = Text(d, "another");
-    plist_t list = DictItem(d, "message");
-    if (list && plist_get_node_type(list) == PLIST_ARRAY) {
-        const uint32_t n = plist_array_get_size(list);
-        for (uint32_t i = 0; i < n; ++i) {
-            plist_t m = plist_array_get_item(list, i);
-            if (!m || plist_get_node_type(m) != PLIST_DICT)
-                continue;
-            auto *msg = new Message;
-            msg->country = Text(m, "country");
-            msg->service = Text(m, "service");
-            msg->text = Text(m, "text");
-            msg->date = Text(m, "date");
-            msg->type = Unsigned(m, "type");
-            s->messages.push_back(msg);
-        }
-    }
-    return s;
-}
-
-ZvBase *MakeNote(plist_t d)
-{
-    auto *n = new Note;
-    n->createDate = Text(d, "create_date");
-    n->title = Text(d, "title");
-    n->body = Text(d, "body");
-    return n;
-}
-
-ZvBase *MakeSafari(plist_t d)
-{
-    auto *s = new SafariHistory;
-    s->title = Text(d, "title");
-    s->type = Text(d, "type");
-    s->url = Text(d, "url");
-    return s;
-}
-
-ZvBase *MakeCalendar(plist_t d)
-{
-    auto *c = new Calendar;
-    c->title = Text(d, "title");
-    c->location = Text(d, "location");
-    c->description = Text(d, "description");
-    c->url = Text(d, "url");
-    c->startDate = Text(d, "start_date");
-    c->endDate = Text(d, "end_date");
-    c->area = Text(d, "area");
-    c->allDay = Text(d, "all_day");
-    c->status = Text(d, "status");
-    return c;
-}
-
-ZvBase *MakeVoiceMemo(plist_t d)
-{
-    auto *v = new VoiceMemos;
-    v->name = Text(d, "name");
-    v->duration = Text(d, "duration");
-    v->date = Text(d, "date");
-    v->path = Text(d, "path");
-    v->sizeText = SizeText(Unsigned(d, "size"));
-    return v;
-}
-
-ZvBase *MakePhoto(plist_t d)
-{
-    auto *p = new Photo;
-    p->fileName = Text(d, "file_name");
-    p->path = Text(d, "path");
-    p->sizeText = SizeText(Unsigned(d, "size"));
-    return p;
-}
-
-using ItemMaker = ZvBase *(*)(plist_t);
-
-ItemMaker MakerOfKind(int kind)
-{
-    switch (kind) {
-    case KindCallHistory: return MakeCallHistory;
-    case KindContacts: return MakeContact;
-    case KindMessages: return MakeSms;
-    case KindNotes: return MakeNote;
-    case KindSafari: return MakeSafari;
-    case KindCalendar:
-    case KindReminders: return MakeCalendar;
-    case KindVoiceMemos: return MakeVoiceMemo;
-    case KindMessageAttachments:
-    case KindCameraRoll:
-    case KindPhotos: return MakePhoto;
-    default: return nullptr;
-    }
-}
 
 struct PlistFree {
     void operator()(plist_t p) const { if (p) plist_free(p); }
@@ -354,7 +188,8 @@ wxString Utf8ToText(const char *utf8)
 ItemList *ItemsFromRecordList(plist_t records, int kind)
 {
     auto *list = new ItemList;
-    ItemMaker make = MakerOfKind(kind);
+    const KindRow *row = FindKind(kind);
+    ZvBase *(*make)(plist_t) = row ? row->makeItem : nullptr;
     if (!records || !make || plist_get_node_type(records) != PLIST_ARRAY)
         return list;
     const uint32_t n = plist_array_get_size(records);
@@ -389,8 +224,8 @@ std::vector<Device *> LoadBackupList()
 void RunScanTask(void *context)
 {
     std::unique_ptr<TaskRecord> task(static_cast<TaskRecord *>(context));
-    for (int kind : kScanOrder)
-        LoadKindItems(task->device, task->sink, kind);
+    for (const KindRow &row : KindRows())
+        LoadKindItems(task->device, task->sink, row.kind);
 }
 
 void RunThumbnailTask(void *context)
@@ -451,20 +286,8 @@ void RunThumbnailTask(void *context)
 void RunExportTask(void *context)
 {
     std::unique_ptr<ExportRequest> request(static_cast<ExportRequest *>(context));
-    switch (request->kind) {
-    case KindCallHistory: ExportCallHistoryPage(*request); break;
-    case KindContacts: ExportContactsPage(*request); break;
-    case KindMessages: ExportMessagesPage(*request); break;
-    case KindNotes: ExportNotesPage(*request); break;
-    case KindSafari: ExportSafariPage(*request); break;
-    case KindCalendar: ExportCalendarPage(*request); break;
-    case KindReminders: ExportRemindersPage(*request); break;
-    case KindVoiceMemos: ExportVoiceMemoFiles(*request); break;
-    case KindMessageAttachments:
-    case KindCameraRoll:
-    case KindPhotos: ExportPictureFiles(*request); break;
-    default: break;  // nothing to write
-    }
+    if (const KindExporter *exporter = FindExporter(request->kind, request->format))
+        exporter->write(*request);
     QueuePlain(request->sink, TASK_EXPORT_DONE);
 }
 
@@ -473,8 +296,8 @@ bool StartScanTask(TaskRecord *record, unsigned stackSize)
     if (StartTask(RunScanTask, record, stackSize))
         return true;
     // No thread: the screen still gets its eleven (empty) kinds.
-    for (int kind : kScanOrder)
-        QueueKindEvent(record->sink, kind, new ItemList);
+    for (const KindRow &row : KindRows())
+        QueueKindEvent(record->sink, row.kind, new ItemList);
     delete record;
     return false;
 }

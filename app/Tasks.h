@@ -59,6 +59,7 @@ struct ExportRequest {
     ItemList *items = nullptr;
     wxString folder;               // output folder chosen by the user
     int32_t kind = -1;             // the RecoveryKind to export
+    wxString format;               // an exporter of the kind's row; empty: its first
     std::vector<int32_t> selected; // indices into items, in writing order
 };
 

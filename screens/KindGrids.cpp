@@ -12,6 +12,8 @@
 
 #include "Events.h"
 #include "FaceValues.h"
+#include "KindScreenTable.h"
+#include "KindTable.h"
 #include "LvGrid.h"
 #include "SkPhotoCheckCellRender.h"
 #include "SkKindMessageWindow.h"
@@ -27,33 +29,6 @@ const char *const kEmptyCell = "--";
 wxString OrSpace(const wxString &text)
 {
     return text.empty() ? wxString(" ") : text;
-}
-
-// A note's body is stored as HTML. Its page shows it as HTML; a grid cell
-// would show the raw markup, so the cell gets the text between the tags.
-wxString PlainText(const wxString &html)
-{
-    wxString text;
-    text.reserve(html.length());
-    bool inTag = false;
-    for (wxUniChar c : html) {
-        if (c == '<') {
-            inTag = true;
-            if (!text.empty() && text.Last() != ' ')
-                text += ' ';
-        } else if (c == '>' && inTag) {
-            inTag = false;
-        } else if (!inTag) {
-            text += (c == '\n' || c == '\r' || c == '\t') ? wxUniChar(' ') : c;
-        }
-    }
-    text.Replace("&nbsp;", " ");
-    text.Replace("&lt;", "<");
-    text.Replace("&gt;", ">");
-    text.Replace("&quot;", "\"");
-    text.Replace("&#39;", "'");
-    text.Replace("&amp;", "&");
-    return text.Trim(true).Trim(false);
 }
 
 SkPhotoCheckCellRender *CheckRenderer(wxGrid *grid, int row, int col)
@@ -122,78 +97,14 @@ void SkRecoveryKindWindow::AppendGridColumn(wxGrid *grid, const wxString &label,
 
 void SkRecoveryKindWindow::SetupColumns(int kind, wxGrid *grid)
 {
-    struct Column {
-        const char *label;
-        int width;  // negative: the grid rectangle's width minus this much
-    };
-    static const std::vector<Column> columns[kKindCount] = {
-        {{"Name", 140}, {"Phone Number", 150}, {"Date Time", 130}, {"Type", 100}, {"Duration", 102}},
-        {{"Name", 140}, {"Organization", 100}, {"Department", 130}, {"Note", 140},
-         {"Birthday", 100}, {"Job Title", 100}, {"Nick Name", 100}, {"Create Date", 140},
-         {"Others", 100}},
-        {{"Name", 140}, {"Phone Number", 140}},
-        {},
-        {{"Date Time", 144}, {"Title", 200}, {"Contents", -344}},
-        {{"Title", 260}, {"Type", 80}, {"Url", -344}},
-        {{"Title", 140}, {"Location", 100}, {"Description", 130}, {"Url", 150},
-         {"Start Date Time", 140}, {"End Date Time", 140}, {"Area", 102}, {"All Day", 102}},
-        {{"Title", 140}, {"Location", 100}, {"Description", 130}, {"Status", 102},
-         {"Start Date Time", 140}, {"Area", 102}},
-        {{"Name", -380}, {"Date Time", 150}, {"Duration", 130}, {"Size", 100}},
-        {},
-        {},
-    };
-    if (kind < 0 || kind >= kKindCount || !grid)
+    const KindScreenRow *row = FindKindScreen(kind);
+    if (!row || !grid)
         return;
-    const std::vector<Column> &list = columns[kind];
+    const std::vector<KindColumn> &list = row->columns;
     for (size_t i = 0; i < list.size() && static_cast<int>(i) < grid->GetNumberCols(); ++i) {
         const int width = list[i].width >= 0 ? list[i].width : gridRect_.width + list[i].width;
         grid->SetColLabelValue(static_cast<int>(i), wxGetTranslation(list[i].label));
         grid->SetColSize(static_cast<int>(i), std::max(width, 1));
-    }
-}
-
-std::vector<wxString> SkRecoveryKindWindow::RowTexts(int kind, const ZvBase *item)
-{
-    switch (kind) {
-    case 0: {
-        auto *call = static_cast<const CallHistory *>(item);
-        return {call->name, call->address, call->date, call->type, call->duration};
-    }
-    case 1: {
-        auto *contact = static_cast<const Contact *>(item);
-        return {contact->name, contact->organization, contact->department, contact->note,
-                contact->birthday, contact->jobTitle, contact->nickName, contact->creationDate,
-                "..."};
-    }
-    case 2: {
-        auto *chat = static_cast<const Sms *>(item);
-        return {chat->another, chat->phone};
-    }
-    case 4: {
-        auto *note = static_cast<const Note *>(item);
-        return {note->createDate, note->title, PlainText(note->body)};
-    }
-    case 5: {
-        auto *history = static_cast<const SafariHistory *>(item);
-        return {history->title, history->type, history->url};
-    }
-    case 6: {
-        auto *event = static_cast<const Calendar *>(item);
-        return {event->title, event->location, event->description, event->url,
-                event->startDate, event->endDate, event->area, event->allDay};
-    }
-    case 7: {
-        auto *reminder = static_cast<const Calendar *>(item);
-        return {reminder->title, reminder->location, reminder->description, reminder->status,
-                reminder->startDate, reminder->area};
-    }
-    case 8: {
-        auto *memo = static_cast<const VoiceMemos *>(item);
-        return {memo->name, memo->date, memo->duration, memo->sizeText, memo->path};
-    }
-    default:
-        return {};
     }
 }
 
@@ -238,7 +149,7 @@ void SkRecoveryKindWindow::OnAddRows(wxCommandEvent &event)
         const int last = std::min<long>(end, static_cast<long>(items->size()));
         grid->BeginBatch();
         for (int i = first; i < last; ++i)
-            AppendTextRow(grid, RowTexts(kind, (*items)[i]));
+            AppendTextRow(grid, KindRowTexts(kind, (*items)[i]));
         grid->EndBatch();
     });
 }
@@ -411,10 +322,11 @@ void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
     SkPhotoCheckCellRender *renderer = CheckRenderer(grid, row, 0);
     if (!renderer)
         return;
-    if (device_ && tree_->GetSelection() == categoryItems_[KindMessages] &&
-        device_->kindItems[KindMessages] &&
-        static_cast<size_t>(row) < device_->kindItems[KindMessages]->size()) {
-        auto *chat = static_cast<Sms *>((*device_->kindItems[KindMessages])[row]);
+    const KindScreenRow *screen = FindKindScreen(currentKind_);
+    if (device_ && screen && screen->conversation &&
+        tree_->GetSelection() == categoryItems_[currentKind_] && device_->kindItems[currentKind_] &&
+        static_cast<size_t>(row) < device_->kindItems[currentKind_]->size()) {
+        auto *chat = static_cast<Sms *>((*device_->kindItems[currentKind_])[row]);
         conversation_->ShowConversation(chat->messages);
     }
     if (event.GetCol() == 0) {
@@ -445,7 +357,7 @@ void SkRecoveryKindWindow::ForEachCheckBox(
     if (!currentGrid_ || !device_)
         return;
     const int rows = currentGrid_->GetNumberRows();
-    if (IsPhotoKind(currentKind_)) {
+    if (IsPictureKind(currentKind_)) {
         if (!device_->kindItems[currentKind_])
             return;
         const int n = static_cast<int>(device_->kindItems[currentKind_]->size());

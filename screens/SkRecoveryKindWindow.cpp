@@ -15,6 +15,8 @@
 #include "BigButton.h"
 #include "Events.h"
 #include "FaceValues.h"
+#include "KindScreenTable.h"
+#include "KindTable.h"
 #include "LvGrid.h"
 #include "Paths.h"
 #include "SkKindMessageWindow.h"
@@ -33,18 +35,6 @@ wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl)
     EVT_PAINT(SkRecoveryKindWindow::OnPaint)
     EVT_BUTTON(kBackId, SkRecoveryKindWindow::OnBack)
     EVT_BUTTON(kRecoverId, SkRecoveryKindWindow::OnRecover)
-    // One thread event per kind from the scan task.
-    EVT_THREAD(0, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(1, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(2, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(3, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(4, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(5, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(6, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(7, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(8, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(9, SkRecoveryKindWindow::OnKindLoaded)
-    EVT_THREAD(10, SkRecoveryKindWindow::OnKindLoaded)
     EVT_THREAD(TASK_THUMBNAILS_READY, SkRecoveryKindWindow::OnThumbnailBatch)
     EVT_THREAD(TASK_THUMBNAILS_DONE, SkRecoveryKindWindow::OnTaskFinished)
     EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnTaskFinished)
@@ -59,24 +49,6 @@ SkRecoveryKindWindow::~SkRecoveryKindWindow()
     delete background_;
 }
 
-wxString SkRecoveryKindWindow::CategoryName(int kind)
-{
-    switch (kind) {
-    case 0: return _("Call History");
-    case 1: return _("Contacts");
-    case 2: return _("Messages");
-    case 3: return _("Sms Attachments");
-    case 4: return _("Notes");
-    case 5: return _("Safari");
-    case 6: return _("Calendar");
-    case 7: return _("Reminders");
-    case 8: return _("Voice Memos");
-    case 9: return _("Camera Roll");
-    case 10: return _("Photos");
-    default: return wxString();
-    }
-}
-
 bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos,
                                   const wxSize &size)
 {
@@ -86,6 +58,8 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     if (!wxControl::Create(parent, 1, pos, size, wxBORDER_NONE, wxDefaultValidator,
                            wxControlNameStr))
         return false;
+    // One thread event per category from the scan task, its id the RecoveryKind.
+    Bind(wxEVT_THREAD, &SkRecoveryKindWindow::OnKindLoaded, this, TASK_KIND_FIRST, TASK_KIND_LAST);
 
     const FaceRect treeRect = FaceAt("/face/kindwindow/treectrl");
     tree_ = new SkTreeCtrl;
@@ -93,8 +67,8 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     tree_->SetBackgroundColour(FaceColourAt("/face/kindwindow/treectrl/colour"));
     tree_->SetIndent(2);
     const wxTreeItemId root = tree_->AddRoot("root");
-    for (int kind = 0; kind < kKindCount; ++kind)
-        categoryItems_[kind] = tree_->AppendItem(root, wxEmptyString, kind, kind);
+    for (const KindScreenRow &row : KindScreenRows())
+        categoryItems_[row.kind] = tree_->AppendItem(root, wxEmptyString, row.icon, row.icon);
 
     const FaceRect grid = FaceAt("/face/kindwindow/grid");
     gridRect_ = wxRect(grid.x, grid.y, grid.width, grid.height);
@@ -168,7 +142,7 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
             if (!label.Mid(open + 1, close - open - 1).ToLong(&count))
                 count = 0;
         }
-        SetCategoryLabel(kind, CategoryName(kind), static_cast<int>(count));
+        SetCategoryLabel(kind, KindName(kind), static_cast<int>(count));
     }
 }
 
@@ -183,7 +157,7 @@ void SkRecoveryKindWindow::SetCategoryLabel(int kind, const wxString &name, int 
 void SkRecoveryKindWindow::ResetCategoryLabels()
 {
     for (int kind = 0; kind < kKindCount; ++kind)
-        SetCategoryLabel(kind, CategoryName(kind), 0);
+        SetCategoryLabel(kind, KindName(kind), 0);
     tree_->Unselect();
 }
 
@@ -193,7 +167,7 @@ void SkRecoveryKindWindow::RelabelLoadedCategories()
         return;
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (device_->kindItems[kind])
-            SetCategoryLabel(kind, CategoryName(kind),
+            SetCategoryLabel(kind, KindName(kind),
                              static_cast<int>(device_->kindItems[kind]->size()));
     }
 }
@@ -249,8 +223,8 @@ void SkRecoveryKindWindow::OnNotify(PtnSubject *, intptr_t value)
         return;
     }
     backButton_->Disable();
-    pendingTasks_ = 11;
-    totalTasks_ = 11;
+    pendingTasks_ = static_cast<int>(KindRows().size());
+    totalTasks_ = pendingTasks_;
     auto *record = new TaskRecord;
     record->device = device_;
     record->sink = GetEventHandler();
@@ -273,7 +247,7 @@ void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
     } else {
         device_->kindItems[kind] = list;
     }
-    SetCategoryLabel(kind, CategoryName(kind),
+    SetCategoryLabel(kind, KindName(kind),
                      static_cast<int>(device_->kindItems[kind]->size()));
     FinishPendingTask();
 }
@@ -303,39 +277,36 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
             break;
         }
     }
-    if (kind < 0 || !device_->kindItems[kind]) {
+    const KindScreenRow *screen = FindKindScreen(kind);
+    if (!screen || !device_->kindItems[kind]) {
         event.Skip();
         return;
     }
     currentKind_ = kind;
     currentItems_ = device_->kindItems[kind];
-    if (kind != KindMessages)
+    if (!screen->conversation)
         conversation_->Hide();
 
     const int slot = GridSlotOfKind(kind);
     if (!device_->kindGrids[slot]) {
         wxGrid *grid = nullptr;
-        if (IsPhotoKind(kind)) {
+        if (IsPictureKind(kind)) {
             grid = CreatePhotoGrid();
             device_->kindGrids[slot] = grid;
             StartPhotoGrid(currentItems_, grid);
         } else {
-            static const int columns[kKindCount] = {5, 9, 2, 0, 3, 3, 8, 6, 4, 0, 0};
-            if (kind == KindMessages) {
-                grid = CreateTextGrid(2, 280);
-            } else {
-                grid = CreateTextGrid(columns[kind], gridRect_.width);
-                if (kind == KindVoiceMemos)
-                    AppendGridColumn(grid, ".", 1, false);
-            }
+            grid = CreateTextGrid(static_cast<int>(screen->columns.size()),
+                                  screen->gridWidth > 0 ? screen->gridWidth : gridRect_.width);
+            for (int i = 0; i < screen->hiddenColumns; ++i)
+                AppendGridColumn(grid, ".", 1, false);
             device_->kindGrids[slot] = grid;
             QueueRowBatches(currentItems_, grid, kind);
         }
     }
     currentGrid_ = static_cast<wxGrid *>(device_->kindGrids[slot]);
-    if (!IsPhotoKind(kind))
+    if (!IsPictureKind(kind))
         SetupColumns(kind, currentGrid_);
-    if (kind == KindMessages)
+    if (screen->conversation)
         conversation_->Show();
     currentGrid_->Show();
     event.Skip();

@@ -46,10 +46,6 @@ public:
     // One background task has ended.
     void FinishPendingTask();
 
-    // The translated category name of a RecoveryKind.
-    static wxString CategoryName(int kind);
-    static bool IsPhotoKind(int kind) { return kind == 3 || kind == 9 || kind == 10; }
-
     // Category grids.
     LvGrid *CreateTextGrid(int columns, int width);
     LvGrid *CreatePhotoGrid();
@@ -61,8 +57,6 @@ public:
     void AddThumbnailRows(const wxString &range, const TaskRecord &record);
     void SetAllChecks(bool state);
     void CollectCheckedIndices(std::vector<int32_t> &indices) const;
-    // The texts of one text row of the kind, in column order.
-    static std::vector<wxString> RowTexts(int kind, const ZvBase *item);
 
     // For tests and the driver: what the screen shows.
     Device *GetDevice() const { return device_; }

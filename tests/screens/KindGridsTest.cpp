@@ -6,6 +6,13 @@
 #include <wx/checkbox.h>
 #include <wx/grid.h>
 
+#include <plist/plist.h>
+
+#include <memory>
+#include <set>
+
+#include "KindScreenTable.h"
+#include "KindTable.h"
 #include "LvGrid.h"
 #include "ScreensFixture.h"
 #include "SkKindMessageWindow.h"
@@ -130,7 +137,7 @@ TEST(KindGrids, FloodsOfBatchesWaitForIdleTimeInOrder)
     ASSERT_EQ(calls->GetNumberRows(), 230);
     const ItemList &items = *device->kindItems[KindCallHistory];
     for (int row = 0; row < 230; ++row)
-        ASSERT_EQ(calls->GetCellValue(row, 1), SkRecoveryKindWindow::RowTexts(KindCallHistory, items[row])[1])
+        ASSERT_EQ(calls->GetCellValue(row, 1), KindRowTexts(KindCallHistory, items[row])[1])
             << "row " << row;
 
     // Photos: the thumbnail task's end waits behind its batches, so Back
@@ -320,4 +327,32 @@ TEST(KindGrids, NoteContentsShowTheirTextWithoutMarkup)
         EXPECT_EQ(grid->GetCellValue(row, 1), static_cast<Note *>(notes[row])->title);
     }
     EXPECT_TRUE(sawMarkup) << "the demo notes carry markup, so this test shows something";
+}
+
+TEST(KindGrids, EveryCategoryHasAScreenRowThatFitsItsItems)
+{
+    ASSERT_EQ(KindScreenRows().size(), KindRows().size());
+    std::set<int> icons;
+    for (const KindRow &row : KindRows()) {
+        SCOPED_TRACE(row.kind);
+        const KindScreenRow *screen = FindKindScreen(row.kind);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(icons.insert(screen->icon).second);
+        if (row.picture) {
+            EXPECT_TRUE(screen->columns.empty());
+            EXPECT_EQ(screen->rowTexts, nullptr);
+            continue;
+        }
+        // A row of the item the category's maker makes fills every column,
+        // the hidden ones too, and no more.
+        ASSERT_FALSE(screen->columns.empty());
+        ASSERT_NE(screen->rowTexts, nullptr);
+        plist_t record = plist_new_dict();
+        std::unique_ptr<ZvBase> item(row.makeItem(record));
+        plist_free(record);
+        EXPECT_EQ(KindRowTexts(row.kind, item.get()).size(),
+                  screen->columns.size() + size_t(screen->hiddenColumns));
+    }
+    EXPECT_EQ(FindKindScreen(kKindCount), nullptr);
+    EXPECT_TRUE(KindRowTexts(KindCallHistory, nullptr).empty());
 }

@@ -27,6 +27,7 @@
 #include "BenchFigures.h"
 #include "DeviceContent.h"
 #include "FaceDescription.h"
+#include "KindTable.h"
 #include "LvGrid.h"
 #include "MainFrameIDeviceBackup.h"
 #include "SkRecoveryKindWindow.h"
@@ -157,7 +158,7 @@ int main(int argc, char **argv)
         kinds->GetTree()->SelectItem(kinds->GetCategoryItem(kind));
         wxGrid *grid = kinds->GetCurrentGrid();
         const size_t items = device->kindItems[kind] ? device->kindItems[kind]->size() : 0;
-        const int rows = SkRecoveryKindWindow::IsPhotoKind(kind)
+        const int rows = IsPictureKind(kind)
             ? static_cast<int>((items + 4) / 5) : static_cast<int>(items);
         Outcome first = RunUntil([&] { return items == 0 || grid->GetNumberRows() > 0; });
         Outcome all = RunUntil([&] {

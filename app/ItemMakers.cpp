@@ -1,0 +1,154 @@
+// The item makers: the library's record dictionaries copied into the
+// program's item objects.
+#include "ItemMakers.h"
+
+#include "ItemModel.h"
+#include "Paths.h"
+#include "Tasks.h"
+
+#include <cstdlib>
+
+namespace {
+
+plist_t DictItem(plist_t dict, const char *key)
+{
+    return dict ? plist_dict_get_item(dict, key) : nullptr;
+}
+
+wxString Text(plist_t dict, const char *key)
+{
+    return PlistText(DictItem(dict, key));
+}
+
+uint64_t Unsigned(plist_t dict, const char *key)
+{
+    plist_t node = DictItem(dict, key);
+    uint64_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_UINT)
+        plist_get_uint_val(node, &value);
+    return value;
+}
+
+}  // namespace
+
+ZvBase *MakeCallHistory(plist_t d)
+{
+    auto *c = new CallHistory;
+    c->name = Text(d, "name");
+    c->address = Text(d, "address");
+    c->date = Text(d, "date");
+    c->type = Text(d, "type");
+    c->duration = Text(d, "duration");
+    return c;
+}
+
+ZvBase *MakeContact(plist_t d)
+{
+    auto *c = new Contact;
+    c->name = Text(d, "name");
+    c->organization = Text(d, "organization");
+    c->department = Text(d, "department");
+    c->note = Text(d, "note");
+    c->birthday = Text(d, "birthday");
+    c->jobTitle = Text(d, "jobTitle");
+    c->nickName = Text(d, "nickName");
+    c->creationDate = Text(d, "creationDate");
+    plist_t props = DictItem(d, "properties");
+    if (props && plist_get_node_type(props) == PLIST_DICT) {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(props, &it);
+        while (it) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(props, it, &key, &value);
+            if (!key)
+                break;
+            if (key[0] != '\0') {
+                auto *p = new ContactProperty;
+                p->label = wxString::FromUTF8(key);
+                p->value = PlistText(value);
+                c->properties.push_back(p);
+            }
+            std::free(key);
+        }
+        std::free(it);
+    }
+    return c;
+}
+
+ZvBase *MakeSms(plist_t d)
+{
+    auto *s = new Sms;
+    s->phone = Text(d, "phone");
+    s->another = Text(d, "another");
+    plist_t list = DictItem(d, "message");
+    if (list && plist_get_node_type(list) == PLIST_ARRAY) {
+        const uint32_t n = plist_array_get_size(list);
+        for (uint32_t i = 0; i < n; ++i) {
+            plist_t m = plist_array_get_item(list, i);
+            if (!m || plist_get_node_type(m) != PLIST_DICT)
+                continue;
+            auto *msg = new Message;
+            msg->country = Text(m, "country");
+            msg->service = Text(m, "service");
+            msg->text = Text(m, "text");
+            msg->date = Text(m, "date");
+            msg->type = Unsigned(m, "type");
+            s->messages.push_back(msg);
+        }
+    }
+    return s;
+}
+
+ZvBase *MakeNote(plist_t d)
+{
+    auto *n = new Note;
+    n->createDate = Text(d, "create_date");
+    n->title = Text(d, "title");
+    n->body = Text(d, "body");
+    return n;
+}
+
+ZvBase *MakeSafari(plist_t d)
+{
+    auto *s = new SafariHistory;
+    s->title = Text(d, "title");
+    s->type = Text(d, "type");
+    s->url = Text(d, "url");
+    return s;
+}
+
+ZvBase *MakeCalendar(plist_t d)
+{
+    auto *c = new Calendar;
+    c->title = Text(d, "title");
+    c->location = Text(d, "location");
+    c->description = Text(d, "description");
+    c->url = Text(d, "url");
+    c->startDate = Text(d, "start_date");
+    c->endDate = Text(d, "end_date");
+    c->area = Text(d, "area");
+    c->allDay = Text(d, "all_day");
+    c->status = Text(d, "status");
+    return c;
+}
+
+ZvBase *MakeVoiceMemo(plist_t d)
+{
+    auto *v = new VoiceMemos;
+    v->name = Text(d, "name");
+    v->duration = Text(d, "duration");
+    v->date = Text(d, "date");
+    v->path = Text(d, "path");
+    v->sizeText = SizeText(Unsigned(d, "size"));
+    return v;
+}
+
+ZvBase *MakePhoto(plist_t d)
+{
+    auto *p = new Photo;
+    p->fileName = Text(d, "file_name");
+    p->path = Text(d, "path");
+    p->sizeText = SizeText(Unsigned(d, "size"));
+    return p;
+}

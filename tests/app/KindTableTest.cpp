@@ -1,0 +1,77 @@
+// The category table: every category has one complete row, and the rows'
+// item makers, grid slots and exporters are what the scan and export use.
+#include "KindTable.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+TEST(KindTable, EveryCategoryHasOneCompleteRow)
+{
+    ASSERT_EQ(KindRows().size(), size_t(kKindCount));
+    std::set<int> kinds, slots;
+    for (const KindRow &row : KindRows()) {
+        SCOPED_TRACE(row.kind);
+        EXPECT_TRUE(kinds.insert(row.kind).second);
+        EXPECT_TRUE(slots.insert(row.gridSlot).second);
+        EXPECT_GE(row.gridSlot, 0);
+        EXPECT_LT(row.gridSlot, int(kKindCount));
+        EXPECT_EQ(FindKind(row.kind), &row);
+        EXPECT_FALSE(KindName(row.kind).empty());
+        ASSERT_NE(row.makeItem, nullptr);
+        ASSERT_FALSE(row.exporters.empty());
+        std::set<std::string> formats;
+        for (const KindExporter &exporter : row.exporters) {
+            EXPECT_NE(exporter.write, nullptr);
+            EXPECT_TRUE(formats.insert(exporter.format).second) << exporter.format;
+        }
+        // Picture categories are thumbnail grids of Photo items: the maker
+        // must make Photos for them and nothing else makes Photos.
+        std::unique_ptr<void, void (*)(plist_t)> record(plist_new_dict(), plist_free);
+        std::unique_ptr<ZvBase> item(row.makeItem(record.get()));
+        EXPECT_EQ(dynamic_cast<Photo *>(item.get()) != nullptr, row.picture);
+        EXPECT_EQ(IsPictureKind(row.kind), row.picture);
+    }
+    EXPECT_EQ(*kinds.begin(), 0);
+    EXPECT_EQ(*kinds.rbegin(), int(kKindCount) - 1);
+    EXPECT_EQ(FindKind(-1), nullptr);
+    EXPECT_EQ(FindKind(kKindCount), nullptr);
+    EXPECT_TRUE(KindName(kKindCount).empty());
+    EXPECT_FALSE(IsPictureKind(kKindCount));
+    EXPECT_EQ(GridSlotOfKind(kKindCount), -1);
+}
+
+TEST(KindTable, ExportRunsTheChosenFormatOnly)
+{
+    const struct {
+        const char *format;
+        bool writesPage;
+    } cases[] = {{"", true}, {"html", true}, {"no-such-format", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        TempFolder out;
+        auto *request = new ExportRequest;
+        request->kind = KindSafari;
+        request->folder = wxString::FromUTF8(out.dir().c_str());
+        request->format = c.format;
+        auto *item = new SafariHistory;
+        item->title = "kept";
+        ItemList items{item};
+        request->items = &items;
+        request->selected = {0};
+        EventSink sink;
+        request->sink = &sink;
+        RunExportTask(request);
+        EXPECT_EQ(Exists(out / "Safari.html"), c.writesPage);
+        // An unknown format still ends the task, so the screen stops waiting.
+        ASSERT_TRUE(sink.PumpUntil([&] { return !sink.events.empty(); }));
+        EXPECT_EQ(sink.events.back().id, TASK_EXPORT_DONE);
+        delete item;
+    }
+    EXPECT_EQ(FindExporter(KindPhotos)->format, std::string("files"));
+    EXPECT_EQ(FindExporter(kKindCount), nullptr);
+}

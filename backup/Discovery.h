@@ -18,6 +18,12 @@ void FreeBackupList(BackupEntry *first);
 // The items of one category of one entry; NULL for numbers outside 0..10.
 RecordList ExtractKind(BackupEntry *entry, int32_t kind);
 
+// Unlocks an encrypted entry (the UnlockBackup slot; see ZV_IB.h).
+int32_t UnlockBackup(BackupEntry *entry, const char *password);
+
+// A readable descriptor on a stored file's contents (the OpenStoredFile slot).
+int32_t OpenStoredFile(BackupEntry *entry, const char *storedPath);
+
 // "YYYY-MM-DD hh:mm:ss" of a moment (seconds since 1970 UTC) in local time,
 // as a malloc'd text; NULL when it cannot be converted.
 char *LocalTimeText(int64_t unixSeconds);

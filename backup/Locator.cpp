@@ -2,6 +2,7 @@
 #include "Locator.h"
 
 #include "Mbdb.h"
+#include "crypto/SecureBytes.h"
 #include "ZVTool.h"
 
 #include <gcrypt.h>
@@ -23,15 +24,9 @@ constexpr uint64_t kMaxPlistBytes = 256ull * 1024 * 1024;
 
 void EnsureDigestReady()
 {
-    // libgcrypt wants its version check before first use. Another part of the
-    // process may have initialised it already; then we leave it as it is.
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
-            gcry_check_version(nullptr);
-            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        }
-    });
+    // One set-up for hashing and decryption: the secure memory pool must
+    // exist before libgcrypt's initialisation is finished.
+    EnsureCryptoReady();
 }
 
 void StoredNameDigest(std::string_view domain, std::string_view path, unsigned char digest[20])
@@ -107,13 +102,20 @@ plist_t ReadPlistFile(const std::string &utf8Path)
     if (got == 0)
         return nullptr;
 
+    return ParsePlistBytes(bytes.data(), got);
+}
+
+plist_t ParsePlistBytes(const char *data, size_t size)
+{
+    if (!data || size == 0 || size > kMaxPlistBytes)
+        return nullptr;
     plist_t tree = nullptr;
     // The bytes in hand decide the encoding, so a file replaced between two
     // opens cannot be parsed with the wrong reader.
-    if (got >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0)
-        plist_from_bin(bytes.data(), static_cast<uint32_t>(got), &tree);
+    if (size >= 8 && std::memcmp(data, "bplist00", 8) == 0)
+        plist_from_bin(data, static_cast<uint32_t>(size), &tree);
     else
-        plist_from_xml(bytes.data(), static_cast<uint32_t>(got), &tree);
+        plist_from_xml(data, static_cast<uint32_t>(size), &tree);
     return tree;
 }
 

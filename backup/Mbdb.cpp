@@ -550,3 +550,31 @@ const Mbdb::MBFileRecord *Mbdb::FindRecord(const std::string &path) const
 }
 
 }  // namespace zvib
+
+namespace zvib {
+
+const Mbdb::MBFileRecord *Mbdb::FindByStoredName(std::string_view storedName) const
+{
+    // Records read from a manifest keep only their name's digest, unless
+    // the name is not 40 lower-case hex digits: compare what is kept.
+    unsigned char digest[20];
+    const bool canonical = DigestOfName(storedName, digest);
+    std::lock_guard<std::mutex> lock(buildMutex_);
+    for (size_t i = packed_.size(); i-- > 0;) {
+        const Packed &packed = packed_[i];
+        bool match;
+        if (packed.offset == kWhole) {
+            match = records_[i] && records_[i]->storedName == storedName;
+        } else if (fromDb_) {
+            const RowView row = RowAt(packed.offset);
+            match = row.name.empty() ? canonical && std::memcmp(packed.digest, digest, 20) == 0 : row.name == storedName;
+        } else {
+            match = canonical && std::memcmp(packed.digest, digest, 20) == 0;
+        }
+        if (match)
+            return Build(i);
+    }
+    return nullptr;
+}
+
+}  // namespace zvib

@@ -15,9 +15,12 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3;
+
 namespace zvib {
 
 class ManifestDbRows;
+class FileKeys;
 
 // The device databases the kinds read, and the index of their stored-name lists.
 enum BackupDatabase {
@@ -98,6 +101,11 @@ public:
     // when the record is first built.
     bool LoadManifestDb(const std::string &folder);
 
+    // The same from an open Manifest.db (an encrypted backup's, decrypted
+    // into memory), which the reader takes over and closes; `folder` is the
+    // backup folder.
+    bool LoadManifestDb(const std::string &folder, sqlite3 *adopted);
+
     const std::string &backupFolder() const { return backupFolder_; }
     StoreLayout storeLayout() const { return layout_; }
     const std::vector<std::string> &databaseFiles(BackupDatabase db) const { return databaseFiles_[db]; }
@@ -121,6 +129,16 @@ public:
     // The record whose path is exactly `path` (the last such record in file
     // order), or nullptr. Builds only that record.
     const MBFileRecord *FindRecord(const std::string &path) const;
+
+    // The record whose stored file has this name (40 hex digits for the
+    // binary manifest, the file ID of Manifest.db), or nullptr.
+    const MBFileRecord *FindByStoredName(std::string_view storedName) const;
+
+    // The class keys of an unlocked encrypted backup; null while locked and
+    // for backups that are not encrypted. Stored files are then decrypted
+    // when read.
+    const FileKeys *fileKeys() const { return fileKeys_.get(); }
+    void SetFileKeys(std::shared_ptr<const FileKeys> keys) { fileKeys_ = std::move(keys); }
 
 protected:
     // Used by the loaders: append a finished record and file it.
@@ -179,6 +197,7 @@ private:
     std::vector<uint64_t> pathIndex_;
     size_t pathIndexUsed_ = 0;
     std::array<std::vector<std::string>, BackupDatabaseCount> databaseFiles_;
+    std::shared_ptr<const FileKeys> fileKeys_;
 };
 
 }  // namespace zvib

@@ -13,6 +13,8 @@ ZV_IB_EXPORT DataRecoveryService *CreateDataRecoveryService(void)
     service->ListBackups = &zvib::ListBackups;
     service->FreeBackupList = &zvib::FreeBackupList;
     service->ExtractKind = &zvib::ExtractKind;
+    service->UnlockBackup = &zvib::UnlockBackup;
+    service->OpenStoredFile = &zvib::OpenStoredFile;
     return service;
 }
 

@@ -20,6 +20,11 @@
  * that calls and messages look up in the contacts are read once and shared.
  * Nothing else may overlap: FreeBackupList waits until no ExtractKind on its
  * list runs, and two lists must not be built at the same moment.
+ *
+ * Temporary files: decrypted databases are read from private folders (mode
+ * 0700) whose files are removed as soon as they are open; anything left is
+ * removed at exit and at quick_exit, so a program that ends without
+ * running its exit handlers should leave through quick_exit.
  */
 #ifndef ZV_IB_H
 #define ZV_IB_H
@@ -94,7 +99,8 @@ typedef struct BackupEntry {
 /* A plist array of dictionaries, one per item; see each kind for its keys. */
 typedef plist_t RecordList;
 
-/* The three entry points, in this slot order. */
+/* The entry points, in this slot order. Slots are only ever appended, so a
+ * caller that knows the first three keeps working. */
 typedef struct DataRecoveryService {
     /* A new list of every usable backup under the backup root, or NULL. */
     BackupEntry *(*ListBackups)(void);
@@ -102,6 +108,26 @@ typedef struct DataRecoveryService {
     void (*FreeBackupList)(BackupEntry *first);
     /* The items of one category of one backup, or NULL (see each kind). */
     RecordList (*ExtractKind)(BackupEntry *entry, int32_t kind);
+    /* Opens an encrypted backup with its backup password (UTF-8). Returns 1
+     * when the entry is now readable (also for an entry that is not
+     * encrypted, or one unlocked before), 0 for a wrong password, -1 when
+     * the backup cannot be unlocked (keybag missing, damaged or of an
+     * unknown kind). After 1, ExtractKind works as for an unencrypted backup
+     * and re-reads every category; isEncrypted stays 1. Takes seconds (the
+     * password derivation is slow by design): call it off the window
+     * thread, and not while another call uses the same entry. The password
+     * is not kept; the keys live in locked memory and are wiped when the
+     * list is freed. */
+    int32_t (*UnlockBackup)(BackupEntry *entry, const char *password);
+    /* A file descriptor open for reading, at offset 0, on the contents of
+     * one stored file of the entry: `storedPath` is a "path" value that
+     * ExtractKind gave for this entry. In an unlocked backup the contents
+     * are the decrypted plaintext, held in an unnamed file that vanishes
+     * when the descriptor is closed. -1 when the path is not a stored file
+     * of the entry, the entry is still locked, or the file cannot be read.
+     * The caller closes the descriptor. May run on several threads at once,
+     * as long as nothing frees or unlocks the entry meanwhile. */
+    int32_t (*OpenStoredFile)(BackupEntry *entry, const char *storedPath);
 } DataRecoveryService;
 
 /* Allocates and fills the table. Reads nothing and keeps no state. */

@@ -5,6 +5,7 @@
 
 #include "../Locator.h"
 #include "../Mbdb.h"
+#include "../crypto/StoredCrypto.h"
 #include "../../utility/ZVTool.h"
 #include "ZV_IB.h"
 
@@ -33,9 +34,14 @@ RecordList BuildRecordList(const std::vector<Item> &items, Fill fill) {
 template <class Asset>
 void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets) {
     for (Asset &asset : assets) {
-        asset.path = LocateStoredFile(manifest, asset.queryPath);
-        if (!asset.path.empty())
-            asset.size = ZVGetFileSize(asset.path.c_str());
+        const Mbdb::MBFileRecord *record = manifest.FindRecord(asset.queryPath);
+        if (!record) {
+            asset.path.clear();
+            continue;
+        }
+        asset.path = StoredFilePath(manifest, record->storedName);
+        // The plaintext size in an unlocked backup.
+        asset.size = StoredFileSize(manifest, *record);
     }
 }
 

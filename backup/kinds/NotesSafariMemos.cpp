@@ -163,7 +163,7 @@ void History::ReadHistoryDb(sqlite3 *db, plist_t result) {
 RecordList History::Extract(const Mbdb *manifest, int32_t) {
     plist_t result = plist_new_array();
     for (const std::string &name : DatabaseNames(manifest, SafariHistoryPlist)) {
-        std::unique_ptr<void, PlistFree> tree(ReadPlistFile(StoredFilePath(*manifest, name)));
+        std::unique_ptr<void, PlistFree> tree(ReadStoredPlist(*manifest, name));
         ReadHistoryPlist(tree.get(), result);
     }
     // Current devices keep the history in a database instead.
@@ -317,7 +317,7 @@ void Recording::LocateAudioFiles() {
                 return;
             settled[id] = 1;
             const std::string path = StoredFilePath(*manifest_, record->storedName);
-            const uint64_t size = ZVGetFileSize(path.c_str());
+            const uint64_t size = StoredFileSize(*manifest_, *record);
             for (size_t i : memosOfName[id]) {
                 items_[i].path = path;
                 items_[i].size = size;

@@ -2,6 +2,8 @@
 #include "StoredDatabase.h"
 
 #include "../Locator.h"
+#include "../PrivateFolders.h"
+#include "../crypto/StoredCrypto.h"
 #include "../../utility/ZVTool.h"
 
 #include <dirent.h>
@@ -33,33 +35,9 @@ std::string SqliteFileUri(const std::string &path) {
     return uri;
 }
 
-PrivateTempFolder::PrivateTempFolder() {
-    const char *base = std::getenv("TMPDIR");
-    std::string tmpl = (base && *base) ? base : "/tmp";
-    if (tmpl.back() != '/')
-        tmpl += '/';
-    tmpl += "restavio-db-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()))
-        path_ = buf.data();
-}
+PrivateTempFolder::PrivateTempFolder() : path_(MakePrivateFolder()) {}
 
-PrivateTempFolder::~PrivateTempFolder() {
-    if (path_.empty())
-        return;
-    if (DIR *dir = opendir(path_.c_str())) {
-        std::vector<std::string> names;
-        while (struct dirent *e = readdir(dir)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        }
-        closedir(dir);
-        for (const std::string &name : names)
-            unlink((path_ + "/" + name).c_str());
-    }
-    rmdir(path_.c_str());
-}
+PrivateTempFolder::~PrivateTempFolder() { RemovePrivateFolder(path_); }
 
 namespace {
 
@@ -154,6 +132,34 @@ DeviceDatabase DeviceDatabase::Open(const std::string &mainPath, const std::stri
     return result;
 }
 
+DeviceDatabase DeviceDatabase::OpenPrivateCopy(std::unique_ptr<PrivateTempFolder> folder, bool withLog) {
+    DeviceDatabase result;
+    if (!folder || !folder->ok())
+        return result;
+    const std::string copy = folder->path() + "/db";
+    SqliteHandle db;
+    if (withLog) {
+        // Read-only but not immutable, so that the log's rows are read.
+        sqlite3 *raw = nullptr;
+        const int rc =
+            sqlite3_open_v2(SqliteFileUri(copy).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        db.reset(raw);
+        if (rc != SQLITE_OK)
+            db.reset();
+    } else {
+        db = OpenImmutable(copy);
+    }
+    // The first read opens the database, its log and the log's index; SQLite
+    // keeps them open, so their names can go at once.
+    const bool reads = ReadsAsDatabase(db.get());
+    RemovePrivateFolder(folder->path());
+    if (!reads)
+        return result;
+    result.copy_ = std::move(folder);
+    result.db_ = std::move(db);
+    return result;
+}
+
 std::string FindLogStoredName(const Mbdb &manifest, const StoredFile &file) {
     if (file.path.empty())
         return std::string();
@@ -176,6 +182,8 @@ std::string FindLogStoredName(const Mbdb &manifest, const StoredFile &file) {
 }
 
 DeviceDatabase OpenStoredDatabase(const Mbdb &manifest, const StoredFile &file) {
+    if (manifest.fileKeys())
+        return OpenDecryptedDatabase(manifest, file);
     const std::string walName = FindLogStoredName(manifest, file);
     return DeviceDatabase::Open(StoredFilePath(manifest, file.storedName),
                                 walName.empty() ? std::string() : StoredFilePath(manifest, walName));

@@ -36,7 +36,8 @@ using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalize>;
 // of the path.
 std::string SqliteFileUri(const std::string &path);
 
-// A private temporary folder, removed with everything in it when destroyed.
+// A private temporary folder (mode 0700), removed with everything in it when
+// destroyed, and at exit if it still exists then (PrivateFolders.h).
 class PrivateTempFolder {
 public:
     PrivateTempFolder();
@@ -84,6 +85,12 @@ public:
     // The result is empty (get() == nullptr) when nothing usable was found.
     static DeviceDatabase Open(const std::string &mainPath, const std::string &walPath = std::string());
 
+    // Opens folder/"db", a copy the caller wrote (with folder/"db-wal" beside
+    // it when `withLog`), and owns the folder from then on. The files are
+    // removed as soon as SQLite holds them open, so that no copy stays on
+    // disk longer than the open itself took.
+    static DeviceDatabase OpenPrivateCopy(std::unique_ptr<PrivateTempFolder> folder, bool withLog);
+
     sqlite3 *get() const { return db_.get(); }
     explicit operator bool() const { return db_ != nullptr; }
     // True when the rows came through a copy with its write-ahead log.
@@ -95,7 +102,8 @@ private:
 };
 
 // The one way the kinds open a stored database: the file with the log that
-// the manifest lists for the same domain and path + "-wal".
+// the manifest lists for the same domain and path + "-wal". In an unlocked
+// encrypted backup both are decrypted into a private copy first.
 DeviceDatabase OpenStoredDatabase(const Mbdb &manifest, const StoredFile &file);
 
 // The stored log of a stored database, or "" when the manifest has none.

@@ -118,8 +118,16 @@ bool Mbdb::LoadManifestDb(const std::string &folder)
     layout_ = StoreLayout::Nested;
 
     // An encrypted backup's Manifest.db is not a database at all: it fails
-    // here and the backup yields nothing.
+    // here and the backup yields nothing until it is unlocked.
     SqliteHandle db = OpenImmutableDatabase(folder + "Manifest.db");
+    return db && LoadManifestDb(folder, db.release());
+}
+
+bool Mbdb::LoadManifestDb(const std::string &folder, sqlite3 *adopted)
+{
+    SqliteHandle db(adopted);
+    backupFolder_ = folder;
+    layout_ = StoreLayout::Nested;
     if (!db)
         return false;
     sqlite3 *h = db.get();

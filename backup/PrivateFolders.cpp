@@ -1,0 +1,94 @@
+// The list of private temporary folders and their removal.
+#include "PrivateFolders.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace zvib {
+
+namespace {
+
+std::mutex &ListMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// Never destroyed, so the exit handlers find it whatever order statics go in.
+std::set<std::string> &Listed()
+{
+    static auto *folders = new std::set<std::string>();
+    return *folders;
+}
+
+void RemoveTree(const std::string &path)
+{
+    if (DIR *dir = opendir(path.c_str())) {
+        std::vector<std::string> names;
+        while (struct dirent *e = readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.emplace_back(e->d_name);
+        }
+        closedir(dir);
+        for (const std::string &name : names)
+            unlink((path + "/" + name).c_str());
+    }
+    rmdir(path.c_str());
+}
+
+void RemoveAllAtExit() { RemoveAllPrivateFolders(); }
+
+}  // namespace
+
+std::string MakePrivateFolder()
+{
+    static std::once_flag handlers;
+    std::call_once(handlers, [] {
+        std::atexit(RemoveAllAtExit);
+        std::at_quick_exit(RemoveAllAtExit);
+    });
+    const char *base = std::getenv("TMPDIR");
+    std::string tmpl = (base && *base) ? base : "/tmp";
+    if (tmpl.back() != '/')
+        tmpl += '/';
+    tmpl += "restavio-db-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    // mkdtemp makes the folder 0700: only this user reads what goes in.
+    std::lock_guard<std::mutex> hold(ListMutex());
+    if (!mkdtemp(buf.data()))
+        return std::string();
+    std::string path = buf.data();
+    try {
+        Listed().insert(path);
+    } catch (...) {
+        rmdir(path.c_str());
+        return std::string();
+    }
+    return path;
+}
+
+void RemovePrivateFolder(const std::string &path)
+{
+    if (path.empty())
+        return;
+    RemoveTree(path);
+    std::lock_guard<std::mutex> hold(ListMutex());
+    Listed().erase(path);
+}
+
+void RemoveAllPrivateFolders()
+{
+    std::lock_guard<std::mutex> hold(ListMutex());
+    for (const std::string &path : Listed())
+        RemoveTree(path);
+    Listed().clear();
+}
+
+}  // namespace zvib

@@ -1,0 +1,24 @@
+// Every private temporary folder the library holds, in one process-wide
+// list, so that none outlives the program: each is removed when its owner
+// goes, and whatever is still listed is removed at exit, including an exit
+// through quick_exit (the program's way out while a scan still runs).
+#ifndef ZV_PRIVATEFOLDERS_H
+#define ZV_PRIVATEFOLDERS_H
+
+#include <string>
+
+namespace zvib {
+
+// A new folder of mode 0700 under $TMPDIR (or /tmp), listed until
+// ForgetPrivateFolder; "" on failure.
+std::string MakePrivateFolder();
+
+// Removes the folder with the files directly in it and takes it off the list.
+void RemovePrivateFolder(const std::string &path);
+
+// Removes every listed folder. Runs by itself at exit and quick_exit.
+void RemoveAllPrivateFolders();
+
+}  // namespace zvib
+
+#endif

@@ -1,0 +1,147 @@
+// UnlockBackup: from the backup password to a readable entry.
+#include "../Discovery.h"
+
+#include "BackupKeys.h"
+#include "FileDecryptor.h"
+#include "Keybag.h"
+#include "../Locator.h"
+#include "../Mbdb.h"
+#include "../../utility/ZVTool.h"
+#include "../kinds/KindSet.h"
+#include "../kinds/StoredDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace zvib {
+
+namespace {
+
+constexpr int32_t kUnlocked = 1;
+constexpr int32_t kWrongPassword = 0;
+constexpr int32_t kCannotUnlock = -1;
+
+// Manifest.db is a database of a few hundred bytes per file; anything far
+// beyond what a device could hold is refused before it is read whole.
+constexpr uint64_t kMaxManifestBytes = 4ull * 1024 * 1024 * 1024;
+
+using PlistTree = std::unique_ptr<void, PlistFree>;
+
+std::string DataValue(plist_t dict, const char *key)
+{
+    plist_t node = plist_dict_get_item(dict, key);
+    if (!node || plist_get_node_type(node) != PLIST_DATA)
+        return std::string();
+    char *bytes = nullptr;
+    uint64_t length = 0;
+    plist_get_data_val(node, &bytes, &length);
+    std::string value(bytes ? bytes : "", bytes ? size_t(length) : 0);
+    std::free(bytes);
+    return value;
+}
+
+bool ReadWholeFile(const std::string &path, std::string &bytes)
+{
+    const uint64_t size = ZVGetFileSize(path.c_str());
+    if (size == 0 || size > kMaxManifestBytes)
+        return false;
+    ZVFile in(ZVOpenFile(path.c_str(), "rb"));
+    if (!in)
+        return false;
+    bytes.resize(size_t(size));
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), in.get()));
+    return !bytes.empty() && !std::ferror(in.get());
+}
+
+// Decrypts Manifest.db with the manifest key into an in-memory database and
+// reads it; the plaintext never touches the disk.
+bool LoadEncryptedManifestDb(Mbdb &manifest, const std::string &folder, const FileKeys &keys,
+                             const std::string &manifestKey)
+{
+    if (manifestKey.size() != 44)
+        return false;
+    const auto *k = reinterpret_cast<const unsigned char *>(manifestKey.data());
+    const uint32_t protectionClass = uint32_t(k[0]) | (uint32_t(k[1]) << 8) | (uint32_t(k[2]) << 16) | (uint32_t(k[3]) << 24);
+    SecureBytes key = UnwrapFileKey(keys, manifestKey, protectionClass);
+    std::string cipher;
+    if (!key.ok() || !ReadWholeFile(folder + "Manifest.db", cipher))
+        return false;
+    std::string plain;
+    if (!DecryptBuffer(cipher, key, 0, plain) || plain.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0)
+        return false;
+
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+    SqliteHandle db(raw);
+    if (rc != SQLITE_OK)
+        return false;
+    auto *image = static_cast<unsigned char *>(sqlite3_malloc64(plain.size()));
+    if (!image)
+        return false;
+    std::memcpy(image, plain.data(), plain.size());
+    WipeBytes(&plain[0], plain.size());
+    // SQLite owns the image from here on, also when the call fails.
+    if (sqlite3_deserialize(db.get(), "main", image, plain.size(), plain.size(),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+        return false;
+    return manifest.LoadManifestDb(folder, db.release());
+}
+
+int32_t Unlock(BackupEntry &entry, const char *password)
+{
+    if (!entry.isEncrypted)
+        return kUnlocked;
+    if (entry.manifest && entry.manifest->fileKeys())
+        return kUnlocked;
+    if (!entry.folder)
+        return kCannotUnlock;
+    const std::string folder = entry.folder;
+
+    PlistTree plist(ReadPlistFile(folder + "Manifest.plist"));
+    if (!plist || plist_get_node_type(plist.get()) != PLIST_DICT)
+        return kCannotUnlock;
+    const std::optional<Keybag> bag = ParseKeybag(DataValue(plist.get(), "BackupKeyBag"));
+    if (!bag)
+        return kCannotUnlock;
+
+    auto keys = std::make_shared<FileKeys>();
+    switch (UnlockClassKeys(*bag, password, *keys)) {
+    case UnlockOutcome::Unlocked: break;
+    case UnlockOutcome::WrongPassword: return kWrongPassword;
+    case UnlockOutcome::Damaged: return kCannotUnlock;
+    }
+
+    auto manifest = std::make_unique<Mbdb>();
+    if (ZVIsFileExists((folder + "Manifest.mbdb").c_str())) {
+        // The older manifest is not encrypted; only the files it lists are.
+        manifest->Load(folder);
+    } else if (!LoadEncryptedManifestDb(*manifest, folder, *keys, DataValue(plist.get(), "ManifestKey"))) {
+        return kCannotUnlock;
+    }
+    manifest->SetFileKeys(std::move(keys));
+
+    // Whatever the kinds cached while the entry was locked is dropped.
+    DeleteKinds(entry);
+    delete entry.manifest;
+    entry.manifest = manifest.release();
+    CreateKinds(entry);
+    return kUnlocked;
+}
+
+}  // namespace
+
+int32_t UnlockBackup(BackupEntry *entry, const char *password)
+{
+    if (!entry)
+        return kCannotUnlock;
+    try {
+        return Unlock(*entry, password);
+    } catch (...) {
+        return kCannotUnlock;
+    }
+}
+
+}  // namespace zvib

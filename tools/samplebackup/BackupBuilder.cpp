@@ -178,9 +178,13 @@ std::string EncodeInfoPlist(const DeviceFacts &facts)
     return Serialize(root.get(), facts.binaryPlists);
 }
 
-std::string EncodeManifestPlist(const DeviceFacts &facts)
+std::string EncodeManifestPlist(const DeviceFacts &facts, const std::string &keybag, const std::string &manifestKey)
 {
     Plist root(plist_new_dict());
+    if (!keybag.empty())
+        plist_dict_set_item(root.get(), "BackupKeyBag", plist_new_data(keybag.data(), keybag.size()));
+    if (!manifestKey.empty())
+        plist_dict_set_item(root.get(), "ManifestKey", plist_new_data(manifestKey.data(), manifestKey.size()));
     plist_dict_set_item(root.get(), "Applications", plist_new_dict());
     if (facts.lastBackupUnix)
         plist_dict_set_item(root.get(), "Date", DateNode(*facts.lastBackupUnix));
@@ -230,6 +234,14 @@ void BackupBuilder::AddFile(const std::string &domain, const std::string &path, 
 
 void BackupBuilder::AddEntry(FileEntry entry) { entries_.push_back(std::move(entry)); }
 
+FileEntry *BackupBuilder::Find(const std::string &domain, const std::string &path)
+{
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        if (it->domain == domain && it->path == path)
+            return &*it;
+    return nullptr;
+}
+
 bool BackupBuilder::AddDatabase(const std::string &domain, const std::string &path,
                                 const std::function<void(sqlite3 *)> &fill)
 {
@@ -268,8 +280,28 @@ bool BackupBuilder::Write() const
 {
     if (!MakeFolders(folder_.substr(0, folder_.size() - 1)))
         return false;
+    std::vector<FileEntry> entries = entries_;
+    std::optional<BackupEncryption> encrypted;
+    DeviceFacts written = facts;
+    if (encryption) {
+        encrypted.emplace(*encryption);
+        written.isEncrypted = true;
+        for (FileEntry &e : entries) {
+            if (IsDirectoryMode(e.mode) || (e.mode & 0170000) == 0120000)
+                continue;
+            if (!e.fileLength)
+                e.fileLength = e.contents.size();
+            if (!e.dataHash)
+                e.dataHash = Sha1(e.contents);
+            const uint32_t cls = e.protectionClass >= 1 && e.protectionClass <= 11 ? e.protectionClass : 4;
+            std::string key;
+            e.contents = encrypted->EncryptFile(e.contents, cls, !e.unpadded, key);
+            if (e.encryptionKey.empty() && !e.leaveOutKey)
+                e.encryptionKey = key;
+        }
+    }
     bool ok = true;
-    for (const FileEntry &e : entries_) {
+    for (const FileEntry &e : entries) {
         if (!e.writeStoredFile || IsDirectoryMode(e.mode))
             continue;
         const std::string name = StoredNameOf(e.domain, e.path);
@@ -277,12 +309,28 @@ bool BackupBuilder::Write() const
                                                               : folder_ + name;
         ok = WriteFileBytes(path, e.contents) && ok;
     }
-    if (format == ManifestFormat::Mbdb)
-        ok = WriteFileBytes(folder_ + "Manifest.mbdb", EncodeMbdb(entries_)) && ok;
-    else
+    std::string manifestKey;
+    if (format == ManifestFormat::Mbdb) {
+        ok = WriteFileBytes(folder_ + "Manifest.mbdb", EncodeMbdb(entries)) && ok;
+    } else if (encrypted) {
+        // The manifest database is written plain beside, then encrypted whole.
+        const std::string plainPath = folder_ + ".manifest-plain.db";
+        bool plainWritten = WriteManifestDbFile(plainPath, entries);
+        std::string plain;
+        if (plainWritten) {
+            std::ifstream in(plainPath, std::ios::binary);
+            plain.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        ::unlink(plainPath.c_str());
+        ok = plainWritten && WriteFileBytes(folder_ + "Manifest.db", encrypted->EncryptManifest(plain)) && ok;
+        manifestKey = encrypted->manifestKey();
+    } else {
         ok = WriteManifestDb(*this) && ok;
-    ok = WriteFileBytes(folder_ + "Info.plist", EncodeInfoPlist(facts)) && ok;
-    ok = WriteFileBytes(folder_ + "Manifest.plist", EncodeManifestPlist(facts)) && ok;
+    }
+    ok = WriteFileBytes(folder_ + "Info.plist", EncodeInfoPlist(written)) && ok;
+    ok = WriteFileBytes(folder_ + "Manifest.plist",
+                        EncodeManifestPlist(written, encrypted ? encrypted->keybag() : std::string(), manifestKey)) &&
+         ok;
     return ok;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "BackupEncryption.h"
+
 struct sqlite3;
 
 namespace sample {
@@ -42,6 +44,10 @@ struct FileEntry {
     uint32_t groupId = 501;
     uint8_t protectionClass = 4;
     std::optional<uint64_t> fileLength;   // unset: size of contents
+    // In an encrypted backup: leave the record without its wrapped key, or
+    // encrypt without PKCS7 padding (contents must then be whole blocks).
+    bool leaveOutKey = false;
+    bool unpadded = false;
 };
 
 class BackupBuilder {
@@ -56,6 +62,11 @@ public:
     // folder of stored files, or "Manifest.db" with two-character sub-folders.
     enum class ManifestFormat { Mbdb, Db };
     ManifestFormat format = ManifestFormat::Mbdb;
+
+    // Set: Write() produces an encrypted backup with this password (keybag,
+    // wrapped keys, encrypted stored files and, in the Db format, an
+    // encrypted Manifest.db); the facts then say IsEncrypted.
+    std::optional<EncryptionSettings> encryption;
 
     // A stored file with the given bytes.
     void AddFile(const std::string &domain, const std::string &path, const std::string &contents);
@@ -73,6 +84,9 @@ public:
 
     const std::string &folder() const { return folder_; }
     const std::vector<FileEntry> &entries() const { return entries_; }
+    // The last entry with this domain and path, for tests that change one
+    // file of generated content; nullptr when there is none.
+    FileEntry *Find(const std::string &domain, const std::string &path);
 
 private:
     std::string folder_;
@@ -88,7 +102,10 @@ std::string StoredNameOf(const std::string &domain, const std::string &path);
 
 // The bytes of a property list of the device facts, as Write() stores them.
 std::string EncodeInfoPlist(const DeviceFacts &facts);
-std::string EncodeManifestPlist(const DeviceFacts &facts);
+// An encrypted backup's Manifest.plist also carries its keybag and, for the
+// Db format, the wrapped key of Manifest.db.
+std::string EncodeManifestPlist(const DeviceFacts &facts, const std::string &keybag = std::string(),
+                                const std::string &manifestKey = std::string());
 
 // Writes bytes to a file, creating missing parent folders. False on failure.
 bool WriteFileBytes(const std::string &path, const std::string &bytes);
@@ -96,6 +113,9 @@ bool WriteFileBytes(const std::string &path, const std::string &bytes);
 // Writes folder + "Manifest.db" for the builder's entries (used by Write()
 // when the format is Db). Returns false when it could not be written.
 bool WriteManifestDb(const BackupBuilder &builder);
+
+// Writes a plain Manifest.db listing `entries` at `path`.
+bool WriteManifestDbFile(const std::string &path, const std::vector<FileEntry> &entries);
 
 // Runs one or more SQL statements; aborts the test program loudly on failure,
 // since a broken fixture would make every later assertion meaningless.

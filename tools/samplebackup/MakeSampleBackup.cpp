@@ -24,7 +24,9 @@ void Usage()
                  "  --format mbdb|db       manifest format (default mbdb)\n"
                  "  --records N            pad the manifest to N records (listed files\n"
                  "                         without contents, as on real phones)\n"
-                 "  --encrypted            mark the backup as encrypted\n"
+                 "  --encrypted            mark the backup as encrypted (no keys)\n"
+                 "  --password TEXT        encrypt the backup with this backup password\n"
+                 "  --real-rounds          with --password: the round counts devices use\n"
                  "  --xml-plists           write Info.plist and Manifest.plist as XML\n"
                  "  --device-name TEXT     \"Device Name\" of Info.plist\n"
                  "  --serial TEXT          \"Serial Number\" of Info.plist\n"
@@ -85,6 +87,15 @@ int main(int argc, char **argv)
             }
         } else if (arg == "--encrypted") {
             builder.facts.isEncrypted = true;
+        } else if (arg == "--password" && hasValue) {
+            if (!builder.encryption)
+                builder.encryption.emplace();
+            builder.encryption->password = argv[++i];
+        } else if (arg == "--real-rounds") {
+            const std::string password = builder.encryption ? builder.encryption->password : std::string();
+            builder.encryption = sample::RealDeviceRounds();
+            if (!password.empty())
+                builder.encryption->password = password;
         } else if (arg == "--xml-plists") {
             builder.facts.binaryPlists = false;
         } else if (arg == "--device-name" && hasValue) {

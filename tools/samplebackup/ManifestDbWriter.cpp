@@ -45,7 +45,12 @@ bool WriteManifestDb(const BackupBuilder &builder)
     ::unlink(path.c_str());
     if (builder.facts.isEncrypted.value_or(false))
         return WriteFileBytes(path, OpaqueBytes(64 * 1024));
+    return WriteManifestDbFile(path, builder.entries());
+}
 
+bool WriteManifestDbFile(const std::string &path, const std::vector<FileEntry> &entries)
+{
+    ::unlink(path.c_str());
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
@@ -65,12 +70,14 @@ bool WriteManifestDb(const BackupBuilder &builder)
     if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO Files VALUES (?1, ?2, ?3, ?4, ?5)", -1, &st, nullptr) != SQLITE_OK)
         ok = false;
     uint64_t inode = 40000;
-    for (const FileEntry &e : builder.entries()) {
+    for (const FileEntry &e : entries) {
         if (!ok)
             break;
         ArchivedFile file;
         file.relativePath = e.path;
-        file.size = e.contents.size();
+        file.size = e.fileLength.value_or(e.contents.size());
+        file.protectionClass = e.protectionClass;
+        file.encryptionKey = e.encryptionKey;
         file.mode = e.mode;
         file.inode = ++inode;
         file.lastModified = e.modifiedUnix;

@@ -163,6 +163,15 @@ std::string EncodeArchivedFile(const ArchivedFile &file)
     plist_array_append_item(objects, mbfile);
     plist_array_append_item(objects, plist_new_string(file.relativePath.c_str()));
     plist_array_append_item(objects, ClassEntry("MBFile", "NSObject"));
+    if (!file.encryptionKey.empty()) {
+        // Objects 4 and 5: the key as archived mutable data, and its class.
+        plist_dict_set_item(mbfile, "EncryptionKey", plist_new_uid(4));
+        plist_t data = plist_new_dict();
+        plist_dict_set_item(data, "NS.data", plist_new_data(file.encryptionKey.data(), file.encryptionKey.size()));
+        plist_dict_set_item(data, "$class", plist_new_uid(5));
+        plist_array_append_item(objects, data);
+        plist_array_append_item(objects, ClassEntry("NSMutableData", "NSData"));
+    }
 
     plist_t top = plist_new_dict();
     plist_dict_set_item(top, "root", plist_new_uid(1));

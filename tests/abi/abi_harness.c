@@ -105,7 +105,10 @@ static void check_layout(void)
     CHECK(offsetof(DataRecoveryService, ListBackups) == 0);
     CHECK(offsetof(DataRecoveryService, FreeBackupList) == p);
     CHECK(offsetof(DataRecoveryService, ExtractKind) == 2 * p);
-    CHECK(sizeof(DataRecoveryService) == 3 * p);
+    /* Slots appended later; the first three keep their places. */
+    CHECK(offsetof(DataRecoveryService, UnlockBackup) == 3 * p);
+    CHECK(offsetof(DataRecoveryService, OpenStoredFile) == 4 * p);
+    CHECK(sizeof(DataRecoveryService) == 5 * p);
     CHECK(sizeof(int32_t) == 4 && KindCallHistory == 0 && KindPhotos == 10);
 }
 
@@ -122,6 +125,8 @@ static void check_exports(const char *library)
     /* The entry points are reached through the table only. */
     CHECK(dlsym(handle, "ListBackups") == NULL);
     CHECK(dlsym(handle, "ExtractKind") == NULL);
+    CHECK(dlsym(handle, "UnlockBackup") == NULL);
+    CHECK(dlsym(handle, "OpenStoredFile") == NULL);
     CHECK(dlsym(handle, "_ZN4zvib11ListBackupsEv") == NULL);
     dlclose(handle);
 }
@@ -224,6 +229,57 @@ static void check_listing(DataRecoveryService *service)
     }
 }
 
+/* An encrypted backup of each manifest format, written by the tool with a
+ * password: wrong and right passwords, then categories and a stored file. */
+static void check_unlock(DataRecoveryService *service)
+{
+    const char *older[] = {"--demo", "--password", "harness pw", NULL};
+    const char *current[] = {"--modern-demo", "--password", "harness pw", NULL};
+    run_tool("locked/A-older", older);
+    run_tool("locked/B-current", current);
+    char lockedRoot[600];
+    setenv("RESTAVIO_BACKUP_ROOT", path_in_root("locked", lockedRoot, sizeof lockedRoot), 1);
+
+    BackupEntry *list = service->ListBackups();
+    CHECK(count(list) == 2);
+    for (BackupEntry *e = list; e; e = e->next) {
+        CHECK(e->isEncrypted == 1);
+        RecordList before = service->ExtractKind(e, KindCameraRoll);
+        CHECK(before == NULL || plist_array_get_size(before) == 0);
+        plist_free(before);
+        CHECK(service->UnlockBackup(e, "harness") == 0);
+        CHECK(service->UnlockBackup(e, "harness pw") == 1);
+        CHECK(e->isEncrypted == 1);
+
+        RecordList photos = service->ExtractKind(e, KindCameraRoll);
+        CHECK(photos != NULL && plist_array_get_size(photos) > 0);
+        if (photos && plist_array_get_size(photos) > 0) {
+            plist_t first = plist_array_get_item(photos, 0);
+            char *path = NULL;
+            uint64_t size = 0;
+            plist_get_string_val(plist_dict_get_item(first, "path"), &path);
+            plist_get_uint_val(plist_dict_get_item(first, "size"), &size);
+            const int fd = path ? service->OpenStoredFile(e, path) : -1;
+            CHECK(fd >= 0);
+            if (fd >= 0) {
+                /* Pictures begin with their format's signature once decrypted. */
+                unsigned char head[8] = {0};
+                struct stat st;
+                CHECK(read(fd, head, sizeof head) == 8);
+                CHECK((head[0] == 0xFF && head[1] == 0xD8) || memcmp(head + 1, "PNG", 3) == 0 ||
+                      memcmp(head + 4, "ftyp", 4) == 0);
+                CHECK(fstat(fd, &st) == 0 && (uint64_t)st.st_size == size);
+                close(fd);
+            }
+            free(path);
+        }
+        plist_free(photos);
+    }
+    CHECK(service->UnlockBackup(NULL, "harness pw") == -1);
+    CHECK(service->OpenStoredFile(NULL, "x") == -1);
+    service->FreeBackupList(list);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 3) {
@@ -246,6 +302,7 @@ int main(int argc, char **argv)
         CHECK(service->ListBackups && service->FreeBackupList && service->ExtractKind);
         check_no_backups(service);
         check_listing(service);
+        check_unlock(service);
         FreeiDeviceBackupService(service);
     }
 

@@ -13,30 +13,6 @@ using sample::Exec;
 
 namespace {
 
-struct FileState {
-    uint64_t size;
-    int64_t mtimeNs;
-    std::string bytes;
-    bool operator==(const FileState &o) const { return size == o.size && mtimeNs == o.mtimeNs && bytes == o.bytes; }
-};
-
-std::map<std::string, FileState> Snapshot(const std::string &folder) {
-    std::map<std::string, FileState> files;
-    for (const auto &e : std::filesystem::recursive_directory_iterator(folder)) {
-        struct stat st;
-        if (stat(e.path().c_str(), &st) != 0)
-            continue;
-        FileState state{static_cast<uint64_t>(st.st_size),
-                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, std::string()};
-        if (e.is_regular_file()) {
-            std::ifstream in(e.path(), std::ios::binary);
-            state.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        files[e.path().string()] = state;
-    }
-    return files;
-}
-
 bool HasText(plist_t list, const char *key, const std::string &text) {
     for (uint32_t i = 0; i < Count(list); ++i)
         if (Str(At(list, i), key) == text)

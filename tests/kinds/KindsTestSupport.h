@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +75,32 @@ inline std::vector<std::string> Keys(plist_t dict) {
     }
     std::free(it);
     return keys;
+}
+
+// Every file under a folder with its size, modification time and bytes, to
+// show that a scan left a backup exactly as it was.
+struct FileState {
+    uint64_t size;
+    int64_t mtimeNs;
+    std::string bytes;
+    bool operator==(const FileState &o) const { return size == o.size && mtimeNs == o.mtimeNs && bytes == o.bytes; }
+};
+
+inline std::map<std::string, FileState> Snapshot(const std::string &folder) {
+    std::map<std::string, FileState> files;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat st;
+        if (stat(e.path().c_str(), &st) != 0)
+            continue;
+        FileState state{static_cast<uint64_t>(st.st_size),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, std::string()};
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            state.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        files[e.path().string()] = state;
+    }
+    return files;
 }
 
 // One sample backup under a private root, listed through the C interface.

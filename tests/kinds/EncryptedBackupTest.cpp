@@ -1,0 +1,346 @@
+// Encrypted backups opened with their password through the C interface:
+// what the password check answers, what an unlocked backup gives (the same
+// as its plain twin), stored files without keys or with wrong sizes, and
+// that neither the backup folder nor the temporary folder keeps a trace.
+#include "DeviceContent.h"
+#include "DeviceDatabases.h"
+#include "KindsTestSupport.h"
+#include "ModernContent.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
+using namespace kindtest;
+
+namespace {
+
+using Format = sample::BackupBuilder::ManifestFormat;
+constexpr char kPassword[] = "open sesame \xC3\xA4\xE5\xAF\x86";  // UTF-8, not only ASCII
+
+sample::EncryptionSettings Settings(bool newerKeybag) {
+    sample::EncryptionSettings s;
+    s.password = kPassword;
+    if (!newerKeybag)
+        s.passcodeIterations.reset();
+    return s;
+}
+
+// XML of a list with one backup folder's name put in place of another's, and
+// the bookmarks' "now" dates left out (they follow the clock).
+std::string Comparable(plist_t list, const std::string &from, const std::string &to) {
+    if (!list)
+        return "<none>";
+    plist_t copy = plist_copy(list);
+    for (uint32_t i = 0; i < plist_array_get_size(copy); ++i) {
+        plist_t item = plist_array_get_item(copy, i);
+        if (Str(item, "type") == std::string("bookmark"))
+            plist_dict_remove_item(item, "lastVisitedDate");
+    }
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(copy, &xml, &length);
+    std::string text(xml, length);
+    plist_to_xml_free(xml);
+    plist_free(copy);
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string ReadDescriptor(int fd) {
+    std::string bytes;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        bytes.append(buf, size_t(n));
+    close(fd);
+    return bytes;
+}
+
+// Several backups under one root, listed once.
+class Backups {
+public:
+    Backups() : service_(CreateDataRecoveryService()) {}
+    ~Backups() {
+        Free();
+        FreeiDeviceBackupService(service_);
+    }
+    sample::BackupBuilder &Add(const std::string &name) {
+        builders_.emplace_back(std::make_unique<sample::BackupBuilder>(root.path() + name));
+        return *builders_.back();
+    }
+    BackupEntry *Entry(const std::string &name) {
+        if (!list_) {
+            for (auto &b : builders_)
+                EXPECT_TRUE(b->Write());
+            ScopedEnv env("RESTAVIO_BACKUP_ROOT", root.path().c_str());
+            list_ = service_->ListBackups();
+        }
+        for (BackupEntry *e = list_; e; e = e->next)
+            if (std::string(e->folder) == root.path() + name + "/")
+                return e;
+        ADD_FAILURE() << "no entry " << name;
+        return nullptr;
+    }
+    void Free() {
+        if (list_)
+            service_->FreeBackupList(list_);
+        list_ = nullptr;
+    }
+    DataRecoveryService &service() { return *service_; }
+    TempRoot root;
+
+private:
+    DataRecoveryService *service_;
+    std::vector<std::unique_ptr<sample::BackupBuilder>> builders_;
+    BackupEntry *list_ = nullptr;
+};
+
+const int32_t kAllKinds[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
+
+}  // namespace
+
+// For both manifest formats: an unlocked backup gives exactly what the same
+// content gives unencrypted (databases with rows in their logs, the Safari
+// property list, media paths and sizes, media bytes through OpenStoredFile),
+// a category read while locked is read again after the unlock, and nothing
+// is written to the backup folder or left in the temporary folder.
+TEST(EncryptedBackup, UnlockedBackupsReadLikeTheirPlainTwinsAndLeaveNoTrace) {
+    for (const Format format : {Format::Mbdb, Format::Db}) {
+        SCOPED_TRACE(format == Format::Db ? "Manifest.db" : "Manifest.mbdb");
+        Backups backups;
+        testsupport::TempFolder tmp("encrypted-tmp");
+        auto fill = [format](sample::BackupBuilder &b) {
+            if (format == Format::Db)
+                sample::AddModernDemoContent(b);
+            else
+                sample::AddDemoContent(b);
+        };
+        fill(backups.Add("plain"));
+        sample::BackupBuilder &locked = backups.Add("locked");
+        locked.encryption = Settings(format == Format::Db);
+        fill(locked);
+
+        ScopedEnv privateTmp("TMPDIR", tmp.dir().c_str());
+        BackupEntry *plain = backups.Entry("plain");
+        BackupEntry *entry = backups.Entry("locked");
+        ASSERT_TRUE(plain && entry);
+        const auto before = Snapshot(locked.folder());
+        DataRecoveryService &s = backups.service();
+
+        EXPECT_EQ(entry->isEncrypted, 1);
+        Tree early(s.ExtractKind(entry, KindContacts));
+        EXPECT_EQ(Count(early.get()), 0u);
+        Tree plainPhotos(s.ExtractKind(plain, KindCameraRoll));
+        ASSERT_GT(Count(plainPhotos.get()), 0u);
+        const std::string firstPhoto = *Str(At(plainPhotos.get(), 0), "path");
+        const std::string lockedPhoto = locked.folder() + firstPhoto.substr(backups.root.path().size() + 6);
+        EXPECT_EQ(s.OpenStoredFile(entry, lockedPhoto.c_str()), -1) << "still locked";
+
+        EXPECT_EQ(s.UnlockBackup(entry, "open sesame"), 0);
+        EXPECT_EQ(s.UnlockBackup(entry, ""), 0);
+        EXPECT_EQ(s.UnlockBackup(entry, kPassword), 1);
+        EXPECT_EQ(s.UnlockBackup(entry, kPassword), 1) << "unlocking twice";
+        EXPECT_EQ(entry->isEncrypted, 1);
+
+        for (int32_t kind : kAllKinds) {
+            Tree want(s.ExtractKind(plain, kind));
+            Tree got(s.ExtractKind(entry, kind));
+            EXPECT_GT(Count(got.get()), 0u) << "kind " << kind;
+            EXPECT_EQ(Comparable(got.get(), locked.folder(), "<folder>/"),
+                      Comparable(want.get(), backups.root.path() + "plain/", "<folder>/"))
+                << "kind " << kind;
+            // Decrypted copies go as soon as their handle closes.
+            EXPECT_TRUE(std::filesystem::is_empty(tmp.dir())) << "kind " << kind;
+        }
+
+        // Media: the plaintext through a descriptor, the bytes of the plain twin.
+        for (int32_t kind : {KindCameraRoll, KindVoiceMemos}) {
+            Tree items(s.ExtractKind(entry, kind));
+            for (uint32_t i = 0; i < Count(items.get()); ++i) {
+                const std::string path = *Str(At(items.get(), i), "path");
+                const std::string twin = backups.root.path() + "plain/" + path.substr(locked.folder().size());
+                const int fd = s.OpenStoredFile(entry, path.c_str());
+                ASSERT_GE(fd, 0) << path;
+                const std::string bytes = ReadDescriptor(fd);
+                EXPECT_EQ(bytes, testsupport::ReadBytes(twin)) << path;
+                EXPECT_EQ(UInt(At(items.get(), i), "size"), bytes.size()) << path;
+            }
+        }
+        // Only stored files of the entry, by the paths it gave.
+        for (const std::string &foreign : {std::string("/etc/hostname"), locked.folder() + "Manifest.plist",
+                                           locked.folder() + "../plain/" + lockedPhoto.substr(locked.folder().size())})
+            EXPECT_EQ(s.OpenStoredFile(entry, foreign.c_str()), -1) << foreign;
+        const int plainFd = s.OpenStoredFile(plain, firstPhoto.c_str());
+        ASSERT_GE(plainFd, 0);
+        EXPECT_EQ(ReadDescriptor(plainFd), testsupport::ReadBytes(firstPhoto));
+
+        backups.Free();
+        EXPECT_TRUE(Snapshot(locked.folder()) == before) << "the backup folder changed";
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.dir()));
+    }
+}
+
+// The password decides: older keybags (SHA-1 step only) and newer ones
+// (SHA-256 then SHA-1), right and wrong passwords, and the answers for an
+// unencrypted entry and for no entry.
+TEST(EncryptedBackup, PasswordsAreCheckedAgainstTheKeybag) {
+    Backups backups;
+    sample::BackupBuilder &older = backups.Add("older");
+    older.encryption = Settings(false);
+    sample::AddDemoContent(older);
+    sample::BackupBuilder &newer = backups.Add("newer");
+    newer.encryption = Settings(true);
+    newer.format = Format::Db;
+    newer.AddFile("HomeDomain", "Library/Preferences/x.plist", "x");
+    sample::BackupBuilder &plain = backups.Add("plain");
+    plain.AddFile("HomeDomain", "Library/Preferences/x.plist", "x");
+
+    DataRecoveryService &s = backups.service();
+    const struct { const char *backup; const char *password; int32_t expected; } cases[] = {
+        {"older", "open sesame \xC3\xA4", 0},
+        {"older", nullptr, 0},
+        {"newer", "OPEN SESAME \xC3\xA4\xE5\xAF\x86", 0},
+        {"older", kPassword, 1},
+        {"newer", kPassword, 1},
+        {"plain", "anything", 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(s.UnlockBackup(backups.Entry(c.backup), c.password), c.expected)
+            << c.backup << " / " << (c.password ? c.password : "(null)");
+    EXPECT_EQ(s.UnlockBackup(nullptr, kPassword), -1);
+    Tree calls(s.ExtractKind(backups.Entry("older"), KindCallHistory));
+    EXPECT_GT(Count(calls.get()), 0u);
+}
+
+// Keybags and manifests that cannot be used give -1 and leave the entry
+// locked; none of them is mistaken for a wrong password.
+TEST(EncryptedBackup, DamagedKeybagsCannotBeUnlocked) {
+    using Edit = std::function<void(std::string &keybag, std::string &manifestKey, std::string &manifestDb)>;
+    auto at = [](std::string &bag, const char *tag, int nth = 1) {
+        size_t pos = std::string::npos;
+        for (int i = 0; i < nth; ++i)
+            pos = bag.find(tag, pos == std::string::npos ? 0 : pos + 4);
+        return pos;
+    };
+    // `wrong`: the answer to a wrong password, which shows whether the
+    // damage is found before or after the password is tried.
+    const struct { const char *name; Format format; Edit edit; int32_t wrong; } cases[] = {
+        {"truncated inside a class key", Format::Mbdb, [&](std::string &b, std::string &, std::string &) { b.resize(at(b, "WPKY", 3) + 20); }, -1},
+        {"not a backup keybag", Format::Mbdb, [&](std::string &b, std::string &, std::string &) { b[at(b, "TYPE") + 11] = 2; }, -1},
+        {"one class key changed", Format::Mbdb, [&](std::string &b, std::string &, std::string &) { b[at(b, "WPKY", 5) + 20] ^= 1; }, 0},
+        {"no keybag", Format::Mbdb, [](std::string &b, std::string &, std::string &) { b.clear(); }, -1},
+        {"no manifest key", Format::Db, [](std::string &, std::string &k, std::string &) { k.clear(); }, 0},
+        {"manifest key of another class", Format::Db, [](std::string &, std::string &k, std::string &) { k[0] = 2; }, 0},
+        {"manifest cut mid-block", Format::Db, [](std::string &, std::string &, std::string &db) { db.resize(db.size() - 5); }, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Backups backups;
+        sample::BackupBuilder &b = backups.Add("damaged");
+        b.encryption = Settings(true);
+        b.format = c.format;
+        b.AddFile("HomeDomain", "Library/Preferences/x.plist", "x");
+        ASSERT_TRUE(b.Write());
+
+        // Rewrite Manifest.plist (and Manifest.db) with the damage.
+        Tree plist(plist_new_dict());
+        {
+            const std::string bytes = testsupport::ReadBytes(b.folder() + "Manifest.plist");
+            plist_t parsed = nullptr;
+            plist_from_bin(bytes.data(), uint32_t(bytes.size()), &parsed);
+            plist.reset(parsed);
+        }
+        ASSERT_TRUE(plist);
+        auto data = [&](const char *key) {
+            plist_t node = plist_dict_get_item(plist.get(), key);
+            if (!node)
+                return std::string();
+            char *v = nullptr;
+            uint64_t n = 0;
+            plist_get_data_val(node, &v, &n);
+            std::string out(v, n);
+            std::free(v);
+            return out;
+        };
+        std::string keybag = data("BackupKeyBag"), manifestKey = data("ManifestKey");
+        std::string manifestDb = c.format == Format::Db ? testsupport::ReadBytes(b.folder() + "Manifest.db") : "";
+        c.edit(keybag, manifestKey, manifestDb);
+        for (const auto &[key, value] : {std::pair{"BackupKeyBag", keybag}, std::pair{"ManifestKey", manifestKey}}) {
+            plist_dict_remove_item(plist.get(), key);
+            if (!value.empty())
+                plist_dict_set_item(plist.get(), key, plist_new_data(value.data(), value.size()));
+        }
+        char *bin = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(plist.get(), &bin, &length);
+        testsupport::WriteBytes(b.folder() + "Manifest.plist", std::string(bin, length));
+        plist_to_bin_free(bin);
+        if (c.format == Format::Db)
+            testsupport::WriteBytes(b.folder() + "Manifest.db", manifestDb);
+
+        // Builders rewrite on Entry(): list the edited files as they are.
+        ScopedEnv env("RESTAVIO_BACKUP_ROOT", backups.root.path().c_str());
+        BackupEntry *list = backups.service().ListBackups();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(backups.service().UnlockBackup(list, kPassword), -1);
+        EXPECT_EQ(backups.service().UnlockBackup(list, "wrong"), c.wrong);
+        Tree none(backups.service().ExtractKind(list, KindCallHistory));
+        EXPECT_EQ(Count(none.get()), 0u);
+        backups.service().FreeBackupList(list);
+    }
+}
+
+// Stored files that do not decrypt as they should: a database whose record
+// lost its key gives nothing (the other categories still read), a photo
+// without a key cannot be opened, a recorded size that disagrees with valid
+// padding is ignored, and data without valid padding ends at the recorded size.
+TEST(EncryptedBackup, FilesWithoutKeysOrWithWrongSizes) {
+    Backups backups;
+    sample::BackupBuilder &b = backups.Add("odd");
+    b.encryption = Settings(false);
+    sample::AddDemoContent(b);
+    const std::string dir = "Media/DCIM/100APPLE/";
+    b.Find(sample::kAddressBookDb.domain, sample::kAddressBookDb.path)->leaveOutKey = true;
+    b.Find("CameraRollDomain", dir + "IMG_0401.JPG")->leaveOutKey = true;
+    sample::FileEntry *misrecorded = b.Find("CameraRollDomain", dir + "IMG_0402.JPG");
+    const std::string misrecordedBytes = misrecorded->contents;
+    misrecorded->fileLength = misrecordedBytes.size() - 100;
+    sample::FileEntry *unpadded = b.Find("CameraRollDomain", dir + "IMG_0403.JPG");
+    const std::string unpaddedBytes = unpadded->contents;
+    unpadded->fileLength = unpaddedBytes.size();
+    unpadded->contents.append(16 - unpaddedBytes.size() % 16, 'x');
+    unpadded->unpadded = true;
+
+    BackupEntry *entry = backups.Entry("odd");
+    DataRecoveryService &s = backups.service();
+    ASSERT_EQ(s.UnlockBackup(entry, kPassword), 1);
+    Tree contacts(s.ExtractKind(entry, KindContacts));
+    EXPECT_EQ(Count(contacts.get()), 0u);
+    Tree calls(s.ExtractKind(entry, KindCallHistory));
+    EXPECT_GT(Count(calls.get()), 0u);
+
+    Tree photos(s.ExtractKind(entry, KindCameraRoll));
+    std::map<std::string, plist_t> byName;
+    for (uint32_t i = 0; i < Count(photos.get()); ++i)
+        byName[*Str(At(photos.get(), i), "file_name")] = At(photos.get(), i);
+    const struct { const char *name; std::optional<std::string> bytes; } expected[] = {
+        {"IMG_0401.JPG", std::nullopt},
+        {"IMG_0402.JPG", misrecordedBytes},
+        {"IMG_0403.JPG", unpaddedBytes},
+    };
+    for (const auto &e : expected) {
+        ASSERT_TRUE(byName.count(e.name)) << e.name;
+        const int fd = s.OpenStoredFile(entry, Str(byName[e.name], "path")->c_str());
+        if (!e.bytes) {
+            EXPECT_EQ(fd, -1) << e.name;
+            EXPECT_EQ(UInt(byName[e.name], "size"), 0u) << e.name;
+            continue;
+        }
+        ASSERT_GE(fd, 0) << e.name;
+        EXPECT_EQ(ReadDescriptor(fd), *e.bytes) << e.name;
+        EXPECT_EQ(UInt(byName[e.name], "size"), e.bytes->size()) << e.name;
+    }
+}

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <new>
@@ -315,8 +317,42 @@ void Mbdb::AddRecord(std::unique_ptr<MBFileRecord> record)
         databaseFiles_[db].push_back(added.storedName);
 }
 
+Mbdb::Arena::~Arena()
+{
+    FreeLarge(data_, capacity_);
+}
+
+void Mbdb::Arena::Reserve(size_t bytes)
+{
+    if (bytes <= capacity_)
+        return;
+    char *grown = static_cast<char *>(AllocateLarge(bytes));
+    if (size_)
+        std::memcpy(grown, data_, size_);
+    FreeLarge(data_, capacity_);
+    data_ = grown;
+    capacity_ = bytes;
+}
+
+char *Mbdb::Arena::Append(size_t n)
+{
+    if (n > capacity_ - size_) {
+        size_t wanted = std::max<size_t>(capacity_ + capacity_ / 2, 1 << 16);
+        if (wanted < size_ + n)
+            wanted = size_ + n;
+        Reserve(wanted);
+    }
+    char *at = data_ + size_;
+    size_ += n;
+    return at;
+}
+
 void Mbdb::ReserveRows(size_t rows)
 {
+    // Pages that stay untouched cost nothing, so the texts get room for
+    // long paths; a manifest of longer ones simply grows the block.
+    if (rows < SIZE_MAX / 160)
+        rows_.Reserve(rows * 160);
     packed_.reserve(rows);
     records_.reserve(rows);
     ReserveIndex(rows);
@@ -325,11 +361,10 @@ void Mbdb::ReserveRows(size_t rows)
 namespace {
 
 template <typename T>
-void Put(std::vector<char> &out, T value)
+char *Put(char *out, T value)
 {
-    const size_t at = out.size();
-    out.resize(at + sizeof value);
-    std::memcpy(out.data() + at, &value, sizeof value);
+    std::memcpy(out, &value, sizeof value);
+    return out + sizeof value;
 }
 
 template <typename T>
@@ -363,28 +398,48 @@ bool DigestOfName(std::string_view name, unsigned char digest[20])
     return true;
 }
 
+// The stored name becomes part of a path below the backup folder; anything
+// but letters and digits (a "/", "..") could point outside it.
+bool IsSafeStoredName(std::string_view name)
+{
+    if (name.size() < 2)
+        return false;
+    for (unsigned char c : name) {
+        bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Mbdb::AddRow(std::string_view storedName, uint32_t domain, std::string_view path, int64_t key, int64_t flags)
 {
     Packed packed{rows_.size(), {}};
     const bool canonical = DigestOfName(storedName, packed.digest);
-    if (path.size() > UINT32_MAX || (!canonical && storedName.size() > UINT8_MAX))
+    if (!canonical && (!IsSafeStoredName(storedName) || storedName.size() > UINT8_MAX))
+        return;
+    if (path.size() > UINT32_MAX)
         return;
     const size_t start = rows_.size();
+    const size_t name = canonical ? 0 : storedName.size();
+    char *p = rows_.Append(4 + 4 + path.size() + 8 + 1 + 1 + name);
+    p = Put<uint32_t>(p, domain);
+    p = Put<uint32_t>(p, static_cast<uint32_t>(path.size()));
+    if (!path.empty())
+        std::memcpy(p, path.data(), path.size());
+    p += path.size();
+    p = Put<int64_t>(p, key);
+    p = Put<uint8_t>(p, flags >= 0 && flags <= UINT8_MAX ? static_cast<uint8_t>(flags) : 0);
+    p = Put<uint8_t>(p, static_cast<uint8_t>(name));
+    if (name)
+        std::memcpy(p, storedName.data(), name);
     try {
-        Put<uint32_t>(rows_, domain);
-        Put<uint32_t>(rows_, static_cast<uint32_t>(path.size()));
-        rows_.insert(rows_.end(), path.begin(), path.end());
-        Put<int64_t>(rows_, key);
-        Put<uint8_t>(rows_, flags >= 0 && flags <= UINT8_MAX ? static_cast<uint8_t>(flags) : 0);
-        Put<uint8_t>(rows_, canonical ? 0 : static_cast<uint8_t>(storedName.size()));
-        if (!canonical)
-            rows_.insert(rows_.end(), storedName.begin(), storedName.end());
         packed_.push_back(packed);
         records_.emplace_back();
     } catch (...) {
-        rows_.resize(start);
+        rows_.Truncate(start);
         packed_.resize(records_.size());
         throw;
     }
@@ -457,7 +512,7 @@ void Mbdb::ReserveIndex(size_t records)
     if (wanted <= pathIndex_.size())
         return;
     // Entries carry their hash, so moving them needs no path.
-    std::vector<uint64_t> grown(wanted, 0);
+    Table<uint64_t> grown(wanted, 0);
     const size_t mask = grown.size() - 1;
     for (uint64_t entry : pathIndex_) {
         if (!entry)

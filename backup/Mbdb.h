@@ -2,6 +2,7 @@
 #ifndef ZV_MBDB_H
 #define ZV_MBDB_H
 
+#include "LargeTable.h"
 #include "ZvBase.h"
 
 #include <array>
@@ -169,6 +170,8 @@ private:
     };
     RowView RowAt(uint64_t offset) const;
     void ReserveRows(size_t rows);
+    // Files one row; a stored name that could lead outside the backup
+    // folder leaves the row out.
     void AddRow(std::string_view storedName, uint32_t domain, std::string_view path, int64_t key, int64_t flags);
 
     bool ParseRaw();
@@ -185,16 +188,37 @@ private:
     // Manifest.db: the rows' packed texts, their domains (each kept once),
     // and the open database the rest of a row is read from.
     bool fromDb_ = false;
-    std::vector<char> rows_;
+    // Grows with realloc, which moves large blocks by remapping their pages
+    // rather than copying them.
+    class Arena {
+    public:
+        Arena() = default;
+        Arena(const Arena &) = delete;
+        Arena &operator=(const Arena &) = delete;
+        ~Arena();
+        char *Append(size_t n);  // n new bytes at the end; throws std::bad_alloc
+        void Reserve(size_t bytes);
+        void Truncate(size_t n) { size_ = n; }
+        const char *data() const { return data_; }
+        size_t size() const { return size_; }
+
+    private:
+        char *data_ = nullptr;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
+    };
+    Arena rows_;
     std::deque<std::string> domains_;  // never moves its texts
     std::unique_ptr<ManifestDbRows> dbRows_;
-    std::vector<Packed> packed_;
+    template <class T>
+    using Table = std::vector<T, LargeTableAllocator<T>>;
+    Table<Packed> packed_;
     // One slot per record, built on demand; records never move once built.
     mutable std::vector<std::unique_ptr<MBFileRecord>> records_;
     mutable bool allBuilt_ = false;
     mutable std::mutex buildMutex_;
     // Open addressing from path to record: (32-bit path hash << 32) | (index + 1).
-    std::vector<uint64_t> pathIndex_;
+    Table<uint64_t> pathIndex_;
     size_t pathIndexUsed_ = 0;
     std::array<std::vector<std::string>, BackupDatabaseCount> databaseFiles_;
     std::shared_ptr<const FileKeys> fileKeys_;

@@ -28,20 +28,6 @@ int32_t ClampSeconds(int64_t v)
     return static_cast<int32_t>(v);
 }
 
-// The stored name becomes part of a path below the backup folder; anything
-// but letters and digits (a "/", "..") could point outside it.
-bool IsSafeStoredName(std::string_view name)
-{
-    if (name.size() < 2)
-        return false;
-    for (unsigned char c : name) {
-        bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!alnum)
-            return false;
-    }
-    return true;
-}
-
 std::string_view ColumnView(sqlite3_stmt *st, int column)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
@@ -179,8 +165,6 @@ bool Mbdb::LoadManifestDb(const std::string &folder, sqlite3 *adopted)
         uint32_t lastDomain = 0;
         while (sqlite3_step(st.get()) == SQLITE_ROW) {
             const std::string_view storedName = ColumnView(st.get(), 0);
-            if (!IsSafeStoredName(storedName))
-                continue;
             const std::string_view domain = ColumnView(st.get(), 1);
             if (domains_.empty() || domains_[lastDomain] != domain) {
                 const auto found = domainIds.find(domain);

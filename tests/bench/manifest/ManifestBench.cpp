@@ -157,8 +157,10 @@ void Measure(const std::string &self, const std::string &root, long records, boo
 {
     const std::string folder = root + (db ? "db/" : "mbdb/");
     const std::string device = folder + "0123456789abcdef0123456789abcdef01234567/";
+    // Written by a child: a process started from this one inherits its
+    // high-water mark of memory, which must stay small to measure theirs.
     const auto start = Clock::now();
-    if (!Build(device, records, db)) {
+    if (!Spawn({self, "--build-only", device, std::to_string(records), db ? "db" : "mbdb"}).ok) {
         std::fprintf(stderr, "could not write the backup\n");
         std::exit(1);
     }
@@ -217,6 +219,8 @@ int main(int argc, char **argv)
         return ListOnly(argv[2], std::atol(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "--floor-only") == 0)
         return FloorOnly(argv[2]);
+    if (argc == 5 && std::strcmp(argv[1], "--build-only") == 0)
+        return Build(argv[2], std::atol(argv[3]), std::strcmp(argv[4], "db") == 0) ? 0 : 1;
 
     long records = 300000;
     std::string format = "both";

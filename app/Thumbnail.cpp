@@ -4,13 +4,12 @@
 #include "Thumbnail.h"
 
 #include "ImageOrientation.h"
-#include "Paths.h"
+#include "SkinPicture.h"
 #include "ZVTool.h"
 
 #include <libheif/heif.h>
 #include <turbojpeg.h>
 #include <wx/bitmap.h>
-#include <wx/filesys.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
@@ -224,13 +223,5 @@ wxImage MakeThumbnailImage(const wxString &path)
 
 wxBitmap *LoadThumbnailPlaceholder()
 {
-    wxLogNull quiet;
-    wxFileSystem fs;
-    const wxString url = wxFileSystem::FileNameToURL(GetProgramFolder() + "/Themes/default.zip") +
-                         "#zip:image/content/unload_picture.png";
-    std::unique_ptr<wxFSFile> file(fs.OpenFile(url, wxFS_READ));
-    if (!file || !file->GetStream())
-        return new wxBitmap();
-    wxImage image(*file->GetStream(), wxBITMAP_TYPE_PNG);
-    return image.IsOk() ? new wxBitmap(image) : new wxBitmap();
+    return new wxBitmap(LoadOptionalSkinBitmap("image/content/unload_picture.png"));
 }

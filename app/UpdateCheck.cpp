@@ -8,10 +8,8 @@
 #include "Tasks.h"
 
 #include <curl/curl.h>
-#include <wx/app.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/window.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
@@ -191,12 +189,10 @@ bool CheckForUpdateAt(const wxString &address, wxEvtHandler *target)
     return true;
 }
 
-void CheckForUpdate()
+void CheckForUpdate(wxEvtHandler *target)
 {
     const DomainOption *options = GetDomainOption();
     const wxString address = options ? options->updateAddress : wxString("-update.xml");
-    // Found now, on the window thread, before any network traffic.
-    wxEvtHandler *top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    if (top)
-        CheckForUpdateAt(address, top);
+    if (target)
+        CheckForUpdateAt(address, target);
 }

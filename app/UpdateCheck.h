@@ -1,5 +1,6 @@
 // The update check: fetch the maker's small XML description, find the version
-// offered for this product and queue it to the top window as EVT_UPDATE_RESULT.
+// offered for this product and queue it to the caller's receiver as
+// EVT_UPDATE_RESULT.
 #ifndef RESTAVIO_UPDATE_CHECK_H
 #define RESTAVIO_UPDATE_CHECK_H
 
@@ -12,9 +13,10 @@ class wxXmlDocument;
 
 // Starts the check of the settings' update address (window thread). An
 // address that does not parse does nothing. Otherwise the download runs on a
-// worker thread, so the window stays live, and the result reaches the top
-// window as a queued EVT_UPDATE_RESULT (empty string: failed or not found).
-void CheckForUpdate();
+// worker thread, so the window stays live, and the result reaches `target`
+// as a queued EVT_UPDATE_RESULT (empty string: failed or not found). A null
+// `target` does nothing.
+void CheckForUpdate(wxEvtHandler *target);
 
 // Same, for a given address and receiver; false when the address does not
 // parse as an http or https address (nothing is then sent).

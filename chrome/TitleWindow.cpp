@@ -162,7 +162,8 @@ void TitleWindow::OnMenuCommand(wxCommandEvent &event)
             OpenWebPage(options->supportPage);
         break;
     case kUpdateMenuId:
-        CheckForUpdate();
+        // The main frame tells the user what the check found.
+        CheckForUpdate(wxTheApp->GetTopWindow());
         break;
     case wxID_ABOUT: {
         wxBitmap *picture = LoadSkinPicture("image/dialog/dialog_bg.png");

@@ -8,7 +8,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 
-#include "ItemModel.h"
 #include "SkinPicture.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkKindMessageWindow, wxWindow);
@@ -133,7 +132,7 @@ wxArrayString SkKindMessageWindow::WrapWith(wxDC &dc, const wxString &text, int 
     return lines;
 }
 
-void SkKindMessageWindow::ShowConversation(const std::vector<Message *> &messages)
+void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages)
 {
     DeleteBubbles();
     m_cursorY = m_gap;
@@ -143,12 +142,10 @@ void SkKindMessageWindow::ShowConversation(const std::vector<Message *> &message
     const int lineHeight = GetCharHeight();
     wxClientDC measure(this);  // one measuring context for the whole chat
     measure.SetFont(GetFont());
-    for (const Message *message : messages) {
-        if (!message)
-            continue;
+    for (const ChatLine &message : messages) {
         auto *show = new MessageShow;
         m_bubbles.push_back(show);
-        show->direction = message->type != 0 ? 1 : 0;
+        show->direction = message.sent ? 1 : 0;
         if (show->direction != 0) {
             m_bubbleX = 120;
             show->textInset = 10;
@@ -162,7 +159,7 @@ void SkKindMessageWindow::ShowConversation(const std::vector<Message *> &message
             show->centre = m_incomingCentre;
             show->bottom = m_incomingBottom;
         }
-        show->header = message->date;
+        show->header = message.date;
         show->x = m_bubbleX;
         show->y = m_cursorY;
         show->centreX = show->x;
@@ -170,7 +167,7 @@ void SkKindMessageWindow::ShowConversation(const std::vector<Message *> &message
         show->lineSpacing = 6;
         show->firstLineOffset = 10;
         show->lineHeight = lineHeight;
-        show->lines = WrapWith(measure, message->text, kMeasureWidth);
+        show->lines = WrapWith(measure, message.text, kMeasureWidth);
         int h = show->firstLineOffset;
         for (size_t i = 0; i < show->lines.size(); ++i)
             h += show->lineSpacing + show->lineHeight;

@@ -9,12 +9,15 @@
 #include <wx/dc.h>
 #include <wx/scrolwin.h>
 
-#include "ZvBase.h"
-
-class Message;
+// One message as the view shows it.
+struct ChatLine {
+    wxString date;
+    wxString text;
+    bool sent = false;  // by the device's owner; otherwise received
+};
 
 // One laid-out bubble.
-class MessageShow : public ZvBase {
+class MessageShow {
 public:
     int direction = 0;   // the message's type: 0 received, otherwise sent
     int textInset = 22;  // left inset of the texts: 22 received, 10 sent
@@ -42,7 +45,7 @@ public:
     bool Create(const wxSize &size, wxWindow *parent, const wxPoint &pos = wxDefaultPosition);
 
     // Lays out one chat's messages (in the chat's order) and repaints.
-    void ShowConversation(const std::vector<Message *> &messages);
+    void ShowConversation(const std::vector<ChatLine> &messages);
     // Releases every bubble; the view is blank until the next conversation.
     void ClearConversation();
 

@@ -326,8 +326,8 @@ void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
     if (device_ && screen && screen->conversation &&
         tree_->GetSelection() == categoryItems_[currentKind_] && device_->kindItems[currentKind_] &&
         static_cast<size_t>(row) < device_->kindItems[currentKind_]->size()) {
-        auto *chat = static_cast<Sms *>((*device_->kindItems[currentKind_])[row]);
-        conversation_->ShowConversation(chat->messages);
+        const ZvBase *item = (*device_->kindItems[currentKind_])[row];
+        conversation_->ShowConversation(screen->conversation(item));
     }
     if (event.GetCol() == 0) {
         renderer->checked = renderer->checked == 0 ? 1 : 0;

@@ -54,6 +54,15 @@ std::vector<wxString> ConversationRow(const ZvBase *item)
     return {chat->another, chat->phone};
 }
 
+std::vector<ChatLine> ConversationLines(const ZvBase *item)
+{
+    std::vector<ChatLine> lines;
+    for (const Message *m : static_cast<const Sms *>(item)->messages)
+        if (m)
+            lines.push_back(ChatLine{m->date, m->text, m->type != 0});
+    return lines;
+}
+
 std::vector<wxString> NoteRow(const ZvBase *item)
 {
     auto *note = static_cast<const Note *>(item);
@@ -95,43 +104,43 @@ const std::vector<KindScreenRow> &KindScreenRows()
          {{wxTRANSLATE("Name"), 140}, {wxTRANSLATE("Phone Number"), 150},
           {wxTRANSLATE("Date Time"), 130}, {wxTRANSLATE("Type"), 100},
           {wxTRANSLATE("Duration"), 102}},
-         0, 0, false, CallRow},
+         0, 0, nullptr, CallRow},
         {KindContacts, 1,
          {{wxTRANSLATE("Name"), 140}, {wxTRANSLATE("Organization"), 100},
           {wxTRANSLATE("Department"), 130}, {wxTRANSLATE("Note"), 140},
           {wxTRANSLATE("Birthday"), 100}, {wxTRANSLATE("Job Title"), 100},
           {wxTRANSLATE("Nick Name"), 100}, {wxTRANSLATE("Create Date"), 140},
           {wxTRANSLATE("Others"), 100}},
-         0, 0, false, ContactRow},
+         0, 0, nullptr, ContactRow},
         // A narrow list: the conversation view fills the rest of the grid's place.
         {KindMessages, 2, {{wxTRANSLATE("Name"), 140}, {wxTRANSLATE("Phone Number"), 140}},
-         0, 280, true, ConversationRow},
-        {KindMessageAttachments, 3, {}, 0, 0, false, nullptr},
+         0, 280, ConversationLines, ConversationRow},
+        {KindMessageAttachments, 3, {}, 0, 0, nullptr, nullptr},
         {KindNotes, 4,
          {{wxTRANSLATE("Date Time"), 144}, {wxTRANSLATE("Title"), 200},
           {wxTRANSLATE("Contents"), -344}},
-         0, 0, false, NoteRow},
+         0, 0, nullptr, NoteRow},
         {KindSafari, 5,
          {{wxTRANSLATE("Title"), 260}, {wxTRANSLATE("Type"), 80}, {wxTRANSLATE("Url"), -344}},
-         0, 0, false, SafariRow},
+         0, 0, nullptr, SafariRow},
         {KindCalendar, 6,
          {{wxTRANSLATE("Title"), 140}, {wxTRANSLATE("Location"), 100},
           {wxTRANSLATE("Description"), 130}, {wxTRANSLATE("Url"), 150},
           {wxTRANSLATE("Start Date Time"), 140}, {wxTRANSLATE("End Date Time"), 140},
           {wxTRANSLATE("Area"), 102}, {wxTRANSLATE("All Day"), 102}},
-         0, 0, false, EventRow},
+         0, 0, nullptr, EventRow},
         {KindReminders, 7,
          {{wxTRANSLATE("Title"), 140}, {wxTRANSLATE("Location"), 100},
           {wxTRANSLATE("Description"), 130}, {wxTRANSLATE("Status"), 102},
           {wxTRANSLATE("Start Date Time"), 140}, {wxTRANSLATE("Area"), 102}},
-         0, 0, false, ReminderRow},
+         0, 0, nullptr, ReminderRow},
         // The stored file's path rides along in a hidden column.
         {KindVoiceMemos, 8,
          {{wxTRANSLATE("Name"), -380}, {wxTRANSLATE("Date Time"), 150},
           {wxTRANSLATE("Duration"), 130}, {wxTRANSLATE("Size"), 100}},
-         1, 0, false, MemoRow},
-        {KindCameraRoll, 9, {}, 0, 0, false, nullptr},
-        {KindPhotos, 10, {}, 0, 0, false, nullptr},
+         1, 0, nullptr, MemoRow},
+        {KindCameraRoll, 9, {}, 0, 0, nullptr, nullptr},
+        {KindPhotos, 10, {}, 0, 0, nullptr, nullptr},
     };
     return rows;
 }

@@ -5,6 +5,7 @@
 #ifndef RESTAVIO_KIND_SCREEN_TABLE_H
 #define RESTAVIO_KIND_SCREEN_TABLE_H
 
+#include "SkKindMessageWindow.h"
 #include "ZV_IB.h"
 
 #include <wx/string.h>
@@ -24,7 +25,9 @@ struct KindScreenRow {
     std::vector<KindColumn> columns;   // the shown columns of a text grid
     int hiddenColumns;                 // columns after them that hold texts but stay hidden
     int gridWidth;                     // 0: the whole grid rectangle
-    bool conversation;                 // the conversation view shows beside the grid
+    // The messages of an item for the conversation view beside the grid;
+    // null: the category has no conversation view.
+    std::vector<ChatLine> (*conversation)(const ZvBase *item);
     // The texts of one row, in column order (shown, then hidden); null for
     // picture categories.
     std::vector<wxString> (*rowTexts)(const ZvBase *item);

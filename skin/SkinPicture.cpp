@@ -33,20 +33,18 @@ wxString ArchiveUrl()
     return wxFileSystem::FileNameToURL(wxFileName(GetSkinFolder() + "/Themes/default.zip"));
 }
 
-wxBitmap LoadEntry(const wxString &name)
+wxBitmap LoadEntry(const wxString &name, bool report)
 {
     wxLogNull quiet;  // the message box below is the only report
     wxFileSystem fs;
     std::unique_ptr<wxFSFile> file(fs.OpenFile(ArchiveUrl() + "#zip:" + name, wxFS_READ));
-    if (!file || !file->GetStream()) {
-        ReportSkinProblem("picture can not load: " + name);
-        return wxBitmap();
-    }
-    wxImage image(*file->GetStream(), wxBITMAP_TYPE_PNG);
     wxBitmap picture;
-    if (image.IsOk())
-        picture = wxBitmap(image);
-    if (!picture.IsOk())
+    if (file && file->GetStream()) {
+        wxImage image(*file->GetStream(), wxBITMAP_TYPE_PNG);
+        if (image.IsOk())
+            picture = wxBitmap(image);
+    }
+    if (!picture.IsOk() && report)
         ReportSkinProblem("picture can not load: " + name);
     return picture;
 }
@@ -94,12 +92,17 @@ void EnsureSkinHandlers()
 
 wxBitmap *LoadSkinPicture(const wxString &name)
 {
-    return new wxBitmap(LoadEntry(name));
+    return new wxBitmap(LoadEntry(name, true));
 }
 
 wxBitmap LoadSkinBitmap(const wxString &name)
 {
-    return LoadEntry(name);
+    return LoadEntry(name, true);
+}
+
+wxBitmap LoadOptionalSkinBitmap(const wxString &name)
+{
+    return LoadEntry(name, false);
 }
 
 wxBitmap *CropPicture(const wxBitmap &source, int x, int y, int width, int height)

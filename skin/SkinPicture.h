@@ -30,6 +30,9 @@ void EnsureSkinHandlers();
 // reported with "picture can not load: " + name and gives an invalid picture.
 wxBitmap *LoadSkinPicture(const wxString &name);
 wxBitmap LoadSkinBitmap(const wxString &name);
+// Same for a picture the caller can do without: a missing or undecodable
+// entry gives an invalid picture and no report.
+wxBitmap LoadOptionalSkinBitmap(const wxString &name);
 
 // A new width x height picture cut from `source` at (x, y); the caller owns it.
 // A rectangle passing the right or bottom edge is reported and still cut; the

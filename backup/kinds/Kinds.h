@@ -4,7 +4,7 @@
 #define ZV_KINDS_H
 
 #include "../Mbdb.h"
-#include "../ZvBase.h"
+#include "ZvBase.h"
 #include "ZV_IB.h"
 
 #include <sqlite3.h>

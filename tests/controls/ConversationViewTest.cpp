@@ -7,7 +7,6 @@
 #include <wx/dcclient.h>
 
 #include "ControlTestSupport.h"
-#include "ItemModel.h"
 #include "SkKindMessageWindow.h"
 #include "SkinPicture.h"
 
@@ -26,21 +25,9 @@ protected:
         bottomH = wxBitmap(LoadSkinBitmap("image/content/message/incoming_bottom.png")).GetHeight();
         lineH = view->GetCharHeight();
     }
-    void TearDown() override
+    static ChatLine Msg(const wxString &text, bool sent, const wxString &date = "2015-03-01 10:20:30")
     {
-        for (Message *m : owned)
-            delete m;
-        FrameTest::TearDown();
-    }
-
-    Message *Msg(const wxString &text, uint64_t type, const wxString &date = "2015-03-01 10:20:30")
-    {
-        auto *m = new Message;
-        m->text = text;
-        m->type = type;
-        m->date = date;
-        owned.push_back(m);
-        return m;
+        return ChatLine{date, text, sent};
     }
 
     int Width(const wxString &s) const
@@ -51,7 +38,6 @@ protected:
     }
 
     SkKindMessageWindow *view = nullptr;
-    std::vector<Message *> owned;
     int topH = 0, bottomH = 0, lineH = 0;
 };
 

@@ -13,7 +13,6 @@
 #include <wx/settings.h>
 
 #include "FaceDescription.h"
-#include "ItemModel.h"
 #include "LvGrid.h"
 #include "SkBitmapButton.h"
 #include "SkBottomWordButton.h"
@@ -128,11 +127,6 @@ public:
         BuildStateSheet(root);
         BuildLists(root);
     }
-    ~Gallery() override
-    {
-        for (Message *m : m_messages)
-            delete m;
-    }
 
 private:
     // The main window with the recovery screen on the Messages category.
@@ -243,7 +237,7 @@ private:
         back->Disable();
     }
 
-    std::vector<Message *> Conversation()
+    static std::vector<ChatLine> Conversation()
     {
         struct Line {
             const char *text;
@@ -260,15 +254,9 @@ private:
              "\xe9\xa7\x85\xe3\x81\xa7\xe5\xbe\x85\xe3\x81\xa3\xe3\x81\xa6\xe3\x81\x84\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82",
              0, "2015-02-28 08:16:05"},
         };
-        std::vector<Message *> out;
-        for (const Line &l : lines) {
-            auto *m = new Message;
-            m->text = wxString::FromUTF8(l.text);
-            m->type = l.type;
-            m->date = l.date;
-            m_messages.push_back(m);
-            out.push_back(m);
-        }
+        std::vector<ChatLine> out;
+        for (const Line &l : lines)
+            out.push_back(ChatLine{l.date, wxString::FromUTF8(l.text), l.type != 0});
         return out;
     }
 
@@ -499,7 +487,6 @@ private:
     }
 
     wxBitmap m_dialogBackground;
-    std::vector<Message *> m_messages;
     std::vector<std::unique_ptr<wxBitmap>> m_thumbs;
 };
 

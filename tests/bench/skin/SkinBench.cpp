@@ -10,7 +10,6 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
-#include "ItemModel.h"
 #include "SkKindMessageWindow.h"
 #include "SkinPicture.h"
 #include "TestToolkit.h"
@@ -56,13 +55,13 @@ int main(int argc, char **argv)
     const wxString words[] = {"see", "you", "at", "the", "station", "tomorrow", "morning,", "bring", "the",
                               "camera", "please", "and", "something", "to", "eat"};
     for (int count : {100, 1000, 10000}) {
-        std::vector<Message *> messages;
+        std::vector<ChatLine> messages;
         for (int i = 0; i < count; ++i) {
-            auto *m = new Message;
+            ChatLine m;
             for (int w = 0; w < 4 + (i * 7) % 40; ++w)
-                m->text += words[(i + w) % 15] + " ";
-            m->type = i % 3 == 0;
-            m->date = "2015-03-01 10:20:30";
+                m.text += words[(i + w) % 15] + " ";
+            m.sent = i % 3 == 0;
+            m.date = "2015-03-01 10:20:30";
             messages.push_back(m);
         }
         const auto start = Clock::now();
@@ -73,8 +72,6 @@ int main(int argc, char **argv)
             lines += b->lines.size();
         std::printf("lay out %5d messages (%6zu lines): %8.1f ms, %6.1f us per message\n", count, lines, ms,
                     1000.0 * ms / count);
-        for (Message *m : messages)
-            delete m;
     }
     delete frame;
     testsupport::StopToolkit();

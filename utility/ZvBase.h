@@ -1,4 +1,4 @@
-// The root of the library's kind and item classes (and of the program's items).
+// The root of the library's kind and item classes and of the program's items.
 #ifndef ZV_BASE_H
 #define ZV_BASE_H
 

@@ -1,4 +1,4 @@
-// Small readers of face entries shared by the screens and the chrome.
+// Small readers of face entries for the windows drawn from the theme.
 #ifndef FACE_VALUES_H
 #define FACE_VALUES_H
 

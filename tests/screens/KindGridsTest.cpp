@@ -8,6 +8,7 @@
 
 #include <plist/plist.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 
@@ -72,6 +73,8 @@ TEST(KindGrids, TextRowsArriveInBatchesOfFifty)
         counts.contacts = c.contacts;
         SampleDevices sample(counts);
         KindScreen ks;
+        // One batch per pass however slow the machine: pacing has its own test.
+        ks.screen->SetPacedSlice(std::chrono::hours(1));
         ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(sample.first()));
         Pump();
         ks.Select(KindCallHistory);

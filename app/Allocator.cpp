@@ -19,3 +19,10 @@ void KeepAllocatorPausesShort()
     mallopt(M_MXFAST, 0);
 #endif
 }
+
+void GiveFreedMemoryBack()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

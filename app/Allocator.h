@@ -7,4 +7,8 @@
 // window thread then waits on.
 void KeepAllocatorPausesShort();
 
+// Returns memory freed since to the system (the C library keeps it for
+// later otherwise); worth it after a large tree of small blocks was freed.
+void GiveFreedMemoryBack();
+
 #endif

@@ -1,6 +1,7 @@
 // The worker tasks and the copy of the library's records into item objects.
 #include "Tasks.h"
 
+#include "Allocator.h"
 #include "KindTable.h"
 #include "Paths.h"
 #include "Thumbnail.h"
@@ -28,9 +29,9 @@ std::atomic<int> g_liveThreads{0};
 // decoding goes on, without one event per photo.
 const int kThumbnailBatch = 20;
 
-// Helper threads that decode photos for one thumbnail task; one core is left
-// to the window.
-const unsigned kThumbnailDecoders = 4;
+// Categories with a large item list give their freed tree back to the
+// system at once rather than leaving it to the allocator.
+const size_t kLargeList = 10000;
 
 struct PlistFree {
     void operator()(plist_t p) const { if (p) plist_free(p); }
@@ -51,9 +52,9 @@ void QueueKindEvent(wxEvtHandler *sink, int kind, ItemList *list)
     }
 }
 
-// Reads one kind of the device and queues its event; a kind the library
-// cannot read still sends an event, with an empty list.
-void LoadKindItems(Device *device, wxEvtHandler *sink, int kind)
+// Reads one kind of the device; a kind the library cannot read gives an
+// empty list.
+ItemList *ReadKindItems(Device *device, int kind)
 {
     DataRecoveryService *service = GetRecoveryService();
     PlistOwner records;
@@ -61,7 +62,9 @@ void LoadKindItems(Device *device, wxEvtHandler *sink, int kind)
         records.reset(service->ExtractKind(device->entry, kind));
     ItemList *list = ItemsFromRecordList(records.get(), kind);
     records.reset();  // only the item objects stay in memory
-    QueueKindEvent(sink, kind, list);
+    if (list->size() >= kLargeList)
+        GiveFreedMemoryBack();
+    return list;
 }
 
 // Turns a batch's scaled images into bitmaps; runs on the window thread,
@@ -224,8 +227,46 @@ std::vector<Device *> LoadBackupList()
 void RunScanTask(void *context)
 {
     std::unique_ptr<TaskRecord> task(static_cast<TaskRecord *>(context));
-    for (const KindRow &row : KindRows())
-        LoadKindItems(task->device, task->sink, row.kind);
+    const std::vector<KindRow> &rows = KindRows();
+    const int n = int(rows.size());
+
+    // The library reads different kinds of one backup at the same time, so
+    // helper threads take the kinds one by one; this thread hands the lists
+    // over in the table's order as they become ready.
+    std::vector<ItemList *> lists(rows.size(), nullptr);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<int> next{0};
+    auto read = [&] {
+        for (int i = next++; i < n; i = next++) {
+            ItemList *list = ReadKindItems(task->device, rows[size_t(i)].kind);
+            std::lock_guard<std::mutex> hold(lock);
+            lists[size_t(i)] = list;
+            changed.notify_all();
+        }
+    };
+    const int helpers = std::min(n, int(std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> pool;
+    for (int h = 0; h < helpers; ++h) {
+        try {
+            pool.emplace_back(read);
+        } catch (const std::system_error &) {
+            break;  // fewer helpers; with none, this thread reads them all
+        }
+    }
+    if (pool.empty())
+        read();
+    for (int i = 0; i < n; ++i) {
+        ItemList *list;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return lists[size_t(i)] != nullptr; });
+            list = lists[size_t(i)];
+        }
+        QueueKindEvent(task->sink, rows[size_t(i)].kind, list);
+    }
+    for (std::thread &t : pool)
+        t.join();
 }
 
 void RunThumbnailTask(void *context)
@@ -233,7 +274,7 @@ void RunThumbnailTask(void *context)
     std::unique_ptr<TaskRecord> task(static_cast<TaskRecord *>(context));
     const int n = task->items && task->sink ? int(task->items->size()) : 0;
 
-    // Decoding is the slow part and each photo stands alone, so a few helper
+    // Decoding is the slow part and each photo stands alone, so helper
     // threads decode ahead while this thread hands the results over in list
     // order. An image (its reference count is not atomic) is touched by one
     // thread at a time; the mutex orders the hand-over.
@@ -252,8 +293,9 @@ void RunThumbnailTask(void *context)
             changed.notify_all();
         }
     };
+    // One decoder per core: this thread and the window mostly wait.
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const int helpers = std::min(n, int(std::min(kThumbnailDecoders, cores - 1)));
+    const int helpers = std::min(n, int(cores));
     std::vector<std::thread> pool;
     for (int h = 0; h < helpers; ++h) {
         try {

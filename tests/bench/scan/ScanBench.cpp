@@ -1,9 +1,10 @@
-// Times a whole scan (ExtractKind for the eleven categories in the program's
-// order) of a large sample backup, and the floor: the sqlite3 shell running
+// Times a whole scan (ExtractKind for the eleven categories, on one thread
+// per core as the program runs them; --threads 1 for one after another) of a
+// large sample backup, and the floor: the sqlite3 shell running
 // the same statements on the same stored files. Prints both, the ratio and
 // the scan's peak memory.
 //
-//   bench_scan [--keep FOLDER] [--records N] [--format mbdb|db] [--repeat N] [NAME=N,...]
+//   bench_scan [--keep FOLDER] [--records N] [--format mbdb|db] [--threads N] [--repeat N] [NAME=N,...]
 //
 // Scan (in a fresh process) and floor run as --repeat pairs (default 5),
 // back to back with the order swapped each pair; medians are reported.
@@ -25,6 +26,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +65,7 @@ int Run(const std::vector<std::string> &args, bool quiet) {
 }
 
 // The scan alone, in a fresh process so that its peak memory is its own.
-int ScanOnly(const char *root) {
+int ScanOnly(const char *root, int threadCount) {
     // As the program does at start-up (app/Allocator): without fast bins,
     // freeing a large tree is not followed by one long merge.
     mallopt(M_MXFAST, 0);
@@ -80,17 +83,34 @@ int ScanOnly(const char *root) {
                                         "notes",        "Safari",    "calendar",    "reminders",
                                         "voice memos",  "camera roll", "photos"};
     const int32_t order[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
-    double total = 0;
     std::vector<double> seconds(11, 0);
     std::vector<uint32_t> counts(11, 0);
-    for (int32_t kind : order) {
-        start = Clock::now();
-        plist_t items = service->ExtractKind(list, kind);
-        seconds[kind] = Seconds(start);
-        total += seconds[kind];
-        counts[kind] = items ? plist_array_get_size(items) : 0u;
-        plist_free(items);  // as the program does once it has copied the items
+    // As the program's scan task: one thread per core takes the kinds in
+    // order; the total is the wall time until the last one is done.
+    start = Clock::now();
+    {
+        std::atomic<int> next{0};
+        auto work = [&] {
+            for (int i; (i = next++) < 11;) {
+                const int32_t kind = order[i];
+                const auto begin = Clock::now();
+                plist_t items = service->ExtractKind(list, kind);
+                counts[kind] = items ? plist_array_get_size(items) : 0u;
+                plist_free(items);  // as the program does once it has copied the items
+                if (counts[kind] >= 10000)
+                    malloc_trim(0);
+                seconds[kind] = Seconds(begin);
+            }
+        };
+        std::vector<std::thread> pool;
+        const unsigned threads = threadCount > 0 ? unsigned(threadCount)
+                                                 : std::min(11u, std::max(1u, std::thread::hardware_concurrency()));
+        for (unsigned t = 0; t < threads; ++t)
+            pool.emplace_back(work);
+        for (std::thread &t : pool)
+            t.join();
     }
+    const double total = Seconds(start);
     const long peakKb = StatusKilobytes("VmHWM:");
 
     // What the plist library alone needs to build trees of these shapes: the
@@ -159,14 +179,15 @@ struct Statements {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--scan-only") == 0)
-        return ScanOnly(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--scan-only") == 0)
+        return ScanOnly(argv[2], std::atoi(argv[3]));
 
     std::string root;
     bool keep = false;
     bool db = false;
     long records = 0;
     int repeat = 5;
+    int threads = 0;  // 0: one per core, as the program
     sample::ContentCounts counts;  // the defaults are the benchmark's volumes
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
@@ -174,12 +195,14 @@ int main(int argc, char **argv) {
             keep = true;
         } else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
             records = std::atol(argv[++i]);
+        } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+            threads = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
             db = std::strcmp(argv[++i], "db") == 0;
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (!sample::ParseContentCounts(argv[i], counts)) {
-            std::fprintf(stderr, "usage: bench_scan [--keep FOLDER] [--records N] [--format mbdb|db] [--repeat N] [NAME=N,...]\n");
+            std::fprintf(stderr, "usage: bench_scan [--keep FOLDER] [--records N] [--format mbdb|db] [--threads N] [--repeat N] [NAME=N,...]\n");
             return 2;
         }
     }
@@ -245,7 +268,8 @@ int main(int argc, char **argv) {
     };
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     const std::string report = root + "scan-report.txt";
-    const std::string command = "'" + self + "' --scan-only '" + root + "' > '" + report + "'";
+    const std::string command =
+        "'" + self + "' --scan-only '" + root + "' " + std::to_string(threads) + " > '" + report + "'";
     const bool nested = builder.format == sample::BackupBuilder::ManifestFormat::Db;
     bool floorOk = true;
     auto runFloor = [&] {

@@ -119,15 +119,4 @@ plist_t ParsePlistBytes(const char *data, size_t size)
     return tree;
 }
 
-bool IsBinaryPlist(const std::string &utf8Path)
-{
-    ZVFile file(ZVOpenFile(utf8Path.c_str(), "rb"));
-    if (!file)
-        return false;
-    char head[8];
-    if (std::fread(head, 1, sizeof head, file.get()) != sizeof head)
-        return false;
-    return std::memcmp(head, "bplist00", 8) == 0;
-}
-
 }  // namespace zvib

@@ -35,9 +35,6 @@ plist_t ReadPlistFile(const std::string &utf8Path);
 // A plist tree parsed from bytes in memory (binary or XML), or NULL.
 plist_t ParsePlistBytes(const char *data, size_t size);
 
-// True only when the file begins with the 8 bytes "bplist00".
-bool IsBinaryPlist(const std::string &utf8Path);
-
 // RAII owner of a plist tree.
 struct PlistFree {
     void operator()(plist_t p) const { if (p) plist_free(p); }

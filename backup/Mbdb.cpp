@@ -33,14 +33,6 @@ constexpr std::string_view kDatabasePaths[BackupDatabaseCount] = {
 
 constexpr size_t kFixedBlockSize = 40;
 
-struct tm UtcTime(int32_t seconds)
-{
-    const time_t t = seconds;
-    struct tm out {};
-    gmtime_r(&t, &out);
-    return out;
-}
-
 // A cursor over the manifest bytes that never reads past the end.
 class Reader {
 public:
@@ -175,10 +167,6 @@ const char *BackupDatabasePath(BackupDatabase db)
         return "";
     return kDatabasePaths[db].data();
 }
-
-struct tm Mbdb::MBFileRecord::modifiedTime() const { return UtcTime(modifiedSeconds); }
-struct tm Mbdb::MBFileRecord::accessedTime() const { return UtcTime(accessedSeconds); }
-struct tm Mbdb::MBFileRecord::changedTime() const { return UtcTime(changedSeconds); }
 
 Mbdb::Mbdb()
 {

@@ -60,18 +60,13 @@ public:
         uint32_t inodeLow = 0;
         uint32_t userId = 0;
         uint32_t groupId = 0;
-        // Seconds since 1970 as the file stores them; the broken-down UTC
-        // forms are computed on demand rather than stored per record.
+        // Seconds since 1970 as the file stores them.
         int32_t modifiedSeconds = 0;
         int32_t accessedSeconds = 0;
         int32_t changedSeconds = 0;
         uint64_t fileLength = 0;
         uint8_t protectionClass = 0;
         std::vector<Property> properties;
-
-        struct tm modifiedTime() const;
-        struct tm accessedTime() const;
-        struct tm changedTime() const;
     };
 
     // How stored files are laid out below the backup folder.

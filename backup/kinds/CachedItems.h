@@ -30,7 +30,8 @@ RecordList BuildRecordList(const std::vector<Item> &items, Fill fill) {
 }
 
 // Sets each media item's stored-file path (by its device path) and size; an
-// item whose file the manifest lacks keeps an empty path.
+// item whose file the manifest lacks, or whose stored file is not in the
+// backup folder, keeps an empty path rather than showing as an empty file.
 template <class Asset>
 void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets) {
     for (Asset &asset : assets) {
@@ -40,6 +41,11 @@ void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets) {
             continue;
         }
         asset.path = StoredFilePath(manifest, record->storedName);
+        // Listed but gone from the backup folder: not an empty file.
+        if (!ZVIsFileExists(asset.path.c_str())) {
+            asset.path.clear();
+            continue;
+        }
         // The plaintext size in an unlocked backup.
         asset.size = StoredFileSize(manifest, *record);
     }

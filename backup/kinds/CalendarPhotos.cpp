@@ -32,7 +32,18 @@ bool IsReminderCalendar(const char *title) {
 
 bool IsUnset(const char *flag) { return !flag || !*flag || std::strcmp(flag, "0") == 0; }
 
-std::string ItemDate(const char *column) { return column ? AppleTimeText(ColumnInt(column)) : NowText(); }
+constexpr char kFloatingZone[] = "_float";
+
+// A stored date as shown: "" when missing; all-day items as their day and
+// floating times as their wall clock, the same in every time zone.
+std::string ItemDate(const char *column, bool allDay, bool floating) {
+    if (!column || !*column)
+        return std::string();
+    const int64_t seconds = ColumnLong(column);
+    if (allDay)
+        return FloatingDayText(seconds);
+    return floating ? FloatingTimeText(seconds) : AppleTimeText(seconds);
+}
 
 }  // namespace
 
@@ -48,10 +59,13 @@ bool Calendar::ReadItems(sqlite3 *db, std::vector<CalendarItem> &items) {
                        item.location = Text(Column(n, v, 2));
                        item.description = Text(Column(n, v, 3));
                        item.url = Text(Column(n, v, 4));
-                       item.startDate = ItemDate(Column(n, v, 5));
-                       item.endDate = ItemDate(Column(n, v, 6));
-                       item.area = Text(Column(n, v, 7));
-                       item.allDay = IsUnset(Column(n, v, 8)) ? "NO" : "YES";
+                       const bool allDay = !IsUnset(Column(n, v, 8));
+                       const char *zone = Column(n, v, 7);
+                       const bool floating = zone && std::strcmp(zone, kFloatingZone) == 0;
+                       item.startDate = ItemDate(Column(n, v, 5), allDay, floating);
+                       item.endDate = ItemDate(Column(n, v, 6), allDay, floating);
+                       item.area = floating ? std::string() : Text(zone);
+                       item.allDay = allDay ? "YES" : "NO";
                        item.status = IsUnset(Column(n, v, 9)) ? "Uncompleted" : "Completed";
                        items.push_back(std::move(item));
                    });
@@ -82,11 +96,12 @@ void Calendar::ReadReminderStore(sqlite3 *db, std::vector<CalendarItem> &items) 
         item.type = 0;
         item.title = row.title;
         item.description = row.notes;
-        // Like a calendar item without dates: no due date shows the moment
-        // of reading, and a reminder has no end of its own.
-        item.startDate = row.hasDueDate ? AppleTimeText(row.dueSeconds) : NowText();
-        item.endDate = NowText();
-        item.area = row.timeZone;
+        // A reminder without a due date has no date at all, and none has an end.
+        const bool floating = row.timeZone == kFloatingZone;
+        if (row.hasDueDate)
+            item.startDate = row.allDay ? FloatingDayText(row.dueSeconds)
+                                        : floating ? FloatingTimeText(row.dueSeconds) : AppleTimeText(row.dueSeconds);
+        item.area = floating ? std::string() : row.timeZone;
         item.allDay = row.allDay ? "YES" : "NO";
         item.status = row.completed ? "Completed" : "Uncompleted";
         items.push_back(std::move(item));
@@ -107,23 +122,15 @@ RecordList Calendar::Extract(const Mbdb *manifest, int32_t flag) {
 
 // ---- Photo -----------------------------------------------------------------
 
-bool Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets) {
-    // The asset table is ZGENERICASSET until iOS 13 and ZASSET from iOS 14;
-    // a database with neither fails like the statement would.
-    const std::string sql = PhotoAssetStatement(db);
-    if (sql.empty())
-        return false;
-    return RunRows(db, sql.c_str(),
-                   [&assets](int n, char **v) {
-                       if (n < 2 || !v)
-                           return;
-                       const std::string relative = Text(v[0]);
-                       GenericAsset asset;
-                       asset.type = (!relative.empty() && relative.find("DCIM") != std::string::npos) ? 1 : 0;
-                       asset.queryPath = "Media/" + relative;
-                       asset.fileName = Text(v[1]);
-                       assets.push_back(std::move(asset));
-                   });
+void Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets) {
+    for (PhotoAssetRow &row : ReadPhotoAssets(db)) {
+        const std::string relative = row.directory + "/" + row.fileName;
+        GenericAsset asset;
+        asset.type = relative.find("DCIM") != std::string::npos ? 1 : 0;
+        asset.queryPath = "Media/" + relative;
+        asset.fileName = std::move(row.fileName);
+        assets.push_back(std::move(asset));
+    }
 }
 
 RecordList Photo::Build(int32_t flag) const {

@@ -11,9 +11,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace zvib {
+
+namespace {
+
+// ABMultiValue.property of phone numbers.
+constexpr int32_t kPhoneProperty = 3;
+
+}  // namespace
 
 const std::vector<std::string> &DatabaseNames(const Mbdb *manifest, BackupDatabase which) {
     static const std::vector<std::string> none;
@@ -46,43 +56,22 @@ std::string AddressBookValue(const char *text) {
     return text;
 }
 
-std::string NormalizeNumberValue(const std::string &value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        if ((c >= '0' && c <= '9') || c == '#' || c == '*' || c == '+' || c == ',' || c == ';')
-            out += c;
-    }
-    return out;
-}
-
-namespace {
-
-bool EndsWith(const std::string &text, const char *begin, size_t len) {
-    return len <= text.size() && text.compare(text.size() - len, len, begin, len) == 0;
-}
-
-}  // namespace
-
-bool NumberMatches(const std::string &value, const std::string &number) {
-    if (value.empty() || number.empty())
-        return false;
-    size_t start = 0;
-    while (start < value.size()) {
-        size_t stop = value.find(';', start);
-        if (stop == std::string::npos)
-            stop = value.size();
-        const size_t len = stop - start;
-        if (len > 0) {
-            const std::string piece = value.substr(start, len);
-            // Plain endings on both sides: a piece that holds the number twice
-            // ("5551255512" and "55512") still matches.
-            if (EndsWith(piece, number.data(), number.size()) || EndsWith(number, piece.data(), piece.size()))
-                return true;
+std::vector<std::string> UniqueLabels(const std::vector<LabeledValue> &values) {
+    std::vector<std::string> keys;
+    keys.reserve(values.size());
+    std::map<std::string, int> seen;
+    for (const LabeledValue &value : values) {
+        const int n = ++seen[value.label];
+        std::string key = value.label;
+        if (n > 1) {
+            key += " " + std::to_string(n);
+            // A stored label may itself read "Home 2": count on until free.
+            for (int more = n; std::find(keys.begin(), keys.end(), key) != keys.end();)
+                key = value.label + " " + std::to_string(++more);
         }
-        start = stop + 1;
+        keys.push_back(std::move(key));
     }
-    return false;
+    return keys;
 }
 
 // ---- Contact ---------------------------------------------------------------
@@ -117,17 +106,23 @@ void Contact::ReadAddressBook(sqlite3 *db, PersonMap &map) {
         auto it = map.find(ColumnInt(Column(n, v, 0)));
         if (it == map.end())
             return;
-        it->second->properties.push_back({AddressBookLabel(Column(n, v, 1)), AddressBookValue(Column(n, v, 2))});
+        // An address keeps its parts in entries (read next); its own value is
+        // empty, as is a value of dashes alone: neither is listed.
+        std::string value = AddressBookValue(Column(n, v, 2));
+        if (value.empty())
+            return;
+        it->second->properties.push_back(
+            {AddressBookLabel(Column(n, v, 1)), std::move(value), ColumnInt(Column(n, v, 3)) == kPhoneProperty});
     };
     if (!RunRows(db,
-                 "select  m.record_id, l.value as type,m.value from ABMultiValue m left join ABMultiValueLabel l on "
-                 "l.rowid=m.label;",
+                 "select  m.record_id, l.value as type,m.value,m.property from ABMultiValue m left join "
+                 "ABMultiValueLabel l on l.rowid=m.label order by m.record_id, m.UID;",
                  addValue))
         return;
     RunRows(db,
-            "select m.record_id,l.value,k.value || ':' || a.value from ABMultiValue m ,ABMultiValueLabel l, "
+            "select m.record_id,l.value,k.value || ':' || a.value,0 from ABMultiValue m ,ABMultiValueLabel l, "
             "ABMultiValueEntry a , ABMultiValueEntryKey k on l.rowid=m.label and a.parent_id = m.uid and k.rowid = "
-            "a.key;",
+            "a.key order by m.UID, a.key;",
             addValue);
 }
 
@@ -150,28 +145,32 @@ void Contact::Load(const Mbdb *manifest) {
     if (maps_.empty())
         return;
     // Orders follow the lookup's reading order: books, persons by id, values.
+    // Only phone numbers name anyone: an e-mail address or a street number
+    // holds digits too.
     index_ = std::make_unique<ContactIndex>();
     indexOwners_.clear();
     for (const PersonMap &map : maps_) {
         for (const auto &entry : map) {
             for (const LabeledValue &value : entry.second->properties) {
-                const std::string normalized = NormalizeNumberValue(value.value);
-                if (normalized.empty())
+                if (!value.phone)
                     continue;
-                index_->Add(normalized, static_cast<uint32_t>(indexOwners_.size()));
-                indexOwners_.push_back(entry.second.get());
+                for (const std::string &piece : SignificantPieces(value.value)) {
+                    index_->Add(piece, static_cast<uint32_t>(indexOwners_.size()));
+                    indexOwners_.push_back(entry.second.get());
+                }
             }
         }
     }
 }
 
 std::optional<std::string> Contact::FindNameByNumber(const char *number, const Mbdb *manifest) {
-    if (!number)
+    // An e-mail address may hold digits, but it is never a number.
+    if (!number || std::strchr(number, '@'))
         return std::nullopt;
     Load(manifest);
     if (!index_)
         return std::nullopt;
-    const uint32_t order = index_->Find(number);
+    const uint32_t order = index_->Find(SignificantDigits(number));
     if (order == ContactIndex::kNone)
         return std::nullopt;
     return indexOwners_[order]->name;
@@ -195,8 +194,9 @@ RecordList Contact::Extract(const Mbdb *manifest, int32_t) {
         SetText(dict, "nickName", p.nickName);
         SetText(dict, "creationDate", p.creationDate);
         plist_t properties = plist_new_dict();
-        for (const LabeledValue &value : p.properties)
-            SetText(properties, value.label, value.value);
+        const std::vector<std::string> keys = UniqueLabels(p.properties);
+        for (size_t i = 0; i < keys.size(); ++i)
+            SetText(properties, keys[i], p.properties[i].value);
         plist_dict_set_item(dict, "properties", properties);
         plist_array_append_item(result, dict);
     }
@@ -204,6 +204,51 @@ RecordList Contact::Extract(const Mbdb *manifest, int32_t) {
 }
 
 // ---- CallHistory -----------------------------------------------------------
+
+const char *OlderCallType(const char *flags, const char *duration) {
+    if (!flags || !*flags)
+        return "Unknown";
+    // The lowest bit tells the direction; a received call that never
+    // connected lasted nothing.
+    if (ColumnLong(flags) & 1)
+        return "Outgoing";
+    return RoundedSeconds(duration ? std::strtod(duration, nullptr) : 0) == 0 ? "Missed" : "Incoming";
+}
+
+const char *OlderCallService(const char *flags) {
+    if (!flags || !*flags)
+        return "";
+    const int64_t bits = ColumnLong(flags);
+    if (bits & 16)
+        return "FaceTime Video";  // the only FaceTime calls this log kept
+    if (bits & 4)
+        return "Phone";
+    return "";
+}
+
+std::string CallStoreService(int64_t callType, const std::string &provider) {
+    switch (callType) {
+    case 1:
+        return "Phone";
+    case 8:
+        return "FaceTime Video";
+    case 16:
+        return "FaceTime Audio";
+    default:
+        break;
+    }
+    if (provider == "com.apple.Telephony")
+        return "Phone";
+    return std::string();
+}
+
+uint32_t RoundedSeconds(double seconds) {
+    if (!(seconds > 0))  // also NaN
+        return 0;
+    if (seconds >= static_cast<double>(UINT32_MAX))
+        return UINT32_MAX;
+    return static_cast<uint32_t>(std::llround(seconds));
+}
 
 bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplicator *seen) {
     return RunRows(db, "select name,address,date,flags,duration,country_code,network_code from call",
@@ -214,9 +259,10 @@ bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplica
                        const int64_t date = ColumnLong(Column(n, v, 2));
                        call.date = UnixTimeText(
                            static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, date))));
-                       const int32_t flags = ColumnInt(Column(n, v, 3));
-                       call.type = flags == 4 ? "Incoming" : flags == 5 ? "Outgoing" : "Unknown";
-                       call.duration = DurationText(static_cast<uint32_t>(ColumnInt(Column(n, v, 4))));
+                       call.type = OlderCallType(Column(n, v, 3), Column(n, v, 4));
+                       call.service = OlderCallService(Column(n, v, 3));
+                       const char *duration = Column(n, v, 4);
+                       call.duration = DurationText(RoundedSeconds(duration ? std::strtod(duration, nullptr) : 0));
                        call.countryCode = Text(Column(n, v, 5));
                        call.networkCode = Text(Column(n, v, 6));
                        // Every row of this database is listed; the record only
@@ -235,9 +281,9 @@ void CallHistory::ReadCallStore(sqlite3 *db, std::vector<Call> &calls, const Cal
         call.name = row.name;
         call.address = row.address;
         call.date = AppleTimeText(row.appleSeconds);
-        call.type = row.originated ? "Outgoing" : "Incoming";
-        call.duration = DurationText(static_cast<uint32_t>(
-            std::max<int64_t>(0, std::min<int64_t>(UINT32_MAX, row.durationSeconds))));
+        call.type = row.originated ? "Outgoing" : row.answered ? "Incoming" : "Missed";
+        call.service = CallStoreService(row.callType, row.serviceProvider);
+        call.duration = DurationText(RoundedSeconds(row.duration));
         call.countryCode = row.countryCode;
         // The newer log keeps no mobile network code.
         calls.push_back(std::move(call));
@@ -265,6 +311,7 @@ RecordList CallHistory::Build() const {
         SetText(dict, "duration", call.duration);
         SetText(dict, "country_code", call.countryCode);
         SetText(dict, "network_code", call.networkCode);
+        SetText(dict, "service", call.service);
         return dict;
     });
 }

@@ -33,11 +33,22 @@ bool LocalTime(int64_t unixSeconds, struct tm &tmv) {
     return year >= 0 && year <= 9999;
 }
 
+// The same broken down in UTC.
+bool UtcTime(int64_t unixSeconds, struct tm &tmv) {
+    if (unixSeconds < std::numeric_limits<time_t>::min() || unixSeconds > std::numeric_limits<time_t>::max())
+        return false;
+    time_t t = static_cast<time_t>(unixSeconds);
+    if (!gmtime_r(&t, &tmv))
+        return false;
+    const long year = static_cast<long>(tmv.tm_year) + 1900;
+    return year >= 0 && year <= 9999;
+}
+
 // "YYYY-MM-DD hh:mm:ss" ("%.4d-%.2d-%.2d %.2d:%.2d:%.2d") written digit by
 // digit: the C library's formatter was the largest single cost of a scan.
-bool FormatDate(int64_t unixSeconds, DateText &out) {
+bool FormatDate(int64_t unixSeconds, DateText &out, bool utc = false) {
     struct tm tmv;
-    if (!LocalTime(unixSeconds, tmv))
+    if (!(utc ? UtcTime(unixSeconds, tmv) : LocalTime(unixSeconds, tmv)))
         return false;
     const int fields[5] = {tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec};
     for (int f : fields) {
@@ -185,6 +196,16 @@ DateText UnixDate(int32_t seconds) {
 }
 
 std::string AppleTimeText(int64_t seconds) { return AppleDate(seconds).text; }
+
+std::string FloatingTimeText(int64_t seconds) {
+    DateText text;
+    if (seconds < 0 || seconds > std::numeric_limits<int64_t>::max() - kAppleEpochInUnix ||
+        !FormatDate(seconds + kAppleEpochInUnix, text, true))
+        FormatDate(kAppleEpochInUnix, text, true);
+    return text.text;
+}
+
+std::string FloatingDayText(int64_t seconds) { return FloatingTimeText(seconds).substr(0, 10); }
 
 std::string UnixTimeText(int32_t seconds) { return UnixDate(seconds).text; }
 

@@ -24,6 +24,12 @@ DateText UnixDate(int32_t seconds);
 // Negative values count as 0, so anything before 2001 shows the reference moment.
 std::string AppleTimeText(int64_t seconds);
 
+// Wall-clock forms of seconds after 2001 for floating times, which devices
+// store as if the wall clock were UTC: "YYYY-MM-DD hh:mm:ss" and, for
+// all-day items, "YYYY-MM-DD". The same in every time zone.
+std::string FloatingTimeText(int64_t seconds);
+std::string FloatingDayText(int64_t seconds);
+
 // Seconds since 1970-01-01 00:00:00 UTC as local time, same form.
 std::string UnixTimeText(int32_t seconds);
 

@@ -43,12 +43,22 @@ const std::vector<std::string> &DatabaseNames(const Mbdb *manifest, BackupDataba
 
 class Call : public ZvBase {
 public:
-    std::string name, address, date, type, duration, countryCode, networkCode;
+    std::string name, address, date, type, duration, countryCode, networkCode, service;
 };
+
+// "Incoming", "Outgoing", "Missed" or "Unknown" (NULL flags) for the older
+// call log's bit field; "Phone", "FaceTime Video" or "" for its service.
+const char *OlderCallType(const char *flags, const char *duration);
+const char *OlderCallService(const char *flags);
+// The call store's service: its call type column, or else its provider.
+std::string CallStoreService(int64_t callType, const std::string &provider);
+// Whole seconds of a stored duration, rounded to the nearest.
+uint32_t RoundedSeconds(double seconds);
 
 struct LabeledValue {
     std::string label;
     std::string value;
+    bool phone = false;  // a phone number (the only values names are found by)
 };
 
 class Person : public ZvBase {
@@ -62,11 +72,9 @@ public:
 std::string AddressBookLabel(const char *text);
 // A stored value as listed: digit-and-dash texts lose their dashes.
 std::string AddressBookValue(const char *text);
-// A value as compared with numbers: no "-", only digits and "#*+,;".
-std::string NormalizeNumberValue(const std::string &value);
-// True when one of the value's ";"-separated pieces ends with the number, or
-// the number ends with the piece.
-bool NumberMatches(const std::string &value, const std::string &number);
+// The dictionary keys of a person's values in reading order: a label met
+// again gets " 2", " 3", ... so that no value replaces another.
+std::vector<std::string> UniqueLabels(const std::vector<LabeledValue> &values);
 
 class Contact : public Kind {
 public:
@@ -74,8 +82,10 @@ public:
     ~Contact() override;
     RecordList Extract(const Mbdb *manifest, int32_t flag) override;
 
-    // The name of the first person (address books in manifest order, persons
-    // by ascending id, values in order) with a value matching the number.
+    // The name of the person whose phone number shares the most significant
+    // digits with the number (SignificantDigits, MatchedDigits); among equal
+    // matches the first in reading order (address books in manifest order,
+    // persons by ascending id, values in order).
     // Safe while other threads look up names or extract contacts: the
     // address books are read once, by whichever caller comes first.
     std::optional<std::string> FindNameByNumber(const char *number, const Mbdb *manifest);
@@ -125,9 +135,11 @@ class Chat : public ZvBase {
 public:
     int32_t id = 0;
     std::string phone, another;
+    bool group = false;
     // The messages in reading order, kept as their dictionaries ("country",
-    // "service", "text", "date", "type") so that a long conversation is not
-    // copied a second time; handed to the result when the chat is listed.
+    // "service", "text", "date", "type", "sender", "sender_name",
+    // "attachments") so that a long conversation is not copied a second
+    // time; handed to the result when the chat is listed.
     std::unique_ptr<void, PlistTreeFree> messages;
 };
 
@@ -140,19 +152,21 @@ public:
     using ChatMap = std::map<int32_t, std::unique_ptr<Chat>>;
 
 private:
-    // Chats and their messages of one database; false when a statement failed.
-    static bool ReadChats(sqlite3 *db, ChatMap &chats);
+    // The name of a number or address from the address book, "" when none.
+    const std::string &NameOf(const std::string &address);
 
     const Mbdb *manifest_ = nullptr;
     Contact *contact_ = nullptr;  // not owned
+    std::map<std::string, std::string> names_;  // NameOf's answers
     std::vector<ChatMap> maps_;
 };
 
 class AttachmentAsset : public ZvBase {
 public:
-    std::string queryPath, path;
+    std::string queryPath, path, name;
     uint64_t size = 0;
     int32_t type = 1;
+    int32_t chatId = 0;  // 0: not known
 };
 
 class SmsAttachment : public Kind {
@@ -160,7 +174,6 @@ public:
     RecordList Extract(const Mbdb *manifest, int32_t flag) override;
 
 private:
-    static bool ReadAttachments(sqlite3 *db, std::vector<AttachmentAsset> &assets);
     RecordList Build() const;
 
     std::vector<AttachmentAsset> items_;
@@ -190,7 +203,7 @@ private:
 
 class VoiceMemos : public ZvBase {
 public:
-    std::string date, duration, name, path;
+    std::string date, duration, name, path, title;
     uint64_t size = 0;
 };
 
@@ -247,7 +260,7 @@ public:
     RecordList Extract(const Mbdb *manifest, int32_t flag) override;
 
 private:
-    static bool ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets);
+    static void ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets);
     RecordList Build(int32_t flag) const;
 
     std::vector<GenericAsset> items_;

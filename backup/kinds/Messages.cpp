@@ -6,11 +6,10 @@
 #include "KindText.h"
 #include "Kinds.h"
 #include "StoredDatabase.h"
-#include "../modern/AppleTime.h"
 #include "../modern/DeviceDatabase.h"
-#include "../modern/TypedStream.h"
+#include "../modern/MessageDatabase.h"
 
-#include <cstring>
+#include <map>
 
 namespace zvib {
 
@@ -35,84 +34,92 @@ std::string PhoneText(const char *handle) {
     return phone;
 }
 
-// Message dates count seconds since 2001, or nanoseconds from iOS 11 on.
-int64_t MessageSeconds(const char *date) {
-    const int64_t value = ColumnLong(date);
-    if (IsNanosecondTimestamp(value))
-        return AppleSecondsFromTimestamp(value);
-    return ColumnInt(date);
-}
-
 }  // namespace
+
+// The attachment names of every messages database in manifest order, each
+// database's rows with the names they are listed under. Conversations and
+// the attachment list both read them this way, so their names agree.
+static std::vector<AttachmentRow> NamedAttachments(sqlite3 *db, UniqueNames &names) {
+    std::vector<AttachmentRow> rows = ReadAttachmentRows(db);
+    for (AttachmentRow &row : rows)
+        row.name = names.Claim(row.name);
+    return rows;
+}
 
 // ---- Sms -------------------------------------------------------------------
 
-bool Sms::ReadChats(sqlite3 *db, ChatMap &chats) {
-    if (!RunRows(db, "select rowid from chat", [&chats](int n, char **v) {
-            const char *rowid = Column(n, v, 0);
-            if (!rowid)
-                return;
-            auto chat = std::make_unique<Chat>();
-            chat->id = ColumnInt(rowid);
-            const int32_t id = chat->id;
-            chats[id] = std::move(chat);
-        }))
-        return false;
-    // Newer databases leave `text` NULL when the message only lives in its
-    // archived attributed string; that column is read, as hex, only then.
-    const bool withBody = HasColumn(db, "message", "attributedBody");
-    const char *sql = withBody
-        ? "select distinct chj.chat_id,h.country,h.service,h.id, m.text,m.date,m.is_from_me,"
-          "case when m.text is null then hex(m.attributedBody) end from message m ,handle h , chat_handle_join chj "
-          "where m.handle_id = h.ROWID and h.ROWID = chj.handle_id order by m.date"
-        : "select distinct chj.chat_id,h.country,h.service,h.id, m.text,m.date,m.is_from_me from message m "
-          ",handle h , chat_handle_join chj where m.handle_id = h.ROWID and h.ROWID = chj.handle_id order "
-          "by m.date";
-    return RunRows(db, sql, [&chats](int n, char **v) {
-        auto it = chats.find(ColumnInt(Column(n, v, 0)));
-        if (it == chats.end())
-            return;
-        Chat &chat = *it->second;
-        // The first message in date order fixes the number.
-        if (chat.phone.empty())
-            chat.phone = PhoneText(Column(n, v, 3));
-        if (!chat.messages)
-            chat.messages.reset(plist_new_array());
-        plist_t message = plist_new_dict();
-        plist_array_append_item(chat.messages.get(), message);
-        SetText(message, "country", Column(n, v, 1));
-        SetText(message, "service", Column(n, v, 2));
-        const char *text = Column(n, v, 4);
-        if (text) {
-            SetText(message, "text", text);
-        } else {
-            const char *body = Column(n, v, 7);
-            SetText(message, "text", body ? AttributedBodyTextFromHex(body).value_or(std::string()) : std::string());
-        }
-        SetText(message, "date", AppleDate(MessageSeconds(Column(n, v, 5))).text);
-        SetUInt(message, "type", static_cast<uint64_t>(static_cast<int64_t>(ColumnInt(Column(n, v, 6)))));
-    });
+const std::string &Sms::NameOf(const std::string &address) {
+    auto it = names_.find(address);
+    if (it != names_.end())
+        return it->second;
+    std::string name;
+    if (contact_) {
+        if (auto found = contact_->FindNameByNumber(PhoneText(address.c_str()).c_str(), manifest_))
+            name = *found;
+    }
+    return names_.emplace(address, std::move(name)).first->second;
 }
 
 RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
     manifest_ = manifest;
     plist_t result = plist_new_array();
+    UniqueNames attachmentNames;
     for (const StoredFile &file : DatabaseFiles(manifest, SmsDb)) {
-        maps_.emplace_back();
-        ChatMap &chats = maps_.back();
-        bool ok;
+        Conversations read;
+        std::vector<AttachmentRow> attachments;
         {
             DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-            ok = ReadChats(db.get(), chats);
+            attachments = NamedAttachments(db.get(), attachmentNames);
+            read = ReadConversations(db.get());
         }
-        if (!ok)
+        if (!read.ok)
             continue;
-        for (auto &entry : chats) {
-            Chat &chat = *entry.second;
-            if (!contact_ || !chat.another.empty())
+        std::multimap<int64_t, const std::string *> attachmentsOf;
+        for (const AttachmentRow &row : attachments) {
+            if (row.messageId)
+                attachmentsOf.emplace(row.messageId, &row.name);
+        }
+        maps_.emplace_back();
+        ChatMap &chats = maps_.back();
+        for (const ChatRow &row : read.chats) {
+            auto chat = std::make_unique<Chat>();
+            chat->id = row.id;
+            chat->another = row.displayName;
+            chat->group = row.group;
+            chats[row.id] = std::move(chat);
+        }
+        for (const MessageRow &row : read.messages) {
+            auto it = chats.find(row.chatId);
+            if (it == chats.end())
                 continue;
-            if (auto found = contact_->FindNameByNumber(chat.phone.c_str(), manifest))
-                chat.another = *found;
+            Chat &chat = *it->second;
+            // The first message with an address fixes the number.
+            if (chat.phone.empty())
+                chat.phone = PhoneText(row.handle.c_str());
+            if (!chat.messages)
+                chat.messages.reset(plist_new_array());
+            plist_t message = plist_new_dict();
+            plist_array_append_item(chat.messages.get(), message);
+            SetText(message, "country", row.country);
+            SetText(message, "service", row.service);
+            SetText(message, "text", row.text);
+            SetText(message, "date", AppleDate(row.appleSeconds).text);
+            SetUInt(message, "type", static_cast<uint64_t>(static_cast<int64_t>(row.isFromMe)));
+            SetText(message, "sender", row.sender);
+            SetText(message, "sender_name", row.sender.empty() ? std::string() : NameOf(row.sender));
+            plist_t names = plist_new_array();
+            const auto range = attachmentsOf.equal_range(row.messageId);
+            for (auto a = range.first; a != range.second; ++a)
+                plist_array_append_item(names, NewText(a->second->c_str(), a->second->size()));
+            plist_dict_set_item(message, "attachments", names);
+        }
+        for (const ChatRow &row : read.chats) {
+            Chat &chat = *chats[row.id];
+            if (chat.phone.empty())
+                chat.phone = PhoneText(row.firstMember.c_str());
+            // A group's own name comes first; a person's from the address book.
+            if (chat.another.empty() && !chat.phone.empty())
+                chat.another = NameOf(chat.phone);
         }
         for (auto &entry : chats) {
             Chat &chat = *entry.second;
@@ -122,6 +129,7 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
             SetText(dict, "another", chat.another);
             if (chat.messages)
                 plist_dict_set_item(dict, "message", chat.messages.release());
+            SetText(dict, "group", chat.group ? "YES" : "NO");
             plist_array_append_item(result, dict);
         }
     }
@@ -130,34 +138,18 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
 
 // ---- SmsAttachment ---------------------------------------------------------
 
-bool SmsAttachment::ReadAttachments(sqlite3 *db, std::vector<AttachmentAsset> &assets) {
-    return RunRows(db, "select filename,mime_type from attachment", [&assets](int n, char **v) {
-        if (n < 2 || !v)
-            return;
-        const char *file = v[0];
-        if (!file || std::strlen(file) <= 2)
-            return;
-        AttachmentAsset asset;
-        // Stored names begin with the two-character home prefix "~/".
-        asset.queryPath = file + 2;
-        const char *mime = v[1];
-        asset.type = (mime && std::strstr(mime, "image")) ? 0 : 1;
-        assets.push_back(std::move(asset));
-    });
-}
-
 RecordList SmsAttachment::Build() const {
-    return BuildRecordList(items_, [](const AttachmentAsset &asset, size_t i) -> plist_t {
+    return BuildRecordList(items_, [](const AttachmentAsset &asset, size_t) -> plist_t {
         if (asset.path.empty())
             return nullptr;
-        const size_t dot = asset.queryPath.rfind('.');
-        const std::string ext = dot == std::string::npos ? std::string() : asset.queryPath.substr(dot);
         plist_t dict = plist_new_dict();
-        SetText(dict, "file_name", "IMG_" + std::to_string(i + 1) + ext);
+        SetText(dict, "file_name", asset.name);
         SetText(dict, "path", asset.path);
         SetUInt(dict, "size", asset.size);
         SetUInt(dict, "type", static_cast<uint64_t>(static_cast<int64_t>(asset.type)));
         SetText(dict, "query_path", asset.queryPath);
+        if (asset.chatId)
+            SetUInt(dict, "chat_id", static_cast<uint64_t>(static_cast<int64_t>(asset.chatId)));
         return dict;
     });
 }
@@ -166,7 +158,17 @@ RecordList SmsAttachment::Extract(const Mbdb *manifest, int32_t) {
     if (!items_.empty())
         return Build();
     manifest_ = manifest;
-    ReadEachDatabase(manifest, SmsDb, [&](sqlite3 *db) { ReadAttachments(db, items_); });
+    UniqueNames names;
+    ReadEachDatabase(manifest, SmsDb, [&](sqlite3 *db) {
+        for (AttachmentRow &row : NamedAttachments(db, names)) {
+            AttachmentAsset asset;
+            asset.queryPath = std::move(row.devicePath);
+            asset.name = std::move(row.name);
+            asset.type = row.mimeType.find("image") != std::string::npos ? 0 : 1;
+            asset.chatId = row.chatId;
+            items_.push_back(std::move(asset));
+        }
+    });
     if (manifest)
         LocateAssets(*manifest, items_);
     return Build();

@@ -32,6 +32,7 @@ bool Note::ReadNotes(sqlite3 *db, plist_t result) {
                        SetText(dict, "modify_date", AppleDate(ColumnInt(Column(n, v, 1))).text);
                        SetText(dict, "title", Column(n, v, 2));
                        SetText(dict, "body", Column(n, v, 3));
+                       SetText(dict, "locked", "NO");  // this store had no locked notes
                    });
 }
 
@@ -42,8 +43,10 @@ void Note::ReadNoteStore(sqlite3 *db, plist_t result) {
         SetText(dict, "create_date", AppleDate(row.createdSeconds).text);
         SetText(dict, "modify_date", AppleDate(row.modifiedSeconds).text);
         SetText(dict, "title", row.title);
-        // Locked notes keep their body encrypted: listed with an empty one.
+        // Locked notes keep their body encrypted: listed with an empty one,
+        // and said to be locked so that they do not look empty.
         SetText(dict, "body", row.bodyHtml);
+        SetText(dict, "locked", row.locked ? "YES" : "NO");
     }
 }
 
@@ -71,6 +74,38 @@ struct MallocText {
     char *text = nullptr;
     ~MallocText() { std::free(text); }
 };
+
+}  // namespace
+
+namespace {
+
+// A visit time: Safari writes a decimal text, other writers a number or date.
+int64_t VisitSeconds(plist_t value) {
+    switch (plist_get_node_type(value)) {
+    case PLIST_STRING: {
+        MallocText seconds;
+        plist_get_string_val(value, &seconds.text);
+        return ColumnLong(seconds.text);
+    }
+    case PLIST_REAL: {
+        double seconds = 0;
+        plist_get_real_val(value, &seconds);
+        return seconds > 0 && seconds < 1e15 ? static_cast<int64_t>(seconds) : 0;
+    }
+    case PLIST_UINT: {
+        uint64_t seconds = 0;
+        plist_get_uint_val(value, &seconds);
+        return seconds < 1e15 ? static_cast<int64_t>(seconds) : 0;
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0, micros = 0;
+        plist_get_date_val(value, &seconds, &micros);
+        return seconds;
+    }
+    default:
+        return 0;
+    }
+}
 
 }  // namespace
 
@@ -120,10 +155,7 @@ void History::ReadHistoryPlist(plist_t tree, plist_t result) {
             if (std::strcmp(key.text, "title") == 0) {
                 plist_dict_set_item(item, "title", CopyValidNode(value));
             } else if (std::strcmp(key.text, "lastVisitedDate") == 0) {
-                MallocText seconds;
-                if (plist_get_node_type(value) == PLIST_STRING)
-                    plist_get_string_val(value, &seconds.text);
-                SetText(item, "lastVisitedDate", AppleDate(ColumnInt(seconds.text)).text);
+                SetText(item, "lastVisitedDate", AppleDate(VisitSeconds(value)).text);
             } else if (std::strcmp(key.text, "visitCount") == 0) {
                 plist_dict_set_item(item, "visitCount", CopyValidNode(value));
             }
@@ -179,7 +211,11 @@ RecordList History::Extract(const Mbdb *manifest, int32_t) {
 // ---- Recording -------------------------------------------------------------
 
 bool Recording::ReadRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos) {
-    return RunRows(db, "select ZDATE,ZDURATION,ZPATH from ZRECORDING", [&memos](int n, char **v) {
+    // The label a memo was given, where the table keeps one.
+    const char *sql = HasColumn(db, "ZRECORDING", "ZCUSTOMLABEL")
+                          ? "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING"
+                          : "select ZDATE,ZDURATION,ZPATH,null from ZRECORDING";
+    return RunRows(db, sql, [&memos](int n, char **v) {
         const char *devicePath = Column(n, v, 2);
         if (!devicePath || !*devicePath)
             return;
@@ -188,8 +224,10 @@ bool Recording::ReadRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos) {
             return;
         VoiceMemos memo;
         memo.date = AppleTimeText(ColumnInt(Column(n, v, 0)));
-        memo.duration = DurationText(static_cast<uint32_t>(ColumnInt(Column(n, v, 1))));
+        const char *duration = Column(n, v, 1);
+        memo.duration = DurationText(RoundedSeconds(duration ? std::strtod(duration, nullptr) : 0));
         memo.name = slash + 1;
+        memo.title = Text(Column(n, v, 3));
         memos.push_back(std::move(memo));
     });
 }
@@ -336,6 +374,7 @@ RecordList Recording::Build() const {
         SetText(dict, "name", memo.name);
         SetText(dict, "path", memo.path);
         SetUInt(dict, "size", memo.size);
+        SetText(dict, "title", memo.title);
         return dict;
     });
 }
@@ -344,10 +383,10 @@ void Recording::ReadCloudRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos)
     for (const RecordingRow &row : zvib::ReadCloudRecordings(db)) {
         VoiceMemos memo;
         memo.date = AppleTimeText(row.appleSeconds);
-        memo.duration = DurationText(static_cast<uint32_t>(
-            std::max<int64_t>(0, std::min<int64_t>(UINT32_MAX, row.durationSeconds))));
+        memo.duration = DurationText(RoundedSeconds(row.duration));
         // Current devices store the bare file name; that is the memo's name.
         memo.name = row.fileName;
+        memo.title = row.label;
         memos.push_back(std::move(memo));
     }
 }

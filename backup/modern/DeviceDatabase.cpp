@@ -47,18 +47,6 @@ bool HasColumn(sqlite3 *db, const std::string &table, const std::string &column)
     return false;
 }
 
-std::string FirstColumnOf(sqlite3 *db, const std::string &table, const std::vector<std::string> &candidates)
-{
-    const std::vector<std::string> columns = TableColumns(db, table);
-    for (const std::string &want : candidates) {
-        for (const std::string &c : columns) {
-            if (sqlite3_stricmp(c.c_str(), want.c_str()) == 0)
-                return want;
-        }
-    }
-    return std::string();
-}
-
 std::string ColumnText(sqlite3_stmt *st, int column)
 {
     const unsigned char *text = sqlite3_column_text(st, column);

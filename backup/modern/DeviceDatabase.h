@@ -23,9 +23,6 @@ std::vector<std::string> TableColumns(sqlite3 *db, const std::string &table);
 // SQLite does).
 bool HasColumn(sqlite3 *db, const std::string &table, const std::string &column);
 
-// The first of `candidates` that `table` has, or "" when it has none.
-std::string FirstColumnOf(sqlite3 *db, const std::string &table, const std::vector<std::string> &candidates);
-
 // Column helpers for prepared statements: SQL NULL gives "" / 0.
 std::string ColumnText(sqlite3_stmt *st, int column);
 bool ColumnIsNull(sqlite3_stmt *st, int column);

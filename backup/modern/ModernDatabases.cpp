@@ -7,7 +7,6 @@
 #include "AppleTime.h"
 #include "DeviceDatabase.h"
 #include "NoteBody.h"
-#include "TypedStream.h"
 
 #include <sys/stat.h>
 
@@ -117,15 +116,6 @@ std::vector<StoredFile> RegularFilesWhere(const Mbdb &manifest, Wanted wanted)
     return files;
 }
 
-std::vector<std::string> NamesOf(const std::vector<StoredFile> &files)
-{
-    std::vector<std::string> names;
-    names.reserve(files.size());
-    for (const StoredFile &f : files)
-        names.push_back(f.storedName);
-    return names;
-}
-
 }  // namespace
 
 std::vector<StoredFile> StoredFilesForPath(const Mbdb &manifest, const std::string &path, const std::string &domain)
@@ -163,57 +153,6 @@ std::vector<StoredFile> ReminderStoreFiles(const Mbdb &manifest)
     });
 }
 
-std::vector<std::string> StoredNamesForPath(const Mbdb &manifest, const std::string &path, const std::string &domain)
-{
-    return NamesOf(StoredFilesForPath(manifest, path, domain));
-}
-
-std::vector<std::string> StoredNamesForFileName(const Mbdb &manifest, const std::string &name)
-{
-    return NamesOf(StoredFilesForFileName(manifest, name));
-}
-
-std::vector<std::string> ReminderStoreStoredNames(const Mbdb &manifest)
-{
-    return NamesOf(ReminderStoreFiles(manifest));
-}
-
-// ---- Messages ---------------------------------------------------------------
-
-std::vector<MessageRow> ReadMessageRows(sqlite3 *db)
-{
-    std::vector<MessageRow> rows;
-    if (!HasTable(db, "message") || !HasTable(db, "handle") || !HasTable(db, "chat_handle_join"))
-        return rows;
-    const std::string body = HasColumn(db, "message", "attributedBody") ? "m.attributedBody" : "null";
-    const std::string sql =
-        "select distinct chj.chat_id,h.country,h.service,h.id,m.text,m.date,m.is_from_me," + body +
-        " from message m, handle h, chat_handle_join chj"
-        " where m.handle_id = h.ROWID and h.ROWID = chj.handle_id order by m.date";
-    SqliteStatement st = Prepare(db, sql);
-    if (!st)
-        return rows;
-    while (sqlite3_step(st.get()) == SQLITE_ROW) {
-        MessageRow row;
-        row.chatId = sqlite3_column_int(st.get(), 0);
-        row.country = ColumnText(st.get(), 1);
-        row.service = ColumnText(st.get(), 2);
-        row.handle = ColumnText(st.get(), 3);
-        if (!ColumnIsNull(st.get(), 4)) {
-            row.text = ColumnText(st.get(), 4);
-        } else if (!ColumnIsNull(st.get(), 7)) {
-            const void *blob = sqlite3_column_blob(st.get(), 7);
-            int bytes = sqlite3_column_bytes(st.get(), 7);
-            if (auto text = AttributedBodyText(blob, bytes > 0 ? static_cast<size_t>(bytes) : 0))
-                row.text = *text;
-        }
-        row.appleSeconds = AppleSecondsFromTimestamp(sqlite3_column_int64(st.get(), 5));
-        row.isFromMe = sqlite3_column_int(st.get(), 6);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 // ---- Call history -----------------------------------------------------------
 
 std::vector<CallRecordRow> ReadCallRecords(sqlite3 *db)
@@ -226,7 +165,8 @@ std::vector<CallRecordRow> ReadCallRecords(sqlite3 *db)
                             "," + ColumnOr(cols, "ZDATE", "null") + "," + ColumnOr(cols, "ZDURATION", "null") + "," +
                             ColumnOr(cols, "ZORIGINATED", "null") + "," + ColumnOr(cols, "ZANSWERED", "null") + "," +
                             ColumnOr(cols, "ZISO_COUNTRY_CODE", "null") + "," +
-                            ColumnOr(cols, "ZSERVICE_PROVIDER", "null") + " from ZCALLRECORD order by rowid";
+                            ColumnOr(cols, "ZSERVICE_PROVIDER", "null") + "," + ColumnOr(cols, "ZCALLTYPE", "0") +
+                            " from ZCALLRECORD order by rowid";
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return rows;
@@ -235,11 +175,13 @@ std::vector<CallRecordRow> ReadCallRecords(sqlite3 *db)
         row.address = ColumnText(st.get(), 0);
         row.name = ColumnText(st.get(), 1);
         row.appleSeconds = AppleSecondsFromReal(sqlite3_column_double(st.get(), 2));
-        row.durationSeconds = AppleSecondsFromReal(sqlite3_column_double(st.get(), 3));
+        row.duration = sqlite3_column_double(st.get(), 3);
+        row.durationSeconds = AppleSecondsFromReal(row.duration);
         row.originated = sqlite3_column_int64(st.get(), 4) != 0;
         row.answered = sqlite3_column_int64(st.get(), 5) != 0;
         row.countryCode = ColumnText(st.get(), 6);
         row.serviceProvider = ColumnText(st.get(), 7);
+        row.callType = sqlite3_column_int64(st.get(), 8);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -389,7 +331,8 @@ std::vector<RecordingRow> ReadCloudRecordings(sqlite3 *db)
     if (cols.empty() || ColumnOr(cols, "ZPATH", "") == "")
         return rows;
     const std::string sql = "select " + ColumnOr(cols, "ZDATE", "null") + "," + ColumnOr(cols, "ZDURATION", "null") +
-                            ",ZPATH," + ColumnOr(cols, "ZCUSTOMLABEL", "null") + " from ZCLOUDRECORDING order by rowid";
+                            ",ZPATH," + CoalesceOf(cols, "", {"ZCUSTOMLABEL", "ZENCRYPTEDTITLE"}) +
+                            " from ZCLOUDRECORDING order by rowid";
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return rows;
@@ -401,7 +344,8 @@ std::vector<RecordingRow> ReadCloudRecordings(sqlite3 *db)
         if (row.fileName.empty())
             continue;
         row.appleSeconds = AppleSecondsFromReal(sqlite3_column_double(st.get(), 0));
-        row.durationSeconds = AppleSecondsFromReal(sqlite3_column_double(st.get(), 1));
+        row.duration = sqlite3_column_double(st.get(), 1);
+        row.durationSeconds = AppleSecondsFromReal(row.duration);
         row.label = ColumnText(st.get(), 3);
         rows.push_back(std::move(row));
     }
@@ -449,15 +393,6 @@ std::string PhotoAssetTable(sqlite3 *db)
     if (HasTable(db, "ZASSET"))
         return "ZASSET";
     return std::string();
-}
-
-std::string PhotoAssetStatement(sqlite3 *db)
-{
-    const std::string table = PhotoAssetTable(db);
-    if (table.empty())
-        return std::string();
-    return "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from " + table +
-           " where ZFILENAME is not null and ZDIRECTORY is not null";
 }
 
 std::vector<PhotoAssetRow> ReadPhotoAssets(sqlite3 *db)

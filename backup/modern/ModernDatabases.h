@@ -41,30 +41,6 @@ std::vector<StoredFile> StoredFilesForFileName(const Mbdb &manifest, const std::
 // end in ".sqlite", in manifest order.
 std::vector<StoredFile> ReminderStoreFiles(const Mbdb &manifest);
 
-// The stored names of the three lists above.
-std::vector<std::string> StoredNamesForPath(const Mbdb &manifest, const std::string &path,
-                                            const std::string &domain = std::string());
-std::vector<std::string> StoredNamesForFileName(const Mbdb &manifest, const std::string &name);
-std::vector<std::string> ReminderStoreStoredNames(const Mbdb &manifest);
-
-// ---- Messages (sms.db) ----------------------------------------------------
-
-// One row of the conversation query: the same columns as the older
-// statement, with the text taken from attributedBody when `text` is NULL and
-// the date normalised to seconds.
-struct MessageRow {
-    int32_t chatId = 0;
-    std::string country;
-    std::string service;
-    std::string handle;        // h.id, unchanged
-    std::string text;          // "" when neither column gave text
-    int64_t appleSeconds = 0;  // seconds since 2001
-    int32_t isFromMe = 0;
-};
-
-// Rows of message joined with handle and chat_handle_join, in date order.
-std::vector<MessageRow> ReadMessageRows(sqlite3 *db);
-
 // ---- Call history (CallHistory.storedata) ---------------------------------
 
 struct CallRecordRow {
@@ -72,10 +48,12 @@ struct CallRecordRow {
     std::string name;           // ZNAME when the table has it
     int64_t appleSeconds = 0;   // start, seconds since 2001
     int64_t durationSeconds = 0;
+    double duration = 0;        // with its fraction
     bool originated = false;    // true: outgoing
     bool answered = false;
     std::string countryCode;    // ZISO_COUNTRY_CODE
     std::string serviceProvider;
+    int64_t callType = 0;       // ZCALLTYPE: 1 phone, 8 FaceTime video, 16 FaceTime audio; 0 unknown
 };
 
 std::vector<CallRecordRow> ReadCallRecords(sqlite3 *db);
@@ -130,9 +108,10 @@ std::vector<ReminderRow> ReadReminderStore(sqlite3 *db);
 struct RecordingRow {
     int64_t appleSeconds = 0;
     int64_t durationSeconds = 0;
+    double duration = 0;     // with its fraction
     std::string devicePath;  // ZPATH as stored (a file name or a full path)
     std::string fileName;    // after the last "/"
-    std::string label;       // ZCUSTOMLABEL, "" when absent
+    std::string label;       // the memo's title (ZCUSTOMLABEL or ZENCRYPTEDTITLE), "" when absent
 };
 
 // Recordings with a non-empty file name, in table order.
@@ -157,10 +136,6 @@ std::vector<SafariHistoryRow> ReadSafariHistoryDb(sqlite3 *db);
 // "ZGENERICASSET" when the database has it, else "ZASSET" (iOS 14 and
 // later), else "".
 std::string PhotoAssetTable(sqlite3 *db);
-
-// The older asset statement run on whichever asset table exists:
-// columns directory + "/" + file name, and file name. "" when none exists.
-std::string PhotoAssetStatement(sqlite3 *db);
 
 struct PhotoAssetRow {
     std::string directory;

@@ -85,14 +85,19 @@ public:
         return ClassChain(classChain);
     }
 
-    // A length-prefixed run of bytes (type "+").
+    // A length-prefixed run of bytes (type "+"). A length running past the
+    // end keeps the bytes that are there: a cut-off body still has its text.
     bool Bytes(std::string &out)
     {
         int64_t length;
-        if (!Integer(length) || length < 0 || !Has(static_cast<size_t>(length)))
+        if (!Integer(length) || length < 0)
             return false;
-        out.assign(reinterpret_cast<const char *>(p_), static_cast<size_t>(length));
-        p_ += length;
+        const size_t left = static_cast<size_t>(end_ - p_);
+        const size_t take = static_cast<uint64_t>(length) < left ? static_cast<size_t>(length) : left;
+        if (take == 0 && length > 0)
+            return false;
+        out.assign(reinterpret_cast<const char *>(p_), take);
+        p_ += take;
         return true;
     }
 

@@ -114,7 +114,6 @@ TEST_F(PlistFiles, BinaryAndXmlAreBothRead)
     for (bool binary : {true, false}) {
         facts.binaryPlists = binary;
         const std::string path = Write(binary ? "bin.plist" : "xml.plist", sample::EncodeInfoPlist(facts));
-        EXPECT_EQ(zvib::IsBinaryPlist(path), binary);
         plist_t tree = zvib::ReadPlistFile(path);
         ASSERT_NE(tree, nullptr);
         char *name = nullptr;
@@ -153,15 +152,6 @@ TEST_F(PlistFiles, UnusableFilesGiveNull)
     }
     EXPECT_EQ(zvib::ReadPlistFile(tmp.path() + "missing.plist"), nullptr);
     EXPECT_EQ(zvib::ReadPlistFile(tmp.path()), nullptr);  // a folder
-}
-
-TEST_F(PlistFiles, ShortOrMissingFilesAreNotBinary)
-{
-    EXPECT_FALSE(zvib::IsBinaryPlist(Write("five", "bplis")));
-    EXPECT_FALSE(zvib::IsBinaryPlist(Write("seven", "bplist0")));
-    EXPECT_TRUE(zvib::IsBinaryPlist(Write("eight", "bplist00")));
-    EXPECT_FALSE(zvib::IsBinaryPlist(Write("xml", "<?xml version=\"1.0\"?>")));
-    EXPECT_FALSE(zvib::IsBinaryPlist(tmp.path() + "missing"));
 }
 
 }  // namespace

@@ -122,13 +122,6 @@ TEST(MbdbRecord, EveryFieldIsDecodedBigEndianFromItsOffset)
     EXPECT_EQ(r.modifiedSeconds, 1425200587);
     EXPECT_EQ(r.accessedSeconds, 1425200587);
     EXPECT_EQ(r.changedSeconds, 1425200587);
-    const struct tm t = r.modifiedTime();
-    EXPECT_EQ(t.tm_year + 1900, 2015);
-    EXPECT_EQ(t.tm_mon + 1, 3);
-    EXPECT_EQ(t.tm_mday, 1);
-    EXPECT_EQ(t.tm_hour, 9);
-    EXPECT_EQ(t.tm_min, 3);
-    EXPECT_EQ(t.tm_sec, 7);
     EXPECT_EQ(r.fileLength, 0x123456789ull);
     EXPECT_EQ(r.protectionClass, 3);
     ASSERT_EQ(r.properties.size(), 2u);

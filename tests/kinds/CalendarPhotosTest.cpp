@@ -72,10 +72,9 @@ TEST(CalendarKind, SplitsItemsByTheirCalendarTitle) {
     EXPECT_EQ(Str(rem, "location"), "");
     EXPECT_EQ(Str(rem, "all_day"), "YES");
     EXPECT_EQ(Str(rem, "status"), "Completed");  // 2
-    const std::regex nowForm("\\d{4}-\\d{2}-[ \\d]\\d \\d{2}:\\d{2}:\\d{2}");
-    EXPECT_TRUE(std::regex_match(Str(rem, "end_date").value_or(""), nowForm));  // no end: now
-    EXPECT_EQ(Str(At(reminders.get(), 1), "status"), "Uncompleted");             // NULL
-    EXPECT_EQ(Str(At(reminders.get(), 1), "area"), "_float");
+    EXPECT_EQ(Str(rem, "end_date"), "");  // no end: none, never the moment of reading
+    EXPECT_EQ(Str(At(reminders.get(), 1), "status"), "Uncompleted");  // NULL
+    EXPECT_EQ(Str(At(reminders.get(), 1), "area"), "");               // "_float" is no place
 }
 
 TEST(CalendarKind, BothCategoriesComeFromOneRead) {
@@ -150,4 +149,59 @@ TEST(PhotoKind, NothingReadGivesNullAndUnlocatedGivesEmpty) {
     Tree list = unlocated.Extract(KindCameraRoll);
     ASSERT_NE(list.get(), nullptr);
     EXPECT_EQ(Count(list.get()), 0u);
+}
+
+// A holiday is the same day west and east of UTC; a floating time is the
+// same wall-clock time; a missing date is no date at all.
+TEST(CalendarKind, AllDayAndFloatingItemsAreWallClockDatesInEveryZone) {
+    const int64_t christmas = 756777600;  // 2024-12-25 00:00:00, stored as if UTC
+    const std::string items =
+        "('Holiday', NULL, NULL, NULL, " + std::to_string(christmas) + ", " + std::to_string(christmas + 86399) +
+        ", '_float', 1, 0, 1),"
+        "('Floating', NULL, NULL, NULL, " + std::to_string(christmas + 34200) + ", NULL, '_float', 0, 0, 1),"
+        "('Zoned', NULL, NULL, NULL, " + std::to_string(christmas) + ", NULL, 'Europe/Paris', 0, 0, 1),"
+        "('Undated', NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 1)";
+    const struct {
+        const char *zone;
+        const char *zoned;
+    } zones[] = {{"America/Sao_Paulo", "2024-12-24 21:00:00"}, {"Asia/Tokyo", "2024-12-25 09:00:00"}};
+    const char *before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    for (const auto &z : zones) {
+        SCOPED_TRACE(z.zone);
+        setenv("TZ", z.zone, 1);
+        tzset();
+        SampleScan scan;
+        scan.Database(sample::kCalendarDb, [&](sqlite3 *db) { CalendarWithItems(db, items); });
+        Tree events = scan.Extract(KindCalendar);
+        ASSERT_EQ(Count(events.get()), 4u);
+        plist_t holiday = At(events.get(), 0);
+        EXPECT_EQ(Str(holiday, "start_date"), "2024-12-25");
+        EXPECT_EQ(Str(holiday, "end_date"), "2024-12-25");
+        EXPECT_EQ(Str(holiday, "area"), "");  // "_float" is no place
+        EXPECT_EQ(Str(At(events.get(), 1), "start_date"), "2024-12-25 09:30:00");
+        EXPECT_EQ(Str(At(events.get(), 1), "end_date"), "");
+        EXPECT_EQ(Str(At(events.get(), 2), "start_date"), z.zoned);  // a real moment: local time
+        EXPECT_EQ(Str(At(events.get(), 3), "start_date"), "");
+    }
+    setenv("TZ", saved.c_str(), 1);
+    tzset();
+}
+
+TEST(PhotoKind, AssetsWhoseStoredFileIsMissingAreNotListed) {
+    SampleScan scan;
+    const std::string jpeg = sample::MakeJpeg(8, 8, 3);
+    scan.builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", jpeg);
+    scan.builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.JPG", jpeg);
+    scan.Database(sample::kPhotosDb, [](sqlite3 *db) {
+        sample::CreatePhotosTables(db);
+        Exec(db, "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES"
+                 " (1, 'DCIM/100APPLE', 'IMG_0001.JPG'), (2, 'DCIM/100APPLE', 'IMG_0002.JPG')");
+    });
+    ASSERT_NE(scan.Entry(), nullptr);
+    // The manifest lists the file; the backup folder lost it.
+    ASSERT_EQ(std::remove(scan.StoredPath("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.JPG").c_str()), 0);
+    Tree roll = scan.Extract(KindCameraRoll);
+    ASSERT_EQ(Count(roll.get()), 1u);
+    EXPECT_EQ(Str(At(roll.get(), 0), "file_name"), "IMG_0001.JPG");
 }

@@ -1,5 +1,8 @@
 // Call history and contacts through the C interface.
 #include "KindsTestSupport.h"
+#include "ModernShapes.h"
+
+#include <iterator>
 
 using namespace kindtest;
 using sample::Exec;
@@ -62,7 +65,7 @@ TEST(CallHistoryKind, ListsEveryCallWithTypeDurationAndLocalDate) {
     ASSERT_EQ(Count(list.get()), 5u);
     plist_t first = At(list.get(), 0);
     EXPECT_EQ(Keys(first), (std::vector<std::string>{"name", "address", "date", "type", "duration", "country_code",
-                                                      "network_code"}));
+                                                      "network_code", "service"}));
     EXPECT_EQ(Str(first, "name"), "Front desk");
     EXPECT_EQ(Str(first, "date"), "2015-03-01 08:00:00");  // Shanghai
     EXPECT_EQ(Str(first, "type"), "Incoming");
@@ -70,11 +73,9 @@ TEST(CallHistoryKind, ListsEveryCallWithTypeDurationAndLocalDate) {
     EXPECT_EQ(Str(first, "country_code"), "310");
     EXPECT_EQ(Str(At(list.get(), 1), "type"), "Outgoing");
     EXPECT_EQ(Str(At(list.get(), 1), "duration"), "01:02:05");
-    EXPECT_EQ(Str(At(list.get(), 2), "type"), "Unknown");
     EXPECT_EQ(Str(At(list.get(), 2), "date"), "1970-01-01 08:00:00");
-    EXPECT_EQ(Str(At(list.get(), 3), "type"), "Unknown");
     EXPECT_EQ(Str(At(list.get(), 3), "date"), "1970-01-01 08:00:12");
-    EXPECT_EQ(Str(At(list.get(), 3), "duration"), "00:01:00");
+    EXPECT_EQ(Str(At(list.get(), 3), "duration"), "00:01:01");  // 60.5 rounded, not cut
     plist_t empty = At(list.get(), 4);
     for (const char *key : {"name", "address", "country_code", "network_code"})
         EXPECT_EQ(Str(empty, key), "") << key;
@@ -96,7 +97,7 @@ TEST(CallHistoryKind, NamesCallsFromEitherAddressBookCopy) {
         Calls(db,
               "('+14155550132', 0, 1, 4, NULL, NULL, NULL),"   // ends with a dashed local number
               "('+16505550101', 0, 1, 4, NULL, NULL, NULL),"   // only in the second copy
-              "('0132', 0, 1, 4, NULL, NULL, NULL),"           // a short number ends both persons' numbers
+              "('0132', 0, 1, 4, NULL, NULL, NULL),"           // a short code ends numbers but is not one
               "('+19995550000', 0, 1, 4, NULL, NULL, NULL),"   // nobody
               "('+14155550132', 0, 1, 4, 'Kept', NULL, NULL)," // a stored name stays
               "('emma@example.com', 0, 1, 4, NULL, NULL, NULL)");  // e-mail values match nothing
@@ -105,7 +106,7 @@ TEST(CallHistoryKind, NamesCallsFromEitherAddressBookCopy) {
     ASSERT_EQ(Count(calls.get()), 6u);
     EXPECT_EQ(Str(At(calls.get(), 0), "name"), "Emma Hartley");
     EXPECT_EQ(Str(At(calls.get(), 1), "name"), "Copy Person");
-    EXPECT_EQ(Str(At(calls.get(), 2), "name"), "Emma Hartley");  // id 7 comes before id 12
+    EXPECT_EQ(Str(At(calls.get(), 2), "name"), "");
     EXPECT_EQ(Str(At(calls.get(), 3), "name"), "");
     EXPECT_EQ(Str(At(calls.get(), 4), "name"), "Kept");
     EXPECT_EQ(Str(At(calls.get(), 5), "name"), "");
@@ -163,9 +164,9 @@ TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues) {
     EXPECT_EQ(Str(emma, "creationDate"), "2015-03-01 08:00:00");
     plist_t emmaValues = plist_dict_get_item(emma, "properties");
     EXPECT_EQ(Str(emmaValues, "Mobile"), "4155550132");
-    // Home: first the e-mail, then the empty address value, then its entry;
-    // the later one replaces the earlier in the dictionary.
-    EXPECT_EQ(Str(emmaValues, "Home"), "Street:1450 Valencia St");
+    // Home: the e-mail, then the address's entry (its own value is empty).
+    EXPECT_EQ(Str(emmaValues, "Home"), "emma@example.com");
+    EXPECT_EQ(Str(emmaValues, "Home 2"), "Street:1450 Valencia St");
 
     plist_t dental = At(list.get(), 2);
     EXPECT_EQ(Str(dental, "name"), "");  // no first, middle or last name
@@ -196,4 +197,138 @@ TEST(ContactKind, MissingValueTablesKeepThePersons) {
     ASSERT_EQ(Count(list.get()), 1u);
     EXPECT_EQ(Str(At(list.get(), 0), "name"), "Solo");
     EXPECT_EQ(plist_dict_get_size(plist_dict_get_item(At(list.get(), 0), "properties")), 0u);
+}
+
+// ---- names by number, every value, call types ------------------------------
+
+namespace {
+
+using Format = sample::BackupBuilder::ManifestFormat;
+
+// Both backup formats: the older manifest and the current one.
+class BothFormats : public ::testing::TestWithParam<Format> {
+protected:
+    void SetUp() override { scan.builder.format = GetParam(); }
+    SampleScan scan;
+};
+
+// Persons whose values tempt a digits-only comparison.
+void TemptingAddressBook(sqlite3 *db) {
+    sample::CreateAddressBookTables(db);
+    Exec(db,
+         "INSERT INTO ABPerson (ROWID, First, Last) VALUES (1, 'John', 'Mail'), (2, 'Hery', 'Rabe'),"
+         " (3, 'Local', 'Only'), (4, 'Full', 'Number'), (5, 'Short', 'Code'), (6, 'Two', 'Mobiles');"
+         "INSERT INTO ABMultiValueLabel (rowid, value) VALUES (1, '_$!<Mobile>!$_'), (2, '_$!<Home>!$_');"
+         "INSERT INTO ABMultiValue (UID, record_id, property, label, value) VALUES"
+         " (1, 1, 4, 2, 'john1@example.com'),"   // digits in an e-mail address
+         " (2, 2, 3, 1, '034 95 306 54'),"       // saved in national form
+         " (3, 3, 3, 1, '555-0132'),"
+         " (4, 4, 3, 1, '+1 415 555 0132'),"
+         " (5, 5, 3, 1, '12345'),"
+         " (6, 6, 3, 1, '+44 7700 900123'), (7, 6, 3, 1, '+44 7700 900456'),"
+         " (8, 6, 4, NULL, 'two@example.com'), (9, 6, 4, NULL, 'mobiles@example.com'),"
+         " (10, 6, 4, 2, 'home@example.com');");
+}
+
+}  // namespace
+
+TEST_P(BothFormats, CallsAreNamedByPhoneNumbersOnlyTheLongestMatchWinning) {
+    scan.Database(sample::kAddressBookDb, TemptingAddressBook);
+    const struct {
+        const char *address;
+        const char *name;
+    } cases[] = {
+        {"+261349530654", "Hery Rabe"},     // international form of a national number
+        {"0349530654", "Hery Rabe"},
+        {"+15555550101", ""},               // ends in 1 like the e-mail's digits
+        {"john1@example.com", ""},          // an e-mail is never a number
+        {"+14155550132", "Full Number"},    // eleven digits beat the local seven
+        {"+17775550132", "Local Only"},
+        {"12345", "Short Code"},
+        {"+4412345", ""},                   // a short code matches only itself
+        {"+447700900456", "Two Mobiles"},   // the second Mobile is a number too
+    };
+    scan.Database(sample::kCallHistoryDb, [&](sqlite3 *db) {
+        sample::CreateCallHistoryTables(db);
+        for (const auto &c : cases)
+            Exec(db, "INSERT INTO call (address, date, duration, flags) VALUES (" + sample::Quote(c.address) +
+                         ", 0, 1, 4)");
+    });
+    Tree calls = scan.Extract(KindCallHistory);
+    ASSERT_EQ(Count(calls.get()), std::size(cases));
+    for (uint32_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Str(At(calls.get(), i), "name"), cases[i].name) << cases[i].address;
+
+    // Every value stays, a repeated label numbered in reading order.
+    Tree persons = scan.Extract(KindContacts);
+    plist_t values = plist_dict_get_item(FindByName(persons.get(), "Two Mobiles"), "properties");
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(Keys(values), (std::vector<std::string>{"Mobile", "Mobile 2", "", " 2", "Home"}));
+    EXPECT_EQ(Str(values, "Mobile 2"), "+44 7700 900456");
+    EXPECT_EQ(Str(values, " 2"), "mobiles@example.com");
+}
+
+INSTANTIATE_TEST_SUITE_P(Manifests, BothFormats, ::testing::Values(Format::Mbdb, Format::Db));
+
+TEST(CallHistoryKind, DirectionMissedCallsAndServiceFromBothLogs) {
+    SampleScan scan;
+    scan.builder.format = sample::BackupBuilder::ManifestFormat::Db;
+    // The older log's flags: a bit field, odd outgoing, bit 16 FaceTime.
+    const struct {
+        const char *flags;
+        const char *duration;
+        const char *type;
+        const char *service;
+    } older[] = {
+        {"0", "0", "Missed", ""},
+        {"9", "12", "Outgoing", ""},
+        {"16", "0", "Missed", "FaceTime Video"},
+        {"17", "40", "Outgoing", "FaceTime Video"},
+        {"4", "65", "Incoming", "Phone"},
+        {"5", "0", "Outgoing", "Phone"},
+        {"NULL", "3", "Unknown", ""},
+    };
+    scan.Database(sample::kCallHistoryDb, [&](sqlite3 *db) {
+        sample::CreateCallHistoryTables(db);
+        int i = 0;
+        for (const auto &c : older)
+            Exec(db, std::string("INSERT INTO call (address, date, duration, flags) VALUES ('1', ") +
+                         std::to_string(1000 + i++) + ", " + c.duration + ", " + c.flags + ")");
+    });
+    // The current store says it with its answered and originated columns.
+    const struct {
+        bool originated, answered;
+        int64_t callType;
+        const char *type;
+        const char *service;
+    } current[] = {
+        {false, false, 1, "Missed", "Phone"},
+        {false, true, 16, "Incoming", "FaceTime Audio"},
+        {true, false, 8, "Outgoing", "FaceTime Video"},
+        {false, true, 0, "Incoming", ""},
+    };
+    scan.Database(sample::kCallHistoryStore, [&](sqlite3 *db) {
+        sample::CreateCallRecordTables(db);
+        int i = 0;
+        for (const auto &c : current) {
+            sample::CallRecord record{"2", 5000.0 + i++, 1, c.originated, c.answered, "us", ""};
+            record.callType = c.callType;
+            sample::InsertCallRecord(db, record);
+        }
+        // A store without a call type says "FaceTime" only by its provider.
+        Exec(db, "UPDATE ZCALLRECORD SET ZSERVICE_PROVIDER = NULL WHERE ZCALLTYPE = 0");
+    });
+    Tree calls = scan.Extract(KindCallHistory);
+    ASSERT_EQ(Count(calls.get()), std::size(older) + std::size(current));
+    uint32_t i = 0;
+    for (const auto &c : older) {
+        EXPECT_EQ(Str(At(calls.get(), i), "type"), c.type) << "flags " << c.flags;
+        EXPECT_EQ(Str(At(calls.get(), i), "service"), c.service) << "flags " << c.flags;
+        ++i;
+    }
+    for (const auto &c : current) {
+        EXPECT_EQ(Str(At(calls.get(), i), "type"), c.type) << "call type " << c.callType;
+        EXPECT_EQ(Str(At(calls.get(), i), "service"), c.service) << "call type " << c.callType;
+        ++i;
+    }
 }

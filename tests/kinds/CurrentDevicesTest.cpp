@@ -83,8 +83,8 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
         // kind: {older, current}
         {KindCallHistory, {24, uint32_t(n.calls)}},
         {KindContacts, {13, uint32_t(n.contacts)}},
-        {KindMessages, {6, uint32_t(n.chats)}},
-        {KindMessageAttachments, {4, uint32_t(n.attachments)}},
+        {KindMessages, {7, uint32_t(n.chats)}},
+        {KindMessageAttachments, {5, uint32_t(n.attachments)}},
         {KindNotes, {8, uint32_t(n.notes)}},
         {KindSafari, {16, uint32_t(n.historyItems + n.bookmarks)}},
         {KindCalendar, {6, uint32_t(n.events)}},
@@ -125,7 +125,7 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
     EXPECT_EQ(Texts(calls, "address"), (std::vector<std::string>{"+1 415-555-0101", "+14155550123", "+14155550101",
                                                                  "+447700900123", "+14155550199", "ann@example.com"}));
     EXPECT_EQ(Texts(calls, "type"),
-              (std::vector<std::string>{"Incoming", "Outgoing", "Outgoing", "Incoming", "Incoming", "Outgoing"}));
+              (std::vector<std::string>{"Incoming", "Outgoing", "Outgoing", "Incoming", "Missed", "Outgoing"}));
     plist_t store = At(calls, 2);
     EXPECT_EQ(Str(store, "name"), "Ann Lee");
     EXPECT_EQ(Str(store, "date"), "2023-10-02 09:00:00");
@@ -134,7 +134,7 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
     EXPECT_EQ(Str(store, "network_code"), "");
     EXPECT_EQ(Str(At(calls, 3), "name"), "Chlo\xC3\xA9 Martin");
     EXPECT_EQ(Str(At(calls, 5), "name"), "Ann Lee");  // the store's own name
-    EXPECT_EQ(Str(At(calls, 5), "duration"), "00:10:00");
+    EXPECT_EQ(Str(At(calls, 5), "duration"), "00:10:01");  // rounded, not cut
 
     // Notes: escaped HTML with line breaks, the log's notes, a locked note.
     plist_t notes = now[KindNotes].get();
@@ -146,6 +146,7 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
     EXPECT_EQ(Str(At(notes, 1), "body"),
               "Trip &lt;Lisbon&gt; &amp; Porto<br>\n<br>\nFlights: 7:40 \xE2\x86\x92 9:55<br>\n&quot;window seat&quot;");
     EXPECT_EQ(Str(At(notes, 3), "body"), "");
+    EXPECT_EQ(Texts(notes, "locked"), (std::vector<std::string>{"NO", "NO", "NO", "YES"}));
 
     // Safari: History.db items, newest visit first, then the bookmarks.
     plist_t safari = now[KindSafari].get();
@@ -168,14 +169,14 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
     EXPECT_EQ(Str(At(reminders, 0), "area"), "Europe/Lisbon");
     EXPECT_EQ(UInt(At(reminders, 0), "type"), 0u);
     EXPECT_EQ(Texts(reminders, "status"), (std::vector<std::string>{"Uncompleted", "Completed", "Uncompleted"}));
-    EXPECT_TRUE(LooksLikeNowText(Str(At(reminders, 1), "start_date").value_or(""))) << "no due date";
+    EXPECT_EQ(Str(At(reminders, 1), "start_date"), "") << "no due date";
     EXPECT_EQ(Texts(now[KindCalendar].get(), "title"),
               (std::vector<std::string>{"Dentist", "Team review", "Holiday"}));
 
     // Voice memos with their audio files; media in two-character folders.
     plist_t memos = now[KindVoiceMemos].get();
     EXPECT_EQ(Texts(memos, "name"), (std::vector<std::string>{"20231012 101010.m4a", "20231101 083000.m4a"}));
-    EXPECT_EQ(Texts(memos, "duration"), (std::vector<std::string>{"00:01:35", "00:30:00"}));
+    EXPECT_EQ(Texts(memos, "duration"), (std::vector<std::string>{"00:01:36", "00:30:00"}));
     EXPECT_EQ(Str(At(memos, 0), "date"), "2023-10-13 18:10:10");
     const std::string audio = sample::StoredNameOf("MediaDomain", "Media/Recordings/20231012 101010.m4a");
     EXPECT_EQ(Str(At(memos, 0), "path"), current.folder() + audio.substr(0, 2) + "/" + audio);
@@ -187,7 +188,7 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
     EXPECT_EQ(Str(At(roll, 0), "query_path"), "Media/DCIM/100APPLE/IMG_0001.HEIC");
     EXPECT_EQ(UInt(At(now[KindPhotos].get(), 0), "type"), 0u);
     plist_t attachments = now[KindMessageAttachments].get();
-    EXPECT_EQ(Texts(attachments, "file_name"), (std::vector<std::string>{"IMG_1.HEIC", "IMG_2.JPG"}));
+    EXPECT_EQ(Texts(attachments, "file_name"), (std::vector<std::string>{"IMG_2041.HEIC", "IMG_2042.JPG"}));
 
     service->FreeBackupList(list);
     FreeiDeviceBackupService(service);
@@ -268,7 +269,7 @@ TEST(CurrentDevices, CallsInBothLogsAreListedOnce) {
     EXPECT_EQ(Texts(calls.get(), "address"), (std::vector<std::string>{"(555) 010-0001", "(555) 010-0001",
                                                                        "5550100002", "5550100001", "5550100003"}));
     EXPECT_EQ(Texts(calls.get(), "type"),
-              (std::vector<std::string>{"Incoming", "Incoming", "Outgoing", "Outgoing", "Incoming"}));
+              (std::vector<std::string>{"Incoming", "Incoming", "Outgoing", "Outgoing", "Missed"}));
     EXPECT_EQ(Str(At(calls.get(), 3), "duration"), "00:00:03");
 }
 
@@ -368,7 +369,7 @@ TEST(CurrentDevices, RemindersStoresBesideTheCalendar) {
     EXPECT_EQ(Str(water, "status"), "Completed");
     EXPECT_EQ(Str(water, "all_day"), "NO");
     EXPECT_EQ(Str(water, "location"), "");
-    EXPECT_TRUE(LooksLikeNowText(Str(At(reminders.get(), 2), "start_date").value_or("")));
+    EXPECT_EQ(Str(At(reminders.get(), 2), "start_date"), "");
     EXPECT_EQ(Texts(scan.Extract(KindCalendar).get(), "title"), std::vector<std::string>{"Standup"});
 }
 
@@ -398,7 +399,9 @@ TEST(CurrentDevices, CloudRecordingsAndTheirAudio) {
     Tree memos = scan.Extract(KindVoiceMemos);
     EXPECT_EQ(Texts(memos.get(), "name"),
               (std::vector<std::string>{"20240101 120000.m4a", "missing.m4a", "20240202 080000.m4a"}));
-    EXPECT_EQ(Str(At(memos.get(), 0), "duration"), "01:02:05");
+    EXPECT_EQ(Str(At(memos.get(), 0), "duration"), "01:02:06");  // rounded
+    EXPECT_EQ(Str(At(memos.get(), 0), "title"), "New Year");
+    EXPECT_EQ(Str(At(memos.get(), 1), "title"), "");
     EXPECT_EQ(UInt(At(memos.get(), 0), "size"), 9u);
     EXPECT_EQ(Str(At(memos.get(), 1), "path"), "");
     EXPECT_EQ(UInt(At(memos.get(), 1), "size"), 0u);

@@ -64,7 +64,7 @@ TEST_P(DemoBackup, FillsEveryCategory) {
     SampleScan scan;
     scan.builder.format = GetParam();
     sample::AddDemoContent(scan.builder);
-    const uint32_t expected[] = {24, 13, 6, 4, 8, 16, 6, 5, 4, 14, 6};
+    const uint32_t expected[] = {24, 13, 7, 5, 8, 16, 6, 5, 4, 14, 6};
     for (int32_t kind = 0; kind <= 10; ++kind)
         EXPECT_EQ(Count(scan.Extract(kind).get()), expected[kind]) << kind;
     // The newest message is only in the database's log.
@@ -72,6 +72,21 @@ TEST_P(DemoBackup, FillsEveryCategory) {
     plist_t first = plist_dict_get_item(At(chats.get(), 0), "message");
     EXPECT_EQ(Str(At(first, Count(first) - 1), "text"), "Found a great bakery, sending pics");
     EXPECT_EQ(Str(At(chats.get(), 0), "another"), "Emma Hartley");
+    // The named group keeps the owner's message and names its senders.
+    plist_t group = At(chats.get(), 6);
+    EXPECT_EQ(Str(group, "another"), "Saturday market");
+    EXPECT_EQ(Str(group, "group"), "YES");
+    plist_t said = plist_dict_get_item(group, "message");
+    ASSERT_EQ(Count(said), 4u);
+    EXPECT_EQ(Str(At(said, 0), "sender_name"), "Emma Hartley");
+    EXPECT_EQ(Str(At(said, 1), "sender"), "");
+    EXPECT_EQ(UInt(At(said, 1), "type"), 1u);
+    EXPECT_EQ(Count(plist_dict_get_item(At(said, 3), "attachments")), 1u);
+    Tree attachments = scan.Extract(KindMessageAttachments);
+    EXPECT_EQ(Str(At(attachments.get(), 0), "file_name"), "formwork.jpg");
+    EXPECT_EQ(Str(At(attachments.get(), 1), "file_name"), "formwork (2).jpg");
+    EXPECT_EQ(Str(At(attachments.get(), 4), "file_name"), "market.jpg");
+    EXPECT_EQ(UInt(At(attachments.get(), 4), "chat_id"), 7u);
 }
 
 // Each kind in its own thread, every kind twice at once, gives what one
@@ -163,8 +178,8 @@ TEST(BadInput, NullsEverywhereGiveEmptyTextsAndTheReferenceDate) {
     EXPECT_EQ(Str(At(calls.get(), 0), "duration"), "00:00:00");
     Tree persons = scan.Extract(KindContacts);
     ASSERT_EQ(Count(persons.get()), 1u);
-    plist_t values = plist_dict_get_item(At(persons.get(), 0), "properties");
-    EXPECT_EQ(Str(values, ""), "");
+    // A value with nothing in it is not listed.
+    EXPECT_EQ(plist_dict_get_size(plist_dict_get_item(At(persons.get(), 0), "properties")), 0u);
     Tree events = scan.Extract(KindCalendar);
     ASSERT_EQ(Count(events.get()), 1u);
     EXPECT_EQ(Str(At(events.get(), 0), "title"), "");
@@ -217,10 +232,11 @@ TEST(BadInput, HugeAndNegativeNumbersNeverWrap) {
     Tree calls = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(calls.get()), 2u);
     EXPECT_EQ(Str(At(calls.get(), 0), "date"), "2038-01-19 11:14:07");
-    EXPECT_EQ(Str(At(calls.get(), 0), "duration"), "596523:14:07");
-    EXPECT_EQ(Str(At(calls.get(), 0), "type"), "Unknown");
+    EXPECT_EQ(Str(At(calls.get(), 0), "duration"), "1193046:28:15");  // the largest count shown
+    EXPECT_EQ(Str(At(calls.get(), 0), "type"), "Outgoing");            // odd flags
     EXPECT_EQ(Str(At(calls.get(), 1), "date"), "1901-12-14 04:45:52");
-    EXPECT_EQ(Str(At(calls.get(), 1), "duration"), "1193046:28:15");  // -1 as an unsigned count
+    EXPECT_EQ(Str(At(calls.get(), 1), "duration"), "00:00:00");  // a negative length is none
+    EXPECT_EQ(Str(At(calls.get(), 1), "type"), "Missed");        // even flags, no length
     Tree notes = scan.Extract(KindNotes);
     ASSERT_EQ(Count(notes.get()), 1u);
     EXPECT_EQ(Str(At(notes.get(), 0), "create_date"), "2001-01-01 08:00:01");  // 1e300 reads as 1

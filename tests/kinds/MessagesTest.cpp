@@ -2,6 +2,7 @@
 #include "DeviceContent.h"
 #include "Images.h"
 #include "KindsTestSupport.h"
+#include "ModernShapes.h"
 
 using namespace kindtest;
 using sample::Exec;
@@ -48,7 +49,7 @@ TEST(SmsKind, GroupsMessagesByConversationInDateOrder) {
     EXPECT_EQ(ids, (std::vector<uint64_t>{2, 4, 5, 9}));
 
     plist_t emma = At(list.get(), 2);
-    EXPECT_EQ(Keys(emma), (std::vector<std::string>{"id", "phone", "another", "message"}));
+    EXPECT_EQ(Keys(emma), (std::vector<std::string>{"id", "phone", "another", "message", "group"}));
     EXPECT_EQ(Str(emma, "phone"), "+14155550132");  // blanks and dashes removed
     EXPECT_EQ(Str(emma, "another"), "Emma Hartley");
     plist_t messages = plist_dict_get_item(emma, "message");
@@ -58,7 +59,8 @@ TEST(SmsKind, GroupsMessagesByConversationInDateOrder) {
     EXPECT_EQ(UInt(At(messages, 0), "type"), 0u);
     EXPECT_EQ(Str(At(messages, 1), "text"), "second");
     EXPECT_EQ(UInt(At(messages, 1), "type"), 1u);
-    EXPECT_EQ(Keys(At(messages, 0)), (std::vector<std::string>{"country", "service", "text", "date", "type"}));
+    EXPECT_EQ(Keys(At(messages, 0)), (std::vector<std::string>{"country", "service", "text", "date", "type", "sender",
+                                                                "sender_name", "attachments"}));
 
     plist_t friendChat = At(list.get(), 0);
     EXPECT_EQ(Str(friendChat, "phone"), "friend@example.com");
@@ -72,7 +74,7 @@ TEST(SmsKind, GroupsMessagesByConversationInDateOrder) {
 
     // A chat without messages: no "message" key, empty phone and name.
     plist_t quiet = At(list.get(), 3);
-    EXPECT_EQ(Keys(quiet), (std::vector<std::string>{"id", "phone", "another"}));
+    EXPECT_EQ(Keys(quiet), (std::vector<std::string>{"id", "phone", "another", "group"}));
     EXPECT_EQ(Str(quiet, "phone"), "");
 
     // Read again on every call, with the same content.
@@ -100,7 +102,7 @@ TEST(SmsKind, WithoutDatabaseGivesAnEmptyList) {
     EXPECT_EQ(Count(list.get()), 0u);
 }
 
-TEST(SmsAttachmentKind, NamesLocatedFilesByTheirPosition) {
+TEST(SmsAttachmentKind, ListsLocatedFilesUnderTheirOwnNames) {
     SampleScan scan;
     const std::string jpeg = sample::MakeJpeg(16, 16, 1);
     const std::string base = "Library/SMS/Attachments/ab/12/ABC/";
@@ -122,15 +124,15 @@ TEST(SmsAttachmentKind, NamesLocatedFilesByTheirPosition) {
     ASSERT_EQ(Count(list.get()), 3u);
     plist_t photo = At(list.get(), 0);
     EXPECT_EQ(Keys(photo), (std::vector<std::string>{"file_name", "path", "size", "type", "query_path"}));
-    EXPECT_EQ(Str(photo, "file_name"), "IMG_1.JPG");
+    EXPECT_EQ(Str(photo, "file_name"), "IMG_0001.JPG");
     EXPECT_EQ(Str(photo, "query_path"), base + "IMG_0001.JPG");
     EXPECT_EQ(Str(photo, "path"), scan.StoredPath("MediaDomain", base + "IMG_0001.JPG"));
     EXPECT_EQ(UInt(photo, "size"), jpeg.size());
     EXPECT_EQ(UInt(photo, "type"), 0u);
-    // Position 2 (the missing file) leaves a gap in the numbering.
-    EXPECT_EQ(Str(At(list.get(), 1), "file_name"), "IMG_3.mov");
+    // Without a transfer name, the stored file's own name.
+    EXPECT_EQ(Str(At(list.get(), 1), "file_name"), "clip.mov");
     EXPECT_EQ(UInt(At(list.get(), 1), "type"), 1u);
-    EXPECT_EQ(Str(At(list.get(), 2), "file_name"), "IMG_4");  // no "." in the path
+    EXPECT_EQ(Str(At(list.get(), 2), "file_name"), "README");
     EXPECT_EQ(UInt(At(list.get(), 2), "type"), 1u);           // NULL mime type
 }
 
@@ -177,4 +179,191 @@ TEST(SmsKind, GeneratedContentWithFewContactsListsEveryConversation) {
     // can carry a contact's number.
     EXPECT_GT(named, 0);
     EXPECT_LE(named, 6);
+}
+
+// ---- group chats, the iOS 5 shape, attachments ------------------------------
+
+namespace {
+
+using Format = sample::BackupBuilder::ManifestFormat;
+
+class MessagesInBothFormats : public ::testing::TestWithParam<Format> {
+protected:
+    void SetUp() override {
+        scan.builder.format = GetParam();
+        scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
+            sample::CreateAddressBookTables(db);
+            Exec(db,
+                 "INSERT INTO ABPerson (ROWID, First, Last) VALUES (1, 'Emma', 'Hartley'), (2, 'John', 'Mail');"
+                 "INSERT INTO ABMultiValue (UID, record_id, property, value) VALUES (1, 1, 3, '(415) 555-0132'),"
+                 " (2, 2, 4, 'john1@example.com');");
+        });
+    }
+    SampleScan scan;
+};
+
+std::vector<std::string> Texts(plist_t list, const char *key) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < Count(list); ++i)
+        out.push_back(Str(At(list, i), key).value_or("<none>"));
+    return out;
+}
+
+plist_t ChatWithId(plist_t chats, uint64_t id) {
+    for (uint32_t i = 0; i < Count(chats); ++i)
+        if (UInt(At(chats, i), "id") == id)
+            return At(chats, i);
+    return nullptr;
+}
+
+std::vector<std::string> Names(plist_t array) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < Count(array); ++i) {
+        char *s = nullptr;
+        plist_get_string_val(At(array, i), &s);
+        out.push_back(s ? s : "");
+        std::free(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A member of a group who also writes to the owner alone: each message shows
+// once, in the chat it was sent to, and the owner's group messages stay.
+TEST_P(MessagesInBothFormats, GroupChatsKeepTheOwnersMessagesAndNameTheirSenders) {
+    scan.Database(sample::kSmsDb, [](sqlite3 *db) {
+        sample::CreateSmsTables(db);
+        sample::ModernMessage group{3, "+14155550132", "Who is in on Saturday?", false, 600000000, false};
+        group.group = true;
+        group.groupName = "Climbing crew";
+        sample::ModernMessage mine = group;
+        mine.handle = "";
+        mine.text = "Me!";
+        mine.fromMe = true;
+        mine.appleSeconds += 60;
+        sample::ModernMessage john = group;
+        john.handle = "john1@example.com";
+        john.text = "Count me in";
+        john.appleSeconds += 120;
+        sample::ModernMessage unnamed = group;
+        unnamed.chatId = 4;
+        unnamed.groupName = "";
+        unnamed.handle = "+15555550101";
+        sample::InsertModernMessages(db, {group, mine, john, unnamed,
+                                          {1, "+14155550132", "just to you", false, 600000030, false},
+                                          {1, "+14155550132", "answer", false, 600000090, true}});
+    });
+    Tree chats = scan.Extract(KindMessages);
+    ASSERT_EQ(Count(chats.get()), 3u);
+
+    plist_t emma = ChatWithId(chats.get(), 1);
+    EXPECT_EQ(Str(emma, "another"), "Emma Hartley");
+    EXPECT_EQ(Str(emma, "group"), "NO");
+    plist_t alone = plist_dict_get_item(emma, "message");
+    EXPECT_EQ(Texts(alone, "text"), (std::vector<std::string>{"just to you", "answer"}));
+    EXPECT_EQ(Texts(alone, "sender"), (std::vector<std::string>{"+14155550132", ""}));
+
+    plist_t crew = ChatWithId(chats.get(), 3);
+    EXPECT_EQ(Str(crew, "another"), "Climbing crew");  // the group's own name
+    EXPECT_EQ(Str(crew, "group"), "YES");
+    plist_t said = plist_dict_get_item(crew, "message");
+    EXPECT_EQ(Texts(said, "text"), (std::vector<std::string>{"Who is in on Saturday?", "Me!", "Count me in"}));
+    EXPECT_EQ(Texts(said, "sender"), (std::vector<std::string>{"+14155550132", "", "john1@example.com"}));
+    EXPECT_EQ(Texts(said, "sender_name"), (std::vector<std::string>{"Emma Hartley", "", ""}));
+    EXPECT_EQ(UInt(At(said, 1), "type"), 1u);
+
+    // A group without a name takes the name of its first sender, as before.
+    EXPECT_EQ(Str(ChatWithId(chats.get(), 4), "another"), "");  // that number is nobody's
+}
+
+INSTANTIATE_TEST_SUITE_P(Manifests, MessagesInBothFormats, ::testing::Values(Format::Mbdb, Format::Db));
+
+// Devices of iOS 5 group messages with msg_group and keep iMessages in
+// madrid_* columns; their rows may still sit in the write-ahead log.
+TEST(SmsKind, Ios5MessageDatabasesGiveConversationsWithDirectionAndDates) {
+    SampleScan scan;
+    scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
+        sample::CreateAddressBookTables(db);
+        Exec(db,
+             "INSERT INTO ABPerson (ROWID, First, Last) VALUES (1, 'Emma', 'Hartley');"
+             "INSERT INTO ABMultiValue (UID, record_id, property, value) VALUES (1, 1, 3, '415-555-0132');");
+    });
+    const int64_t day = 1330560000;  // 2012-03-01 08:00:00 in Shanghai
+    ASSERT_TRUE(sample::AddWalDatabase(
+        scan.builder, sample::kSmsDb.domain, sample::kSmsDb.path,
+        [&](sqlite3 *db) {
+            sample::CreateIos5SmsTables(db);
+            sample::InsertIos5Message(db, {1, "+14155550132", "sms in", day, false, false, {}});
+            sample::InsertIos5Message(db, {1, "+14155550132", "sms out", day + 60, true, false, {}});
+            sample::InsertIos5Message(db, {2, "friend@example.com", "imessage in", day + 30, false, true, {}});
+            sample::InsertIos5Message(db, {3, "+14155550132", "to both", day + 90, false, false,
+                                           {"+14155550132", "+16505550101"}});
+        },
+        [&](sqlite3 *db) {
+            sample::InsertIos5Message(db, {2, "friend@example.com", "imessage out, in the log", day + 120, true,
+                                           true, {}});
+        }));
+    Tree chats = scan.Extract(KindMessages);
+    ASSERT_EQ(Count(chats.get()), 3u);
+
+    plist_t emma = ChatWithId(chats.get(), 1);
+    EXPECT_EQ(Str(emma, "phone"), "+14155550132");
+    EXPECT_EQ(Str(emma, "another"), "Emma Hartley");
+    plist_t sms = plist_dict_get_item(emma, "message");
+    EXPECT_EQ(Texts(sms, "text"), (std::vector<std::string>{"sms in", "sms out"}));
+    EXPECT_EQ(Texts(sms, "date"), (std::vector<std::string>{"2012-03-01 08:00:00", "2012-03-01 08:01:00"}));
+    EXPECT_EQ(Texts(sms, "service"), (std::vector<std::string>{"SMS", "SMS"}));
+    EXPECT_EQ(UInt(At(sms, 0), "type"), 0u);
+    EXPECT_EQ(UInt(At(sms, 1), "type"), 1u);
+
+    plist_t friendChat = ChatWithId(chats.get(), 2);
+    plist_t imessages = plist_dict_get_item(friendChat, "message");
+    EXPECT_EQ(Texts(imessages, "text"), (std::vector<std::string>{"imessage in", "imessage out, in the log"}));
+    EXPECT_EQ(Texts(imessages, "date"), (std::vector<std::string>{"2012-03-01 08:00:30", "2012-03-01 08:02:00"}));
+    EXPECT_EQ(Texts(imessages, "service"), (std::vector<std::string>{"iMessage", "iMessage"}));
+    EXPECT_EQ(Texts(imessages, "sender"), (std::vector<std::string>{"friend@example.com", ""}));
+    EXPECT_EQ(UInt(At(imessages, 1), "type"), 1u);
+
+    EXPECT_EQ(Str(ChatWithId(chats.get(), 3), "group"), "YES");
+    EXPECT_EQ(Str(ChatWithId(chats.get(), 1), "group"), "NO");
+}
+
+TEST(SmsAttachmentKind, ClashingNamesAreNumberedAndTiedToTheirMessageAndChat) {
+    SampleScan scan;
+    const std::string jpeg = sample::MakeJpeg(16, 16, 2);
+    const std::string base = "Library/SMS/Attachments/ab/12/";
+    for (const char *folder : {"A/", "B/", "C/"})
+        scan.builder.AddFile("MediaDomain", base + folder + "IMG_0001.JPG", jpeg);
+    scan.builder.AddFile("MediaDomain", base + "D/notes", "text");
+    scan.Database(sample::kSmsDb, [&](sqlite3 *db) {
+        sample::CreateSmsTables(db);
+        const auto ids = sample::InsertModernMessages(db, {{5, "+14155550132", "\xEF\xBF\xBC", false, 600000000, false},
+                                                           {5, "+14155550132", "two more", false, 600000060, true},
+                                                           {6, "+16505550101", "plain", false, 600000090, false}});
+        sample::InsertAttachment(db, ids[0], "~/" + base + "A/IMG_0001.JPG", "image/jpeg", "photo.jpg");
+        sample::InsertAttachment(db, ids[1], "~/" + base + "B/IMG_0001.JPG", "image/jpeg", "photo.jpg");
+        sample::InsertAttachment(db, ids[1], "~/" + base + "C/IMG_0001.JPG", "image/jpeg", "photo.jpg");
+        // Stored under the device's full home path, sent under a name that
+        // must not lead out of the folder it is saved into.
+        sample::InsertAttachment(db, ids[2], "/var/mobile/" + base + "D/notes", "text/plain", "../notes");
+    });
+    Tree list = scan.Extract(KindMessageAttachments);
+    EXPECT_EQ(Texts(list.get(), "file_name"),
+              (std::vector<std::string>{"photo.jpg", "photo (2).jpg", "photo (3).jpg", "notes"}));
+    std::vector<uint64_t> chatIds;
+    for (uint32_t i = 0; i < Count(list.get()); ++i)
+        chatIds.push_back(UInt(At(list.get(), i), "chat_id").value_or(0));
+    EXPECT_EQ(chatIds, (std::vector<uint64_t>{5, 5, 5, 6}));
+
+    // The messages name the same files.
+    Tree chats = scan.Extract(KindMessages);
+    plist_t messages = plist_dict_get_item(ChatWithId(chats.get(), 5), "message");
+    ASSERT_EQ(Count(messages), 2u);
+    EXPECT_EQ(Names(plist_dict_get_item(At(messages, 0), "attachments")), std::vector<std::string>{"photo.jpg"});
+    EXPECT_EQ(Str(At(messages, 0), "text"), "\xEF\xBF\xBC");  // the device's placeholder, shown by the program
+    EXPECT_EQ(Names(plist_dict_get_item(At(messages, 1), "attachments")),
+              (std::vector<std::string>{"photo (2).jpg", "photo (3).jpg"}));
+    plist_t plain = plist_dict_get_item(ChatWithId(chats.get(), 6), "message");
+    EXPECT_EQ(Names(plist_dict_get_item(At(plain, 0), "attachments")), std::vector<std::string>{"notes"});
 }

@@ -20,7 +20,8 @@ TEST(NoteKind, ListsNotesWithLocalDatesAndBodies) {
     Tree list = scan.Extract(KindNotes);
     ASSERT_EQ(Count(list.get()), 2u);  // the note without a body row is not joined
     plist_t first = At(list.get(), 0);
-    EXPECT_EQ(Keys(first), (std::vector<std::string>{"create_date", "modify_date", "title", "body"}));
+    EXPECT_EQ(Keys(first), (std::vector<std::string>{"create_date", "modify_date", "title", "body", "locked"}));
+    EXPECT_EQ(Str(first, "locked"), "NO");
     EXPECT_EQ(Str(first, "create_date"), "2015-03-01 08:00:00");
     EXPECT_EQ(Str(first, "modify_date"), "2015-03-01 09:00:00");
     EXPECT_EQ(Str(first, "body"), "Groceries<div>Eggs</div>");
@@ -55,7 +56,7 @@ std::string OddHistory() {
     };
     item({{"", plist_new_string("https://a.example/")},
           {"title", plist_new_uint(42)},                // a title that is not a text
-          {"lastVisitedDate", plist_new_uint(5000)},    // not a text: the reference moment
+          {"lastVisitedDate", plist_new_uint(5000)},    // not a text, still seconds
           {"visitCount", plist_new_string("many")},
           {"D", plist_new_array()}});
     item({});                                            // empty: nothing
@@ -114,7 +115,7 @@ TEST(HistoryKind, OddValueTypesGiveWhatTheFileHas) {
     plist_t odd = At(list.get(), 0);
     EXPECT_EQ(Str(odd, "url"), "https://a.example/");
     EXPECT_EQ(UInt(odd, "title"), 42u);  // copied as it is
-    EXPECT_EQ(Str(odd, "lastVisitedDate"), "2001-01-01 08:00:00");
+    EXPECT_EQ(Str(odd, "lastVisitedDate"), "2001-01-01 09:23:20");  // a number is read as seconds too
     EXPECT_EQ(Str(odd, "visitCount"), "many");
     // The first entry is the address whatever its key or type.
     EXPECT_EQ(UInt(At(list.get(), 1), "url"), 7u);
@@ -150,8 +151,9 @@ TEST(RecordingKind, ListsMemosAndFindsTheirAudioByName) {
     scan.Database(sample::kRecordingsDb, [](sqlite3 *db) {
         sample::CreateRecordingsTables(db);
         Exec(db,
+             "INSERT INTO ZRECORDING (Z_PK, ZDATE, ZDURATION, ZPATH, ZCUSTOMLABEL) VALUES"
+             " (1, 446860800.5, 95.4, '/var/mobile/Media/Recordings/a.m4a', 'Interview');"
              "INSERT INTO ZRECORDING (Z_PK, ZDATE, ZDURATION, ZPATH) VALUES"
-             " (1, 446860800.5, 95.9, '/var/mobile/Media/Recordings/a.m4a'),"
              " (2, NULL, NULL, '/var/mobile/Media/Recordings/gone.m4a'),"
              " (3, 1, 1, 'noslash.m4a'),"
              " (4, 1, 1, '/var/mobile/Media/Recordings/'),"
@@ -162,9 +164,10 @@ TEST(RecordingKind, ListsMemosAndFindsTheirAudioByName) {
     Tree list = scan.Extract(KindVoiceMemos);
     ASSERT_EQ(Count(list.get()), 4u);
     plist_t a = At(list.get(), 0);
-    EXPECT_EQ(Keys(a), (std::vector<std::string>{"date", "duration", "name", "path", "size"}));
+    EXPECT_EQ(Keys(a), (std::vector<std::string>{"date", "duration", "name", "path", "size", "title"}));
     EXPECT_EQ(Str(a, "date"), "2015-03-01 08:00:00");
-    EXPECT_EQ(Str(a, "duration"), "00:01:35");
+    EXPECT_EQ(Str(a, "duration"), "00:01:35");  // 95.4 rounded
+    EXPECT_EQ(Str(a, "title"), "Interview");
     EXPECT_EQ(Str(a, "name"), "a.m4a");
     EXPECT_EQ(Str(a, "path"), scan.StoredPath("MediaDomain", "Media/Recordings/ba.m4a"));
     EXPECT_EQ(UInt(a, "size"), audio.size() + 1);

@@ -2,6 +2,8 @@
 // family) wrote: each file is put into a sample backup as the device's file.
 #include "KindsTestSupport.h"
 
+#include <iterator>
+
 using namespace kindtest;
 
 namespace {
@@ -41,6 +43,38 @@ TEST(RealData, AddressBookOfAnIos15DeviceWithItsLog) {
     EXPECT_EQ(Str(At(list.get(), 6), "name"), "Josh Hickman");
     EXPECT_EQ(Str(plist_dict_get_item(At(list.get(), 6), "properties"), "TextNow"), "(919) 391-2507");
     EXPECT_EQ(Str(At(list.get(), 7), "name"), "Thom De'Fer");
+    // An unlabelled e-mail beside two labelled numbers is kept too.
+    EXPECT_EQ(Keys(plist_dict_get_item(At(list.get(), 6), "properties")),
+              (std::vector<std::string>{"Mobile", "TextNow", ""}));
+}
+
+// Numbers the phone records in international form name the persons saved
+// in national form; digits inside an e-mail address name nobody.
+TEST(RealData, CallsAreNamedFromAnIos15AddressBook) {
+    REQUIRE_REAL("addressbook-ios15/AddressBook.sqlitedb");
+    SampleScan scan;
+    scan.builder.AddFile("HomeDomain", sample::kAddressBookDb.path, ReadReal("addressbook-ios15/AddressBook.sqlitedb"));
+    scan.builder.AddFile("HomeDomain", std::string(sample::kAddressBookDb.path) + "-wal",
+                         ReadReal("addressbook-ios15/AddressBook.sqlitedb-wal"));
+    const struct {
+        const char *address;
+        const char *name;
+    } cases[] = {
+        {"+19198887386", "This Is DFIR Two"},  // saved twice: the first person in reading order
+        {"+19193912507", "Josh Hickman"},      // his second ("TextNow") number
+        {"+19192084530", "Liz"},               // saved with country code and brackets
+        {"+15555550957", ""},                  // "joshuahickman957@gmail.com" ends in 957
+    };
+    scan.Database(sample::kCallHistoryDb, [&](sqlite3 *db) {
+        sample::CreateCallHistoryTables(db);
+        for (const auto &c : cases)
+            sample::Exec(db, "INSERT INTO call (address, date, duration, flags) VALUES (" + sample::Quote(c.address) +
+                                 ", 0, 1, 4)");
+    });
+    Tree calls = scan.Extract(KindCallHistory);
+    ASSERT_EQ(Count(calls.get()), std::size(cases));
+    for (uint32_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Str(At(calls.get(), i), "name"), cases[i].name) << cases[i].address;
 }
 
 TEST(RealData, AddressBookWhoseRowsAreAllInTheLog) {
@@ -97,6 +131,16 @@ TEST(RealData, DesktopMessagesDatabaseOfTheSameFamily) {
     EXPECT_EQ(UInt(At(messages, 1), "type"), 1u);
     EXPECT_EQ(Str(At(messages, 4), "text"), "Yes, but I can get you a copy of it.");
     EXPECT_EQ(Str(At(chats.get(), 1), "phone"), "xxxxxx2015@icloud.com");
+    // Messages come through the chat-message join: every one once, the
+    // owner's with no sender, the others' with their handle.
+    uint32_t messageCount = 0;
+    for (uint32_t i = 0; i < Count(chats.get()); ++i) {
+        messageCount += Count(plist_dict_get_item(At(chats.get(), i), "message"));
+        EXPECT_EQ(Str(At(chats.get(), i), "group"), "NO") << i;
+    }
+    EXPECT_EQ(messageCount, 10u);
+    EXPECT_EQ(Str(At(messages, 0), "sender"), "447775455555");
+    EXPECT_EQ(Str(At(messages, 1), "sender"), "");
     // Its one attachment is not a file of this backup: read, but not listed.
     Tree attachments = scan.Extract(KindMessageAttachments);
     ASSERT_NE(attachments.get(), nullptr);
@@ -149,7 +193,8 @@ TEST(RealData, NotesOfAnIos17StoreWithItsLog) {
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(Str(note, "body"), "My iOS 17 Note<br>\nTest note 1");
     EXPECT_EQ(Str(note, "create_date"), "2024-07-28 22:20:50");  // 743869250 in Shanghai
-    EXPECT_EQ(Keys(note), (std::vector<std::string>{"create_date", "modify_date", "title", "body"}));
+    EXPECT_EQ(Keys(note), (std::vector<std::string>{"create_date", "modify_date", "title", "body", "locked"}));
+    EXPECT_EQ(Str(note, "locked"), "NO");
     int empty = 0;
     for (uint32_t i = 0; i < Count(notes.get()); ++i)
         empty += Str(At(notes.get(), i), "body")->empty() ? 1 : 0;

@@ -54,11 +54,15 @@ TEST(AttributedBody, TextsOfEveryLengthEncodingRoundTrip)
 
 TEST(AttributedBody, DamagedArchivesGiveNothingAndStayInBounds)
 {
-    const std::string archive = sample::EncodeAttributedBody("Are we still on for lunch tomorrow?");
-    // Every cut that ends before the last byte of the text loses the text.
-    const size_t textEnd = archive.find("tomorrow?") + 9;
-    for (size_t n = 0; n < textEnd; ++n)
+    const std::string text = "Are we still on for lunch tomorrow?";
+    const std::string archive = sample::EncodeAttributedBody(text);
+    // A cut before the text gives nothing; a cut inside it keeps what is
+    // there, as the declared length runs past the end.
+    const size_t textStart = archive.find(text);
+    for (size_t n = 0; n <= textStart; ++n)
         EXPECT_FALSE(zvib::AttributedBodyText(archive.data(), n).has_value()) << "cut at " << n;
+    for (size_t n = textStart + 1; n <= textStart + text.size(); ++n)
+        EXPECT_EQ(zvib::AttributedBodyText(archive.data(), n), text.substr(0, n - textStart)) << "cut at " << n;
 
     struct Case {
         const char *name;
@@ -69,16 +73,20 @@ TEST(AttributedBody, DamagedArchivesGiveNothingAndStayInBounds)
     std::string notAString = archive;
     notAString.replace(notAString.find("NSMutableString"), 15, "NSMutableNumber");
     notAString.replace(notAString.find("NSString"), 8, "NSNumber");
-    std::string hugeLength = archive;
-    hugeLength[hugeLength.find('+') + 1] = '\x82';  // a 4-byte length far beyond the end
     const std::vector<Case> cases = {
         {"wrong signature", wrongSignature},
         {"object is not a string", notAString},
-        {"length beyond the end", hugeLength},
         {"a keyed archive", std::string("bplist00\xd4\x01\x02", 11)},
     };
     for (const Case &c : cases)
         EXPECT_FALSE(zvib::AttributedBodyText(c.bytes.data(), c.bytes.size()).has_value()) << c.name;
+
+    // A length far beyond the end reads no further than the bytes there.
+    std::string hugeLength = archive;
+    hugeLength[hugeLength.find('+') + 1] = '\x82';
+    const auto kept = zvib::AttributedBodyText(hugeLength.data(), hugeLength.size());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_LE(kept->size(), hugeLength.size());
 
     EXPECT_FALSE(zvib::AttributedBodyTextFromHex(nullptr).has_value());
     EXPECT_FALSE(zvib::AttributedBodyTextFromHex("04a").has_value());

@@ -22,6 +22,14 @@ using modern_test::WriteBytes;
 
 namespace {
 
+std::vector<std::string> StoredNames(const std::vector<zvib::StoredFile> &files)
+{
+    std::vector<std::string> names;
+    for (const zvib::StoredFile &f : files)
+        names.push_back(f.storedName);
+    return names;
+}
+
 sample::FileEntry Entry(const std::string &domain, const std::string &path, const std::string &contents,
                         uint32_t modified = 1600000000, uint16_t mode = 0100644)
 {
@@ -93,11 +101,11 @@ TEST_F(ManifestDbTest, RecordsMapAndListsMatchTheBinaryManifestRules)
     EXPECT_TRUE(manifest.databaseFiles(zvib::CalendarDb).empty());
 
     // Newer databases are found by path, the notes store also by its domain.
-    EXPECT_EQ(zvib::StoredNamesForPath(manifest, zvib::kNoteStorePath, zvib::kNoteStoreDomain),
+    EXPECT_EQ(StoredNames(zvib::StoredFilesForPath(manifest, zvib::kNoteStorePath, zvib::kNoteStoreDomain)),
               std::vector<std::string>{zvib::StoredName(zvib::kNoteStoreDomain, "NoteStore.sqlite")});
-    EXPECT_TRUE(zvib::StoredNamesForPath(manifest, zvib::kNoteStorePath, "HomeDomain").empty());
+    EXPECT_TRUE(StoredNames(zvib::StoredFilesForPath(manifest, zvib::kNoteStorePath, "HomeDomain")).empty());
     // A directory record is never offered as a database.
-    EXPECT_TRUE(zvib::StoredNamesForPath(manifest, "Library").empty());
+    EXPECT_TRUE(StoredNames(zvib::StoredFilesForPath(manifest, "Library")).empty());
 }
 
 TEST_F(ManifestDbTest, StoredFilesAreFoundInTheirTwoCharacterFolders)
@@ -343,15 +351,15 @@ TEST(ManifestDbRealData, Ios14ManifestFindsTheDeviceDatabases)
     EXPECT_TRUE(manifest.databaseFiles(zvib::CallHistoryDb).empty());
     EXPECT_TRUE(manifest.databaseFiles(zvib::SafariHistoryPlist).empty());
 
-    EXPECT_EQ(zvib::StoredNamesForPath(manifest, zvib::kCallHistoryStorePath),
+    EXPECT_EQ(StoredNames(zvib::StoredFilesForPath(manifest, zvib::kCallHistoryStorePath)),
               std::vector<std::string>{"5a4935c78a5255723f707230a451d79c540d2741"});
-    EXPECT_EQ(zvib::StoredNamesForPath(manifest, zvib::kNoteStorePath, zvib::kNoteStoreDomain),
+    EXPECT_EQ(StoredNames(zvib::StoredFilesForPath(manifest, zvib::kNoteStorePath, zvib::kNoteStoreDomain)),
               std::vector<std::string>{"4f98687d8ab0d6d1a371110e6b7300f6e465bef2"});
-    EXPECT_EQ(zvib::StoredNamesForPath(manifest, zvib::kSafariHistoryDbPath),
+    EXPECT_EQ(StoredNames(zvib::StoredFilesForPath(manifest, zvib::kSafariHistoryDbPath)),
               std::vector<std::string>{"1a0e7afc19d307da602ccdcece51af33afe92c53"});
-    EXPECT_EQ(zvib::StoredNamesForPath(manifest, zvib::kCloudRecordingsPath),
+    EXPECT_EQ(StoredNames(zvib::StoredFilesForPath(manifest, zvib::kCloudRecordingsPath)),
               std::vector<std::string>{"d772584b01fa324f5e88f2775869130f56a46e02"});
-    EXPECT_EQ(zvib::ReminderStoreStoredNames(manifest).size(), 3u);
+    EXPECT_EQ(zvib::ReminderStoreFiles(manifest).size(), 3u);
 
     // Sizes, times and the data form come from the archived descriptions.
     const auto *sms = manifest.FindRecord("Library/SMS/sms.db");

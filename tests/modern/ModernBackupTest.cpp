@@ -5,6 +5,7 @@
 #include "Mbdb.h"
 #include "ZV_IB.h"
 #include "modern/DeviceDatabase.h"
+#include "modern/MessageDatabase.h"
 #include "modern/ModernDatabases.h"
 
 #include "BackupBuilder.h"

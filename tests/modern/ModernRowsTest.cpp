@@ -4,6 +4,7 @@
 #include "Locator.h"
 #include "Mbdb.h"
 #include "modern/DeviceDatabase.h"
+#include "modern/MessageDatabase.h"
 #include "modern/ModernDatabases.h"
 
 #include "BackupBuilder.h"
@@ -183,8 +184,6 @@ TEST(SchemaProbe, TablesAndColumnsAreLookedUpWithoutRunningNames)
     EXPECT_EQ(zvib::TableColumns(db.get(), "Files"), (std::vector<std::string>{"fileID", "Domain"}));
     EXPECT_TRUE(zvib::HasColumn(db.get(), "Files", "domain"));
     EXPECT_FALSE(zvib::HasColumn(db.get(), "Files", "flags"));
-    EXPECT_EQ(zvib::FirstColumnOf(db.get(), "Files", {"flags", "domain", "fileID"}), "domain");
-    EXPECT_EQ(zvib::FirstColumnOf(db.get(), "Files", {"flags"}), "");
 
     // A name is a value to look up, never SQL to run.
     const std::string hostile = "Files); DROP TABLE Files; --";
@@ -491,9 +490,6 @@ TEST(PhotoAssets, CurrentTableAndTheOlderOneFirst)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].directory, "DCIM/100APPLE");
     EXPECT_EQ(rows[0].fileName, "IMG_0001.HEIC");
-    EXPECT_EQ(zvib::PhotoAssetStatement(current.get()),
-              "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZASSET"
-              " where ZFILENAME is not null and ZDIRECTORY is not null");
 
     MemoryDb older([](sqlite3 *h) {
         sample::CreatePhotosTables(h);
@@ -503,7 +499,7 @@ TEST(PhotoAssets, CurrentTableAndTheOlderOneFirst)
     EXPECT_EQ(zvib::ReadPhotoAssets(older.get()).size(), 1u);
 
     MemoryDb none([](sqlite3 *h) { sample::Exec(h, "CREATE TABLE t (x);"); });
-    EXPECT_EQ(zvib::PhotoAssetStatement(none.get()), "");
+    EXPECT_EQ(zvib::PhotoAssetTable(none.get()), "");
     EXPECT_TRUE(zvib::ReadPhotoAssets(none.get()).empty());
 }
 

@@ -154,10 +154,43 @@ struct AttachmentRow {
     std::string uti;
     std::string bytes;     // stored file; empty: not in the backup
     int messageIndex = 0;  // 1-based message ROWID it belongs to
+    std::string transferName = std::string();  // "" takes the stored file's name
 };
 
+// A group conversation with a name of its own: members by their handle
+// (1-based chat order of the one-to-one chats), "" for the owner.
+struct GroupRow {
+    std::string name;
+    std::vector<int> members;
+    struct Msg {
+        int member;  // 0: the owner
+        std::string text;
+        int64_t date;
+    };
+    std::vector<Msg> messages;
+};
+
+void WriteGroup(sqlite3 *db, int64_t chatId, const GroupRow &group, uint32_t sequence) {
+    Exec(db, "INSERT INTO chat (ROWID, guid, style, state, account_id, chat_identifier, service_name, display_name)"
+             " VALUES (" + std::to_string(chatId) + ", 'iMessage;+;chat" + std::to_string(chatId) +
+             "', 43, 3, 'p:0', 'chat" + std::to_string(chatId) + "', 'iMessage', " + Quote(group.name) + ")");
+    for (int member : group.members)
+        Exec(db, "INSERT INTO chat_handle_join (chat_id, handle_id) VALUES (" + std::to_string(chatId) + ", " +
+                     std::to_string(member) + ")");
+    Rows message(db,
+                 "INSERT INTO message (guid, text, handle_id, country, service, account, date, is_delivered,"
+                 " is_finished, is_from_me, is_read, is_sent) VALUES (?,?,?,'us','iMessage','p:0',?,1,1,?,1,?)");
+    Rows chatMessage(db, "INSERT INTO chat_message_join (chat_id, message_id) VALUES (?, last_insert_rowid())");
+    for (const GroupRow::Msg &m : group.messages) {
+        message.Add({V(Guid(sequence++)), V(m.text), V(static_cast<int64_t>(m.member)), V(m.date),
+                     V(m.member ? 0 : 1), V(m.member ? 0 : 1)});
+        chatMessage.Add({V(chatId)});
+    }
+}
+
 void WriteSms(sqlite3 *db, const std::vector<ChatRow> &chats, const std::vector<AttachmentRow> &attachments,
-              size_t firstChat = 0, size_t endChat = SIZE_MAX, bool schema = true) {
+              size_t firstChat = 0, size_t endChat = SIZE_MAX, bool schema = true,
+              const std::vector<GroupRow> &groups = {}) {
     if (schema)
         CreateSmsTables(db);
     Exec(db, "BEGIN");
@@ -190,6 +223,10 @@ void WriteSms(sqlite3 *db, const std::vector<ChatRow> &chats, const std::vector<
             chatMessage.Add({V(id)});
         }
     }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        WriteGroup(db, static_cast<int64_t>(chats.size() + 1 + g), groups[g], sequence);
+        sequence += static_cast<uint32_t>(groups[g].messages.size());
+    }
     if (schema) {
         Rows attachment(db,
                         "INSERT INTO attachment (guid, created_date, start_date, filename, uti, mime_type,"
@@ -200,7 +237,8 @@ void WriteSms(sqlite3 *db, const std::vector<ChatRow> &chats, const std::vector<
             const size_t slash = a.filename.rfind('/');
             attachment.Add({V(Guid(900000 + n++)), V(kMarch2015), V(kMarch2015), V(a.filename),
                             a.uti.empty() ? kNull : V(a.uti), a.mime.empty() ? kNull : V(a.mime),
-                            V(a.filename.substr(slash + 1)), V(static_cast<int64_t>(a.bytes.size()))});
+                            V(a.transferName.empty() ? a.filename.substr(slash + 1) : a.transferName),
+                            V(static_cast<int64_t>(a.bytes.size()))});
             link.Add({V(a.messageIndex)});
         }
     }
@@ -326,16 +364,34 @@ void AddDemoContent(BackupBuilder &builder) {
     std::vector<ChatRow> recent = {
         {"+14155550132", "iMessage", {{"Found a great bakery, sending pics", kMarch2015 - 3600, false}}},
     };
+    // A named group with a member who also writes alone, the owner's own
+    // message, and a picture sent without words.
+    std::vector<GroupRow> groups = {
+        {"Saturday market",
+         {1, 4},
+         {{1, "Who's coming on Saturday?", kMarch2015 - 4 * kDay + 3600 * 9},
+          {0, "Count me in", kMarch2015 - 4 * kDay + 3600 * 9 + 60},
+          {4, "Me too, I'll bring the bags", kMarch2015 - 4 * kDay + 3600 * 9 + 120},
+          {1, "\xEF\xBF\xBC", kMarch2015 - 4 * kDay + 3600 * 9 + 180}}},
+    };
+    int64_t oneToOne = 0;
+    for (const ChatRow &c : chats)
+        oneToOne += static_cast<int64_t>(c.messages.size());
+    const int pictureOnly = static_cast<int>(oneToOne + 4);
+    // Two pictures sent under one name are listed as "formwork.jpg" and
+    // "formwork (2).jpg".
     std::vector<AttachmentRow> attachments = {
-        {"~/Library/SMS/Attachments/4c/12/" + Guid(1) + "/IMG_0412.JPG", "image/jpeg", "public.jpeg", MakeJpeg(320, 240, 41), 11},
-        {"~/Library/SMS/Attachments/4c/12/" + Guid(2) + "/IMG_0413.JPG", "image/jpeg", "public.jpeg", MakeJpeg(320, 240, 42), 11},
+        {"~/Library/SMS/Attachments/4c/12/" + Guid(1) + "/IMG_0412.JPG", "image/jpeg", "public.jpeg", MakeJpeg(320, 240, 41), 11, "formwork.jpg"},
+        {"~/Library/SMS/Attachments/4c/12/" + Guid(2) + "/IMG_0413.JPG", "image/jpeg", "public.jpeg", MakeJpeg(320, 240, 42), 11, "formwork.jpg"},
         {"~/Library/SMS/Attachments/0a/03/" + Guid(3) + "/IMG_0520.PNG", "image/png", "public.png", MakePng(200, 150, 43), 3},
         {"~/Library/SMS/Attachments/7e/09/" + Guid(4) + "/IMG_0611.MOV", "video/quicktime", "com.apple.quicktime-movie", std::string(2048, '\x11'), 5},
         {"~/Library/SMS/Attachments/31/01/" + Guid(5) + "/Boarding pass.pkpass", "", "com.apple.pkpass", "", 14},
+        {"~/Library/SMS/Attachments/5d/02/" + Guid(6) + "/IMG_0710.JPG", "image/jpeg", "public.jpeg", MakeJpeg(240, 320, 44), pictureOnly, "market.jpg"},
     };
     AddAttachmentFiles(builder, attachments);
     AddWalDatabase(
-        builder, kSmsDb.domain, kSmsDb.path, [&](sqlite3 *db) { WriteSms(db, chats, attachments); },
+        builder, kSmsDb.domain, kSmsDb.path,
+        [&](sqlite3 *db) { WriteSms(db, chats, attachments, 0, SIZE_MAX, true, groups); },
         [&](sqlite3 *db) {
             Exec(db, "BEGIN");
             Rows message(db,

@@ -120,14 +120,25 @@ std::vector<int64_t> InsertModernMessages(sqlite3 *db, const std::vector<ModernM
     std::vector<int64_t> ids;
     static int guidCounter = 0;
     for (const ModernMessage &m : messages) {
-        int64_t handle = QueryInt(db, "SELECT ROWID FROM handle WHERE id = ?1 AND service = ?2", {m.handle, m.service});
-        if (handle < 0)
-            handle = Run(db, "INSERT INTO handle (id, country, service, uncanonicalized_id) VALUES (?1, 'us', ?2, ?1)",
-                         {m.handle, m.service});
-        if (QueryInt(db, "SELECT ROWID FROM chat WHERE ROWID = ?1", {int64_t(m.chatId)}) < 0)
-            Run(db, "INSERT INTO chat (ROWID, guid, style, state, chat_identifier, service_name) VALUES (?1, ?2, 45, 3, ?3, ?4)",
-                {int64_t(m.chatId), m.service + ";-;" + m.handle, m.handle, m.service});
-        Run(db, "INSERT OR IGNORE INTO chat_handle_join (chat_id, handle_id) VALUES (?1, ?2)", {int64_t(m.chatId), handle});
+        int64_t handle = 0;
+        if (!m.handle.empty()) {
+            handle = QueryInt(db, "SELECT ROWID FROM handle WHERE id = ?1 AND service = ?2", {m.handle, m.service});
+            if (handle < 0)
+                handle = Run(db,
+                             "INSERT INTO handle (id, country, service, uncanonicalized_id) VALUES (?1, 'us', ?2, ?1)",
+                             {m.handle, m.service});
+        }
+        if (QueryInt(db, "SELECT ROWID FROM chat WHERE ROWID = ?1", {int64_t(m.chatId)}) < 0) {
+            const std::string identifier = m.group ? "chat" + std::to_string(m.chatId) : m.handle;
+            Run(db,
+                "INSERT INTO chat (ROWID, guid, style, state, chat_identifier, service_name, display_name)"
+                " VALUES (?1, ?2, ?3, 3, ?4, ?5, ?6)",
+                {int64_t(m.chatId), m.service + (m.group ? ";+;" : ";-;") + identifier, int64_t(m.group ? 43 : 45),
+                 identifier, m.service, TextOrNull(m.groupName)});
+        }
+        if (handle > 0)
+            Run(db, "INSERT OR IGNORE INTO chat_handle_join (chat_id, handle_id) VALUES (?1, ?2)",
+                {int64_t(m.chatId), handle});
 
         char guid[64];
         std::snprintf(guid, sizeof guid, "5A1B2C3D-0000-4000-8000-%012d", ++guidCounter);
@@ -144,7 +155,8 @@ std::vector<int64_t> InsertModernMessages(sqlite3 *db, const std::vector<ModernM
     return ids;
 }
 
-void InsertAttachment(sqlite3 *db, int64_t messageId, const std::string &filename, const std::string &mimeType)
+void InsertAttachment(sqlite3 *db, int64_t messageId, const std::string &filename, const std::string &mimeType,
+                      const std::string &transferName)
 {
     static int counter = 0;
     char guid[64];
@@ -153,8 +165,59 @@ void InsertAttachment(sqlite3 *db, int64_t messageId, const std::string &filenam
                            "INSERT INTO attachment (guid, filename, mime_type, transfer_state, transfer_name, total_bytes)"
                            " VALUES (?1, ?2, ?3, 5, ?4, 0)",
                            {std::string(guid), filename, TextOrNull(mimeType),
-                            filename.substr(filename.rfind('/') + 1)});
+                            transferName.empty() ? filename.substr(filename.rfind('/') + 1) : transferName});
     Run(db, "INSERT INTO message_attachment_join (message_id, attachment_id) VALUES (?1, ?2)", {messageId, id});
+    Run(db, "UPDATE message SET cache_has_attachments = 1 WHERE ROWID = ?1", {messageId});
+}
+
+void CreateIos5SmsTables(sqlite3 *db)
+{
+    Exec(db,
+         "CREATE TABLE _SqliteDatabaseProperties (key TEXT, value TEXT, UNIQUE(key));"
+         "CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, address TEXT, date INTEGER, text TEXT,"
+         " flags INTEGER, replace INTEGER, svc_center TEXT, group_id INTEGER, association_id INTEGER,"
+         " height INTEGER, UIFlags INTEGER, version INTEGER, subject TEXT, country TEXT, headers BLOB,"
+         " recipients BLOB, read INTEGER, madrid_attributedBody BLOB, madrid_handle TEXT, madrid_version INTEGER,"
+         " madrid_guid TEXT, madrid_type INTEGER, madrid_roomname TEXT, madrid_service TEXT, madrid_account TEXT,"
+         " madrid_account_guid TEXT, madrid_flags INTEGER, madrid_attachmentInfo BLOB, madrid_url TEXT,"
+         " madrid_error INTEGER, is_madrid INTEGER, madrid_date_read INTEGER, madrid_date_delivered INTEGER);"
+         "CREATE TABLE msg_group (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER, newest_message INTEGER,"
+         " unread_count INTEGER, hash INTEGER);"
+         "CREATE TABLE group_member (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, group_id INTEGER, address TEXT,"
+         " country TEXT);"
+         "CREATE TABLE msg_pieces (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, message_id INTEGER, data BLOB,"
+         " part_id INTEGER, preview_part INTEGER, content_type TEXT, height INTEGER, version INTEGER, flags INTEGER,"
+         " content_id TEXT, content_loc TEXT, headers BLOB);"
+         "CREATE TABLE madrid_attachment (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, attachment_guid TEXT,"
+         " created_date INTEGER, start_date INTEGER, filename TEXT, uti_type TEXT, mime_type TEXT,"
+         " transfer_state INTEGER, is_incoming INTEGER, message_id INTEGER);"
+         "CREATE INDEX message_group_index ON message(group_id, ROWID);"
+         "CREATE INDEX message_flags_index ON message(flags);"
+         "INSERT INTO _SqliteDatabaseProperties VALUES ('counter_in_all', '0'), ('_ClientVersion', '7');");
+}
+
+void InsertIos5Message(sqlite3 *db, const Ios5Message &m)
+{
+    if (QueryInt(db, "SELECT ROWID FROM msg_group WHERE ROWID = ?1", {int64_t(m.groupId)}) < 0) {
+        Run(db, "INSERT INTO msg_group (ROWID, type, newest_message, unread_count) VALUES (?1, ?2, 0, 0)",
+            {int64_t(m.groupId), int64_t(m.members.size() > 1 ? 1 : 0)});
+        for (const std::string &member : m.members.empty() ? std::vector<std::string>{m.address} : m.members)
+            Run(db, "INSERT INTO group_member (group_id, address, country) VALUES (?1, ?2, 'us')",
+                {int64_t(m.groupId), member});
+    }
+    if (m.iMessage) {
+        // Received 0x3001, sent 0x8005, as devices of that time wrote them.
+        Run(db,
+            "INSERT INTO message (address, date, text, flags, group_id, country, madrid_handle, madrid_service,"
+            " madrid_flags, is_madrid, read) VALUES (NULL, ?1, ?2, 0, ?3, 'us', ?4, 'Madrid', ?5, 1, 1)",
+            {m.unixSeconds - 978307200LL, m.text, int64_t(m.groupId), m.address,
+             int64_t(m.fromMe ? 0x8005 : 0x3001)});
+    } else {
+        Run(db,
+            "INSERT INTO message (address, date, text, flags, group_id, country, is_madrid, madrid_flags, read)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, 'us', 0, 0, 1)",
+            {m.address, m.unixSeconds, m.text, int64_t(m.fromMe ? 3 : 2), int64_t(m.groupId)});
+    }
 }
 
 // ---- call history -----------------------------------------------------------
@@ -182,9 +245,10 @@ void InsertCallRecord(sqlite3 *db, const CallRecord &call)
     Run(db,
         "INSERT INTO ZCALLRECORD (Z_ENT, Z_OPT, ZANSWERED, ZCALLTYPE, ZORIGINATED, ZREAD, ZHANDLE_TYPE, ZDATE,"
         " ZDURATION, ZADDRESS, ZISO_COUNTRY_CODE, ZLOCATION, ZNAME, ZSERVICE_PROVIDER, ZUNIQUE_ID)"
-        " VALUES (2, 1, ?1, 1, ?2, 1, 2, ?3, ?4, ?5, ?6, 'California', ?7, 'com.apple.Telephony', ?8)",
+        " VALUES (2, 1, ?1, ?9, ?2, 1, 2, ?3, ?4, ?5, ?6, 'California', ?7, ?10, ?8)",
         {int64_t(call.answered ? 1 : 0), int64_t(call.originated ? 1 : 0), call.appleSeconds, call.duration,
-         call.address, call.countryCode, TextOrNull(call.name), std::string(unique)});
+         call.address, call.countryCode, TextOrNull(call.name), std::string(unique), call.callType,
+         std::string(call.callType == 1 ? "com.apple.Telephony" : "com.apple.FaceTime")});
     Exec(db, "UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZCALLRECORD) WHERE Z_ENT = 2;");
 }
 

@@ -31,12 +31,18 @@ extern const char kReminderStoresFolder[];   // Library/Reminders/Container_v1/S
 
 struct ModernMessage {
     int chatId = 1;
-    std::string handle;           // phone number or address of the other side
+    // The other side in a one-to-one chat, the sender in a group; "" for the
+    // owner's own message in a group (no handle, as devices store it).
+    std::string handle;
     std::string text;
     bool textOnlyInBody = false;  // text column NULL, text only in attributedBody
     int64_t appleSeconds = 0;     // stored as nanoseconds since 2001
     bool fromMe = false;
     std::string service = "iMessage";
+    // A chat first made by a message with `group` set is a group chat
+    // (style 43) with this display name ("" leaves it NULL).
+    bool group = false;
+    std::string groupName;
 };
 
 // Adds chats, handles, their joins and the messages; returns the message
@@ -44,7 +50,24 @@ struct ModernMessage {
 std::vector<int64_t> InsertModernMessages(sqlite3 *db, const std::vector<ModernMessage> &messages);
 
 // An attachment of a message; `filename` as devices store it ("~/Library/...").
-void InsertAttachment(sqlite3 *db, int64_t messageId, const std::string &filename, const std::string &mimeType);
+// `transferName` is the name it was sent under ("" takes the file's name).
+void InsertAttachment(sqlite3 *db, int64_t messageId, const std::string &filename, const std::string &mimeType,
+                      const std::string &transferName = std::string());
+
+// ---- messages of iOS 5 (sms.db with msg_group, group_member, madrid_*) -----
+
+void CreateIos5SmsTables(sqlite3 *db);
+
+struct Ios5Message {
+    int groupId = 1;
+    std::string address;        // the other side (the sender in a group)
+    std::string text;
+    int64_t unixSeconds = 0;    // text messages count from 1970, iMessages from 2001
+    bool fromMe = false;
+    bool iMessage = false;      // a madrid row: handle, flags and date in its own fields
+    std::vector<std::string> members;  // the group's members, when it is new
+};
+void InsertIos5Message(sqlite3 *db, const Ios5Message &message);
 
 // ---- call history (CallHistory.storedata) ----------------------------------
 
@@ -58,6 +81,7 @@ struct CallRecord {
     bool answered = true;
     std::string countryCode = "us";
     std::string name;  // "" leaves ZNAME NULL
+    int64_t callType = 1;  // 1 phone, 8 FaceTime video, 16 FaceTime audio
 };
 void InsertCallRecord(sqlite3 *db, const CallRecord &call);
 

@@ -1,0 +1,295 @@
+// Messages databases of both shapes. Table and column names in the SQL below
+// are fixed texts of this file, chosen after checking the schema.
+#include "MessageDatabase.h"
+
+#include "AppleTime.h"
+#include "DeviceDatabase.h"
+#include "TypedStream.h"
+
+#include <algorithm>
+#include <map>
+
+namespace zvib {
+
+namespace {
+
+SqliteStatement Prepare(sqlite3 *db, const std::string &sql)
+{
+    sqlite3_stmt *raw = nullptr;
+    if (!db || sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return nullptr;
+    }
+    return SqliteStatement(raw);
+}
+
+// `prefix` + `column` when the columns hold it, else the SQL literal `fallback`.
+std::string ColumnOr(const std::vector<std::string> &columns, const char *prefix, const char *column,
+                     const char *fallback)
+{
+    for (const std::string &c : columns) {
+        if (sqlite3_stricmp(c.c_str(), column) == 0)
+            return std::string(prefix) + column;
+    }
+    return fallback;
+}
+
+bool HasAny(sqlite3 *db, const char *table)
+{
+    SqliteStatement st = Prepare(db, std::string("select 1 from ") + table + " limit 1");
+    return st && sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+// The text of an archived body, or "".
+std::string BodyText(sqlite3_stmt *st, int column)
+{
+    if (ColumnIsNull(st, column))
+        return std::string();
+    const void *blob = sqlite3_column_blob(st, column);
+    const int bytes = sqlite3_column_bytes(st, column);
+    return AttributedBodyText(blob, bytes > 0 ? static_cast<size_t>(bytes) : 0).value_or(std::string());
+}
+
+void SortByDate(std::vector<MessageRow> &messages)
+{
+    std::stable_sort(messages.begin(), messages.end(), [](const MessageRow &a, const MessageRow &b) {
+        return a.appleSeconds != b.appleSeconds ? a.appleSeconds < b.appleSeconds : a.messageId < b.messageId;
+    });
+}
+
+// ---- chat, handle and message tables (iOS 6 on) ----------------------------
+
+void ReadChats(sqlite3 *db, Conversations &out)
+{
+    const std::vector<std::string> cols = TableColumns(db, "chat");
+    if (cols.empty())
+        return;
+    const bool members = HasTable(db, "chat_handle_join");
+    const std::string sql =
+        "select c.ROWID, " + ColumnOr(cols, "c.", "display_name", "null") + ", " +
+        ColumnOr(cols, "c.", "style", "null") + ", " +
+        (members ? "(select h.id from chat_handle_join j join handle h on h.ROWID = j.handle_id"
+                   " where j.chat_id = c.ROWID order by j.handle_id limit 1),"
+                   " (select count(*) from chat_handle_join j where j.chat_id = c.ROWID)"
+                 : "null, 0") +
+        " from chat c order by c.ROWID";
+    SqliteStatement st = Prepare(db, sql);
+    if (!st)
+        return;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        ChatRow chat;
+        chat.id = sqlite3_column_int(st.get(), 0);
+        chat.displayName = ColumnText(st.get(), 1);
+        chat.firstMember = ColumnText(st.get(), 3);
+        // Style 43 marks a group; a chat of an older shape shows it by its members.
+        chat.group = ColumnIsNull(st.get(), 2) ? sqlite3_column_int(st.get(), 4) > 1
+                                               : sqlite3_column_int(st.get(), 2) == 43;
+        out.chats.push_back(std::move(chat));
+    }
+}
+
+bool ReadHandleMessages(sqlite3 *db, Conversations &out)
+{
+    const std::vector<std::string> cols = TableColumns(db, "message");
+    const bool byJoin = HasTable(db, "chat_message_join") && HasAny(db, "chat_message_join");
+    if (!byJoin && !HasTable(db, "chat_handle_join"))
+        return false;
+    // The archived body is only fetched where the text column is empty.
+    const std::string body = ColumnOr(cols, "", "attributedBody", "") != ""
+                                 ? "case when m.text is null then m.attributedBody end"
+                                 : "null";
+    const std::string columns = "m.ROWID, coalesce(h.country, " + ColumnOr(cols, "m.", "country", "null") +
+                                "), coalesce(h.service, " + ColumnOr(cols, "m.", "service", "null") +
+                                "), h.id, m.text, m.date, m.is_from_me, " + body;
+    const std::string sql =
+        byJoin ? "select j.chat_id, " + columns +
+                     " from chat_message_join j join message m on m.ROWID = j.message_id"
+                     " left join handle h on h.ROWID = m.handle_id order by m.date, m.ROWID, j.chat_id"
+               : "select distinct j.chat_id, " + columns +
+                     " from message m join handle h on h.ROWID = m.handle_id"
+                     " join chat_handle_join j on j.handle_id = h.ROWID order by m.date, m.ROWID, j.chat_id";
+    SqliteStatement st = Prepare(db, sql);
+    if (!st)
+        return false;
+    int step;
+    while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
+        MessageRow row;
+        row.chatId = sqlite3_column_int(st.get(), 0);
+        row.messageId = sqlite3_column_int64(st.get(), 1);
+        row.country = ColumnText(st.get(), 2);
+        row.service = ColumnText(st.get(), 3);
+        row.handle = ColumnText(st.get(), 4);
+        row.text = ColumnIsNull(st.get(), 5) ? BodyText(st.get(), 8) : ColumnText(st.get(), 5);
+        row.appleSeconds = AppleSecondsFromTimestamp(sqlite3_column_int64(st.get(), 6));
+        row.isFromMe = sqlite3_column_int(st.get(), 7);
+        if (!row.isFromMe)
+            row.sender = row.handle;
+        out.messages.push_back(std::move(row));
+    }
+    return step == SQLITE_DONE;
+}
+
+// ---- msg_group, group_member and message tables (iOS 5) --------------------
+
+constexpr int64_t kMadridFromMe = 0x8000;
+
+bool ReadGroupMessages(sqlite3 *db, Conversations &out)
+{
+    SqliteStatement groups = Prepare(db,
+                                     "select g.ROWID, (select m.address from group_member m where m.group_id = g.ROWID"
+                                     " order by m.ROWID limit 1),"
+                                     " (select count(*) from group_member m where m.group_id = g.ROWID)"
+                                     " from msg_group g order by g.ROWID");
+    if (!groups)
+        return false;
+    while (sqlite3_step(groups.get()) == SQLITE_ROW) {
+        ChatRow chat;
+        chat.id = sqlite3_column_int(groups.get(), 0);
+        chat.firstMember = ColumnText(groups.get(), 1);
+        chat.group = sqlite3_column_int(groups.get(), 2) > 1;
+        out.chats.push_back(std::move(chat));
+    }
+
+    const std::vector<std::string> cols = TableColumns(db, "message");
+    const std::string madrid = ColumnOr(cols, "", "is_madrid", "0");
+    const std::string sql = "select ROWID, group_id, country, " + madrid + ", address, " +
+                            ColumnOr(cols, "", "madrid_handle", "null") + ", text, date, flags, " +
+                            ColumnOr(cols, "", "madrid_flags", "0") + ", " +
+                            (ColumnOr(cols, "", "madrid_attributedBody", "") != ""
+                                 ? "case when text is null then madrid_attributedBody end"
+                                 : "null") +
+                            ", " + ColumnOr(cols, "", "madrid_roomname", "null") + " from message";
+    SqliteStatement st = Prepare(db, sql);
+    if (!st)
+        return false;
+    std::map<int32_t, bool> rooms;  // groups whose messages name a chat room
+    int step;
+    while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
+        MessageRow row;
+        row.messageId = sqlite3_column_int64(st.get(), 0);
+        row.chatId = sqlite3_column_int(st.get(), 1);
+        row.country = ColumnText(st.get(), 2);
+        const bool iMessage = sqlite3_column_int64(st.get(), 3) != 0;
+        row.service = iMessage ? "iMessage" : "SMS";
+        row.handle = ColumnText(st.get(), iMessage ? 5 : 4);
+        if (row.handle.empty())
+            row.handle = ColumnText(st.get(), iMessage ? 4 : 5);
+        row.text = ColumnIsNull(st.get(), 6) ? BodyText(st.get(), 10) : ColumnText(st.get(), 6);
+        // Text messages count from 1970, iMessages from 2001.
+        const int64_t date = sqlite3_column_int64(st.get(), 7);
+        row.appleSeconds = iMessage ? AppleSecondsFromTimestamp(date) : date - kAppleEpochOffset;
+        row.isFromMe = iMessage ? (sqlite3_column_int64(st.get(), 9) & kMadridFromMe) != 0
+                                : (sqlite3_column_int64(st.get(), 8) & 1) != 0;
+        if (!row.isFromMe)
+            row.sender = row.handle;
+        if (!ColumnIsNull(st.get(), 11) && !ColumnText(st.get(), 11).empty())
+            rooms[row.chatId] = true;
+        out.messages.push_back(std::move(row));
+    }
+    for (ChatRow &chat : out.chats)
+        chat.group = chat.group || rooms.count(chat.id);
+    SortByDate(out.messages);
+    return step == SQLITE_DONE;
+}
+
+}  // namespace
+
+Conversations ReadConversations(sqlite3 *db)
+{
+    Conversations out;
+    if (!HasTable(db, "message"))
+        return out;
+    if (HasTable(db, "handle")) {
+        ReadChats(db, out);
+        out.ok = ReadHandleMessages(db, out);
+    } else if (HasTable(db, "msg_group") && HasTable(db, "group_member")) {
+        out.ok = ReadGroupMessages(db, out);
+    }
+    if (!out.ok)
+        out = Conversations();
+    return out;
+}
+
+std::vector<MessageRow> ReadMessageRows(sqlite3 *db)
+{
+    return ReadConversations(db).messages;
+}
+
+// ---- attachments -------------------------------------------------------------
+
+namespace {
+
+// The path below the device's home: "~/Library/SMS/..." and
+// "/var/mobile/Library/SMS/..." both give "Library/SMS/...".
+std::string HomeRelative(const std::string &stored)
+{
+    static const std::string home = "~/";
+    static const std::string mobile = "/var/mobile/";
+    if (stored.compare(0, home.size(), home) == 0)
+        return stored.substr(home.size());
+    if (stored.compare(0, mobile.size(), mobile) == 0)
+        return stored.substr(mobile.size());
+    size_t start = 0;
+    while (start < stored.size() && stored[start] == '/')
+        ++start;
+    return stored.substr(start);
+}
+
+}  // namespace
+
+std::vector<AttachmentRow> ReadAttachmentRows(sqlite3 *db)
+{
+    std::vector<AttachmentRow> rows;
+    const std::vector<std::string> cols = TableColumns(db, "attachment");
+    if (cols.empty() || ColumnOr(cols, "", "filename", "") == "")
+        return rows;
+    const bool byMessage = HasColumn(db, "message_attachment_join", "attachment_id");
+    const bool byChat = byMessage && HasColumn(db, "chat_message_join", "message_id");
+    const std::string message =
+        byMessage ? "(select min(j.message_id) from message_attachment_join j where j.attachment_id = a.ROWID)"
+                  : "null";
+    const std::string chat = byChat ? "(select min(c.chat_id) from message_attachment_join j join chat_message_join c"
+                                      " on c.message_id = j.message_id where j.attachment_id = a.ROWID)"
+                                    : "null";
+    const std::string sql = "select a.filename, " + ColumnOr(cols, "a.", "mime_type", "null") + ", " +
+                            ColumnOr(cols, "a.", "transfer_name", "null") + ", " + message + ", " + chat +
+                            " from attachment a order by a.ROWID";
+    SqliteStatement st = Prepare(db, sql);
+    if (!st)
+        return rows;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        AttachmentRow row;
+        row.devicePath = HomeRelative(ColumnText(st.get(), 0));
+        const size_t slash = row.devicePath.rfind('/');
+        const std::string base = slash == std::string::npos ? row.devicePath : row.devicePath.substr(slash + 1);
+        if (base.empty())
+            continue;
+        row.mimeType = ColumnText(st.get(), 1);
+        row.name = ColumnText(st.get(), 2);
+        // A name is only a name: a sender's "../x" must not lead anywhere.
+        if (row.name.empty() || row.name.find('/') != std::string::npos || row.name == "." || row.name == "..")
+            row.name = base;
+        row.messageId = sqlite3_column_int64(st.get(), 3);
+        row.chatId = sqlite3_column_int(st.get(), 4);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string UniqueNames::Claim(const std::string &name)
+{
+    if (used_.insert(name).second)
+        return name;
+    // A leading dot starts a hidden name, not an extension.
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    for (int n = 2;; ++n) {
+        std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+        if (used_.insert(candidate).second)
+            return candidate;
+    }
+}
+
+}  // namespace zvib

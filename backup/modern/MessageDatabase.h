@@ -1,0 +1,73 @@
+// The conversations, messages and attachments of a messages database, in
+// both shapes the backups this library reads hold: the chat/handle tables
+// (iOS 6 on) and the older msg_group/group_member tables (iOS 5).
+#ifndef ZV_MODERN_MESSAGEDATABASE_H
+#define ZV_MODERN_MESSAGEDATABASE_H
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zvib {
+
+struct ChatRow {
+    int32_t id = 0;
+    std::string displayName;  // the name given to a group, "" when none
+    std::string firstMember;  // the first member's address, "" when unknown
+    bool group = false;       // more than one other person takes part
+};
+
+struct MessageRow {
+    int64_t messageId = 0;
+    int32_t chatId = 0;
+    std::string country;
+    std::string service;
+    std::string handle;        // the other side's address as stored, "" when none
+    std::string sender;        // the sender's address; "" for the owner's own messages
+    std::string text;          // "" when no column gave text
+    int64_t appleSeconds = 0;  // seconds since 2001
+    int32_t isFromMe = 0;
+};
+
+struct Conversations {
+    bool ok = false;  // the database has one of the two shapes
+    std::vector<ChatRow> chats;        // by id
+    std::vector<MessageRow> messages;  // in date order, equal dates by row id
+};
+
+// Every conversation and message. Messages belong to conversations through
+// the chat-message join table where the database fills it, so the owner's
+// messages in a group stay and a member's group messages do not show again
+// in that member's own conversation; otherwise through the sender's handle.
+Conversations ReadConversations(sqlite3 *db);
+
+// The messages of ReadConversations alone.
+std::vector<MessageRow> ReadMessageRows(sqlite3 *db);
+
+struct AttachmentRow {
+    int64_t messageId = 0;  // 0 when no message names it
+    int32_t chatId = 0;     // 0 when the join tables do not say
+    std::string devicePath; // the stored file's path below the device's home
+    std::string mimeType;
+    std::string name;       // the name it was sent under
+};
+
+// Every attachment with a usable file name, by row id.
+std::vector<AttachmentRow> ReadAttachmentRows(sqlite3 *db);
+
+// Hands out file names so that none is given twice: a name met again gets
+// " (2)", " (3)", ... before its extension.
+class UniqueNames {
+public:
+    std::string Claim(const std::string &name);
+
+private:
+    std::set<std::string> used_;
+};
+
+}  // namespace zvib
+
+#endif

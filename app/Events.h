@@ -23,7 +23,8 @@ enum TaskEventId {
     TASK_KIND_LAST = 10,
     TASK_THUMBNAILS_READY = 12,  // payload: TaskRecord; GetString(): "first:last"
     TASK_THUMBNAILS_DONE = 13,   // plain wxThreadEvent
-    TASK_EXPORT_DONE = 14        // plain wxThreadEvent
+    TASK_EXPORT_DONE = 14,       // plain wxThreadEvent
+    TASK_UNLOCK_DONE = 15        // plain wxThreadEvent; GetInt(): UnlockBackup's answer
 };
 
 // A thread event with a heap payload. The payload belongs to whichever

@@ -56,6 +56,7 @@ public:
     wxString backupDate;
     wxString serialNumber;
     int32_t encrypted = 0;
+    bool unlocked = false;                  // an encrypted backup opened with its password
     BackupEntry *entry = nullptr;           // not owned: the library's list stays alive
     ItemList *kindItems[kKindCount];        // indexed by RecoveryKind; null until its event arrives
     wxWindow *kindGrids[kKindCount];        // indexed by GridSlot; windows belong to their parents

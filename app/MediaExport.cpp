@@ -3,6 +3,7 @@
 // disk speed.
 #include "MediaExport.h"
 
+#include "StoredSource.h"
 #include "Tasks.h"
 #include "ZVTool.h"
 
@@ -91,7 +92,8 @@ void CopyItem(const ExportRequest &r, const wxString &name, const wxString &sour
     const wxString file = LastPathComponent(name);
     if (file.empty() || file == "." || file == "..")
         return;
-    CopyBackupFile(Utf8(r.folder + "/" + file), Utf8(source));
+    // An encrypted backup's file is read as plaintext through the library.
+    CopyBackupFile(Utf8(r.folder + "/" + file), OpenStoredSource(r.entry, Utf8(source)));
 }
 
 }  // namespace
@@ -107,6 +109,18 @@ int CopyBackupFile(const std::string &target, const std::string &source)
     ZVFile in{ZVOpenFile(source.c_str(), "rb")};
     if (!in)
         return -1;
+    return CopyBackupFile(target, ::dup(fileno(in.get())));
+}
+
+int CopyBackupFile(const std::string &target, int source)
+{
+    if (source < 0)
+        return -1;
+    ZVFile in{::fdopen(source, "rb")};
+    if (!in) {
+        ::close(source);
+        return -1;
+    }
     ZVFile out{ZVOpenFile(target.c_str(), "wb")};
     if (!out)
         return -1;

@@ -19,6 +19,9 @@ void ExportPictureFiles(const ExportRequest &request);
 // no truncated file is left that looks like a complete copy.
 int CopyBackupFile(const std::string &target, const std::string &source);
 
+// The same from a descriptor open for reading, which this closes.
+int CopyBackupFile(const std::string &target, int source);
+
 // The part of a name after its last '/' or '\'.
 wxString LastPathComponent(const wxString &name);
 

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -285,7 +286,7 @@ void RunThumbnailTask(void *context)
     std::atomic<int> next{0};
     auto decode = [&] {
         for (int i = next++; i < n; i = next++) {
-            wxImage image = MakeThumbnailImage(static_cast<Photo *>((*task->items)[size_t(i)])->path);
+            wxImage image = MakeThumbnailImage(task->device ? task->device->entry : nullptr, static_cast<Photo *>((*task->items)[size_t(i)])->path);
             std::lock_guard<std::mutex> hold(lock);
             decoded[size_t(i)] = image;
             image = wxImage();
@@ -308,7 +309,7 @@ void RunThumbnailTask(void *context)
     std::vector<wxImage> images;
     for (int i = 0; i < n; ++i) {
         if (pool.empty()) {
-            images.push_back(MakeThumbnailImage(static_cast<Photo *>((*task->items)[size_t(i)])->path));
+            images.push_back(MakeThumbnailImage(task->device ? task->device->entry : nullptr, static_cast<Photo *>((*task->items)[size_t(i)])->path));
         } else {
             std::unique_lock<std::mutex> hold(lock);
             changed.wait(hold, [&] { return ready[size_t(i)] != 0; });
@@ -350,6 +351,46 @@ bool StartThumbnailTask(TaskRecord *record, unsigned stackSize)
         return true;
     QueuePlain(record->sink, TASK_THUMBNAILS_DONE);
     delete record;
+    return false;
+}
+
+UnlockRequest::~UnlockRequest()
+{
+    if (!password.empty())
+        explicit_bzero(&password[0], password.size());
+}
+
+namespace {
+
+void QueueUnlockResult(wxEvtHandler *sink, int32_t result)
+{
+    if (!sink)
+        return;
+    auto *event = new wxThreadEvent(wxEVT_THREAD, TASK_UNLOCK_DONE);
+    event->SetInt(result);
+    wxQueueEvent(sink, event);
+}
+
+}  // namespace
+
+void RunUnlockTask(void *context)
+{
+    std::unique_ptr<UnlockRequest> request(static_cast<UnlockRequest *>(context));
+    DataRecoveryService *service = GetRecoveryService();
+    int32_t result = -1;
+    // The password derivation takes seconds by design: that is why this runs
+    // on its own thread while the window shows it is busy.
+    if (service && service->UnlockBackup && request->device && request->device->entry)
+        result = service->UnlockBackup(request->device->entry, request->password.c_str());
+    QueueUnlockResult(request->sink, result);
+}
+
+bool StartUnlockTask(UnlockRequest *request, unsigned stackSize)
+{
+    if (StartTask(RunUnlockTask, request, stackSize))
+        return true;
+    QueueUnlockResult(request->sink, -1);
+    delete request;
     return false;
 }
 

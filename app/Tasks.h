@@ -12,6 +12,7 @@
 #include <wx/thread.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class wxEvtHandler;
@@ -55,12 +56,25 @@ struct TaskRecord {
 // The record of an export task.
 struct ExportRequest {
     wxEvtHandler *sink = nullptr;  // receiver of TASK_EXPORT_DONE
+    BackupEntry *entry = nullptr;  // the backup the items come from (media are read through it)
     wxWindow *grid = nullptr;
     ItemList *items = nullptr;
     wxString folder;               // output folder chosen by the user
     int32_t kind = -1;             // the RecoveryKind to export
     wxString format;               // an exporter of the kind's row; empty: its first
     std::vector<int32_t> selected; // indices into items, in writing order
+};
+
+// The record of an unlock task. The password is wiped when the record goes.
+struct UnlockRequest {
+    UnlockRequest() = default;
+    ~UnlockRequest();
+    UnlockRequest(const UnlockRequest &) = delete;
+    UnlockRequest &operator=(const UnlockRequest &) = delete;
+
+    wxEvtHandler *sink = nullptr;  // receiver of TASK_UNLOCK_DONE
+    Device *device = nullptr;
+    std::string password;          // UTF-8
 };
 
 // The library's backups as Devices, in list order (window thread). The
@@ -71,6 +85,7 @@ std::vector<Device *> LoadBackupList();
 void RunScanTask(void *record);       // TaskRecord with device and sink
 void RunThumbnailTask(void *record);  // TaskRecord with device, sink, grid, items
 void RunExportTask(void *request);    // ExportRequest
+void RunUnlockTask(void *request);    // UnlockRequest: UnlockBackup off the window thread
 
 // Start a task on a new detached TaskThread. When no thread can be made, the
 // starter itself sends what the task would have ended with (the scan's eleven
@@ -78,6 +93,8 @@ void RunExportTask(void *request);    // ExportRequest
 // so a screen that counts running tasks never waits for ever; returns false.
 // `stackSize` 0 is the default.
 bool StartScanTask(TaskRecord *record, unsigned stackSize = 0);
+// TASK_UNLOCK_DONE carries 1, 0 (wrong password) or -1 (cannot be unlocked).
+bool StartUnlockTask(UnlockRequest *request, unsigned stackSize = 0);
 bool StartThumbnailTask(TaskRecord *record, unsigned stackSize = 0);
 bool StartExportTask(ExportRequest *request, unsigned stackSize = 0);
 

@@ -5,6 +5,7 @@
 
 #include "ImageOrientation.h"
 #include "SkinPicture.h"
+#include "StoredSource.h"
 #include "ZVTool.h"
 
 #include <libheif/heif.h>
@@ -19,14 +20,18 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-bool ReadWholeFile(const wxString &path, std::vector<unsigned char> &data)
+bool ReadWholeFile(int fd, std::vector<unsigned char> &data)
 {
-    ZVFile f{ZVOpenFile(path.utf8_str(), "rb")};
-    if (!f)
+    ZVFile f{fd >= 0 ? ::fdopen(fd, "rb") : nullptr};
+    if (!f) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     // One read of the known size: photos are megabytes, and growing a buffer
     // chunk by chunk costs more than decoding a scaled JPEG.
     struct stat st {};
@@ -202,9 +207,17 @@ ThumbSize FitThumbnail(int width, int height)
 
 wxImage MakeThumbnailImage(const wxString &path)
 {
+    return MakeThumbnailImage(nullptr, path);
+}
+
+wxImage MakeThumbnailImage(BackupEntry *entry, const wxString &path)
+{
     wxLogNull quiet;  // decoding errors are not shown
     std::vector<unsigned char> data;
-    if (path.empty() || !ReadWholeFile(path, data) || data.empty())
+    if (path.empty())
+        return wxImage();
+    const wxScopedCharBuffer utf8 = path.utf8_str();
+    if (!ReadWholeFile(OpenStoredSource(entry, std::string(utf8.data(), utf8.length())), data) || data.empty())
         return wxImage();
     if (IsJpeg(data)) {
         const int orientation = JpegOrientation(data.data(), data.size());

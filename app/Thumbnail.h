@@ -16,6 +16,8 @@ struct ThumbSize {
     int height;
 };
 
+struct BackupEntry;
+
 // The size that fills the 100 x 100 box in one direction and keeps the
 // picture's proportions (smaller pictures are enlarged). Never below 1 x 1.
 ThumbSize FitThumbnail(int width, int height);
@@ -23,6 +25,10 @@ ThumbSize FitThumbnail(int width, int height);
 // The picture at `path` scaled to FitThumbnail of its size, or an invalid
 // image when no decoder takes the file. Logs nothing. Safe on any thread.
 wxImage MakeThumbnailImage(const wxString &path);
+
+// The same for a stored file of `entry`, read through OpenStoredSource (so
+// an unlocked encrypted backup's pictures are decrypted in memory).
+wxImage MakeThumbnailImage(BackupEntry *entry, const wxString &path);
 
 // The theme's placeholder picture as a new bitmap (window thread only); an
 // invalid bitmap when the theme lacks it.

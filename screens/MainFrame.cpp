@@ -41,8 +41,10 @@ void MainFrame::ExitApplication()
 {
     // The item lists, grids and library list live until the process ends by
     // design; tearing them down here would only cost time.
+    // quick_exit skips the destructors but runs the library's handler that
+    // removes any decrypted copy still on disk (a scan may be mid-way).
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::quick_exit(0);
 }
 
 void MainFrame::Refresh(bool, const wxRect *)

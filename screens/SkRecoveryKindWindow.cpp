@@ -361,6 +361,7 @@ void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
     }
     auto request = std::make_unique<ExportRequest>();
     request->sink = GetEventHandler();
+    request->entry = device_ ? device_->entry : nullptr;
     request->kind = currentKind_;
     request->items = currentItems_;
     CollectCheckedIndices(request->selected);

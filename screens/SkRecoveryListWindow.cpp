@@ -2,6 +2,8 @@
 // hands the chosen backup to the recovery screen.
 #include "SkRecoveryListWindow.h"
 
+#include "PasswordDialog.h"
+
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
@@ -166,10 +168,15 @@ void SkRecoveryListWindow::OnStartScan(wxCommandEvent &)
     if (row < 0 || static_cast<size_t>(row) >= devices_.size())
         return;
     Device *device = devices_[row];
-    if (device->encrypted) {
-        wxMessageBox(_("This is a password protected backup file.Please decrypt it first in itunes before extracting data."),
-                     GetProductName(), wxOK | wxCENTRE);
-        return;
+    // An encrypted backup is scanned once its password has unlocked it;
+    // giving up leaves it refused as before.
+    if (device->encrypted && !device->unlocked) {
+        if (PasswordDialog::AskAndUnlock(wxGetTopLevelParent(this), device) != wxID_OK) {
+            wxMessageBox(_("This is a password protected backup file.Please decrypt it first in itunes before extracting data."),
+                         GetProductName(), wxOK | wxCENTRE);
+            return;
+        }
+        device->unlocked = true;
     }
     Hide();
     Notify(reinterpret_cast<intptr_t>(device));

@@ -1,0 +1,211 @@
+// The password dialog: masked entry, OK and Cancel, a status line that says
+// when the password was wrong, and a busy indicator while the library
+// derives the keys (seconds, by design) on a worker thread.
+#include "PasswordDialog.h"
+
+#include "Events.h"
+#include "ItemModel.h"
+#include "SkinPicture.h"
+#include "Tasks.h"
+
+#include <wx/activityindicator.h>
+#include <wx/button.h>
+#include <wx/dc.h>
+#include <wx/settings.h>
+#include <wx/textctrl.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(PasswordDialog, AboutDialogBase);
+
+namespace {
+constexpr int kMargin = 20;
+constexpr int kPromptTop = 48;
+constexpr int kEntryTop = 132;
+constexpr int kStatusTop = 172;
+}  // namespace
+
+int PasswordDialog::AskAndUnlock(wxWindow *parent, Device *device)
+{
+    auto *dialog = new PasswordDialog;
+    if (!dialog->Create(parent, device)) {
+        dialog->Destroy();
+        return wxID_CANCEL;
+    }
+    const int result = dialog->ShowModal();
+    dialog->Destroy();
+    return result;
+}
+
+bool PasswordDialog::Create(wxWindow *parent, Device *device)
+{
+    device_ = device;
+    wxBitmap *picture = LoadSkinPicture("image/dialog/dialog_bg.png");
+    const wxSize size = picture->IsOk() ? picture->GetSize() : wxSize(400, 300);
+    if (!AboutDialogBase::Create(picture, parent, wxID_ANY, _("Backup password"), wxDefaultPosition, size,
+                                 wxBORDER_NONE | wxFRAME_SHAPED))
+        return false;
+    CentreOnParent(wxBOTH);
+    return true;
+}
+
+void PasswordDialog::Finish(int code)
+{
+    // The typed password is not kept in the control once it has served.
+    entry_->ChangeValue(wxString());
+    if (IsModal()) {
+        EndModal(code);
+    } else {
+        SetReturnCode(code);
+        Hide();
+    }
+}
+
+wxArrayString PasswordDialog::WrapText(wxDC &dc, const wxString &text, int width)
+{
+    wxArrayString lines;
+    wxString line;
+    size_t lastSpace = wxString::npos;  // in `line`
+    for (const wxUniChar c : text) {
+        line += c;
+        if (c == ' ')
+            lastSpace = line.length() - 1;
+        if (dc.GetTextExtent(line).GetWidth() <= width || line.length() == 1)
+            continue;
+        if (lastSpace != wxString::npos && lastSpace > 0) {
+            lines.Add(line.Left(lastSpace));
+            line = line.Mid(lastSpace + 1);
+        } else {
+            lines.Add(line.Left(line.length() - 1));
+            line = line.Right(1);
+        }
+        lastSpace = line.rfind(' ');
+    }
+    if (!line.empty())
+        lines.Add(line);
+    return lines;
+}
+
+void PasswordDialog::CreateContent()
+{
+    const int width = GetSize().GetWidth();
+    entry_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, kEntryTop),
+                            wxSize(width - 2 * kMargin, -1), wxTE_PASSWORD | wxTE_PROCESS_ENTER);
+    entry_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent &) { Submit(); });
+    busy_ = new wxActivityIndicator(this, wxID_ANY, wxPoint(kMargin, kStatusTop), wxSize(20, 20));
+    busy_->Hide();
+    Bind(wxEVT_BUTTON, &PasswordDialog::OnButton, this);
+    Bind(wxEVT_THREAD, &PasswordDialog::OnUnlockDone, this, TASK_UNLOCK_DONE);
+    entry_->SetFocus();
+}
+
+void PasswordDialog::CreateOkButton()
+{
+    AboutDialogBase::CreateOkButton();
+    // Cancel goes left of OK, the same height.
+    cancelButton_ = new wxButton(this, wxID_CANCEL, _("Cancel"));
+    cancelButton_->SetFont(okButton_->GetFont());
+    wxSize extent = cancelButton_->GetTextExtent(cancelButton_->GetLabel()) + wxSize(16, 8);
+    extent.IncTo(cancelButton_->GetBestSize());
+    extent.SetHeight(okButton_->GetSize().GetHeight());
+    const wxPoint ok = okButton_->GetPosition();
+    cancelButton_->SetSize(ok.x - extent.GetWidth() - 10, ok.y, extent.GetWidth(), extent.GetHeight());
+    SetEscapeId(wxID_CANCEL);
+}
+
+void PasswordDialog::PaintTitle(wxDC &dc)
+{
+    AboutDialogBase::PaintTitle(dc);
+    const int width = GetSize().GetWidth() - 2 * kMargin;
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    dc.SetFont(font);
+    dc.SetTextForeground(wxColour(0x20, 0x20, 0x20));
+    int y = kPromptTop;
+    const wxString prompt =
+        _("This backup is protected with a password. Enter the backup password that was set for it on the computer.");
+    for (const wxString &line : WrapText(dc, prompt, width)) {
+        dc.DrawText(line, kMargin, y);
+        y += dc.GetCharHeight() + 2;
+    }
+
+    wxString status;
+    wxColour colour(0x50, 0x50, 0x50);
+    switch (state_) {
+    case State::Asking: break;
+    case State::Busy: status = _("Unlocking the backup..."); break;
+    case State::WrongPassword:
+        status = _("Wrong password. Please try again.");
+        colour = wxColour(0xC0, 0x20, 0x20);
+        break;
+    case State::CannotUnlock:
+        status = _("This backup cannot be unlocked: its keys are missing or damaged.");
+        colour = wxColour(0xC0, 0x20, 0x20);
+        break;
+    }
+    if (status.empty())
+        return;
+    dc.SetTextForeground(colour);
+    const int left = state_ == State::Busy ? kMargin + 28 : kMargin;
+    y = kStatusTop + 2;
+    for (const wxString &line : WrapText(dc, status, width - (left - kMargin))) {
+        dc.DrawText(line, left, y);
+        y += dc.GetCharHeight() + 2;
+    }
+}
+
+void PasswordDialog::OnButton(wxCommandEvent &event)
+{
+    if (state_ == State::Busy)
+        return;  // the worker holds the backup; nothing closes until it answers
+    if (event.GetId() == wxID_OK) {
+        Submit();
+    } else if (event.GetId() == wxID_CANCEL) {
+        Finish(wxID_CANCEL);
+    } else {
+        event.Skip();  // caption buttons: the base closes or minimises
+    }
+}
+
+void PasswordDialog::Submit()
+{
+    if (state_ == State::Busy || !device_)
+        return;
+    auto *request = new UnlockRequest;
+    request->sink = this;
+    request->device = device_;
+    // The buffer may point into the string: keep the string alive meanwhile.
+    wxString typed = entry_->GetValue();
+    {
+        const wxScopedCharBuffer utf8 = typed.utf8_str();
+        request->password.assign(utf8.data(), utf8.length());
+    }
+    typed.Clear();
+    SetState(State::Busy);
+    StartUnlockTask(request);
+}
+
+void PasswordDialog::OnUnlockDone(wxThreadEvent &event)
+{
+    const int result = event.GetInt();
+    if (result == 1) {
+        state_ = State::Asking;
+        Finish(wxID_OK);
+        return;
+    }
+    SetState(result == 0 ? State::WrongPassword : State::CannotUnlock);
+    entry_->SelectAll();
+    entry_->SetFocus();
+}
+
+void PasswordDialog::SetState(State state)
+{
+    state_ = state;
+    const bool busy = state == State::Busy;
+    entry_->Enable(!busy);
+    okButton_->Enable(!busy);
+    cancelButton_->Enable(!busy);
+    busy_->Show(busy);
+    if (busy)
+        busy_->Start();
+    else
+        busy_->Stop();
+    Refresh();
+}

@@ -1,0 +1,155 @@
+// The password dialog on an encrypted sample backup: a wrong password is
+// said and asked again, the right one unlocks the backup on a worker thread
+// while the dialog shows it is busy, Cancel leaves the backup locked.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <wx/activityindicator.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/textctrl.h>
+
+#include "BackupBuilder.h"
+#include "DeviceContent.h"
+#include "PasswordDialog.h"
+#include "ScreensFixture.h"
+#include "Tasks.h"
+
+namespace {
+
+constexpr char kPassword[] = "dialog password";
+
+// Presses a button of the dialog as a click would.
+void Press(PasswordDialog &dialog, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(&dialog);
+    dialog.ProcessWindowEvent(click);
+}
+
+// Delivers events until the worker has answered.
+void WaitWhileBusy(PasswordDialog &dialog)
+{
+    while (dialog.state() == PasswordDialog::State::Busy) {
+        Pump();
+        std::this_thread::yield();
+    }
+}
+
+class EncryptedDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sample::BackupBuilder builder(folder.path() + "locked");
+        builder.encryption.emplace();
+        builder.encryption->password = kPassword;
+        sample::AddDemoContent(builder);
+        ASSERT_TRUE(builder.Write());
+        testsupport::ScopedEnv env("RESTAVIO_BACKUP_ROOT", folder.path().c_str());
+        SetRecoveryService(CreateDataRecoveryService());
+        devices = LoadBackupList();
+        ASSERT_EQ(devices.size(), 1u);
+        ASSERT_EQ(devices[0]->encrypted, 1);
+        frame = new wxFrame(nullptr, wxID_ANY, "test", wxDefaultPosition, wxSize(800, 600));
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        Pump();
+        BackupEntry *list = devices.empty() ? nullptr : devices.front()->entry;
+        for (Device *device : devices)
+            delete device;
+        if (DataRecoveryService *service = GetRecoveryService()) {
+            service->FreeBackupList(list);
+            FreeiDeviceBackupService(service);
+            SetRecoveryService(nullptr);
+        }
+    }
+    int CallCount()
+    {
+        RecordList calls = GetRecoveryService()->ExtractKind(devices[0]->entry, KindCallHistory);
+        const int n = calls ? int(plist_array_get_size(calls)) : 0;
+        plist_free(calls);
+        return n;
+    }
+
+    testsupport::TempFolder folder{"password-dialog"};
+    std::vector<Device *> devices;
+    wxFrame *frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EncryptedDevice, WrongPasswordIsSaidAndTheRightOneUnlocks)
+{
+    auto *dialog = new PasswordDialog;
+    ASSERT_TRUE(dialog->Create(frame, devices[0]));
+    dialog->Show();
+    EXPECT_EQ(dialog->state(), PasswordDialog::State::Asking);
+    EXPECT_TRUE(dialog->entry()->HasFlag(wxTE_PASSWORD));
+
+    dialog->entry()->ChangeValue("not it");
+    Press(*dialog, wxID_OK);
+    EXPECT_EQ(dialog->state(), PasswordDialog::State::Busy);
+    EXPECT_FALSE(dialog->entry()->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(wxID_CANCEL)->IsEnabled());
+    Press(*dialog, wxID_CANCEL);  // ignored while the worker runs
+    EXPECT_TRUE(dialog->IsShown());
+    WaitWhileBusy(*dialog);
+    EXPECT_EQ(dialog->state(), PasswordDialog::State::WrongPassword);
+    EXPECT_TRUE(dialog->entry()->IsEnabled());
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(CallCount(), 0);
+
+    dialog->entry()->ChangeValue(kPassword);
+    Press(*dialog, wxID_OK);
+    WaitWhileBusy(*dialog);
+    EXPECT_EQ(dialog->state(), PasswordDialog::State::Asking);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    EXPECT_TRUE(dialog->entry()->GetValue().empty()) << "the password stays in the control";
+    EXPECT_GT(CallCount(), 0);
+    dialog->Destroy();
+}
+
+TEST_F(EncryptedDevice, CancelLeavesTheBackupLocked)
+{
+    auto *dialog = new PasswordDialog;
+    ASSERT_TRUE(dialog->Create(frame, devices[0]));
+    dialog->Show();
+    dialog->entry()->ChangeValue(kPassword);
+    Press(*dialog, wxID_CANCEL);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
+    EXPECT_EQ(CallCount(), 0);
+    dialog->Destroy();
+}
+
+// Long texts wrap within the dialog, at spaces when there are any and
+// anywhere in texts without them (Chinese, Japanese).
+TEST(PasswordDialogText, WrapsAtSpacesOrAnywhere)
+{
+    wxBitmap canvas(10, 10);
+    wxMemoryDC dc(canvas);
+    dc.SetFont(*wxNORMAL_FONT);
+    const int width = dc.GetTextExtent("wwwwwwwwwwwwwwwwwwww").GetWidth();
+    for (const wxString text : {wxString("one two three four five six seven eight nine ten eleven twelve"),
+                                wxString::FromUTF8("此备份受密码保护。请输入在电脑上为其设置的备份密码。此备份受密码保护。")}) {
+        const wxArrayString lines = PasswordDialog::WrapText(dc, text, width);
+        EXPECT_GT(lines.size(), 1u);
+        wxString joined;
+        for (const wxString &line : lines) {
+            EXPECT_LE(dc.GetTextExtent(line).GetWidth(), width) << line;
+            joined += line;
+        }
+        wxString squeezed = text;
+        squeezed.Replace(" ", "");
+        joined.Replace(" ", "");
+        EXPECT_EQ(joined, squeezed);
+    }
+}

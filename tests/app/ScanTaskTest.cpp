@@ -4,6 +4,8 @@
 
 #include "BackupBuilder.h"
 #include "DeviceContent.h"
+#include "MediaExport.h"
+#include "Thumbnail.h"
 #include "ZV_IB.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +207,57 @@ TEST(BatchRange, ParsesFirstAndLast)
     EXPECT_EQ(last, 39);
     EXPECT_FALSE(ParseBatchRange("20", &first, &last));
     EXPECT_FALSE(ParseBatchRange("a:b", &first, &last));
+}
+
+// An encrypted backup unlocked with its password: pictures are exported and
+// made into thumbnails from their plaintext, which the library hands over
+// without a copy on disk; the stored files themselves are ciphertext.
+TEST(ScanTask, UnlockedBackupPicturesExportAndThumbnailAsPlaintext)
+{
+    TempFolder root, out;
+    sample::BackupBuilder builder(root.path() + "locked");
+    builder.encryption.emplace();
+    builder.encryption->password = "pictures";
+    sample::AddDemoContent(builder);
+    ASSERT_TRUE(builder.Write());
+    BoundLibrary library(root.path());
+    library.Load();
+    ASSERT_EQ(library.devices.size(), 1u);
+    BackupEntry *entry = library.devices[0]->entry;
+    ASSERT_EQ(library.service()->UnlockBackup(entry, "pictures"), 1);
+
+    plist_t records = library.service()->ExtractKind(entry, KindCameraRoll);
+    ASSERT_TRUE(records && plist_array_get_size(records) > 0);
+    ExportRequest request;
+    request.entry = entry;
+    request.kind = KindCameraRoll;
+    request.folder = wxString::FromUTF8(out.dir().c_str());
+    request.items = new ItemList;
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < plist_array_get_size(records); ++i) {
+        plist_t dict = plist_array_get_item(records, i);
+        char *path = nullptr, *name = nullptr;
+        plist_get_string_val(plist_dict_get_item(dict, "path"), &path);
+        plist_get_string_val(plist_dict_get_item(dict, "file_name"), &name);
+        auto *photo = new Photo;
+        photo->path = wxString::FromUTF8(path);
+        photo->fileName = wxString::FromUTF8(name);
+        names.push_back(name);
+        request.items->push_back(photo);
+        request.selected.push_back(int32_t(i));
+        std::free(path);
+        std::free(name);
+    }
+    plist_free(records);
+    ExportPictureFiles(request);
+
+    for (size_t i = 0; i < names.size(); ++i) {
+        const sample::FileEntry *original = builder.Find("CameraRollDomain", "Media/DCIM/100APPLE/" + names[i]);
+        ASSERT_NE(original, nullptr) << names[i];
+        EXPECT_EQ(ReadBytes(out / names[i]), original->contents) << names[i];
+        const wxString stored = static_cast<Photo *>((*request.items)[i])->path;
+        EXPECT_TRUE(MakeThumbnailImage(entry, stored).IsOk()) << names[i];
+        EXPECT_FALSE(MakeThumbnailImage(stored).IsOk()) << "the stored file is not encrypted: " << names[i];
+    }
+    DeleteItemList(request.items);
 }

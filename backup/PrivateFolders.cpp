@@ -44,6 +44,10 @@ void RemoveTree(const std::string &path)
 
 void RemoveAllAtExit() { RemoveAllPrivateFolders(); }
 
+// Set once the exit handler ran: a task still running on another thread
+// gets no new folder to write plaintext into.
+bool g_closing = false;
+
 }  // namespace
 
 std::string MakePrivateFolder()
@@ -62,7 +66,7 @@ std::string MakePrivateFolder()
     buf.push_back('\0');
     // mkdtemp makes the folder 0700: only this user reads what goes in.
     std::lock_guard<std::mutex> hold(ListMutex());
-    if (!mkdtemp(buf.data()))
+    if (g_closing || !mkdtemp(buf.data()))
         return std::string();
     std::string path = buf.data();
     try {
@@ -86,8 +90,13 @@ void RemovePrivateFolder(const std::string &path)
 void RemoveAllPrivateFolders()
 {
     std::lock_guard<std::mutex> hold(ListMutex());
-    for (const std::string &path : Listed())
-        RemoveTree(path);
+    g_closing = true;
+    for (const std::string &path : Listed()) {
+        // A task on another thread may add a file between the unlinks and
+        // the rmdir; the folder is gone once rmdir succeeds.
+        for (int attempt = 0; attempt < 3 && ::access(path.c_str(), F_OK) == 0; ++attempt)
+            RemoveTree(path);
+    }
     Listed().clear();
 }
 

@@ -16,7 +16,8 @@ std::string MakePrivateFolder();
 // Removes the folder with the files directly in it and takes it off the list.
 void RemovePrivateFolder(const std::string &path);
 
-// Removes every listed folder. Runs by itself at exit and quick_exit.
+// Removes every listed folder, and makes no new ones from then on. Runs by
+// itself at exit and quick_exit.
 void RemoveAllPrivateFolders();
 
 }  // namespace zvib

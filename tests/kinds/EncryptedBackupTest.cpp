@@ -10,7 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
+
+#include <sys/wait.h>
 
 using namespace kindtest;
 
@@ -343,4 +347,43 @@ TEST(EncryptedBackup, FilesWithoutKeysOrWithWrongSizes) {
         EXPECT_EQ(ReadDescriptor(fd), *e.bytes) << e.name;
         EXPECT_EQ(UInt(byName[e.name], "size"), e.bytes->size()) << e.name;
     }
+}
+
+// The program leaves through quick_exit, also while a scan of an unlocked
+// backup runs on another thread: no decrypted copy stays behind.
+TEST(EncryptedBackup, NoPlaintextOutlivesAProcessClosedMidScan) {
+    TempRoot root;
+    sample::BackupBuilder b(root.path() + "locked");
+    b.encryption = Settings(true);
+    sample::AddModernDemoContent(b);  // databases with logs: decrypted into folders
+    ASSERT_TRUE(b.Write());
+    testsupport::TempFolder tmp("closed-mid-scan");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TMPDIR", tmp.dir().c_str(), 1);
+        setenv("RESTAVIO_BACKUP_ROOT", root.path().c_str(), 1);
+        DataRecoveryService *s = CreateDataRecoveryService();
+        BackupEntry *entry = s->ListBackups();
+        if (!entry || s->UnlockBackup(entry, kPassword) != 1)
+            std::_Exit(3);
+        std::atomic<int> extracted{0};
+        std::thread scan([&] {
+            for (;;)
+                for (int32_t kind : kAllKinds) {
+                    plist_free(s->ExtractKind(entry, kind));
+                    ++extracted;
+                }
+        });
+        scan.detach();
+        while (extracted < 3)
+            std::this_thread::yield();
+        std::quick_exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.dir()));
 }

@@ -164,7 +164,7 @@ void SkRecoveryKindWindow::RunPaced(std::function<void()> work)
 
 bool SkRecoveryKindWindow::PacedPassSpent()
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = pacedClock_();
     if (!pacedPassOpen_) {
         pacedPassOpen_ = true;
         pacedPassStart_ = now;

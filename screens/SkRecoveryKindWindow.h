@@ -71,9 +71,11 @@ public:
     SkKindMessageWindow *GetConversation() const { return conversation_; }
     wxGrid *GetCurrentGrid() const { return currentGrid_; }
     int GetCurrentKind() const { return currentKind_; }
-    // How long one pass of the event loop may spend on batches; tests set it
-    // to zero to see one batch per pass.
+    // How long one pass of the event loop may spend on batches, and the clock
+    // that measures it; tests give a clock that moves only when they move it.
+    using PacedClock = std::function<std::chrono::steady_clock::time_point()>;
     void SetPacedSlice(std::chrono::milliseconds slice) { pacedSlice_ = slice; }
+    void SetPacedClock(PacedClock clock) { pacedClock_ = std::move(clock); }
 
 protected:
     // Start the tasks on detached worker threads; each takes its record.
@@ -137,6 +139,7 @@ private:
     std::chrono::milliseconds pacedSlice_{25};  // short enough to feel live
     bool pacedPassOpen_ = false;
     std::chrono::steady_clock::time_point pacedPassStart_;
+    PacedClock pacedClock_ = [] { return std::chrono::steady_clock::now(); };
 
     wxDECLARE_DYNAMIC_CLASS(SkRecoveryKindWindow);
     wxDECLARE_EVENT_TABLE();

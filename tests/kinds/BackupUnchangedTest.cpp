@@ -140,3 +140,76 @@ TEST(WriteAheadLog, AnEmptyLogRecordReadsTheMainFile) {
               0u);
     EXPECT_EQ(Count(scan.Extract(KindNotes).get()), 1u);
 }
+
+// Databases left in log mode whose logs the backup did not keep: read in
+// place, they must be opened so that SQLite adds no "-wal"/"-shm" beside them
+// and changes no byte of the backup.
+TEST(WriteAheadLog, LogModeDatabasesWithoutLogRecordsAreReadInPlaceAndLeftAlone) {
+    struct Case {
+        const sample::DevicePath &where;
+        void (*create)(sqlite3 *);
+        const char *rows;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {sample::kAddressBookDb, sample::CreateAddressBookTables,
+         "INSERT INTO ABPerson (ROWID, First, Last) VALUES (1, 'Settled', 'Person')", KindContacts},
+        {sample::kCallHistoryDb, sample::CreateCallHistoryTables,
+         "INSERT INTO call (address, date, flags) VALUES ('+16505550101', 0, 4)", KindCallHistory},
+        {sample::kSmsDb, sample::CreateSmsTables,
+         "INSERT INTO handle (ROWID, id, service) VALUES (1, '+16505550101', 'SMS');"
+         "INSERT INTO chat (ROWID, guid) VALUES (1, 'c'); INSERT INTO chat_handle_join VALUES (1, 1);"
+         "INSERT INTO message (guid, text, handle_id, date) VALUES ('m', 'hello', 1, 1)",
+         KindMessages},
+        {sample::kNotesDb, sample::CreateNotesTables,
+         "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'b'); INSERT INTO ZNOTE (Z_PK, ZBODY, ZTITLE) VALUES (1, 1, 'n')",
+         KindNotes},
+        {sample::kSafariBookmarks, sample::CreateBookmarksTables,
+         "INSERT INTO bookmarks (parent, type, title, url, order_index) VALUES (1, 0, 'b', 'https://b/', 9)", KindSafari},
+        {sample::kRecordingsDb, sample::CreateRecordingsTables,
+         "INSERT INTO ZRECORDING (Z_PK, ZDATE, ZPATH) VALUES (1, 0, '/var/mobile/Media/Recordings/r.m4a')",
+         KindVoiceMemos},
+        {sample::kCalendarDb, sample::CreateCalendarTables,
+         "INSERT INTO Calendar (ROWID, title) VALUES (1, 'Reminders');"
+         "INSERT INTO CalendarItem (summary, start_date, end_date, calendar_id) VALUES ('task', 0, 0, 1)",
+         KindReminders},
+        {sample::kPhotosDb, sample::CreatePhotosTables,
+         "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES (1, 'DCIM/100APPLE', 'IMG_0001.JPG')",
+         KindCameraRoll},
+    };
+    SampleScan scan;
+    for (const Case &c : cases)
+        scan.Database(c.where, [&c](sqlite3 *db) {
+            c.create(db);
+            Exec(db, c.rows);
+            // Closing folds the log in and removes it; the header keeps the mode.
+            Exec(db, "PRAGMA journal_mode=WAL");
+        });
+    scan.builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", "jpeg");
+    ASSERT_NE(scan.Entry(), nullptr);
+    for (const Case &c : cases) {
+        const std::string stored = scan.StoredPath(c.where.domain, c.where.path);
+        std::ifstream in(stored, std::ios::binary);
+        char header[20] = {};
+        ASSERT_TRUE(in.read(header, sizeof header)) << c.where.path;
+        ASSERT_EQ(header[18], 2) << c.where.path << " is not in log mode";
+        ASSERT_FALSE(std::filesystem::exists(stored + "-wal")) << c.where.path;
+    }
+
+    const auto before = Snapshot(scan.root.path());
+    for (const Case &c : cases)
+        EXPECT_EQ(Count(scan.Extract(c.kind).get()), 1u) << "kind " << c.kind;
+    const auto after = Snapshot(scan.root.path());
+
+    for (const auto &entry : after) {
+        const std::string &name = entry.first;
+        const std::string tail = name.size() > 4 ? name.substr(name.size() - 4) : name;
+        EXPECT_TRUE(tail != "-wal" && tail != "-shm") << "added beside a stored database: " << name;
+    }
+    EXPECT_EQ(before.size(), after.size());
+    for (const auto &entry : before) {
+        auto it = after.find(entry.first);
+        ASSERT_NE(it, after.end()) << entry.first;
+        EXPECT_TRUE(entry.second == it->second) << entry.first;
+    }
+}

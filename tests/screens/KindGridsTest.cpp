@@ -109,6 +109,42 @@ TEST(KindGrids, TextRowsArriveInBatchesOfFifty)
     }
 }
 
+TEST(KindGrids, APassThatSpentItsSliceLeavesTheRestForIdleTime)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.calls = 230;
+    SampleDevices sample(counts);
+    KindScreen ks;
+    ks.screen->SetPacedSlice(std::chrono::milliseconds(25));
+    ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(sample.first()));
+    Pump();
+    ks.Select(KindNotes);
+    ks.Select(KindCallHistory);
+    wxGrid *calls = ks.screen->GetCurrentGrid();
+    wxEvtHandler *handler = ks.screen->GetEventHandler();
+
+    // Each call delivers one batch; the pass lasts until idle time.
+    handler->ProcessPendingEvents();
+    EXPECT_EQ(calls->GetNumberRows(), 50);
+    ks.AdvanceClock(std::chrono::milliseconds(24));
+    handler->ProcessPendingEvents();
+    EXPECT_EQ(calls->GetNumberRows(), 100) << "time is left in the pass";
+    ks.AdvanceClock(std::chrono::milliseconds(1));
+    handler->ProcessPendingEvents();
+    EXPECT_EQ(calls->GetNumberRows(), 100) << "the slice is spent: the batch waits";
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(calls->GetNumberRows(), 150) << "idle time runs the waiting batch";
+    // Idle time ended that pass: the next batch starts a fresh one.
+    handler->ProcessPendingEvents();
+    EXPECT_EQ(calls->GetNumberRows(), 200);
+    Pump();
+    ASSERT_EQ(calls->GetNumberRows(), 230);
+    const ItemList &items = *sample.first()->kindItems[KindCallHistory];
+    for (int row : {0, 99, 100, 149, 150, 229})
+        EXPECT_EQ(calls->GetCellValue(row, 1), KindRowTexts(KindCallHistory, items[row])[1])
+            << "row " << row;
+}
+
 TEST(KindGrids, FloodsOfBatchesWaitForIdleTimeInOrder)
 {
     // With no time to spare per pass, each pass of the event loop takes one

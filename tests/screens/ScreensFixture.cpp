@@ -102,6 +102,7 @@ KindScreen::KindScreen()
     screen = new InlineKindWindow;
     screen->Create(CropPicture(background, at.x, at.y, at.width, at.height), frame,
                    wxPoint(at.x, at.y), wxSize(at.width, at.height));
+    screen->SetPacedClock([this] { return clockNow; });
     frame->Show();
 }
 

@@ -4,6 +4,7 @@
 #ifndef SCREENS_FIXTURE_H
 #define SCREENS_FIXTURE_H
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,12 +64,19 @@ sample::ContentCounts NoContent();
 struct KindScreen {
     KindScreen();
     ~KindScreen();
+    KindScreen(const KindScreen &) = delete;  // the screen's clock points here
+    KindScreen &operator=(const KindScreen &) = delete;
     wxFrame *frame = nullptr;
     InlineKindWindow *screen = nullptr;
 
     // Selects a category as a user does: the tree's selection moves. Queued
     // work (row batches, scan events) is left for Pump().
     void Select(int kind);
+
+    // The screen's pacing clock. It stands still until a test moves it, so no
+    // pass runs out of time because the machine is busy.
+    std::chrono::steady_clock::time_point clockNow;
+    void AdvanceClock(std::chrono::milliseconds by) { clockNow += by; }
 };
 
 #endif

@@ -2,8 +2,10 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -20,8 +22,14 @@ bool StartToolkit(const char *programName)
     // Only the program name: the rest of the command line is not the toolkit's.
     int argc = 1;
     char *argv[] = {const_cast<char *>(programName), nullptr};
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run this under xvfb-run\n");
+    // The toolkit's own reason for failing to start goes to stderr, not to
+    // a window that can never be shown.
+    wxLog *previous = wxLog::SetActiveTarget(new wxLogStderr);
+    const bool started = wxEntryStart(argc, argv);
+    delete wxLog::SetActiveTarget(previous);
+    if (!started) {
+        std::fprintf(stderr, "the toolkit did not start (DISPLAY=%s): run this under xvfb-run\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return false;
     }
     wxTheApp->CallOnInit();

@@ -26,13 +26,12 @@ export NO_AT_BRIDGE=1 GTK_A11Y=none
   || { echo "FAIL: could not write the sample backup"; exit 1; }
 "$reference" >"$work/reference.tsv" || { echo "FAIL: reference dump"; exit 1; }
 
-# Our own display, whatever display the caller has.
-for d in $(seq 150 250); do
-  if [ ! -e /tmp/.X$d-lock ] && [ ! -e /tmp/.X11-unix/X$d ]; then display=:$d; break; fi
-done
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+# Our own display, whatever display the caller has. The server picks a free
+# number itself and writes it out once it listens: two runs started at once
+# (another build's suite) never share a display. -noreset: the display must
+# not start over between the program's runs.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
@@ -40,6 +39,9 @@ cleanup() {
   wait 2>/dev/null
 }
 trap cleanup EXIT
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: the virtual display did not start"; exit 1; }
+export DISPLAY=:$(head -1 "$work/display")
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 shot() { import -window root "$shots/$1.png" 2>/dev/null; }

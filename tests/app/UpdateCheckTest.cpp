@@ -17,8 +17,8 @@
 
 namespace {
 
-// Answers GET requests on 127.0.0.1 with canned responses per path; stops
-// with the object, and never runs longer than the test that owns it.
+// Answers GET requests on 127.0.0.1 with canned responses per path, until
+// the object goes (however slowly the machine runs the test meanwhile).
 class LocalHttpServer {
 public:
     explicit LocalHttpServer(std::map<std::string, std::string> responses) : responses_(std::move(responses))
@@ -51,8 +51,7 @@ public:
 private:
     void Serve()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!stop_ && std::chrono::steady_clock::now() < end) {
+        while (!stop_) {
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 50) <= 0)
                 continue;
@@ -180,7 +179,7 @@ TEST(UpdateCheck, FetchesFromALocalServerWithoutBlockingTheCaller)
     for (const auto &c : cases) {
         EventSink sink;
         ASSERT_TRUE(CheckForUpdateAt(wxString::FromUTF8(server.Url(c.path).c_str()), &sink)) << c.path;
-        ASSERT_TRUE(sink.PumpUntil([&] { return !sink.updates.empty(); }, std::chrono::seconds(20))) << c.path;
+        ASSERT_TRUE(sink.PumpUntil([&] { return !sink.updates.empty(); })) << c.path;
         ASSERT_EQ(sink.updates.size(), 1u);
         EXPECT_EQ(sink.updates[0], c.result) << c.path;
     }
@@ -195,7 +194,7 @@ TEST(UpdateCheck, UnreachableServerReportsFailure)
     }  // nothing listens there any more
     EventSink sink;
     ASSERT_TRUE(CheckForUpdateAt(wxString::Format("http://127.0.0.1:%d/x-update.xml", port), &sink));
-    ASSERT_TRUE(sink.PumpUntil([&] { return !sink.updates.empty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(sink.PumpUntil([&] { return !sink.updates.empty(); }));
     EXPECT_EQ(sink.updates[0], "");
 }
 

@@ -97,7 +97,8 @@ int main(int argc, char **argv)
         else
             root = argv[i];
     }
-    if (root.empty()) {
+    const bool generated = root.empty();
+    if (generated) {
         root = (std::filesystem::temp_directory_path() / "bench-screens").string();
         std::filesystem::remove_all(root);
         sample::BackupBuilder builder(root + "/0123456789abcdef0123456789abcdef01234567");
@@ -173,7 +174,8 @@ int main(int argc, char **argv)
     std::printf("every category filled:          %7.2f s after the scan\n", allFilled);
     const double filledMb = ResidentMegabytes();
     std::printf("peak memory (VmHWM):            %7.1f MB\n", StatusKilobytes("VmHWM:") / 1024.0);
-    const size_t messages = device->kindItems[KindMessages] ? device->kindItems[KindMessages]->size() : 0;
+    // Messages are listed by conversation; the count is the generated one.
+    const size_t messages = generated ? size_t(counts.messages) : 0;
     if (messages > 0)
         std::printf("program memory after the scan:  %7.1f MB resident (%.0f bytes per message over the list), "
                     "%.1f MB with every grid filled\n",

@@ -5,14 +5,14 @@
 
 const wxBitmap &ParentSliceCache::SliceFor(const wxBitmap *picture, const wxRect &rect)
 {
-    if (rect == m_rect && picture == m_source)
-        return m_slice;
-    m_rect = rect;
-    m_source = picture;
-    m_slice = wxBitmap();
-    ++m_cuts;
+    if (rect == rect_ && picture == source_)
+        return slice_;
+    rect_ = rect;
+    source_ = picture;
+    slice_ = wxBitmap();
+    ++cuts_;
     if (!picture || !picture->IsOk())
-        return m_slice;
+        return slice_;
     wxRect clip = rect;
     if (picture->GetHeight() < clip.y + clip.height)
         clip.height = picture->GetHeight() - clip.y;
@@ -28,6 +28,6 @@ const wxBitmap &ParentSliceCache::SliceFor(const wxBitmap *picture, const wxRect
         clip.y = 0;
     }
     if (clip.width > 0 && clip.height > 0)
-        m_slice = picture->GetSubBitmap(clip);
-    return m_slice;
+        slice_ = picture->GetSubBitmap(clip);
+    return slice_;
 }

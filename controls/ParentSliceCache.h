@@ -12,14 +12,14 @@ public:
     // edges. Invalid when nothing of the picture lies under the child.
     const wxBitmap &SliceFor(const wxBitmap *picture, const wxRect &rect);
 
-    const wxRect &CachedRect() const { return m_rect; }
-    int CutCount() const { return m_cuts; }  // how often a slice was cut
+    const wxRect &CachedRect() const { return rect_; }
+    int CutCount() const { return cuts_; }  // how often a slice was cut
 
 private:
-    wxRect m_rect{0, 0, 0, 0};
-    wxBitmap m_slice;
-    const wxBitmap *m_source = nullptr;
-    int m_cuts = 0;
+    wxRect rect_{0, 0, 0, 0};
+    wxBitmap slice_;
+    const wxBitmap *source_ = nullptr;
+    int cuts_ = 0;
 };
 
 #endif

@@ -18,19 +18,19 @@ SkBitmapButton::SkBitmapButton(wxWindow *parent, wxWindowID id, const wxPoint &p
 
 SkBitmapButton::~SkBitmapButton()
 {
-    delete m_normal;
-    delete m_pressed;
-    delete m_current;
-    delete m_disabled;
+    delete normal_;
+    delete pressed_;
+    delete current_;
+    delete disabled_;
 }
 
 void SkBitmapButton::SetPictures(wxBitmap *normal, wxBitmap *pressed, wxBitmap *current)
 {
     // Adopt first, then free: the same pointer may be handed in again.
-    wxBitmap *old[3] = {m_normal, m_pressed, m_current};
-    m_normal = normal;
-    m_pressed = pressed;
-    m_current = current;
+    wxBitmap *old[3] = {normal_, pressed_, current_};
+    normal_ = normal;
+    pressed_ = pressed;
+    current_ = current;
     for (wxBitmap *b : old)
         if (b != normal && b != pressed && b != current)
             delete b;
@@ -39,39 +39,39 @@ void SkBitmapButton::SetPictures(wxBitmap *normal, wxBitmap *pressed, wxBitmap *
 
 void SkBitmapButton::SetParentBackground(const wxBitmap &slice)
 {
-    m_parentSlice = slice;
-    m_hasParentSlice = true;
+    parentSlice_ = slice;
+    hasParentSlice_ = true;
 }
 
 bool SkBitmapButton::SetBackgroundColour(const wxColour &colour)
 {
-    m_hasParentSlice = false;
+    hasParentSlice_ = false;
     return SkStateButton::SetBackgroundColour(colour);
 }
 
 void SkBitmapButton::Render(wxDC &dc)
 {
     const wxSize size = GetSize();
-    if (m_hasParentSlice && m_parentSlice.IsOk()) {
-        dc.DrawBitmap(m_parentSlice, 0, 0, true);
+    if (hasParentSlice_ && parentSlice_.IsOk()) {
+        dc.DrawBitmap(parentSlice_, 0, 0, true);
     } else {
         dc.SetBrush(wxBrush(GetBackgroundColour()));
         dc.SetPen(wxPen(GetBackgroundColour(), 1));
         dc.DrawRectangle(0, 0, size.x, size.y);
     }
 
-    const wxBitmap *picture = m_normal;
-    switch (m_state) {
+    const wxBitmap *picture = normal_;
+    switch (state_) {
     case ButtonPressed:
-        if (m_pressed)
-            picture = m_pressed;
+        if (pressed_)
+            picture = pressed_;
         break;
     case ButtonDisabled:
-        if (m_disabled)
-            picture = m_disabled;
+        if (disabled_)
+            picture = disabled_;
         break;
     case ButtonCurrent:
-        if (!m_current) {
+        if (!current_) {
             // A missing hover picture is a theme fault; make it visible.
             const wxSize best = GetBestSize();
             dc.SetPen(*wxRED_PEN);
@@ -79,7 +79,7 @@ void SkBitmapButton::Render(wxDC &dc)
             dc.DrawRectangle(0, 0, best.x, best.y);
             return;
         }
-        picture = m_current;
+        picture = current_;
         break;
     default:
         break;

@@ -26,12 +26,12 @@ protected:
     void OnPaint(wxPaintEvent &event);
 
 private:
-    wxBitmap m_parentSlice;
-    bool m_hasParentSlice = false;
-    wxBitmap *m_normal = nullptr;
-    wxBitmap *m_pressed = nullptr;
-    wxBitmap *m_current = nullptr;
-    wxBitmap *m_disabled = nullptr;
+    wxBitmap parentSlice_;
+    bool hasParentSlice_ = false;
+    wxBitmap *normal_ = nullptr;
+    wxBitmap *pressed_ = nullptr;
+    wxBitmap *current_ = nullptr;
+    wxBitmap *disabled_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_CLASS(SkBitmapButton);

@@ -10,26 +10,26 @@ wxIMPLEMENT_DYNAMIC_CLASS(SkBottomWordButton, SkWordButton);
 void SkBottomWordButton::SetPictures(const wxBitmap &normal, int, int, const wxBitmap &current,
                                      const wxBitmap &pressed)
 {
-    for (wxBitmap *set : {m_normal, m_current, m_pressed})
+    for (wxBitmap *set : {normal_, current_, pressed_})
         for (int i = 0; i < 4; ++i)
             set[i] = wxBitmap();
-    m_normal[0] = NormalizePicture(normal);
+    normal_[0] = NormalizePicture(normal);
     if (current.IsOk())
-        m_current[0] = NormalizePicture(current);
+        current_[0] = NormalizePicture(current);
     if (pressed.IsOk())
-        m_pressed[0] = NormalizePicture(pressed);
+        pressed_[0] = NormalizePicture(pressed);
 }
 
 void SkBottomWordButton::ComputeLabelX()
 {
-    const int pictureWidth = m_normal[0].IsOk() ? m_normal[0].GetWidth() : 0;
+    const int pictureWidth = normal_[0].IsOk() ? normal_[0].GetWidth() : 0;
     const int textWidth = LabelTextWidth();
-    m_labelX = textWidth > pictureWidth ? 0 : (pictureWidth - textWidth) / 2;
+    labelX_ = textWidth > pictureWidth ? 0 : (pictureWidth - textWidth) / 2;
 }
 
 void SkBottomWordButton::ComputeLabelY()
 {
-    m_labelY = (m_normal[0].IsOk() ? m_normal[0].GetHeight() : 0) + m_labelGap;
+    labelY_ = (normal_[0].IsOk() ? normal_[0].GetHeight() : 0) + labelGap_;
 }
 
 wxBitmap SkBottomWordButton::ComposePicture(const wxBitmap &picture, const wxBitmap &, const wxBitmap &)
@@ -38,7 +38,7 @@ wxBitmap SkBottomWordButton::ComposePicture(const wxBitmap &picture, const wxBit
         return wxBitmap();
     const int A = picture.GetWidth();
     const int B = std::max(A, LabelTextWidth());
-    const int H = m_labelY + LabelTextHeight() + 4;
+    const int H = labelY_ + LabelTextHeight() + 4;
     wxImage canvas(B, std::max(H, picture.GetHeight()), true);
     canvas.SetAlpha();
     std::fill_n(canvas.GetAlpha(), size_t(canvas.GetWidth()) * canvas.GetHeight(), 0);

@@ -12,7 +12,7 @@ public:
     void SetPictures(const wxBitmap &normal, int ignoredLeft, int ignoredMiddle, const wxBitmap &current,
                      const wxBitmap &pressed) override;
     // Space between the picture and the label.
-    void SetLabelGap(int gap) { m_labelGap = gap; }
+    void SetLabelGap(int gap) { labelGap_ = gap; }
 
 protected:
     wxBitmap ComposePicture(const wxBitmap &picture, const wxBitmap &, const wxBitmap &) override;
@@ -20,7 +20,7 @@ protected:
     void ComputeLabelY() override;
 
 private:
-    int m_labelGap = 0;
+    int labelGap_ = 0;
 
     wxDECLARE_DYNAMIC_CLASS(SkBottomWordButton);
 };

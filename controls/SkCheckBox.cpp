@@ -26,59 +26,59 @@ bool SkCheckBox::Create(wxWindow *parent, wxWindowID id, const wxPoint &pos, con
 
 SkCheckBox::~SkCheckBox()
 {
-    delete m_unchecked;
-    delete m_checked_picture;
+    delete unchecked_;
+    delete checkedPicture_;
 }
 
 void SkCheckBox::SetPictures(wxBitmap *unchecked, wxBitmap *checked)
 {
-    if (m_unchecked != unchecked && m_unchecked != checked)
-        delete m_unchecked;
-    if (m_checked_picture != unchecked && m_checked_picture != checked)
-        delete m_checked_picture;
-    m_unchecked = unchecked;
-    m_checked_picture = checked;
+    if (unchecked_ != unchecked && unchecked_ != checked)
+        delete unchecked_;
+    if (checkedPicture_ != unchecked && checkedPicture_ != checked)
+        delete checkedPicture_;
+    unchecked_ = unchecked;
+    checkedPicture_ = checked;
     Refresh(false);
 }
 
 void SkCheckBox::SetLabel(const wxString &label)
 {
-    m_label = label;
+    label_ = label;
     wxControl::SetLabel(label);
-    m_textHeight = label.empty() ? 0 : GetTextExtent(label).y;
+    textHeight_ = label.empty() ? 0 : GetTextExtent(label).y;
     Refresh(false);
 }
 
 void SkCheckBox::SetValue(bool checked)
 {
-    m_checked = checked;
+    checked_ = checked;
     Refresh(false);
 }
 
 wxSize SkCheckBox::DoGetBestSize() const
 {
-    const wxBitmap *picture = m_unchecked;
+    const wxBitmap *picture = unchecked_;
     const int pw = picture && picture->IsOk() ? picture->GetWidth() : 0;
     const int ph = picture && picture->IsOk() ? picture->GetHeight() : 0;
-    const wxSize text = m_label.empty() ? wxSize(0, 0) : GetTextExtent(m_label);
+    const wxSize text = label_.empty() ? wxSize(0, 0) : GetTextExtent(label_);
     return wxSize(pw + (text.x ? 6 + text.x : 0), std::max(ph, text.y));
 }
 
 void SkCheckBox::Render(wxDC &dc)
 {
-    if (m_parentPicture.IsOk())
-        dc.DrawBitmap(m_parentPicture, 0, 0, false);
-    const wxBitmap *picture = m_checked ? m_checked_picture : m_unchecked;
+    if (parentPicture_.IsOk())
+        dc.DrawBitmap(parentPicture_, 0, 0, false);
+    const wxBitmap *picture = checked_ ? checkedPicture_ : unchecked_;
     int pictureWidth = 0;
     if (picture && picture->IsOk()) {
         dc.DrawBitmap(*picture, 0, 0, true);
         pictureWidth = picture->GetWidth();
     }
-    if (!m_label.empty()) {
+    if (!label_.empty()) {
         dc.SetFont(GetFont());
         dc.SetTextForeground(GetForegroundColour());
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc.DrawText(m_label, pictureWidth + 6, std::abs(GetClientSize().y - m_textHeight) / 2);
+        dc.DrawText(label_, pictureWidth + 6, std::abs(GetClientSize().y - textHeight_) / 2);
     }
 }
 
@@ -92,18 +92,18 @@ void SkCheckBox::OnPaint(wxPaintEvent &)
 
 void SkCheckBox::OnLeftDown(wxMouseEvent &)
 {
-    m_armed = true;
+    armed_ = true;
 }
 
 void SkCheckBox::OnLeftUp(wxMouseEvent &)
 {
-    if (!m_armed)
+    if (!armed_)
         return;
-    m_checked = !m_checked;
-    m_armed = false;
+    checked_ = !checked_;
+    armed_ = false;
     Refresh(false);
     auto *toggled = new wxCommandEvent(EVT_CHECKBOX_TOGGLED, GetId());
     toggled->SetEventObject(this);
-    toggled->SetInt(m_checked ? 1 : 0);
+    toggled->SetInt(checked_ ? 1 : 0);
     GetEventHandler()->QueueEvent(toggled);
 }

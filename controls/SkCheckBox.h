@@ -18,12 +18,12 @@ public:
     // Pictures from LoadSkinPicture; the box owns them.
     void SetPictures(wxBitmap *unchecked, wxBitmap *checked);
     // The picture under the control, drawn first.
-    void SetParentPicture(const wxBitmap &picture) { m_parentPicture = picture; }
+    void SetParentPicture(const wxBitmap &picture) { parentPicture_ = picture; }
     // Sets the label and measures its height with the control's font.
     void SetLabel(const wxString &label) override;
-    wxString GetLabel() const override { return m_label; }
+    wxString GetLabel() const override { return label_; }
 
-    bool IsChecked() const { return m_checked; }
+    bool IsChecked() const { return checked_; }
     void SetValue(bool checked);
 
     void Render(wxDC &dc);
@@ -35,13 +35,13 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
-    wxBitmap m_parentPicture;
-    wxBitmap *m_unchecked = nullptr;
-    wxBitmap *m_checked_picture = nullptr;
-    wxString m_label;
-    int m_textHeight = 0;
-    bool m_checked = false;
-    bool m_armed = false;
+    wxBitmap parentPicture_;
+    wxBitmap *unchecked_ = nullptr;
+    wxBitmap *checkedPicture_ = nullptr;
+    wxString label_;
+    int textHeight_ = 0;
+    bool checked_ = false;
+    bool armed_ = false;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_DYNAMIC_CLASS(SkCheckBox);

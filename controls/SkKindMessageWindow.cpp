@@ -33,12 +33,12 @@ bool IsBreakSpace(wxUniChar c)
 SkKindMessageWindow::~SkKindMessageWindow()
 {
     DeleteBubbles();
-    delete m_incomingBottom;
-    delete m_incomingCentre;
-    delete m_incomingTop;
-    delete m_outgoingBottom;
-    delete m_outgoingCentre;
-    delete m_outgoingTop;
+    delete incomingBottom_;
+    delete incomingCentre_;
+    delete incomingTop_;
+    delete outgoingBottom_;
+    delete outgoingCentre_;
+    delete outgoingTop_;
 }
 
 bool SkKindMessageWindow::Create(const wxSize &size, wxWindow *parent, const wxPoint &pos)
@@ -51,21 +51,21 @@ bool SkKindMessageWindow::Create(const wxSize &size, wxWindow *parent, const wxP
     SetVirtualSize(400, 800);
     SetBackgroundColour(*wxWHITE);
     ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
-    m_gap = m_cursorY = 20;
-    m_incomingBottom = LoadSkinPicture("image/content/message/incoming_bottom.png");
-    m_incomingCentre = LoadSkinPicture("image/content/message/incoming_center.png");
-    m_incomingTop = LoadSkinPicture("image/content/message/incoming_top.png");
-    m_outgoingBottom = LoadSkinPicture("image/content/message/outgoing_bottom.png");
-    m_outgoingCentre = LoadSkinPicture("image/content/message/outgoing_center.png");
-    m_outgoingTop = LoadSkinPicture("image/content/message/outgoing_top.png");
+    gap_ = cursorY_ = 20;
+    incomingBottom_ = LoadSkinPicture("image/content/message/incoming_bottom.png");
+    incomingCentre_ = LoadSkinPicture("image/content/message/incoming_center.png");
+    incomingTop_ = LoadSkinPicture("image/content/message/incoming_top.png");
+    outgoingBottom_ = LoadSkinPicture("image/content/message/outgoing_bottom.png");
+    outgoingCentre_ = LoadSkinPicture("image/content/message/outgoing_center.png");
+    outgoingTop_ = LoadSkinPicture("image/content/message/outgoing_top.png");
     return true;
 }
 
 void SkKindMessageWindow::DeleteBubbles()
 {
-    for (MessageShow *bubble : m_bubbles)
+    for (MessageShow *bubble : bubbles_)
         delete bubble;
-    m_bubbles.clear();
+    bubbles_.clear();
 }
 
 wxArrayString SkKindMessageWindow::WrapText(const wxString &text, int width) const
@@ -135,7 +135,7 @@ wxArrayString SkKindMessageWindow::WrapWith(wxDC &dc, const wxString &text, int 
 void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages)
 {
     DeleteBubbles();
-    m_cursorY = m_gap;
+    cursorY_ = gap_;
     int total = 0;
     // One line's height from the font: measuring the message itself would
     // count every line of a text with line breaks on GTK.
@@ -144,24 +144,24 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
     measure.SetFont(GetFont());
     for (const ChatLine &message : messages) {
         auto *show = new MessageShow;
-        m_bubbles.push_back(show);
+        bubbles_.push_back(show);
         show->direction = message.sent ? 1 : 0;
         if (show->direction != 0) {
-            m_bubbleX = 120;
+            bubbleX_ = 120;
             show->textInset = 10;
-            show->top = m_outgoingTop;
-            show->centre = m_outgoingCentre;
-            show->bottom = m_outgoingBottom;
+            show->top = outgoingTop_;
+            show->centre = outgoingCentre_;
+            show->bottom = outgoingBottom_;
         } else {
-            m_bubbleX = 2;
+            bubbleX_ = 2;
             show->textInset = 22;
-            show->top = m_incomingTop;
-            show->centre = m_incomingCentre;
-            show->bottom = m_incomingBottom;
+            show->top = incomingTop_;
+            show->centre = incomingCentre_;
+            show->bottom = incomingBottom_;
         }
         show->header = message.date;
-        show->x = m_bubbleX;
-        show->y = m_cursorY;
+        show->x = bubbleX_;
+        show->y = cursorY_;
         show->centreX = show->x;
         show->centreY = show->y + HeightOf(show->top);
         show->lineSpacing = 6;
@@ -174,8 +174,8 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
         show->centreHeight = h;
         show->bottomX = show->x;
         show->bottomY = show->centreY + show->centreHeight;
-        m_cursorY = show->bottomY + HeightOf(show->bottom) + m_gap;
-        total += HeightOf(show->bottom) + m_gap + show->bottomY - show->y;
+        cursorY_ = show->bottomY + HeightOf(show->bottom) + gap_;
+        total += HeightOf(show->bottom) + gap_ + show->bottomY - show->y;
     }
     SetVirtualSize(400, total + 100);
     Refresh(true);
@@ -184,14 +184,14 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
 void SkKindMessageWindow::ClearConversation()
 {
     DeleteBubbles();
-    m_cursorY = m_gap;
+    cursorY_ = gap_;
     SetVirtualSize(400, 100);
     Refresh(true);
 }
 
 void SkKindMessageWindow::Render(wxDC &dc)
 {
-    for (const MessageShow *show : m_bubbles) {
+    for (const MessageShow *show : bubbles_) {
         if (show->top && show->top->IsOk())
             dc.DrawBitmap(*show->top, show->x, show->y, true);
         dc.DrawText(show->header, show->x + show->textInset, show->y + 2);

@@ -49,7 +49,7 @@ public:
     // Releases every bubble; the view is blank until the next conversation.
     void ClearConversation();
 
-    const std::vector<MessageShow *> &Bubbles() const { return m_bubbles; }
+    const std::vector<MessageShow *> &Bubbles() const { return bubbles_; }
 
     // The text broken into lines no wider than `width` with the view's font:
     // at line breaks, then between words, and inside words longer than a line.
@@ -65,16 +65,16 @@ private:
     void DeleteBubbles();
     static wxArrayString WrapWith(wxDC &dc, const wxString &text, int width);
 
-    std::vector<MessageShow *> m_bubbles;  // owned
-    int m_bubbleX = 0;
-    int m_cursorY = 20;
-    int m_gap = 20;
-    wxBitmap *m_incomingBottom = nullptr;
-    wxBitmap *m_incomingCentre = nullptr;
-    wxBitmap *m_incomingTop = nullptr;
-    wxBitmap *m_outgoingBottom = nullptr;
-    wxBitmap *m_outgoingCentre = nullptr;
-    wxBitmap *m_outgoingTop = nullptr;
+    std::vector<MessageShow *> bubbles_;  // owned
+    int bubbleX_ = 0;
+    int cursorY_ = 20;
+    int gap_ = 20;
+    wxBitmap *incomingBottom_ = nullptr;
+    wxBitmap *incomingCentre_ = nullptr;
+    wxBitmap *incomingTop_ = nullptr;
+    wxBitmap *outgoingBottom_ = nullptr;
+    wxBitmap *outgoingCentre_ = nullptr;
+    wxBitmap *outgoingTop_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_DYNAMIC_CLASS(SkKindMessageWindow);

@@ -16,10 +16,10 @@ public:
     bool HasTransparentBackground() override { return true; }
 
     // The parent's full background; not owned, must outlive the control.
-    void SetParentBackground(const wxBitmap *picture) { m_parentPicture = picture; }
+    void SetParentBackground(const wxBitmap *picture) { parentPicture_ = picture; }
     // The part of the parent's background under the control (cached).
-    const wxBitmap &GetParentSlice() { return m_slice.SliceFor(m_parentPicture, this->GetRect()); }
-    const ParentSliceCache &SliceCache() const { return m_slice; }
+    const wxBitmap &GetParentSlice() { return slice_.SliceFor(parentPicture_, this->GetRect()); }
+    const ParentSliceCache &SliceCache() const { return slice_; }
 
 protected:
     explicit SkOverParent(wxBackgroundStyle style) { this->SetBackgroundStyle(style); }
@@ -32,9 +32,9 @@ protected:
     }
 
 private:
-    const wxBitmap *m_parentPicture = nullptr;
-    wxBrush m_hollowBrush{wxNullColour, wxBRUSHSTYLE_TRANSPARENT};
-    ParentSliceCache m_slice;
+    const wxBitmap *parentPicture_ = nullptr;
+    wxBrush hollowBrush_{wxNullColour, wxBRUSHSTYLE_TRANSPARENT};
+    ParentSliceCache slice_;
 };
 
 #endif

@@ -13,7 +13,7 @@ wxEND_EVENT_TABLE()
 
 void SkStateButton::SetState(ButtonState state, bool erase)
 {
-    m_state = state;
+    state_ = state;
     Refresh(erase);
     Update();
 }
@@ -59,7 +59,7 @@ void SkStateButton::OnLeftDClick(wxMouseEvent &)
 
 void SkStateButton::OnLeftUp(wxMouseEvent &)
 {
-    if (m_state != ButtonPressed)
+    if (state_ != ButtonPressed)
         return;
     SetState(ButtonReleased, true);
     wxCommandEvent click(wxEVT_BUTTON, GetId());

@@ -11,7 +11,7 @@ public:
     bool Enable(bool enable = true) override;
     virtual bool Disable() { return Enable(false); }
 
-    ButtonState GetState() const { return m_state; }
+    ButtonState GetState() const { return state_; }
     // Shows a state without a mouse (the gallery uses it to show every state).
     void ForceState(ButtonState state);
 
@@ -28,7 +28,7 @@ protected:
 
     void SetState(ButtonState state, bool erase);
 
-    ButtonState m_state = ButtonNormal;
+    ButtonState state_ = ButtonNormal;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_ABSTRACT_CLASS(SkStateButton);

@@ -30,9 +30,9 @@ bool SkTreeCtrl::Create(const wxPoint &pos, wxWindow *parent, const wxSize &size
 void SkTreeCtrl::CreateImageList(int size)
 {
     if (size == 0)
-        size = m_imageSize;
+        size = imageSize_;
     else
-        m_imageSize = size;
+        imageSize_ = size;
     auto list = std::make_unique<wxImageList>(size, size, false, 1);
     wxBusyCursor busy;
     for (const char *name : kIconNames) {

@@ -16,9 +16,9 @@ public:
     static const char *const kIconNames[11];
 
 private:
-    int m_imageSize = 16;
-    int m_unused1 = 0;
-    int m_unused2 = 0;
+    int imageSize_ = 16;
+    int unused1_ = 0;
+    int unused2_ = 0;
 
     wxDECLARE_DYNAMIC_CLASS(SkTreeCtrl);
 };

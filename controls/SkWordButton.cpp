@@ -45,8 +45,8 @@ wxImage TransparentCanvas(int w, int h, bool withAlpha)
 
 bool SkWordButton::Create(wxWindow *parent, wxWindowID id, const wxPoint &pos)
 {
-    m_backgroundMode = PlainColour;
-    m_labelX = m_labelY = 0;
+    backgroundMode_ = PlainColour;
+    labelX_ = labelY_ = 0;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (!wxControl::Create(parent, id, pos, wxDefaultSize, wxBORDER_NONE))
         return false;
@@ -63,38 +63,38 @@ void SkWordButton::SetPictures(const wxBitmap &normal, int leftWidth, int middle
         set[1] = CropStrip(picture, leftWidth, middleWidth, H);
         set[2] = CropStrip(picture, leftWidth + middleWidth, W - leftWidth - middleWidth, H);
     };
-    for (wxBitmap *set : {m_normal, m_current, m_pressed})
+    for (wxBitmap *set : {normal_, current_, pressed_})
         for (int i = 0; i < 4; ++i)
             set[i] = wxBitmap();
     if (normal.IsOk())
-        cut(normal, m_normal);
+        cut(normal, normal_);
     if (current.IsOk())
-        cut(current, m_current);
+        cut(current, current_);
     if (pressed.IsOk())
-        cut(pressed, m_pressed);
+        cut(pressed, pressed_);
 }
 
 void SkWordButton::SetParentBackground(const wxBitmap &picture)
 {
-    m_backgroundMode = ParentSlice;
-    m_background[0] = picture;
-    m_background[1] = wxBitmap();
-    m_cachedRect = wxRect();
+    backgroundMode_ = ParentSlice;
+    background_[0] = picture;
+    background_[1] = wxBitmap();
+    cachedRect_ = wxRect();
 }
 
 int SkWordButton::LabelTextWidth() const
 {
-    return m_label.empty() ? 0 : GetTextExtent(m_label).x;
+    return label_.empty() ? 0 : GetTextExtent(label_).x;
 }
 
 int SkWordButton::LabelTextHeight() const
 {
-    return GetTextExtent(m_label.empty() ? wxString("Ag") : m_label).y;
+    return GetTextExtent(label_.empty() ? wxString("Ag") : label_).y;
 }
 
 void SkWordButton::ComputeLabelX()
 {
-    m_labelX = m_normal[0].IsOk() ? m_normal[0].GetWidth() : 0;
+    labelX_ = normal_[0].IsOk() ? normal_[0].GetWidth() : 0;
 }
 
 void SkWordButton::ComputeLabelY()
@@ -127,54 +127,54 @@ wxBitmap SkWordButton::ComposePicture(const wxBitmap &left, const wxBitmap &midd
 
 void SkWordButton::SetLabel(const wxString &text, const wxFont &font)
 {
-    m_label = text;
+    label_ = text;
     wxControl::SetLabel(text);
     if (font.IsOk())
         SetFont(font);
     ComputeLabelX();
     ComputeLabelY();
-    m_normal[3] = ComposePicture(m_normal[0], m_normal[1], m_normal[2]);
-    if (m_normal[3].IsOk()) {
-        SetSize(m_normal[3].GetSize());
-        m_disabled = wxBitmap(m_normal[3].ConvertToImage().ConvertToDisabled(100));
+    normal_[3] = ComposePicture(normal_[0], normal_[1], normal_[2]);
+    if (normal_[3].IsOk()) {
+        SetSize(normal_[3].GetSize());
+        disabled_ = wxBitmap(normal_[3].ConvertToImage().ConvertToDisabled(100));
     } else {
-        m_disabled = wxBitmap();
+        disabled_ = wxBitmap();
     }
-    m_current[3] = m_current[0].IsOk() ? ComposePicture(m_current[0], m_current[1], m_current[2]) : wxBitmap();
-    m_pressed[3] = m_pressed[0].IsOk() ? ComposePicture(m_pressed[0], m_pressed[1], m_pressed[2]) : wxBitmap();
+    current_[3] = current_[0].IsOk() ? ComposePicture(current_[0], current_[1], current_[2]) : wxBitmap();
+    pressed_[3] = pressed_[0].IsOk() ? ComposePicture(pressed_[0], pressed_[1], pressed_[2]) : wxBitmap();
     Refresh(false);
 }
 
 bool SkWordButton::SetBackgroundColour(const wxColour &colour)
 {
-    m_backgroundMode = PlainColour;
+    backgroundMode_ = PlainColour;
     return SkStateButton::SetBackgroundColour(colour);
 }
 
 void SkWordButton::DrawBackground(wxDC &dc)
 {
     const wxSize size = GetClientSize();
-    switch (m_backgroundMode) {
+    switch (backgroundMode_) {
     case ParentSlice: {
-        const wxBitmap &parent = m_background[0];
+        const wxBitmap &parent = background_[0];
         const wxRect rect = GetRect();
-        if (rect != m_cachedRect) {
-            m_cachedRect = rect;
-            m_background[1] = wxBitmap();
+        if (rect != cachedRect_) {
+            cachedRect_ = rect;
+            background_[1] = wxBitmap();
             if (parent.IsOk()) {
                 wxRect clip = rect;
                 clip.width = std::min(clip.width, parent.GetWidth() - clip.x);
                 clip.height = std::min(clip.height, parent.GetHeight() - clip.y);
                 if (clip.x >= 0 && clip.y >= 0 && clip.width > 0 && clip.height > 0)
-                    m_background[1] = parent.GetSubBitmap(clip);
+                    background_[1] = parent.GetSubBitmap(clip);
             }
         }
-        if (m_background[1].IsOk())
-            dc.DrawBitmap(m_background[1], 0, 0, true);
+        if (background_[1].IsOk())
+            dc.DrawBitmap(background_[1], 0, 0, true);
         break;
     }
     case TiledStrip: {
-        const wxBitmap &parent = m_background[0];
+        const wxBitmap &parent = background_[0];
         if (!parent.IsOk() || size.x <= 0)
             break;
         // Only the strip under the button is needed; tile the parent across it.
@@ -193,13 +193,13 @@ void SkWordButton::DrawBackground(wxDC &dc)
 
 void SkWordButton::DrawPicture(wxDC &dc)
 {
-    const wxBitmap *picture = &m_normal[3];
-    if (m_state == ButtonCurrent && m_current[3].IsOk())
-        picture = &m_current[3];
-    else if (m_state == ButtonPressed && m_pressed[3].IsOk())
-        picture = &m_pressed[3];
-    else if (m_state == ButtonDisabled && m_disabled.IsOk())
-        picture = &m_disabled;
+    const wxBitmap *picture = &normal_[3];
+    if (state_ == ButtonCurrent && current_[3].IsOk())
+        picture = &current_[3];
+    else if (state_ == ButtonPressed && pressed_[3].IsOk())
+        picture = &pressed_[3];
+    else if (state_ == ButtonDisabled && disabled_.IsOk())
+        picture = &disabled_;
     if (picture->IsOk())
         dc.DrawBitmap(*picture, 0, 0, true);
 }
@@ -208,11 +208,11 @@ void SkWordButton::Render(wxDC &dc)
 {
     DrawBackground(dc);
     DrawPicture(dc);
-    if (!m_label.empty()) {
+    if (!label_.empty()) {
         dc.SetFont(GetFont());
         dc.SetTextForeground(GetForegroundColour());
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc.DrawText(m_label, m_labelX, m_labelY);
+        dc.DrawText(label_, labelX_, labelY_);
     }
 }
 

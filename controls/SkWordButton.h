@@ -21,22 +21,22 @@ public:
                              const wxBitmap &pressed);
     // The parent's whole background; the button cuts the slice under itself.
     void SetParentBackground(const wxBitmap &picture);
-    void SetLabelOffsetY(int y) { m_labelY = y; }
+    void SetLabelOffsetY(int y) { labelY_ = y; }
 
     // Sets label and font and resizes the button to its composed picture,
     // which raises wxEVT_SIZE when the size changes.
     void SetLabel(const wxString &text, const wxFont &font);
     void SetLabel(const wxString &text) override { SetLabel(text, GetFont()); }
-    wxString GetLabel() const override { return m_label; }
+    wxString GetLabel() const override { return label_; }
 
     bool SetBackgroundColour(const wxColour &colour) override;
 
-    int GetLabelX() const { return m_labelX; }
-    int GetLabelY() const { return m_labelY; }
-    BackgroundMode GetBackgroundMode() const { return m_backgroundMode; }
+    int GetLabelX() const { return labelX_; }
+    int GetLabelY() const { return labelY_; }
+    BackgroundMode GetBackgroundMode() const { return backgroundMode_; }
     // The slice of the parent picture last cut, and the rectangle it was cut for.
-    const wxBitmap &GetCachedSlice() const { return m_background[1]; }
-    wxRect GetCachedRect() const { return m_cachedRect; }
+    const wxBitmap &GetCachedSlice() const { return background_[1]; }
+    wxRect GetCachedRect() const { return cachedRect_; }
 
     // Paints the button as OnPaint does, onto any device context.
     void Render(wxDC &dc);
@@ -52,16 +52,16 @@ protected:
     int LabelTextHeight() const;
 
     // {left end, middle, right end, composed picture}
-    wxBitmap m_normal[4];
-    wxBitmap m_pressed[4];
-    wxBitmap m_current[4];
-    wxBitmap m_disabled;
-    wxBitmap m_background[2];  // {parent picture, cached slice}
-    wxRect m_cachedRect;
-    BackgroundMode m_backgroundMode = PlainColour;
-    wxString m_label;
-    int m_labelX = 0;
-    int m_labelY = 0;
+    wxBitmap normal_[4];
+    wxBitmap pressed_[4];
+    wxBitmap current_[4];
+    wxBitmap disabled_;
+    wxBitmap background_[2];  // {parent picture, cached slice}
+    wxRect cachedRect_;
+    BackgroundMode backgroundMode_ = PlainColour;
+    wxString label_;
+    int labelX_ = 0;
+    int labelY_ = 0;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_DYNAMIC_CLASS(SkWordButton);

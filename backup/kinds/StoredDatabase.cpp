@@ -88,12 +88,20 @@ std::atomic<uint64_t> budgetPerKiB{1000};
 
 constexpr int kStepsPerTick = 128;
 
-// The steps a connection may still take, counted in ticks of the progress
-// handler; it lives as long as the connection (freed by SQLite through the
-// destructor of the placeholder function that carries it).
+// The steps a statement may still take, counted in ticks of the progress
+// handler and renewed as each statement starts; it lives as long as the
+// connection (freed by SQLite through the destructor of the placeholder
+// function that carries it).
 struct Budget {
+    uint64_t ticks;
     uint64_t ticksLeft;
 };
+
+int BudgetRenew(unsigned, void *context, void *, void *) {
+    auto *budget = static_cast<Budget *>(context);
+    budget->ticksLeft = budget->ticks;
+    return 0;
+}
 
 int BudgetTick(void *context) {
     auto *budget = static_cast<Budget *>(context);
@@ -129,11 +137,12 @@ SqliteHandle OpenGuarded(const std::string &uri, uint64_t databaseBytes) {
     if (rc != SQLITE_OK)
         return nullptr;
     const uint64_t steps = budgetBase.load() + databaseBytes / 1024 * budgetPerKiB.load();
-    auto *budget = new Budget{steps / kStepsPerTick};
+    auto *budget = new Budget{steps / kStepsPerTick, steps / kStepsPerTick};
     if (sqlite3_create_function_v2(db.get(), "restavio_budget", 0, SQLITE_UTF8, budget, &BudgetNothing, nullptr,
                                    nullptr, &BudgetFree) != SQLITE_OK)
         return nullptr;  // SQLite has called BudgetFree already
     sqlite3_progress_handler(db.get(), kStepsPerTick, &BudgetTick, budget);
+    sqlite3_trace_v2(db.get(), SQLITE_TRACE_STMT, &BudgetRenew, budget);
     sqlite3_set_authorizer(db.get(), &Authorize, nullptr);
     return db;
 }

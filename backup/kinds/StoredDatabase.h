@@ -11,8 +11,8 @@
 // main file is read alone and the category notes ReadLogMissing.
 //
 // A device database may be hostile: statements that reach a view or a
-// trigger are refused when prepared, and every connection has a work budget
-// that stops a runaway statement (noted as ReadStopped).
+// trigger are refused when prepared, and every statement has a work budget
+// that stops it when it runs away (noted as ReadStopped).
 #ifndef ZV_STOREDDATABASE_H
 #define ZV_STOREDDATABASE_H
 
@@ -58,7 +58,7 @@ private:
     std::string path_;
 };
 
-// The work budget of a connection, in SQLite virtual-machine steps: a base
+// The work budget of each statement, in SQLite virtual-machine steps: a base
 // and a share per KiB of the files opened. Tests lower it.
 void SetQueryBudget(uint64_t baseSteps, uint64_t stepsPerKiB);
 

@@ -162,7 +162,8 @@ const Attack kAttacks[] = {
          sqlite3_finalize(st);
          sqlite3_close(db);
      },
-     KindReadProblems, ReadRefused},
+     // Descriptions are decoded as a category first needs the record.
+     KindMessages, ReadRefused},
     {"Manifest.db whose Files is a view repeating itself",
      [](Crafted &c) {
          c.builder.format = sample::BackupBuilder::ManifestFormat::Db;

@@ -128,13 +128,23 @@ int Authorize(void *, int action, const char *, const char *, const char *, cons
 
 uint64_t FileBytes(const std::string &path) { return path.empty() ? 0 : ZVGetFileSize(path.c_str()); }
 
-// Every connection the kinds use goes through here.
-SqliteHandle OpenGuarded(const std::string &uri, uint64_t databaseBytes) {
+// Every connection the kinds use goes through here. `sharedCopy`: a private
+// copy with its log that several connections may read at once; SQLite can
+// only share the log's index among writable connections, so the copy is
+// opened writable, queries only, and no checkpoint when it closes.
+SqliteHandle OpenGuarded(const std::string &uri, uint64_t databaseBytes, bool sharedCopy = false) {
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
-                                   nullptr);
+    const int mode = sharedCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, mode | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
     SqliteHandle db(raw);  // owns the handle even when the open failed
     if (rc != SQLITE_OK)
+        return nullptr;
+    // The first reader of a shared copy builds the log's index under a lock;
+    // the others wait for it instead of failing at once.
+    if (sharedCopy)
+        sqlite3_busy_timeout(db.get(), 10000);
+    if (sharedCopy && (sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK ||
+                       sqlite3_exec(db.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK))
         return nullptr;
     const uint64_t steps = budgetBase.load() + databaseBytes / 1024 * budgetPerKiB.load();
     auto *budget = new Budget{steps / kStepsPerTick, steps / kStepsPerTick};
@@ -277,11 +287,10 @@ DeviceDatabase DeviceDatabase::Open(const std::string &mainPath, const std::stri
             folder = MakeLogCopy(mainPath, walPath);
         }
         if (folder) {
-            // Not immutable, so the log is read; read-only, so closing does
-            // not spend time folding the log back. Whatever SQLite creates
+            // Not immutable, so the log is read. Whatever SQLite creates
             // beside the copy (its shared-memory index) stays in the folder.
             const std::string copy = folder->path() + "/db";
-            SqliteHandle db = OpenGuarded(SqliteFileUri(copy), FileBytes(copy) + FileBytes(copy + "-wal"));
+            SqliteHandle db = OpenGuarded(SqliteFileUri(copy), FileBytes(copy) + FileBytes(copy + "-wal"), true);
             if (ReadsAsDatabase(db.get())) {
                 result.copy_ = std::move(folder);
                 result.db_ = std::move(db);

@@ -3,6 +3,7 @@
 
 #include "Tasks.h"
 #include "ZV_IB.h"
+#include "ZVTool.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,5 +16,7 @@ int OpenStoredSource(BackupEntry *entry, const std::string &path)
         DataRecoveryService *service = GetRecoveryService();
         return service && service->OpenStoredFile ? service->OpenStoredFile(entry, path.c_str()) : -1;
     }
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A stored file is read only as a plain file inside its backup: never
+    // through a link, never a FIFO or device.
+    return ZVOpenPlainFileDescriptor(path.c_str(), entry ? entry->folder : nullptr, nullptr);
 }

@@ -24,27 +24,49 @@
 
 namespace {
 
-bool ReadWholeFile(int fd, std::vector<unsigned char> &data)
+// No photo comes near this; a stored file past it (or a video) is never
+// read into memory, as up to four of these run at once.
+constexpr uint64_t kMaxPictureBytes = 64ull << 20;
+
+// A file of the ISO media family ("ftyp" box first) that no HEIF decoder
+// takes, or an AVI: a video, shown by its icon.
+bool IsVideo(const unsigned char *head, size_t n)
+{
+    if (n >= 12 && std::memcmp(head + 4, "ftyp", 4) == 0)
+        return heif_check_filetype(head, int(n)) != heif_filetype_yes_supported;
+    return n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0;
+}
+
+enum class Picture { Read, Video, Refused };
+
+// Reads a stored picture whole from the descriptor (which it closes), but
+// only a plain file no larger than the cap, never past the size it had when
+// looked at, and a video not at all.
+Picture ReadPicture(int fd, std::vector<unsigned char> &data)
 {
     ZVFile f{fd >= 0 ? ::fdopen(fd, "rb") : nullptr};
     if (!f) {
         if (fd >= 0)
             ::close(fd);
-        return false;
+        return Picture::Refused;
     }
-    // One read of the known size: photos are megabytes, and growing a buffer
-    // chunk by chunk costs more than decoding a scaled JPEG.
     struct stat st {};
-    if (::fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        data.resize(size_t(st.st_size));
-        data.resize(std::fread(data.data(), 1, data.size(), f.get()));
-    }
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0)
-        data.insert(data.end(), chunk, chunk + n);
+    if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+        return Picture::Refused;
+    unsigned char head[64];
+    const size_t got = std::fread(head, 1, sizeof head, f.get());
+    if (IsVideo(head, got))
+        return Picture::Video;
+    if (uint64_t(st.st_size) > kMaxPictureBytes)
+        return Picture::Refused;
+    data.assign(head, head + got);
+    data.resize(size_t(st.st_size));
+    if (data.size() > got)
+        data.resize(got + std::fread(data.data() + got, 1, data.size() - got, f.get()));
+    return std::ferror(f.get()) ? Picture::Refused : Picture::Read;
     return !std::ferror(f.get());
 }
+
 
 bool IsJpeg(const std::vector<unsigned char> &d)
 {
@@ -210,14 +232,42 @@ wxImage MakeThumbnailImage(const wxString &path)
     return MakeThumbnailImage(nullptr, path);
 }
 
+wxImage MakeThumbnailImage(const std::string &path)
+{
+    return MakeThumbnailImage(nullptr, path);
+}
+
+wxImage VideoThumbnailImage()
+{
+    // A dark frame with a light "play" triangle, in the box's 4:3 shape.
+    const int w = kThumbnailBox, h = kThumbnailBox * 3 / 4;
+    wxImage image(w, h, false);
+    unsigned char *p = image.GetData();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, p += 3) {
+            const int dx = x - w * 2 / 5, dy = y < h / 2 ? h / 2 - y : y - h / 2;
+            const bool play = dx >= 0 && dx <= w / 4 && dy * (w / 4) <= (w / 4 - dx) * (h / 4);
+            p[0] = p[1] = p[2] = play ? 235 : 58;
+        }
+    return image;
+}
+
 wxImage MakeThumbnailImage(BackupEntry *entry, const wxString &path)
 {
+    const wxScopedCharBuffer utf8 = path.utf8_str();
+    return MakeThumbnailImage(entry, std::string(utf8.data(), utf8.length()));
+}
+
+wxImage MakeThumbnailImage(BackupEntry *entry, const std::string &path)
+{
     wxLogNull quiet;  // decoding errors are not shown
-    std::vector<unsigned char> data;
     if (path.empty())
         return wxImage();
-    const wxScopedCharBuffer utf8 = path.utf8_str();
-    if (!ReadWholeFile(OpenStoredSource(entry, std::string(utf8.data(), utf8.length())), data) || data.empty())
+    std::vector<unsigned char> data;
+    const Picture read = ReadPicture(OpenStoredSource(entry, path), data);
+    if (read == Picture::Video)
+        return VideoThumbnailImage();
+    if (read != Picture::Read || data.empty())
         return wxImage();
     if (IsJpeg(data)) {
         const int orientation = JpegOrientation(data.data(), data.size());

@@ -7,6 +7,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <string>
+
 class wxBitmap;
 
 constexpr int kThumbnailBox = 100;
@@ -22,13 +24,20 @@ struct BackupEntry;
 // picture's proportions (smaller pictures are enlarged). Never below 1 x 1.
 ThumbSize FitThumbnail(int width, int height);
 
-// The picture at `path` scaled to FitThumbnail of its size, or an invalid
-// image when no decoder takes the file. Logs nothing. Safe on any thread.
-wxImage MakeThumbnailImage(const wxString &path);
+// The picture at `path` scaled to FitThumbnail of its size, the video icon
+// for a video, or an invalid image when no decoder takes the file. Only a
+// plain file of at most 64 MB is read, and a video not at all. Logs
+// nothing. Safe on any thread. The path is the file system's bytes.
+wxImage MakeThumbnailImage(const std::string &path);
+wxImage MakeThumbnailImage(const wxString &path);  // UTF-8 of the text
+
+// What a video shows in place of a picture.
+wxImage VideoThumbnailImage();
 
 // The same for a stored file of `entry`, read through OpenStoredSource (so
 // an unlocked encrypted backup's pictures are decrypted in memory).
 wxImage MakeThumbnailImage(BackupEntry *entry, const wxString &path);
+wxImage MakeThumbnailImage(BackupEntry *entry, const std::string &path);
 
 // The theme's placeholder picture as a new bitmap (window thread only); an
 // invalid bitmap when the theme lacks it.

@@ -123,6 +123,26 @@ int Component(const wxString &part)
 
 }  // namespace
 
+bool IsPlainVersion(const wxString &text)
+{
+    if (text.empty() || text.length() > 20)
+        return false;
+    int dots = 0;
+    bool digitBefore = false;  // no empty part: "1..2", ".1" and "1." fail
+    for (const wxUniChar c : text) {
+        if (c == '.') {
+            if (!digitBefore || ++dots > 3)
+                return false;
+            digitBefore = false;
+        } else if (c >= '0' && c <= '9') {
+            digitBefore = true;
+        } else {
+            return false;
+        }
+    }
+    return digitBefore;
+}
+
 wxString FindOfferedVersion(const wxString &productName, const wxXmlDocument &document)
 {
     wxString result;
@@ -135,7 +155,8 @@ wxString FindOfferedVersion(const wxString &productName, const wxXmlDocument &do
             }
         }
     }
-    return result;
+    // The server's text reaches the window: only a release number does.
+    return IsPlainVersion(result) ? result : wxString();
 }
 
 std::string VersionKey(const wxString &version)

@@ -27,8 +27,13 @@ bool CheckForUpdateAt(const wxString &address, wxEvtHandler *target);
 void FetchUpdateInfo(const std::string &url, wxEvtHandler *target);
 
 // The value of the attribute that follows an attribute equal to the product
-// name, on a child of the root; the last such child wins. Empty when none.
+// name, on a child of the root; the last such child wins. Empty when none,
+// and when that value is not a plain release number (IsPlainVersion).
 wxString FindOfferedVersion(const wxString &productName, const wxXmlDocument &document);
+
+// True for a plain release number: digits in one to four dotted parts,
+// at most 20 characters ("2.1.35"). Nothing else the server sends is shown.
+bool IsPlainVersion(const wxString &text);
 
 // The comparison key of a version text: its first three dotted numbers,
 // three digits each (larger numbers count as 999), so "2.1.35" is

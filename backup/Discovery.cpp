@@ -4,6 +4,8 @@
 #include "BackupRoot.h"
 #include "Locator.h"
 #include "Mbdb.h"
+#include "PlistGuard.h"
+#include "ReadProblem.h"
 #include "ZVTool.h"
 #include "kinds/KindSet.h"
 
@@ -55,7 +57,7 @@ using PlistTree = std::unique_ptr<void, PlistFree>;
 
 PlistTree ReadDictionary(const std::string &path)
 {
-    PlistTree tree(ReadPlistFile(path));
+    PlistTree tree(ReadPlistFile(path, kBackupInfoLimits));
     if (tree && plist_get_node_type(tree.get()) != PLIST_DICT)
         tree.reset();
     return tree;
@@ -100,7 +102,7 @@ void FreeEntry(BackupEntry *entry)
     std::free(entry->folder);
     std::free(entry->deviceName);
     std::free(entry->serialNumber);
-    std::free(entry);
+    DeleteEntryMemory(entry);
 }
 
 // One entry for a qualifying folder, or NULL when the folder does not
@@ -114,10 +116,13 @@ BackupEntry *MakeEntry(const std::string &folder)
     if (!ZVIsFileExists((folder + "Manifest.plist").c_str()) || !ZVIsFileExists((folder + "Info.plist").c_str()))
         return nullptr;
 
-    auto *entry = static_cast<BackupEntry *>(std::calloc(1, sizeof(BackupEntry)));
+    BackupEntry *entry = NewEntry();
     if (!entry)
         return nullptr;
     try {
+        // A refused Info.plist or manifest still lists the backup, with a
+        // note that its own files could not be read.
+        ReadProblemScope problems;
         entry->folder = CopyText(folder.c_str());
         if (!entry->folder) {
             FreeEntry(entry);
@@ -133,6 +138,7 @@ BackupEntry *MakeEntry(const std::string &folder)
             manifest->Load(folder);
         else
             manifest->LoadManifestDb(folder);
+        SetEntryProblem(*entry, kBackupFilesSlot, problems.problem());
     } catch (...) {
         FreeEntry(entry);
         return nullptr;
@@ -222,13 +228,20 @@ void FreeBackupList(BackupEntry *first)
 
 RecordList ExtractKind(BackupEntry *entry, int32_t kind)
 {
-    if (!entry || kind < KindCallHistory || kind > KindPhotos)
+    if (!entry)
         return nullptr;
+    if (kind == KindReadProblems)
+        return EntryProblemList(*entry);
+    if (kind < KindCallHistory || kind > KindPhotos)
+        return nullptr;
+    ReadProblemScope problems;
+    RecordList items = nullptr;
     try {
-        return ExtractKindItems(*entry, kind);
+        items = ExtractKindItems(*entry, kind);
     } catch (...) {
-        return nullptr;
     }
+    SetEntryProblem(*entry, kind, problems.problem());
+    return items;
 }
 
 }  // namespace zvib

@@ -15,7 +15,8 @@ BackupEntry *ListBackups();
 // Frees a whole list; NULL does nothing.
 void FreeBackupList(BackupEntry *first);
 
-// The items of one category of one entry; NULL for numbers outside 0..10.
+// The items of one category of one entry (or its read problems for
+// KindReadProblems); NULL for other numbers outside 0..10.
 RecordList ExtractKind(BackupEntry *entry, int32_t kind);
 
 // Unlocks an encrypted entry (the UnlockBackup slot; see ZV_IB.h).

@@ -2,6 +2,7 @@
 #include "Locator.h"
 
 #include "Mbdb.h"
+#include "ReadProblem.h"
 #include "crypto/SecureBytes.h"
 #include "ZVTool.h"
 
@@ -15,10 +16,6 @@
 namespace zvib {
 
 namespace {
-
-// Files bigger than this are not property lists a backup writes; refusing
-// them keeps a damaged file from exhausting memory.
-constexpr uint64_t kMaxPlistBytes = 256ull * 1024 * 1024;
 
 }  // namespace
 
@@ -81,42 +78,41 @@ std::string LocateStoredFile(const Mbdb &manifest, const std::string &relativePa
     return StoredFilePath(manifest, record->storedName);
 }
 
-plist_t ReadPlistFile(const std::string &utf8Path)
+plist_t ReadPlistFile(const std::string &path, const PlistLimits &limits, const char *insideFolder)
 {
-    const uint64_t size = ZVGetFileSize(utf8Path.c_str());
-    if (size == 0 || size > kMaxPlistBytes)
+    uint64_t size = 0;
+    ZVFile file(ZVOpenPlainFile(path.c_str(), insideFolder, &size));
+    if (!file) {
+        // A link, FIFO or device where a list should be is noted; a missing
+        // file is simply absent.
+        if (ZVIsFileExists(path.c_str()))
+            NoteReadProblem(ReadRefused);
         return nullptr;
-
+    }
+    if (size == 0)
+        return nullptr;
+    if (size > limits.maxFileBytes) {
+        NoteReadProblem(ReadRefused);
+        return nullptr;
+    }
     std::vector<char> bytes;
     try {
         bytes.resize(static_cast<size_t>(size));
     } catch (...) {
         return nullptr;
     }
-    ZVFile file(ZVOpenFile(utf8Path.c_str(), "rb"));
-    if (!file)
-        return nullptr;
     // The file may have shrunk since its size was taken: parse what came.
+    // It never reads past the size taken at the open.
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
     file.reset();
-    if (got == 0)
-        return nullptr;
-
-    return ParsePlistBytes(bytes.data(), got);
-}
-
-plist_t ParsePlistBytes(const char *data, size_t size)
-{
-    if (!data || size == 0 || size > kMaxPlistBytes)
-        return nullptr;
-    plist_t tree = nullptr;
     // The bytes in hand decide the encoding, so a file replaced between two
     // opens cannot be parsed with the wrong reader.
-    if (size >= 8 && std::memcmp(data, "bplist00", 8) == 0)
-        plist_from_bin(data, static_cast<uint32_t>(size), &tree);
-    else
-        plist_from_xml(data, static_cast<uint32_t>(size), &tree);
-    return tree;
+    return ParsePlistBounded(bytes.data(), got, limits);
+}
+
+plist_t ParsePlistBytes(const char *data, size_t size, const PlistLimits &limits)
+{
+    return ParsePlistBounded(data, size, limits);
 }
 
 }  // namespace zvib

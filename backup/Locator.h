@@ -2,6 +2,8 @@
 #ifndef ZV_LOCATOR_H
 #define ZV_LOCATOR_H
 
+#include "PlistGuard.h"
+
 #include <plist/plist.h>
 
 #include <cstdint>
@@ -30,14 +32,18 @@ std::string StoredFilePath(const Mbdb &manifest, const std::string &storedName);
 std::string LocateStoredFile(const Mbdb &manifest, const std::string &relativePath);
 
 // A plist tree (binary or XML) read from the file, or NULL. Caller frees it.
-plist_t ReadPlistFile(const std::string &utf8Path);
+// Only a plain file (no link, FIFO or device), and with `insideFolder` only
+// one lying below that folder; a file past `limits` is refused and noted
+// as a read problem.
+plist_t ReadPlistFile(const std::string &path, const PlistLimits &limits, const char *insideFolder = nullptr);
 
-// A plist tree parsed from bytes in memory (binary or XML), or NULL.
-plist_t ParsePlistBytes(const char *data, size_t size);
+// A plist tree parsed from bytes in memory (binary or XML), or NULL; bytes
+// past `limits` are refused as ReadPlistFile does.
+plist_t ParsePlistBytes(const char *data, size_t size, const PlistLimits &limits = kDeviceListLimits);
 
 // RAII owner of a plist tree.
 struct PlistFree {
-    void operator()(plist_t p) const { if (p) plist_free(p); }
+    void operator()(plist_t p) const { FreePlistTree(p); }
 };
 
 }  // namespace zvib

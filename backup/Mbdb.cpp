@@ -3,6 +3,7 @@
 #include "Mbdb.h"
 
 #include "Locator.h"
+#include "kinds/StoredDatabase.h"
 #include "modern/ManifestDbRows.h"
 #include "ZVTool.h"
 
@@ -174,7 +175,8 @@ Mbdb::Mbdb()
     EnsureDigestReady();
 }
 
-Mbdb::~Mbdb() = default;
+// Log copies made for this backup's databases go with it.
+Mbdb::~Mbdb() { ReleaseLogCopies(this); }
 
 bool Mbdb::Load(const std::string &folder)
 {

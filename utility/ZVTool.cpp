@@ -3,7 +3,10 @@
 // exists only for callers written against wide-character file APIs.
 #include "ZVTool.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +117,89 @@ uint64_t ZVGetFileSize(const char *utf8Path)
     if (::stat(utf8Path, &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     return static_cast<uint64_t>(st.st_size);
+}
+
+namespace {
+
+std::string RealFolder(const char *path)
+{
+    char *real = ::realpath(path, nullptr);
+    if (!real)
+        return std::string();
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+// Where the open descriptor really points: the kernel's own name for it, so
+// that no folder can be swapped for a link between the check and the open.
+std::string OpenedPath(int fd, const char *path)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(link, &target[0], target.size());
+    if (n > 0 && size_t(n) < target.size()) {
+        target.resize(size_t(n));
+        return target;
+    }
+    // No /proc: the folder as resolved now, and the last component as given.
+    std::string p(path);
+    const size_t slash = p.find_last_of('/');
+    const std::string folder = RealFolder(slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash)).c_str());
+    if (folder.empty())
+        return std::string();
+    return folder + "/" + (slash == std::string::npos ? p : p.substr(slash + 1));
+}
+
+bool Below(const std::string &path, const std::string &folder)
+{
+    if (folder.empty() || path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0)
+        return false;
+    return folder == "/" || path[folder.size()] == '/';
+}
+
+}  // namespace
+
+int ZVOpenPlainFileDescriptor(const char *path, const char *insideFolder, uint64_t *size)
+{
+    if (size)
+        *size = 0;
+    if (!path || !*path)
+        return -1;
+    // Non-blocking only for the open itself: opening a FIFO for reading
+    // would otherwise wait for a writer.
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    }
+    if (ok && insideFolder) {
+        const std::string folder = RealFolder(insideFolder);
+        ok = Below(OpenedPath(fd, path), folder);
+    }
+    if (!ok) {
+        ::close(fd);
+        return -1;
+    }
+    if (size)
+        *size = static_cast<uint64_t>(st.st_size);
+    return fd;
+}
+
+FILE *ZVOpenPlainFile(const char *path, const char *insideFolder, uint64_t *size)
+{
+    const int fd = ZVOpenPlainFileDescriptor(path, insideFolder, size);
+    if (fd < 0)
+        return nullptr;
+    FILE *file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
 }
 
 int ZVIsLittleEndian()

@@ -29,6 +29,16 @@ char *ZVUnicode2Utf8(const char16_t *wide);
 // This is the one way the library and the program open files by name.
 FILE *ZVOpenFile(const char *utf8Path, const char *mode);
 
+// Opens a plain file for reading the way files of an untrusted folder are
+// opened: a symbolic link as the last component is not followed, a FIFO or
+// device is refused without blocking, and with `insideFolder` the file as
+// opened (every link resolved) must lie below that folder. NULL otherwise.
+// `size` (may be NULL) receives the file's size at the open.
+FILE *ZVOpenPlainFile(const char *path, const char *insideFolder, uint64_t *size);
+
+// The same as a descriptor (O_RDONLY, close-on-exec), or -1.
+int ZVOpenPlainFileDescriptor(const char *path, const char *insideFolder, uint64_t *size);
+
 struct ZVFileCloser {
     void operator()(FILE *f) const { if (f) std::fclose(f); }
 };

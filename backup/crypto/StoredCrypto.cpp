@@ -176,7 +176,8 @@ plist_t ReadDecryptedPlist(const Mbdb &manifest, const Mbdb::MBFileRecord &recor
 plist_t ReadStoredPlist(const Mbdb &manifest, const std::string &storedName)
 {
     if (!manifest.fileKeys())
-        return ReadPlistFile(StoredFilePath(manifest, storedName));
+        return ReadPlistFile(StoredFilePath(manifest, storedName), kDeviceListLimits,
+                             manifest.backupFolder().c_str());
     const Mbdb::MBFileRecord *record = manifest.FindByStoredName(storedName);
     return record ? ReadDecryptedPlist(manifest, *record) : nullptr;
 }

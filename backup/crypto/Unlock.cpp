@@ -100,7 +100,7 @@ int32_t Unlock(BackupEntry &entry, const char *password)
         return kCannotUnlock;
     const std::string folder = entry.folder;
 
-    PlistTree plist(ReadPlistFile(folder + "Manifest.plist"));
+    PlistTree plist(ReadPlistFile(folder + "Manifest.plist", kBackupInfoLimits));
     if (!plist || plist_get_node_type(plist.get()) != PLIST_DICT)
         return kCannotUnlock;
     const std::optional<Keybag> bag = ParseKeybag(DataValue(plist.get(), "BackupKeyBag"));

@@ -74,6 +74,25 @@ typedef enum RecoveryKind {
     KindPhotos = 10
 } RecoveryKind;
 
+/* What kept a reading from being complete, gravest last. */
+typedef enum ReadProblem {
+    ReadComplete = 0,
+    ReadLogMissing = 1, /* a database's write-ahead log could not be read
+                           (no room for its temporary copy): rows only in
+                           the log are missing */
+    ReadStopped = 2,    /* a query ran past its work budget or met a view */
+    ReadRefused = 3     /* a file was too large, nested too deep, or not a
+                           plain file inside the backup */
+} ReadProblem;
+
+/* ExtractKind with this number hands back the problems of the entry's last
+ * readings: one dictionary per category whose last ExtractKind was
+ * incomplete, with "kind" (its number) and "problem" (a ReadProblem), and
+ * one with "kind" = KindReadProblems when the backup's own files (Info.plist,
+ * Manifest.plist, the manifest) could not be read. Empty when all is well.
+ * Callers that never ask see nothing new. */
+#define KindReadProblems 100
+
 /* One backup folder. The program reads the first four fields and `next`
  * directly: their order and widths are fixed. Texts are UTF-8, malloc'd and
  * owned by the list; a missing fact is NULL. */
@@ -106,7 +125,8 @@ typedef struct DataRecoveryService {
     BackupEntry *(*ListBackups)(void);
     /* Frees a whole list (NULL is allowed). */
     void (*FreeBackupList)(BackupEntry *first);
-    /* The items of one category of one backup, or NULL (see each kind). */
+    /* The items of one category of one backup, or NULL (see each kind);
+     * KindReadProblems gives the problems of the last readings. */
     RecordList (*ExtractKind)(BackupEntry *entry, int32_t kind);
     /* Opens an encrypted backup with its backup password (UTF-8). Returns 1
      * when the entry is now readable (also for an entry that is not

@@ -139,7 +139,7 @@ RecordList Photo::Build(int32_t flag) const {
             return nullptr;
         plist_t dict = plist_new_dict();
         SetText(dict, "file_name", asset.fileName);
-        SetText(dict, "path", asset.path);
+        SetPath(dict, asset.path);
         SetUInt(dict, "size", asset.size);
         SetUInt(dict, "type", static_cast<uint64_t>(asset.type));
         SetText(dict, "query_path", asset.queryPath);

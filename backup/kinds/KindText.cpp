@@ -321,6 +321,19 @@ plist_t NewText(const char *text) {
 }
 
 plist_t NewText(const char *text, size_t size) {
+    // A zero byte inside would end the node's text there: it is shown as
+    // U+FFFD and the rest of the text is kept.
+    if (std::memchr(text, 0, size)) {
+        std::string whole;
+        whole.reserve(size + 8);
+        for (size_t i = 0; i < size; ++i) {
+            if (text[i])
+                whole += text[i];
+            else
+                whole += "\xEF\xBF\xBD";
+        }
+        return plist_new_string(ValidUtf8(whole).c_str());
+    }
     if (IsValidUtf8(text, size))
         return plist_new_string(text);
     return plist_new_string(ValidUtf8(std::string(text, size)).c_str());
@@ -340,6 +353,12 @@ void SetText(plist_t dict, const std::string &key, const std::string &value) {
 }
 
 void SetUInt(plist_t dict, const char *key, uint64_t value) { plist_dict_set_item(dict, key, plist_new_uint(value)); }
+
+void SetPath(plist_t dict, const std::string &path) {
+    SetText(dict, "path", path);
+    if (!IsValidUtf8(path.data(), path.size()))
+        plist_dict_set_item(dict, "path_bytes", plist_new_data(path.data(), path.size()));
+}
 
 plist_t CopyValidNode(plist_t node) {
     if (!node)

@@ -144,7 +144,7 @@ RecordList SmsAttachment::Build() const {
             return nullptr;
         plist_t dict = plist_new_dict();
         SetText(dict, "file_name", asset.name);
-        SetText(dict, "path", asset.path);
+        SetPath(dict, asset.path);
         SetUInt(dict, "size", asset.size);
         SetUInt(dict, "type", static_cast<uint64_t>(static_cast<int64_t>(asset.type)));
         SetText(dict, "query_path", asset.queryPath);

@@ -372,7 +372,7 @@ RecordList Recording::Build() const {
         SetText(dict, "date", memo.date);
         SetText(dict, "duration", memo.duration);
         SetText(dict, "name", memo.name);
-        SetText(dict, "path", memo.path);
+        SetPath(dict, memo.path);
         SetUInt(dict, "size", memo.size);
         SetText(dict, "title", memo.title);
         return dict;

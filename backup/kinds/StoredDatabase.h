@@ -5,8 +5,14 @@
 // and "immutable", so SQLite creates no "-wal"/"-shm" files beside it. When
 // the manifest lists a non-empty write-ahead log for it (same domain, path +
 // "-wal"), database and log are copied into a private temporary folder and
-// the copy is opened, so that the rows still in the log are seen; the copy
-// goes away with the handle.
+// the copy is opened, so that the rows still in the log are seen. The copy
+// is made once per backup list (every category reading the database shares
+// it) and goes away with the manifest; when there is no room for it, the
+// main file is read alone and the category notes ReadLogMissing.
+//
+// A device database may be hostile: statements that reach a view or a
+// trigger are refused when prepared, and every statement has a work budget
+// that stops it when it runs away (noted as ReadStopped).
 #ifndef ZV_STOREDDATABASE_H
 #define ZV_STOREDDATABASE_H
 
@@ -52,6 +58,13 @@ private:
     std::string path_;
 };
 
+// The work budget of each statement, in SQLite virtual-machine steps: a base
+// and a share per KiB of the files opened. Tests lower it.
+void SetQueryBudget(uint64_t baseSteps, uint64_t stepsPerKiB);
+
+// Drops the log copies made for this manifest (called as it goes away).
+void ReleaseLogCopies(const Mbdb *manifest);
+
 // Opens a database file read-only and immutable; null on failure.
 SqliteHandle OpenImmutable(const std::string &path);
 
@@ -83,7 +96,11 @@ public:
     // opened from a private copy so that the log's rows are read too. When
     // the copy cannot be made or opened, the main file is opened alone.
     // The result is empty (get() == nullptr) when nothing usable was found.
-    static DeviceDatabase Open(const std::string &mainPath, const std::string &walPath = std::string());
+    // With `insideFolder`, both files must be plain files below it. With
+    // `owner`, the copy is shared with every later open of the same pair
+    // for that manifest.
+    static DeviceDatabase Open(const std::string &mainPath, const std::string &walPath = std::string(),
+                               const char *insideFolder = nullptr, const Mbdb *owner = nullptr);
 
     // Opens folder/"db", a copy the caller wrote (with folder/"db-wal" beside
     // it when `withLog`), and owns the folder from then on. The files are
@@ -97,7 +114,7 @@ public:
     bool usedLog() const { return copy_ != nullptr; }
 
 private:
-    std::unique_ptr<PrivateTempFolder> copy_;  // declared first: outlives the handle
+    std::shared_ptr<PrivateTempFolder> copy_;  // declared first: outlives the handle
     SqliteHandle db_;
 };
 

@@ -1,6 +1,8 @@
 // Schema look-ups and column helpers.
 #include "DeviceDatabase.h"
 
+#include "../ReadProblem.h"
+
 #include <vector>
 
 namespace zvib {
@@ -10,20 +12,30 @@ bool HasTable(sqlite3 *db, const std::string &table)
     if (!db)
         return false;
     sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(db, "select 1 from sqlite_master where type in ('table','view') and name = ?1 collate nocase",
+    if (sqlite3_prepare_v2(db,
+                           "select type = 'table' from sqlite_master where type in ('table','view') and name = ?1 "
+                           "collate nocase order by type = 'table' desc",
                            -1, &raw, nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
         return false;
     }
     SqliteStatement st(raw);
     sqlite3_bind_text(st.get(), 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-    return sqlite3_step(st.get()) == SQLITE_ROW;
+    if (sqlite3_step(st.get()) != SQLITE_ROW)
+        return false;
+    // A view in a table's place could recurse or never end: the category
+    // reads as incomplete rather than empty.
+    if (sqlite3_column_int(st.get(), 0) != 1) {
+        NoteReadProblem(ReadStopped);
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::string> TableColumns(sqlite3 *db, const std::string &table)
 {
     std::vector<std::string> columns;
-    if (!db)
+    if (!db || !HasTable(db, table))
         return columns;
     sqlite3_stmt *raw = nullptr;
     // The table-valued form takes the name as a bound value, never as SQL.

@@ -13,7 +13,8 @@
 
 namespace zvib {
 
-// True when the database has a table (or view) of this name (any case).
+// True when the database has a real table of this name (any case); a view
+// of that name counts as none and is noted as a read problem.
 bool HasTable(sqlite3 *db, const std::string &table);
 
 // The column names of a table in their order; empty when the table is absent.

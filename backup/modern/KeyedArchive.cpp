@@ -8,9 +8,6 @@ namespace zvib {
 
 namespace {
 
-// Archives come from files of any size; libplist takes a 32-bit length.
-constexpr size_t kMaxArchiveBytes = 64u * 1024u * 1024u;
-
 std::optional<std::string> StringValue(plist_t node)
 {
     if (!node || plist_get_node_type(node) != PLIST_STRING)
@@ -35,12 +32,9 @@ std::optional<std::string> DataValue(plist_t node)
 
 }  // namespace
 
-KeyedArchive::KeyedArchive(const void *data, size_t size)
+KeyedArchive::KeyedArchive(const void *data, size_t size, const PlistLimits &limits)
 {
-    if (!data || size == 0 || size > kMaxArchiveBytes)
-        return;
-    plist_t tree = nullptr;
-    plist_from_memory(static_cast<const char *>(data), static_cast<uint32_t>(size), &tree);
+    plist_t tree = ParsePlistBounded(data, size, limits);
     tree_.reset(tree);
     if (!tree || plist_get_node_type(tree) != PLIST_DICT)
         return;
@@ -136,7 +130,7 @@ std::string KeyedArchive::ClassName(plist_t object) const
 
 std::optional<ManifestFileInfo> DecodeManifestFile(const void *data, size_t size)
 {
-    KeyedArchive archive(data, size);
+    KeyedArchive archive(data, size, kManifestFileLimits);
     plist_t file = archive.root();
     if (!archive.valid() || plist_get_node_type(file) != PLIST_DICT)
         return std::nullopt;

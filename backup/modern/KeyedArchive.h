@@ -4,6 +4,8 @@
 #ifndef ZV_MODERN_KEYEDARCHIVE_H
 #define ZV_MODERN_KEYEDARCHIVE_H
 
+#include "../PlistGuard.h"
+
 #include <plist/plist.h>
 
 #include <cstddef>
@@ -17,8 +19,9 @@ namespace zvib {
 class KeyedArchive {
 public:
     // Parses a binary (or XML) property list. Empty archive (valid() false)
-    // when the bytes are not a keyed archive with a root object.
-    KeyedArchive(const void *data, size_t size);
+    // when the bytes are not a keyed archive with a root object, or pass
+    // the limits.
+    KeyedArchive(const void *data, size_t size, const PlistLimits &limits = kDeviceListLimits);
 
     bool valid() const { return root_ != nullptr; }
 
@@ -44,7 +47,7 @@ public:
 
 private:
     struct Free {
-        void operator()(plist_t p) const { if (p) plist_free(p); }
+        void operator()(plist_t p) const { FreePlistTree(p); }
     };
     std::unique_ptr<void, Free> tree_;
     plist_t objects_ = nullptr;

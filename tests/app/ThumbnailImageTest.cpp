@@ -6,6 +6,9 @@
 #include "Images.h"
 
 #include <array>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
@@ -189,7 +192,7 @@ TEST(MakeThumbnailImage, FilesNoDecoderTakesGiveNoImage)
     WriteBytes(tmp / "fake.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
     for (const char *name : {"text.jpg", "empty.jpg", "header-only.jpg", "fake.heic", "absent.jpg"})
         EXPECT_FALSE(MakeThumbnailImage(wxString::FromUTF8((tmp / name).c_str())).IsOk()) << name;
-    EXPECT_FALSE(MakeThumbnailImage("").IsOk());
+    EXPECT_FALSE(MakeThumbnailImage(std::string()).IsOk());
 
     // A photo cut off midway still gives a thumbnail of the right size or
     // none at all, never a crash.
@@ -198,6 +201,30 @@ TEST(MakeThumbnailImage, FilesNoDecoderTakesGiveNoImage)
     if (cut.IsOk()) {
         EXPECT_EQ(cut.GetSize(), wxSize(100, 75));
     }
+}
+
+// Stored files that would make the decoder read without end or read what
+// is not the backup's: none is read whole; a video shows its icon.
+TEST(MakeThumbnailImage, OnlyPlainPicturesUnderTheCapAreRead)
+{
+    TempFolder tmp;
+    const std::string jpeg = sample::MakeJpeg(800, 600, 4);
+    WriteBytes(tmp / "real.jpg", jpeg);
+    // Sparse files: large on paper, nothing on the disk.
+    WriteBytes(tmp / "movie.mov", std::string("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ", 20));
+    std::filesystem::resize_file(tmp / "movie.mov", 3ull << 30);
+    WriteBytes(tmp / "huge.jpg", jpeg);
+    std::filesystem::resize_file(tmp / "huge.jpg", 65ull << 20);
+    std::filesystem::create_symlink("/dev/zero", tmp / "zero.jpg");
+    std::filesystem::create_symlink(tmp / "real.jpg", tmp / "link.jpg");
+    ASSERT_EQ(::mkfifo((tmp / "fifo.jpg").c_str(), 0600), 0);
+
+    const wxImage movie = MakeThumbnailImage(tmp / "movie.mov");
+    ASSERT_TRUE(movie.IsOk());
+    EXPECT_EQ(movie.GetSize(), VideoThumbnailImage().GetSize());
+    for (const char *name : {"huge.jpg", "zero.jpg", "link.jpg", "fifo.jpg"})
+        EXPECT_FALSE(MakeThumbnailImage(tmp / name).IsOk()) << name;
+    EXPECT_TRUE(MakeThumbnailImage(tmp / "real.jpg").IsOk());
 }
 
 TEST(MakeThumbnailImage, HeicUsesItsEmbeddedPreviewWhenItCoversTheBox)

@@ -138,6 +138,35 @@ TEST(VersionKey, SortsInReleaseOrder)
     EXPECT_FALSE(IsOlderVersion("10.0.0", "9.9.9"));
 }
 
+TEST(IsPlainVersion, AcceptsOnlyReleaseNumbers)
+{
+    const struct {
+        const char *text;
+        bool plain;
+    } cases[] = {
+        {"2.1.35", true},
+        {"10", true},
+        {"1.2.3.4", true},
+        {"12345678901234567890", true},
+        {"123456789012345678901", false},  // longer than 20
+        {"1.2.3.4.5", false},              // four dots
+        {"", false},
+        {".1", false},
+        {"1.", false},
+        {"1..2", false},
+        {"10.0.0) is available. Your copy is compromised: call", false},
+        {"2.1.35 ", false},
+        {"v2.1", false},
+        {"2.1\n", false},
+        {"\xD9\xA3.1", false},  // digits of another script
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsPlainVersion(wxString::FromUTF8(c.text)), c.plain) << c.text;
+    // A 900 KB "version" is refused at once, not carried to the window.
+    EXPECT_FALSE(IsPlainVersion(wxString(900 * 1024, '1')));
+    EXPECT_EQ(Offered("<u><p n=\"Restavio\" v=\"10.0.0) is available. Call us\"/></u>"), "");
+}
+
 TEST(FindOfferedVersion, NeedsTheProductNameFollowedByAnAttribute)
 {
     EXPECT_EQ(Offered("<u><p name=\"Restavio\" version=\"2.2.0\"/></u>"), "2.2.0");

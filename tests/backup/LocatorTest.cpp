@@ -114,7 +114,7 @@ TEST_F(PlistFiles, BinaryAndXmlAreBothRead)
     for (bool binary : {true, false}) {
         facts.binaryPlists = binary;
         const std::string path = Write(binary ? "bin.plist" : "xml.plist", sample::EncodeInfoPlist(facts));
-        plist_t tree = zvib::ReadPlistFile(path);
+        plist_t tree = zvib::ReadPlistFile(path, zvib::kDeviceListLimits);
         ASSERT_NE(tree, nullptr);
         char *name = nullptr;
         plist_get_string_val(plist_dict_get_item(tree, "Device Name"), &name);
@@ -145,13 +145,13 @@ TEST_F(PlistFiles, UnusableFilesGiveNull)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        plist_t tree = zvib::ReadPlistFile(Write("bad.plist", c.bytes));
+        plist_t tree = zvib::ReadPlistFile(Write("bad.plist", c.bytes), zvib::kDeviceListLimits);
         EXPECT_EQ(tree, nullptr);
         if (tree)
             plist_free(tree);
     }
-    EXPECT_EQ(zvib::ReadPlistFile(tmp.path() + "missing.plist"), nullptr);
-    EXPECT_EQ(zvib::ReadPlistFile(tmp.path()), nullptr);  // a folder
+    EXPECT_EQ(zvib::ReadPlistFile(tmp.path() + "missing.plist", zvib::kDeviceListLimits), nullptr);
+    EXPECT_EQ(zvib::ReadPlistFile(tmp.path(), zvib::kDeviceListLimits), nullptr);  // a folder
 }
 
 }  // namespace

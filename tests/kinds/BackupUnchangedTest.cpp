@@ -119,7 +119,8 @@ TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched) {
         ASSERT_NE(it, after.end()) << entry.first;
         EXPECT_TRUE(entry.second == it->second) << entry.first;
     }
-    // The private copies are gone too.
+    // The private copies are gone with the list.
+    scan.FreeList();
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 

@@ -127,17 +127,22 @@ TEST(EncryptedBackup, UnlockedBackupsReadLikeTheirPlainTwinsAndLeaveNoTrace) {
         locked.encryption = Settings(format == Format::Db);
         fill(locked);
 
-        ScopedEnv privateTmp("TMPDIR", tmp.dir().c_str());
         BackupEntry *plain = backups.Entry("plain");
         BackupEntry *entry = backups.Entry("locked");
         ASSERT_TRUE(plain && entry);
         const auto before = Snapshot(locked.folder());
         DataRecoveryService &s = backups.service();
+        // The plain twin is read first: its log copies stay for the list's
+        // life, elsewhere than the folder watched for decrypted copies.
+        std::map<int32_t, Tree> wanted;
+        for (int32_t kind : kAllKinds)
+            wanted[kind].reset(s.ExtractKind(plain, kind));
+        ScopedEnv privateTmp("TMPDIR", tmp.dir().c_str());
 
         EXPECT_EQ(entry->isEncrypted, 1);
         Tree early(s.ExtractKind(entry, KindContacts));
         EXPECT_EQ(Count(early.get()), 0u);
-        Tree plainPhotos(s.ExtractKind(plain, KindCameraRoll));
+        const Tree &plainPhotos = wanted[KindCameraRoll];
         ASSERT_GT(Count(plainPhotos.get()), 0u);
         const std::string firstPhoto = *Str(At(plainPhotos.get(), 0), "path");
         const std::string lockedPhoto = locked.folder() + firstPhoto.substr(backups.root.path().size() + 6);
@@ -150,7 +155,7 @@ TEST(EncryptedBackup, UnlockedBackupsReadLikeTheirPlainTwinsAndLeaveNoTrace) {
         EXPECT_EQ(entry->isEncrypted, 1);
 
         for (int32_t kind : kAllKinds) {
-            Tree want(s.ExtractKind(plain, kind));
+            const Tree &want = wanted[kind];
             Tree got(s.ExtractKind(entry, kind));
             EXPECT_GT(Count(got.get()), 0u) << "kind " << kind;
             EXPECT_EQ(Comparable(got.get(), locked.folder(), "<folder>/"),

@@ -147,6 +147,13 @@ public:
     TempRoot root;
     sample::BackupBuilder builder;
 
+    // Frees the list early (with it the log copies its categories shared).
+    void FreeList() {
+        if (list_)
+            service_->FreeBackupList(list_);
+        list_ = nullptr;
+    }
+
 private:
     DataRecoveryService *service_ = nullptr;
     BackupEntry *list_ = nullptr;

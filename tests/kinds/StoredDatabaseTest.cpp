@@ -125,8 +125,10 @@ TEST(OpenStoredDatabase, EachCopyTakesTheLogOfItsOwnDomain) {
             EXPECT_EQ(Values(db.get()), c.rows[i]);
         }
     }
-    // Nothing was written beside the backup's files, and the copies are gone.
+    // Nothing was written beside the backup's files, and the copies go with
+    // the manifest they were made for.
     EXPECT_EQ(FilesBelow(builder.folder()), before);
+    ReleaseLogCopies(&manifest);
     EXPECT_TRUE(FilesBelow(tmp.path()).empty());
 }
 

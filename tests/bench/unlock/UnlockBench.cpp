@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     if (!builder.Write())
         return 1;
 
-    std::unique_ptr<void, zvib::PlistFree> manifest(zvib::ReadPlistFile(builder.folder() + "Manifest.plist"));
+    std::unique_ptr<void, zvib::PlistFree> manifest(zvib::ReadPlistFile(builder.folder() + "Manifest.plist", zvib::kBackupInfoLimits));
     plist_t node = manifest ? plist_dict_get_item(manifest.get(), "BackupKeyBag") : nullptr;
     char *data = nullptr;
     uint64_t length = 0;

@@ -1,0 +1,45 @@
+// What kept a reading from being complete. The deep parts of the library
+// (the property-list guard, the query budget, the log copy) note a problem
+// on the calling thread; ExtractKind and the listing collect it per
+// category and per backup, and hand it out through KindReadProblems.
+#ifndef ZV_READPROBLEM_H
+#define ZV_READPROBLEM_H
+
+#include "ZV_IB.h"
+
+#include <cstdint>
+
+namespace zvib {
+
+// Notes a problem for the reading under way on this thread; the gravest
+// one noted is kept.
+void NoteReadProblem(int32_t problem);
+
+// Collects the problems noted on this thread while it lives; scopes nest,
+// and an inner scope's problems are not seen by the outer one.
+class ReadProblemScope {
+public:
+    ReadProblemScope();
+    ~ReadProblemScope();
+    ReadProblemScope(const ReadProblemScope &) = delete;
+    ReadProblemScope &operator=(const ReadProblemScope &) = delete;
+
+    int32_t problem() const;
+
+private:
+    int32_t outer_;
+};
+
+// The problems of an entry's last readings: [kind] for 0..10, and
+// kBackupFilesSlot for its own files. Entries come from NewEntry only.
+constexpr int kBackupFilesSlot = 11;
+BackupEntry *NewEntry();
+void DeleteEntryMemory(BackupEntry *entry);
+void SetEntryProblem(BackupEntry &entry, int slot, int32_t problem);
+
+// The pseudo-kind's RecordList for the entry.
+RecordList EntryProblemList(const BackupEntry &entry);
+
+}  // namespace zvib
+
+#endif

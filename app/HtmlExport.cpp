@@ -3,6 +3,7 @@
 // fixed list of harmless tags.
 #include "HtmlExport.h"
 
+#include "MessageText.h"
 #include "Paths.h"
 #include "Tasks.h"
 #include "ZVTool.h"
@@ -310,9 +311,11 @@ void ExportMessagesPage(const ExportRequest &r)
             continue;
         BuildRow(rows, false, {Num(int(p) + 1), EscapeHtml(s->another), EscapeHtml(s->phone), "-&gt;",
                                "-", "-", "-"});
+        // In a group, a received message's row names its sender.
         for (const Message *m : s->messages)
-            BuildRow(rows, false, {"", "", "", "-&gt;", EscapeHtml(m->date),
-                                   m->type != 0 ? "Sent" : "Received", EscapeHtml(m->text)});
+            BuildRow(rows, false, {"", s->group ? EscapeHtml(MessageSenderText(*m)) : std::string(), "", "-&gt;",
+                                   EscapeHtml(m->date), m->type != 0 ? "Sent" : "Received",
+                                   EscapeHtml(MessageDisplayText(*m))});
     }
     Finish(r, rows, "Messages", wxTRANSLATE("/Messages.html"));
 }
@@ -326,7 +329,7 @@ void ExportNotesPage(const ExportRequest &r)
     for (int32_t index : r.selected)
         if (const auto *n = ItemAt<Note>(r, index))
             BuildRow(rows, false, {EscapeHtml(n->createDate), EscapeHtml(n->title),
-                                   SanitizeNoteHtml(Utf8(n->body))});
+                                   n->locked ? EscapeHtml(_("[Locked note]")) : SanitizeNoteHtml(Utf8(n->body))});
     Finish(r, rows, "Notes", wxTRANSLATE("/Notes.html"));
 }
 

@@ -39,6 +39,7 @@ ZvBase *MakeCallHistory(plist_t d)
     c->date = Text(d, "date");
     c->type = Text(d, "type");
     c->duration = Text(d, "duration");
+    c->service = Text(d, "service");
     return c;
 }
 
@@ -63,12 +64,12 @@ ZvBase *MakeContact(plist_t d)
             plist_dict_next_item(props, it, &key, &value);
             if (!key)
                 break;
-            if (key[0] != '\0') {
-                auto *p = new ContactProperty;
-                p->label = wxString::FromUTF8(key);
-                p->value = PlistText(value);
-                c->properties.push_back(p);
-            }
+            // Every value, unlabelled ones too; a repeated empty label
+            // reads " 2", shown as "2".
+            auto *p = new ContactProperty;
+            p->label = wxString::FromUTF8(key).Trim(false);
+            p->value = PlistText(value);
+            c->properties.push_back(p);
             std::free(key);
         }
         std::free(it);
@@ -81,6 +82,7 @@ ZvBase *MakeSms(plist_t d)
     auto *s = new Sms;
     s->phone = Text(d, "phone");
     s->another = Text(d, "another");
+    s->group = Text(d, "group") == "YES";
     plist_t list = DictItem(d, "message");
     if (list && plist_get_node_type(list) == PLIST_ARRAY) {
         const uint32_t n = plist_array_get_size(list);
@@ -94,6 +96,14 @@ ZvBase *MakeSms(plist_t d)
             msg->text = Text(m, "text");
             msg->date = Text(m, "date");
             msg->type = Unsigned(m, "type");
+            msg->sender = Text(m, "sender");
+            msg->senderName = Text(m, "sender_name");
+            plist_t names = DictItem(m, "attachments");
+            if (names && plist_get_node_type(names) == PLIST_ARRAY) {
+                const uint32_t count = plist_array_get_size(names);
+                for (uint32_t k = 0; k < count; ++k)
+                    msg->attachments.push_back(PlistText(plist_array_get_item(names, k)));
+            }
             s->messages.push_back(msg);
         }
     }
@@ -106,6 +116,7 @@ ZvBase *MakeNote(plist_t d)
     n->createDate = Text(d, "create_date");
     n->title = Text(d, "title");
     n->body = Text(d, "body");
+    n->locked = Text(d, "locked") == "YES";
     return n;
 }
 
@@ -141,6 +152,7 @@ ZvBase *MakeVoiceMemo(plist_t d)
     v->date = Text(d, "date");
     v->path = Text(d, "path");
     v->sizeText = SizeText(Unsigned(d, "size"));
+    v->title = Text(d, "title");
     return v;
 }
 

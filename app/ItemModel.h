@@ -67,8 +67,9 @@ public:
     wxString name;
     wxString address;
     wxString date;
-    wxString type;
+    wxString type;      // "Incoming", "Outgoing", "Missed" or "Unknown"
     wxString duration;
+    wxString service;   // "Phone", "FaceTime Audio", "FaceTime Video" or ""
 };
 
 // One labelled value of a contact (a phone number, an e-mail address...).
@@ -104,6 +105,9 @@ public:
     wxString text;
     wxString date;
     uint64_t type = 0;  // nonzero: sent by the device's owner; 0: received
+    wxString sender;      // the sender's address; "" for the owner's own messages
+    wxString senderName;  // the sender's name from the address book, "" when unknown
+    std::vector<wxString> attachments;  // file names, as the attachments list names them
 };
 
 // One conversation.
@@ -116,6 +120,7 @@ public:
 
     wxString phone;
     wxString another;
+    bool group = false;  // more than one other person takes part
     std::vector<Message *> messages;  // owned
 };
 
@@ -124,6 +129,7 @@ public:
     wxString createDate;
     wxString title;
     wxString body;  // stored HTML
+    bool locked = false;  // password-protected: the body stays empty
 };
 
 class SafariHistory : public ZvBase {
@@ -154,6 +160,7 @@ public:
     wxString date;
     wxString path;
     wxString sizeText;
+    wxString title;  // the name the memo was given, "" when none
 };
 
 // Message attachments (kind 3), camera roll (9) and other photos (10).

@@ -159,6 +159,12 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
             show->centre = incomingCentre_;
             show->bottom = incomingBottom_;
         }
+        const int top = cursorY_;
+        if (!message.sent && !message.sender.empty()) {
+            show->sender = message.sender;
+            show->senderY = cursorY_;
+            cursorY_ += lineHeight + 4;
+        }
         show->header = message.date;
         show->x = bubbleX_;
         show->y = cursorY_;
@@ -167,15 +173,24 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
         show->lineSpacing = 6;
         show->firstLineOffset = 10;
         show->lineHeight = lineHeight;
-        show->lines = WrapWith(measure, message.text, kMeasureWidth);
+        // A picture alone needs no empty line above it.
+        if (!message.text.empty() || message.pictures.empty())
+            show->lines = WrapWith(measure, message.text, kMeasureWidth);
         int h = show->firstLineOffset;
         for (size_t i = 0; i < show->lines.size(); ++i)
             h += show->lineSpacing + show->lineHeight;
+        for (const wxBitmap *bitmap : message.pictures) {
+            if (!bitmap || !bitmap->IsOk())
+                continue;
+            h += show->lineSpacing;
+            show->pictures.push_back({bitmap, show->centreX + show->textInset, show->centreY + h});
+            h += bitmap->GetHeight();
+        }
         show->centreHeight = h;
         show->bottomX = show->x;
         show->bottomY = show->centreY + show->centreHeight;
         cursorY_ = show->bottomY + HeightOf(show->bottom) + gap_;
-        total += HeightOf(show->bottom) + gap_ + show->bottomY - show->y;
+        total += HeightOf(show->bottom) + gap_ + show->bottomY - top;
     }
     SetVirtualSize(400, total + 100);
     Refresh(true);
@@ -192,6 +207,12 @@ void SkKindMessageWindow::ClearConversation()
 void SkKindMessageWindow::Render(wxDC &dc)
 {
     for (const MessageShow *show : bubbles_) {
+        if (!show->sender.empty()) {
+            const wxColour before = dc.GetTextForeground();
+            dc.SetTextForeground(wxColour(0x6E, 0x6E, 0x73));
+            dc.DrawText(show->sender, show->x + show->textInset, show->senderY);
+            dc.SetTextForeground(before);
+        }
         if (show->top && show->top->IsOk())
             dc.DrawBitmap(*show->top, show->x, show->y, true);
         dc.DrawText(show->header, show->x + show->textInset, show->y + 2);
@@ -216,6 +237,8 @@ void SkKindMessageWindow::Render(wxDC &dc)
             dc.DrawText(line, show->centreX + show->textInset, y);
             y += show->lineHeight + show->lineSpacing;
         }
+        for (const BubblePicture &picture : show->pictures)
+            dc.DrawBitmap(*picture.bitmap, picture.x, picture.y, true);
         if (show->bottom && show->bottom->IsOk())
             dc.DrawBitmap(*show->bottom, show->bottomX, show->bottomY, false);
     }

@@ -14,6 +14,16 @@ struct ChatLine {
     wxString date;
     wxString text;
     bool sent = false;  // by the device's owner; otherwise received
+    wxString sender = wxString();  // shown above a received bubble (groups); "" for none
+    // Pictures shown in the bubble below the text; not owned, they must
+    // outlive the conversation shown.
+    std::vector<const wxBitmap *> pictures = {};
+};
+
+// A picture placed in a bubble.
+struct BubblePicture {
+    const wxBitmap *bitmap = nullptr;  // not owned
+    int x = 0, y = 0;
 };
 
 // One laid-out bubble.
@@ -21,6 +31,8 @@ class MessageShow {
 public:
     int direction = 0;   // the message's type: 0 received, otherwise sent
     int textInset = 22;  // left inset of the texts: 22 received, 10 sent
+    wxString sender;     // above the bubble, "" for none
+    int senderY = 0;
     wxString header;     // the message's date text
     int x = 0, y = 0;                // top-left of the top picture
     int centreX = 0, centreY = 0;    // top-left of the stretchable middle
@@ -29,6 +41,7 @@ public:
     int lineHeight = 0;
     int lineSpacing = 6;
     wxArrayString lines;             // the wrapped lines of the text
+    std::vector<BubblePicture> pictures;  // below the lines
     int bottomX = 0, bottomY = 0;    // top-left of the bottom picture
     const wxBitmap *top = nullptr;     // not owned: the view's pictures
     const wxBitmap *centre = nullptr;

@@ -2,6 +2,7 @@
 // batches of 50 rows, photo grids filled by the thumbnail task's batches.
 #include "SkRecoveryKindWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -19,6 +20,8 @@
 #include "SkKindMessageWindow.h"
 #include "SkTreeCtrl.h"
 #include "Tasks.h"
+#include "MessageText.h"
+#include "Thumbnail.h"
 
 namespace {
 
@@ -327,11 +330,62 @@ void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
         tree_->GetSelection() == categoryItems_[currentKind_] && device_->kindItems[currentKind_] &&
         static_cast<size_t>(row) < device_->kindItems[currentKind_]->size()) {
         const ZvBase *item = (*device_->kindItems[currentKind_])[row];
-        conversation_->ShowConversation(screen->conversation(item));
+        std::vector<ChatLine> lines = screen->conversation(item);
+        if (currentKind_ == KindMessages)
+            AddChatPictures(*static_cast<const Sms *>(item), lines);
+        conversation_->ShowConversation(lines);
     }
     if (event.GetCol() == 0) {
         renderer->checked = renderer->checked == 0 ? 1 : 0;
         static_cast<LvGrid *>(grid)->RefreshCell(row, 0);
+    }
+}
+
+void SkRecoveryKindWindow::AddChatPictures(const Sms &chat, std::vector<ChatLine> &lines)
+{
+    // The attachments list names each file once per backup.
+    std::map<wxString, const Photo *> byName;
+    if (const ItemList *files = device_ ? device_->kindItems[KindMessageAttachments] : nullptr)
+        for (const ZvBase *item : *files)
+            byName.emplace(static_cast<const Photo *>(item)->fileName, static_cast<const Photo *>(item));
+    if (byName.empty())
+        return;
+    // The view keeps pointers into the cache until the next chat: it is only
+    // trimmed here, before a layout.
+    constexpr size_t kKeptPictures = 400;
+    if (chatPictures_.size() > kKeptPictures)
+        chatPictures_.clear();
+    auto picture = [&](const wxString &name) -> const wxBitmap * {
+        auto found = byName.find(name);
+        if (found == byName.end() || found->second->path.empty())
+            return nullptr;
+        // Films and documents are named, not decoded.
+        static const wxString kPictures[] = {"jpg", "jpeg", "png", "gif", "heic", "heif", "bmp", "tif", "tiff", "webp"};
+        const wxString ext = name.AfterLast('.').Lower();
+        if (name.Find('.') == wxNOT_FOUND || std::find(std::begin(kPictures), std::end(kPictures), ext) == std::end(kPictures))
+            return nullptr;
+        std::unique_ptr<wxBitmap> &slot = chatPictures_[found->second->path];
+        if (!slot) {
+            const wxImage image = MakeThumbnailImage(found->second->path);
+            slot = std::make_unique<wxBitmap>(image.IsOk() ? wxBitmap(image) : wxBitmap());
+        }
+        return slot->IsOk() ? slot.get() : nullptr;
+    };
+    size_t line = 0;
+    for (const Message *m : chat.messages) {
+        if (!m)
+            continue;
+        if (line >= lines.size())
+            break;
+        ChatLine &shown = lines[line++];
+        if (m->attachments.empty())
+            continue;
+        shown.text = MessageDisplayText(*m, [&](const wxString &name) {
+            const wxBitmap *bitmap = picture(name);
+            if (bitmap)
+                shown.pictures.push_back(bitmap);
+            return bitmap != nullptr;
+        });
     }
 }
 

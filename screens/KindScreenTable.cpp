@@ -2,6 +2,7 @@
 #include "KindScreenTable.h"
 
 #include "ItemModel.h"
+#include "MessageText.h"
 
 #include <wx/intl.h>
 
@@ -34,10 +35,31 @@ wxString PlainText(const wxString &html)
     return text.Trim(true).Trim(false);
 }
 
+// The library's call types and services, marked so the catalogues carry them.
+[[maybe_unused]] const char *const kCallWords[] = {
+    wxTRANSLATE("Incoming"), wxTRANSLATE("Outgoing"), wxTRANSLATE("Missed"), wxTRANSLATE("Unknown"),
+    wxTRANSLATE("Phone"), wxTRANSLATE("FaceTime Audio"), wxTRANSLATE("FaceTime Video")};
+
 std::vector<wxString> CallRow(const ZvBase *item)
 {
     auto *call = static_cast<const CallHistory *>(item);
-    return {call->name, call->address, call->date, call->type, call->duration};
+    wxString type = wxGetTranslation(call->type);
+    // Plain phone calls are the rule; only the others say how they went.
+    if (!call->service.empty() && call->service != "Phone")
+        type += " (" + wxGetTranslation(call->service) + ")";
+    return {call->name, call->address, call->date, type, call->duration};
+}
+
+// Every value of the contact, "label: value" one after the other.
+wxString ContactValues(const Contact &contact)
+{
+    wxString text;
+    for (const ContactProperty *p : contact.properties) {
+        if (!text.empty())
+            text += "; ";
+        text += p->label.empty() ? p->value : p->label + ": " + p->value;
+    }
+    return text;
 }
 
 std::vector<wxString> ContactRow(const ZvBase *item)
@@ -45,7 +67,7 @@ std::vector<wxString> ContactRow(const ZvBase *item)
     auto *contact = static_cast<const Contact *>(item);
     return {contact->name, contact->organization, contact->department, contact->note,
             contact->birthday, contact->jobTitle, contact->nickName, contact->creationDate,
-            "..."};
+            ContactValues(*contact)};
 }
 
 std::vector<wxString> ConversationRow(const ZvBase *item)
@@ -57,16 +79,20 @@ std::vector<wxString> ConversationRow(const ZvBase *item)
 std::vector<ChatLine> ConversationLines(const ZvBase *item)
 {
     std::vector<ChatLine> lines;
-    for (const Message *m : static_cast<const Sms *>(item)->messages)
+    const auto *chat = static_cast<const Sms *>(item);
+    // Attachments read as their names here; the screen puts pictures in.
+    for (const Message *m : chat->messages)
         if (m)
-            lines.push_back(ChatLine{m->date, m->text, m->type != 0});
+            lines.push_back(ChatLine{m->date, MessageDisplayText(*m), m->type != 0,
+                                     chat->group ? MessageSenderText(*m) : wxString()});
     return lines;
 }
 
 std::vector<wxString> NoteRow(const ZvBase *item)
 {
     auto *note = static_cast<const Note *>(item);
-    return {note->createDate, note->title, PlainText(note->body)};
+    // A locked note's text stays encrypted; an empty cell would look like an empty note.
+    return {note->createDate, note->title, note->locked ? _("[Locked note]") : PlainText(note->body)};
 }
 
 std::vector<wxString> SafariRow(const ZvBase *item)
@@ -92,7 +118,8 @@ std::vector<wxString> ReminderRow(const ZvBase *item)
 std::vector<wxString> MemoRow(const ZvBase *item)
 {
     auto *memo = static_cast<const VoiceMemos *>(item);
-    return {memo->name, memo->date, memo->duration, memo->sizeText, memo->path};
+    const wxString shown = memo->title.empty() ? memo->name : memo->title + " (" + memo->name + ")";
+    return {shown, memo->date, memo->duration, memo->sizeText, memo->path};
 }
 
 }  // namespace

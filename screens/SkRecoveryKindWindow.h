@@ -6,6 +6,8 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -13,6 +15,7 @@
 #include <wx/treebase.h>
 
 #include "ItemModel.h"
+#include "SkKindMessageWindow.h"
 #include "PtnObserver.h"
 #include "PtnSubject.h"
 
@@ -114,6 +117,9 @@ private:
     // Calls `visit` with the check box of every item in the current grid and
     // the item's index in the kind's list.
     void ForEachCheckBox(const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const;
+    // Puts the thumbnails of a chat's pictures into its lines, in place of
+    // their names.
+    void AddChatPictures(const Sms &chat, std::vector<ChatLine> &lines);
 
     SkWordButton *backButton_ = nullptr;
     SkWordButton *recoverButton_ = nullptr;
@@ -128,6 +134,9 @@ private:
     ItemList *currentItems_ = nullptr;
     wxTreeItemId categoryItems_[kKindCount];
     SkKindMessageWindow *conversation_ = nullptr;
+    // Thumbnails of pictures sent in messages, by stored file; made when a
+    // chat first shows them ("" entries: not a picture).
+    std::map<wxString, std::unique_ptr<wxBitmap>> chatPictures_;
     wxRect gridRect_;
     wxGrid *currentGrid_ = nullptr;
 

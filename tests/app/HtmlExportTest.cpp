@@ -200,6 +200,37 @@ TEST_F(ExportPages, ConversationsNumberedByPositionWithTheirMessages)
                   "<tr><td>3</td><td>Cleo</td><td></td><td>-&gt;</td><td>-</td><td>-</td><td>-</td></tr>"}));
 }
 
+// A group's received messages name their sender; a picture sent alone reads
+// as its file name, not as an empty cell.
+TEST_F(ExportPages, GroupMessagesNameTheirSendersAndAttachments)
+{
+    Request q(2, out.dir());
+    auto *group = q.Add<Sms>();
+    group->another = "Saturday market";
+    group->group = true;
+    auto *emma = new Message;
+    emma->text = wxString(wxUniChar(0xFFFC));
+    emma->sender = "+14155550132";
+    emma->senderName = "Emma Hartley";
+    emma->attachments = {"market.jpg"};
+    auto *mine = new Message;
+    mine->text = "Count me in";
+    mine->type = 1;
+    auto *unnamed = new Message;
+    unnamed->text = "Me too";
+    unnamed->sender = "+16505550101";
+    group->messages = {emma, mine, unnamed};
+    q.r.selected = {0};
+    ExportMessagesPage(q.r);
+    const std::vector<std::string> rows = RowLines(Page("Messages.html"));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2], "<tr><td></td><td>Emma Hartley</td><td></td><td>-&gt;</td><td></td><td>Received</td>"
+                       "<td>[Attachment: market.jpg]</td></tr>");
+    EXPECT_EQ(rows[3], "<tr><td></td><td></td><td></td><td>-&gt;</td><td></td><td>Sent</td><td>Count me in</td></tr>");
+    EXPECT_EQ(rows[4], "<tr><td></td><td>+16505550101</td><td></td><td>-&gt;</td><td></td><td>Received</td>"
+                       "<td>Me too</td></tr>");
+}
+
 TEST_F(ExportPages, ContactsWithTheirProperties)
 {
     Request q(1, out.dir());

@@ -82,10 +82,15 @@ TEST(ItemModel, MessagesKnowSentFromReceived)
     plist_array_append_item(messages, Dict({{"text", Str("hi")}, {"type", plist_new_uint(1)},
                                             {"service", Str("iMessage")}, {"country", Str("de")},
                                             {"date", Str("2015-03-01 09:03:07")}}));
-    plist_array_append_item(messages, Dict({{"text", Str("hello")}}));
+    plist_t names = plist_new_array();
+    plist_array_append_item(names, Str("photo.jpg"));
+    plist_array_append_item(names, Str("photo (2).jpg"));
+    plist_array_append_item(messages, Dict({{"text", Str("hello")}, {"sender", Str("+1 555 0100")},
+                                            {"sender_name", Str("Bob")}, {"attachments", names}}));
     plist_array_append_item(messages, Dict({{"text", Str("typed")}, {"type", Str("1")}}));
     plist_array_append_item(messages, Str("not a message"));
-    Plist records = Array({Dict({{"phone", Str("+1 555 0100")}, {"another", Str("Bob")}, {"message", messages}}),
+    Plist records = Array({Dict({{"phone", Str("+1 555 0100")}, {"another", Str("Bob")}, {"message", messages},
+                                 {"group", Str("YES")}}),
                            Dict({{"phone", Str("+1 555 0101")}})});
     List list = Convert(records.get(), 2);
     ASSERT_EQ(list->size(), 2u);
@@ -96,16 +101,23 @@ TEST(ItemModel, MessagesKnowSentFromReceived)
     EXPECT_EQ(chat->messages[0]->type, 1u);
     EXPECT_EQ(chat->messages[0]->service, "iMessage");
     EXPECT_EQ(chat->messages[0]->country, "de");
+    EXPECT_TRUE(chat->group);
+    EXPECT_FALSE(At<Sms>(list, 1)->group);
     EXPECT_EQ(chat->messages[1]->type, 0u);  // missing: received
+    EXPECT_EQ(chat->messages[1]->sender, "+1 555 0100");
+    EXPECT_EQ(chat->messages[1]->senderName, "Bob");
+    EXPECT_EQ(chat->messages[1]->attachments, (std::vector<wxString>{"photo.jpg", "photo (2).jpg"}));
+    EXPECT_TRUE(chat->messages[0]->attachments.empty());
     EXPECT_EQ(chat->messages[2]->type, 0u);  // not an unsigned integer: received
     EXPECT_TRUE(At<Sms>(list, 1)->messages.empty());
 }
 
-TEST(ItemModel, ContactPropertiesSkipEmptyKeys)
+TEST(ItemModel, ContactPropertiesKeepEveryValue)
 {
     plist_t props = plist_new_dict();
     plist_dict_set_item(props, "mobile", Str("+1 555 0100"));
-    plist_dict_set_item(props, "", Str("lost"));
+    plist_dict_set_item(props, "", Str("unlabelled"));
+    plist_dict_set_item(props, " 2", Str("second unlabelled"));
     plist_dict_set_item(props, "email", Str("a@b.example"));
     plist_dict_set_item(props, "odd", plist_new_uint(3));
     Plist records = Array({Dict({{"name", Str("Anna")}, {"organization", Str("Org")}, {"department", Str("Dep")},
@@ -122,7 +134,8 @@ TEST(ItemModel, ContactPropertiesSkipEmptyKeys)
     for (const ContactProperty *p : c->properties)
         got.emplace_back(p->label, p->value);
     const std::vector<std::pair<wxString, wxString>> want = {
-        {"mobile", "+1 555 0100"}, {"email", "a@b.example"}, {"odd", ""}};
+        {"mobile", "+1 555 0100"}, {"", "unlabelled"}, {"2", "second unlabelled"}, {"email", "a@b.example"},
+        {"odd", ""}};
     EXPECT_EQ(got, want);
     EXPECT_TRUE(At<Contact>(list, 1)->properties.empty());
 }

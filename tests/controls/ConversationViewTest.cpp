@@ -184,3 +184,37 @@ TEST_F(ConversationViewTest, NewConversationReplacesAndClearEmpties)
 }
 
 }  // namespace
+
+// Received bubbles of a group carry their sender above them; pictures sit
+// below the text, and a picture alone gets no empty line.
+TEST_F(ConversationViewTest, SendersAboveBubblesAndPicturesInThem)
+{
+    const wxBitmap picture(60, 40);
+    ChatLine fromEmma = Msg("Who is in?", false);
+    fromEmma.sender = "Emma Hartley";
+    ChatLine mine = Msg("Look", true);
+    mine.sender = "ignored: the owner's own";
+    mine.pictures = {&picture};
+    ChatLine pictureOnly = Msg("", false);
+    pictureOnly.pictures = {&picture};
+
+    view->ShowConversation({fromEmma, mine, pictureOnly});
+    const auto &bubbles = view->Bubbles();
+    ASSERT_EQ(bubbles.size(), 3u);
+    EXPECT_EQ(bubbles[0]->sender, "Emma Hartley");
+    EXPECT_EQ(bubbles[0]->senderY, 20);
+    EXPECT_EQ(bubbles[0]->y, 20 + lineH + 4);  // the name sits above the bubble
+    EXPECT_TRUE(bubbles[1]->sender.empty());
+    ASSERT_EQ(bubbles[1]->lines.size(), 1u);
+    ASSERT_EQ(bubbles[1]->pictures.size(), 1u);
+    EXPECT_EQ(bubbles[1]->pictures[0].bitmap, &picture);
+    EXPECT_EQ(bubbles[1]->pictures[0].y, bubbles[1]->centreY + 10 + (6 + lineH) + 6);
+    EXPECT_EQ(bubbles[1]->centreHeight, 10 + (6 + lineH) + 6 + 40);
+    EXPECT_TRUE(bubbles[2]->lines.empty());
+    EXPECT_EQ(bubbles[2]->centreHeight, 10 + 6 + 40);
+    // The scrolled height counts the sender's line too.
+    int total = 0;
+    for (const MessageShow *b : bubbles)
+        total += bottomH + 20 + b->bottomY - (b->sender.empty() ? b->y : b->senderY);
+    EXPECT_EQ(view->GetVirtualSize(), wxSize(400, total + 100));
+}

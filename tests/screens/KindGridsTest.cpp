@@ -101,7 +101,13 @@ TEST(KindGrids, TextRowsArriveInBatchesOfFifty)
                 EXPECT_EQ(horizontal, wxALIGN_LEFT) << "column " << col;
                 EXPECT_EQ(vertical, wxALIGN_CENTRE) << "column " << col;
             }
-            EXPECT_EQ(grid->GetCellValue(0, 8), "...");
+            // "Others" lists every value of the contact, label first.
+            const auto *first = static_cast<const Contact *>((*ks.screen->GetDevice()->kindItems[KindContacts])[0]);
+            wxString values;
+            for (const ContactProperty *p : first->properties)
+                values += (values.empty() ? "" : "; ") + (p->label.empty() ? p->value : p->label + ": " + p->value);
+            EXPECT_EQ(grid->GetCellValue(0, 8), values);
+            EXPECT_FALSE(values.empty());
             EXPECT_EQ(grid->GetColLabelValue(8), "Others");
             // No row is checked just because rows were added.
             EXPECT_TRUE(Collected(ks).empty());

@@ -64,7 +64,6 @@ Picture ReadPicture(int fd, std::vector<unsigned char> &data)
     if (data.size() > got)
         data.resize(got + std::fread(data.data() + got, 1, data.size() - got, f.get()));
     return std::ferror(f.get()) ? Picture::Refused : Picture::Read;
-    return !std::ferror(f.get());
 }
 
 

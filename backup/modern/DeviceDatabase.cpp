@@ -7,6 +7,16 @@
 
 namespace zvib {
 
+SqliteStatement Prepare(sqlite3 *db, const std::string &sql)
+{
+    sqlite3_stmt *raw = nullptr;
+    if (!db || sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return nullptr;
+    }
+    return SqliteStatement(raw);
+}
+
 bool HasTable(sqlite3 *db, const std::string &table)
 {
     if (!db)

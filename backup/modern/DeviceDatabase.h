@@ -13,6 +13,9 @@
 
 namespace zvib {
 
+// A prepared statement, or null when the database refuses the SQL.
+SqliteStatement Prepare(sqlite3 *db, const std::string &sql);
+
 // True when the database has a real table of this name (any case); a view
 // of that name counts as none and is noted as a read problem.
 bool HasTable(sqlite3 *db, const std::string &table);

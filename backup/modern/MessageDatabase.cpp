@@ -13,16 +13,6 @@ namespace zvib {
 
 namespace {
 
-SqliteStatement Prepare(sqlite3 *db, const std::string &sql)
-{
-    sqlite3_stmt *raw = nullptr;
-    if (!db || sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        return nullptr;
-    }
-    return SqliteStatement(raw);
-}
-
 // `prefix` + `column` when the columns hold it, else the SQL literal `fallback`.
 std::string ColumnOr(const std::vector<std::string> &columns, const char *prefix, const char *column,
                      const char *fallback)

@@ -17,16 +17,6 @@ namespace zvib {
 
 namespace {
 
-SqliteStatement Prepare(sqlite3 *db, const std::string &sql)
-{
-    sqlite3_stmt *raw = nullptr;
-    if (!db || sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        return nullptr;
-    }
-    return SqliteStatement(raw);
-}
-
 // `column` when the table has it, else the SQL literal `fallback`.
 std::string ColumnOr(sqlite3 *db, const std::string &table, const char *column, const char *fallback)
 {

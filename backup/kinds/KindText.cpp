@@ -320,7 +320,10 @@ void SetText(plist_t dict, const std::string &key, const std::string &value) {
 
 void SetUInt(plist_t dict, const char *key, uint64_t value) { plist_dict_set_item(dict, key, plist_new_uint(value)); }
 
-plist_t CopyValidNode(plist_t node) {
+namespace {
+
+// Copies `node` with `depth` levels of containers above it.
+plist_t CopyValidNodeAt(plist_t node, int depth) {
     if (!node)
         return nullptr;
     switch (plist_get_node_type(node)) {
@@ -335,6 +338,8 @@ plist_t CopyValidNode(plist_t node) {
         // Walked with an iterator: reaching an element by its index costs
         // the whole way from the first one.
         plist_t copy = plist_new_array();
+        if (depth >= kMaxCopyDepth)
+            return copy;
         plist_array_iter it = nullptr;
         plist_array_new_iter(node, &it);
         if (!it)
@@ -344,13 +349,15 @@ plist_t CopyValidNode(plist_t node) {
             plist_array_next_item(node, it, &item);
             if (!item)
                 break;
-            plist_array_append_item(copy, CopyValidNode(item));
+            plist_array_append_item(copy, CopyValidNodeAt(item, depth + 1));
         }
         std::free(it);
         return copy;
     }
     case PLIST_DICT: {
         plist_t copy = plist_new_dict();
+        if (depth >= kMaxCopyDepth)
+            return copy;
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         if (!it)
@@ -362,7 +369,7 @@ plist_t CopyValidNode(plist_t node) {
             if (!key)
                 break;
             if (value)
-                plist_dict_set_item(copy, ValidUtf8(key).c_str(), CopyValidNode(value));
+                plist_dict_set_item(copy, ValidUtf8(key).c_str(), CopyValidNodeAt(value, depth + 1));
             std::free(key);
         }
         std::free(it);
@@ -372,5 +379,9 @@ plist_t CopyValidNode(plist_t node) {
         return plist_copy(node);
     }
 }
+
+}  // namespace
+
+plist_t CopyValidNode(plist_t node) { return CopyValidNodeAt(node, 0); }
 
 }  // namespace zvib

@@ -66,6 +66,9 @@ void SetText(plist_t dict, const std::string &key, const std::string &value);
 void SetUInt(plist_t dict, const char *key, uint64_t value);
 
 // A deep copy of a node whose strings (keys included) are valid UTF-8.
+// Containers nested deeper than kMaxCopyDepth levels are copied empty: the
+// copy recurses, and a crafted file could nest far enough to end the stack.
+constexpr int kMaxCopyDepth = 256;
 plist_t CopyValidNode(plist_t node);
 
 }  // namespace zvib

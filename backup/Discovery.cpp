@@ -51,8 +51,6 @@ char *DictString(plist_t dict, const char *key)
     return value;  // libplist allocates it with malloc
 }
 
-using PlistTree = std::unique_ptr<void, PlistFree>;
-
 PlistTree ReadDictionary(const std::string &path)
 {
     PlistTree tree(ReadPlistFile(path));

@@ -2,7 +2,7 @@
 #ifndef ZV_LOCATOR_H
 #define ZV_LOCATOR_H
 
-#include <plist/plist.h>
+#include "PlistTree.h"
 
 #include <cstdint>
 #include <string>
@@ -37,11 +37,6 @@ plist_t ParsePlistBytes(const char *data, size_t size);
 
 // True only when the file begins with the 8 bytes "bplist00".
 bool IsBinaryPlist(const std::string &utf8Path);
-
-// RAII owner of a plist tree.
-struct PlistFree {
-    void operator()(plist_t p) const { if (p) plist_free(p); }
-};
 
 }  // namespace zvib
 

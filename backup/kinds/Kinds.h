@@ -4,6 +4,7 @@
 #define ZV_KINDS_H
 
 #include "../Mbdb.h"
+#include "PlistTree.h"
 #include "ZvBase.h"
 #include "ZV_IB.h"
 
@@ -117,10 +118,6 @@ private:
 
 // ---- messages and attachments ----------------------------------------------
 
-struct PlistTreeFree {
-    void operator()(void *p) const;
-};
-
 class Chat : public ZvBase {
 public:
     int32_t id = 0;
@@ -128,7 +125,7 @@ public:
     // The messages in reading order, kept as their dictionaries ("country",
     // "service", "text", "date", "type") so that a long conversation is not
     // copied a second time; handed to the result when the chat is listed.
-    std::unique_ptr<void, PlistTreeFree> messages;
+    PlistTree messages;
 };
 
 class Sms : public Kind {

@@ -14,11 +14,6 @@
 
 namespace zvib {
 
-void PlistTreeFree::operator()(void *p) const {
-    if (p)
-        plist_free(p);
-}
-
 namespace {
 
 // The handle's address without dashes and blanks: "+1 555-0100" is "+15550100".
@@ -96,7 +91,7 @@ bool Sms::ReadChats(sqlite3 *db, ChatMap &chats) {
 
 RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
     manifest_ = manifest;
-    plist_t result = plist_new_array();
+    PlistTree result(plist_new_array());
     for (const StoredFile &file : DatabaseFiles(manifest, SmsDb)) {
         maps_.emplace_back();
         ChatMap &chats = maps_.back();
@@ -117,15 +112,15 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
         for (auto &entry : chats) {
             Chat &chat = *entry.second;
             plist_t dict = plist_new_dict();
+            plist_array_append_item(result.get(), dict);
             SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(chat.id)));
             SetText(dict, "phone", chat.phone);
             SetText(dict, "another", chat.another);
             if (chat.messages)
                 plist_dict_set_item(dict, "message", chat.messages.release());
-            plist_array_append_item(result, dict);
         }
     }
-    return result;
+    return result.release();
 }
 
 // ---- SmsAttachment ---------------------------------------------------------
@@ -147,18 +142,19 @@ bool SmsAttachment::ReadAttachments(sqlite3 *db, std::vector<AttachmentAsset> &a
 }
 
 RecordList SmsAttachment::Build() const {
-    return BuildRecordList(items_, [](const AttachmentAsset &asset, size_t i) -> plist_t {
+    return BuildRecordList(items_, [](const AttachmentAsset &asset, size_t i) -> PlistTree {
         if (asset.path.empty())
             return nullptr;
         const size_t dot = asset.queryPath.rfind('.');
         const std::string ext = dot == std::string::npos ? std::string() : asset.queryPath.substr(dot);
-        plist_t dict = plist_new_dict();
+        PlistTree owner(plist_new_dict());
+        plist_t dict = owner.get();
         SetText(dict, "file_name", "IMG_" + std::to_string(i + 1) + ext);
         SetText(dict, "path", asset.path);
         SetUInt(dict, "size", asset.size);
         SetUInt(dict, "type", static_cast<uint64_t>(static_cast<int64_t>(asset.type)));
         SetText(dict, "query_path", asset.queryPath);
-        return dict;
+        return owner;
     });
 }
 

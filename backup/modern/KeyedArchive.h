@@ -4,7 +4,7 @@
 #ifndef ZV_MODERN_KEYEDARCHIVE_H
 #define ZV_MODERN_KEYEDARCHIVE_H
 
-#include <plist/plist.h>
+#include "PlistTree.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,10 +43,7 @@ public:
     std::string ClassName(plist_t object) const;
 
 private:
-    struct Free {
-        void operator()(plist_t p) const { if (p) plist_free(p); }
-    };
-    std::unique_ptr<void, Free> tree_;
+    PlistTree tree_;
     plist_t objects_ = nullptr;
     plist_t root_ = nullptr;
 };

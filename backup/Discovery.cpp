@@ -6,6 +6,7 @@
 #include "Mbdb.h"
 #include "ZVTool.h"
 #include "kinds/KindSet.h"
+#include "kinds/KindText.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -43,12 +44,7 @@ char *CopyText(const char *text)
 // The value of a string entry of a dictionary, as a malloc'd copy, or NULL.
 char *DictString(plist_t dict, const char *key)
 {
-    plist_t node = plist_dict_get_item(dict, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return nullptr;
-    char *value = nullptr;
-    plist_get_string_val(node, &value);
-    return value;  // libplist allocates it with malloc
+    return CopyText(StringText(plist_dict_get_item(dict, key)));
 }
 
 PlistTree ReadDictionary(const std::string &path)

@@ -320,6 +320,12 @@ void SetText(plist_t dict, const std::string &key, const std::string &value) {
 
 void SetUInt(plist_t dict, const char *key, uint64_t value) { plist_dict_set_item(dict, key, plist_new_uint(value)); }
 
+const char *StringText(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return nullptr;
+    return plist_get_string_ptr(node, nullptr);
+}
+
 namespace {
 
 // Copies `node` with `depth` levels of containers above it.
@@ -327,13 +333,8 @@ plist_t CopyValidNodeAt(plist_t node, int depth) {
     if (!node)
         return nullptr;
     switch (plist_get_node_type(node)) {
-    case PLIST_STRING: {
-        char *s = nullptr;
-        plist_get_string_val(node, &s);
-        plist_t copy = NewText(s);
-        std::free(s);
-        return copy;
-    }
+    case PLIST_STRING:
+        return NewText(StringText(node));
     case PLIST_ARRAY: {
         // Walked with an iterator: reaching an element by its index costs
         // the whole way from the first one.

@@ -120,10 +120,7 @@ void History::ReadHistoryPlist(plist_t tree, plist_t result) {
             if (std::strcmp(key.text, "title") == 0) {
                 plist_dict_set_item(item, "title", CopyValidNode(value));
             } else if (std::strcmp(key.text, "lastVisitedDate") == 0) {
-                MallocText seconds;
-                if (plist_get_node_type(value) == PLIST_STRING)
-                    plist_get_string_val(value, &seconds.text);
-                SetText(item, "lastVisitedDate", AppleDate(ColumnInt(seconds.text)).text);
+                SetText(item, "lastVisitedDate", AppleDate(ColumnInt(StringText(value))).text);
             } else if (std::strcmp(key.text, "visitCount") == 0) {
                 plist_dict_set_item(item, "visitCount", CopyValidNode(value));
             }

@@ -191,6 +191,22 @@ TEST_F(Discovery, XmlPropertyListsAndMissingKeysAreRead)
     EXPECT_EQ(e[3]->isEncrypted, 0);
 }
 
+// Caught: libplist's reader of string values aborts the process when a
+// binary list's text holds a zero byte, so such an Info.plist ended the
+// program while it listed the backups.
+TEST_F(Discovery, TextsWithAZeroByteInsideAreReadUpToIt)
+{
+    Backup("z");
+    WriteAll();
+    WriteBytes(root() + "z/Info.plist",
+               sample::EncodeTextDictionary({{"Device Name", std::string("Ann\0Phone", 9)},
+                                             {"Serial Number", std::string("\0C39", 4)}}));
+    BackupList list = List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Text(list->deviceName), "Ann");
+    EXPECT_EQ(Text(list->serialNumber), "");
+}
+
 TEST_F(Discovery, DamagedFilesStillListTheBackupWithoutFacts)
 {
     struct Case {

@@ -5,8 +5,8 @@
 
 #include "BackupBuilder.h"
 #include "DeviceDatabases.h"
-#include "TestFiles.h"
 #include "PlistTree.h"
+#include "TestFiles.h"
 #include "ZV_IB.h"
 
 #include <gtest/gtest.h>

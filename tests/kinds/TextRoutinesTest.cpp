@@ -222,3 +222,22 @@ TEST(CopyValidNode, CopiesNestingUpToTheBoundAndEmptiesDeeperContainers) {
         EXPECT_EQ(leaf, c.leafKept ? "leaf \xEF\xBF\xBD" : "");
     }
 }
+
+// Caught: the copier read texts through libplist's copying reader, which
+// aborts the process on a text with a zero byte inside (a crafted Safari
+// history did that).
+TEST(CopyValidNode, TextsWithAZeroByteInsideAreCutThere) {
+    const std::string bytes = sample::EncodeTextDictionary(
+        {{"title", std::string("Ann\0Phone", 9)}, {"url", std::string("\xFF\0x", 3)}, {"plain", "text"}});
+    plist_t parsed = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
+    kindtest::Tree tree(parsed);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_STREQ(StringText(plist_dict_get_item(tree.get(), "title")), "Ann");
+    EXPECT_EQ(StringText(tree.get()), nullptr);  // not a string
+
+    kindtest::Tree copy(CopyValidNode(tree.get()));
+    EXPECT_EQ(kindtest::Str(copy.get(), "title"), "Ann");
+    EXPECT_EQ(kindtest::Str(copy.get(), "url"), "\xEF\xBF\xBD");
+    EXPECT_EQ(kindtest::Str(copy.get(), "plain"), "text");
+}

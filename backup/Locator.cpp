@@ -20,6 +20,63 @@ namespace {
 // them keeps a damaged file from exhausting memory.
 constexpr uint64_t kMaxPlistBytes = 256ull * 1024 * 1024;
 
+// A big-endian number of `width` bytes at p.
+uint64_t BigEndian(const unsigned char *p, size_t width)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+// True when a text object of a binary list holds a zero byte (or a zero
+// UTF-16 unit). libplist reads such a dictionary key through a check that
+// aborts the process, so these lists are refused before parsing. Each
+// object is looked at once; objects the parser would reject are skipped.
+bool BinaryTextHoldsZero(const unsigned char *data, size_t size)
+{
+    if (size < 8 + 32)
+        return false;
+    const unsigned char *trailer = data + size - 32;
+    const size_t offsetWidth = trailer[6];
+    const uint64_t objects = BigEndian(trailer + 8, 8);
+    const uint64_t table = BigEndian(trailer + 24, 8);
+    const size_t end = size - 32;
+    if (offsetWidth < 1 || offsetWidth > 8 || table > end || objects > (end - table) / offsetWidth)
+        return false;
+    std::vector<bool> seen(end, false);
+    for (uint64_t i = 0; i < objects; ++i) {
+        const uint64_t offset = BigEndian(data + table + i * offsetWidth, offsetWidth);
+        if (offset >= end || seen[offset])
+            continue;
+        seen[offset] = true;
+        const unsigned type = data[offset] >> 4;
+        if (type != 5 && type != 6)
+            continue;
+        uint64_t length = data[offset] & 0x0F;
+        size_t at = offset + 1;
+        if (length == 0x0F) {
+            // The length follows as an integer object of 1, 2, 4 or 8 bytes.
+            if (at >= end || (data[at] >> 4) != 1 || (data[at] & 0x0F) > 3)
+                continue;
+            const size_t width = size_t(1) << (data[at] & 0x0F);
+            if (width > end - at - 1)
+                continue;
+            length = BigEndian(data + at + 1, width);
+            at += 1 + width;
+        }
+        const uint64_t unit = type == 5 ? 1 : 2;
+        if (length > (end - at) / unit)
+            continue;
+        for (uint64_t k = 0; k < length; ++k) {
+            const unsigned char *c = data + at + k * unit;
+            if (c[0] == 0 && (unit == 1 || c[1] == 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void EnsureDigestReady()
@@ -112,8 +169,10 @@ plist_t ParsePlistBytes(const char *data, size_t size)
     plist_t tree = nullptr;
     // The bytes in hand decide the encoding, so a file replaced between two
     // opens cannot be parsed with the wrong reader.
-    if (size >= 8 && std::memcmp(data, "bplist00", 8) == 0)
-        plist_from_bin(data, static_cast<uint32_t>(size), &tree);
+    if (size >= 8 && std::memcmp(data, "bplist00", 8) == 0) {
+        if (!BinaryTextHoldsZero(reinterpret_cast<const unsigned char *>(data), size))
+            plist_from_bin(data, static_cast<uint32_t>(size), &tree);
+    }
     else
         plist_from_xml(data, static_cast<uint32_t>(size), &tree);
     return tree;

@@ -32,7 +32,9 @@ std::string LocateStoredFile(const Mbdb &manifest, const std::string &relativePa
 // A plist tree (binary or XML) read from the file, or NULL. Caller frees it.
 plist_t ReadPlistFile(const std::string &utf8Path);
 
-// A plist tree parsed from bytes in memory (binary or XML), or NULL.
+// A plist tree parsed from bytes in memory (binary or XML), or NULL. A binary
+// list with a zero byte inside a text gives NULL: libplist aborts the process
+// when such a text is a dictionary key and the key is read.
 plist_t ParsePlistBytes(const char *data, size_t size);
 
 // True only when the file begins with the 8 bytes "bplist00".

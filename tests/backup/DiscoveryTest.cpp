@@ -191,20 +191,41 @@ TEST_F(Discovery, XmlPropertyListsAndMissingKeysAreRead)
     EXPECT_EQ(e[3]->isEncrypted, 0);
 }
 
-// Caught: libplist's reader of string values aborts the process when a
+// Caught: libplist's readers of texts and keys abort the process when a
 // binary list's text holds a zero byte, so such an Info.plist ended the
-// program while it listed the backups.
-TEST_F(Discovery, TextsWithAZeroByteInsideAreReadUpToIt)
+// program while it listed the backups. Now the list is refused like any
+// damaged one, and the backup is listed without its facts.
+TEST_F(Discovery, ListsWithAZeroByteInsideATextAreRefused)
 {
-    Backup("z");
-    WriteAll();
-    WriteBytes(root() + "z/Info.plist",
-               sample::EncodeTextDictionary({{"Device Name", std::string("Ann\0Phone", 9)},
-                                             {"Serial Number", std::string("\0C39", 4)}}));
-    BackupList list = List();
+    const struct {
+        const char *name;
+        std::string key;
+        std::string value;
+    } cases[] = {
+        {"in a value", "Device Name", std::string("Ann\0Phone", 9)},
+        {"in a key", std::string("Device\0Name", 11), "Ann"},
+        {"at the start", "Device Name", std::string("\0", 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        sample::BackupBuilder b(root.path() + "z");
+        ASSERT_TRUE(b.Write());
+        WriteBytes(b.folder() + "Info.plist", sample::EncodeTextDictionary({{"Serial Number", "C39"}, {c.key, c.value}}));
+        BackupList list(zvib::ListBackupsUnder(root.path()));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->deviceName, nullptr);
+        EXPECT_EQ(list->serialNumber, nullptr);
+    }
+    // The same list without the zero byte is read.
+    TempFolder root;
+    sample::BackupBuilder b(root.path() + "z");
+    ASSERT_TRUE(b.Write());
+    WriteBytes(b.folder() + "Info.plist", sample::EncodeTextDictionary({{"Device Name", "Ann"}, {"Serial Number", "C39"}}));
+    BackupList list(zvib::ListBackupsUnder(root.path()));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Text(list->deviceName), "Ann");
-    EXPECT_EQ(Text(list->serialNumber), "");
+    EXPECT_EQ(Text(list->serialNumber), "C39");
 }
 
 TEST_F(Discovery, DamagedFilesStillListTheBackupWithoutFacts)

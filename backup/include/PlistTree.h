@@ -10,7 +10,11 @@
 namespace zvib {
 
 struct PlistFree {
-    void operator()(plist_t p) const { if (p) plist_free(p); }
+    void operator()(plist_t p) const
+    {
+        if (p)
+            plist_free(p);
+    }
 };
 using PlistTree = std::unique_ptr<void, PlistFree>;
 

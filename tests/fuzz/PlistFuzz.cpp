@@ -59,8 +59,7 @@ void CheckCopy(plist_t copy)
             std::free(it);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }

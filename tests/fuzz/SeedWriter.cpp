@@ -63,7 +63,7 @@ std::string SmallManifestDb()
     const std::string path = builder.folder() + "Manifest.db";
     sqlite3 *db = nullptr;
     const bool repacked = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                          sqlite3_exec(db, "PRAGMA page_size=512; VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_exec(db, "PRAGMA page_size=512; VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return repacked ? testsupport::ReadBytes(path) : std::string();
 }

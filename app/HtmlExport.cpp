@@ -271,6 +271,7 @@ void ExportCallHistoryPage(const ExportRequest &r)
         if (const auto *c = ItemAt<CallHistory>(r, index))
             BuildRow(rows, false, {EscapeHtml(c->name), EscapeHtml(c->address), EscapeHtml(c->date),
                                    EscapeHtml(c->type), EscapeHtml(c->duration)});
+    // TRANSLATORS: file name of an exported page; keep the leading slash, no other slash
     Finish(r, rows, "Call History", wxTRANSLATE("/Call History.html"));
 }
 
@@ -296,6 +297,7 @@ void ExportContactsPage(const ExportRequest &r)
             BuildRow(rows, false, cells);
         }
     }
+    // TRANSLATORS: file name of an exported page; keep the leading slash, no other slash
     Finish(r, rows, "Contacts", wxTRANSLATE("/Contacts.html"));
 }
 
@@ -317,6 +319,7 @@ void ExportMessagesPage(const ExportRequest &r)
                                    EscapeHtml(m->date), m->type != 0 ? "Sent" : "Received",
                                    EscapeHtml(MessageDisplayText(*m))});
     }
+    // TRANSLATORS: file name of an exported page; keep the leading slash, no other slash
     Finish(r, rows, "Messages", wxTRANSLATE("/Messages.html"));
 }
 
@@ -330,6 +333,7 @@ void ExportNotesPage(const ExportRequest &r)
         if (const auto *n = ItemAt<Note>(r, index))
             BuildRow(rows, false, {EscapeHtml(n->createDate), EscapeHtml(n->title),
                                    n->locked ? EscapeHtml(_("[Locked note]")) : SanitizeNoteHtml(Utf8(n->body))});
+    // TRANSLATORS: file name of an exported page; keep the leading slash, no other slash
     Finish(r, rows, "Notes", wxTRANSLATE("/Notes.html"));
 }
 
@@ -342,6 +346,7 @@ void ExportSafariPage(const ExportRequest &r)
     for (int32_t index : r.selected)
         if (const auto *s = ItemAt<SafariHistory>(r, index))
             BuildRow(rows, false, {EscapeHtml(s->title), EscapeHtml(s->type), EscapeHtml(s->url)});
+    // TRANSLATORS: file name of an exported page; keep the leading slash, no other slash
     Finish(r, rows, "Safari", wxTRANSLATE("/Safari.html"));
 }
 
@@ -351,13 +356,14 @@ void ExportCalendarPage(const ExportRequest &r)
         return;
     std::vector<std::string> rows;
     HeaderRow(rows, {wxTRANSLATE("Title"), wxTRANSLATE("Location"), wxTRANSLATE("Description"), wxTRANSLATE("Url"), wxTRANSLATE("Start Date Time"), wxTRANSLATE("End Date Time"),
-                     wxTRANSLATE("Area"), wxTRANSLATE("All Day")});
+                     /* TRANSLATORS: the time zone of a calendar item */ wxTRANSLATE("Area"), wxTRANSLATE("All Day")});
     for (int32_t index : r.selected)
         if (const auto *c = ItemAt<Calendar>(r, index))
             BuildRow(rows, false, {EscapeHtml(c->title), EscapeHtml(c->location),
                                    EscapeHtml(c->description), EscapeHtml(c->url),
                                    EscapeHtml(c->startDate), EscapeHtml(c->endDate),
                                    EscapeHtml(c->area), EscapeHtml(c->allDay)});
+    // TRANSLATORS: file name of an exported page; keep the leading slash, no other slash
     Finish(r, rows, "Calendar", wxTRANSLATE("/Calendar.html"));
 }
 
@@ -372,5 +378,6 @@ void ExportRemindersPage(const ExportRequest &r)
             BuildRow(rows, false, {EscapeHtml(c->title), EscapeHtml(c->location),
                                    EscapeHtml(c->description), EscapeHtml(c->status),
                                    EscapeHtml(c->startDate), EscapeHtml(c->area)});
+    // TRANSLATORS: file name of an exported page; keep the leading slash, no other slash
     Finish(r, rows, "Reminders", wxTRANSLATE("/Reminders.html"));
 }

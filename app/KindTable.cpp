@@ -12,6 +12,7 @@ const std::vector<KindRow> &KindRows()
 {
     // Rows in scan order: the screen receives its category events in this order.
     static const std::vector<KindRow> rows = {
+        // TRANSLATORS: a category of the tree; keep it short, the tree is narrow
         {KindCallHistory, wxTRANSLATE("Call History"), GridCallHistory, false, MakeCallHistory,
          {{"html", ExportCallHistoryPage}}},
         {KindNotes, wxTRANSLATE("Notes"), GridNotes, false, MakeNote, {{"html", ExportNotesPage}}},
@@ -25,6 +26,7 @@ const std::vector<KindRow> &KindRows()
          {{"html", ExportContactsPage}}},
         {KindMessages, wxTRANSLATE("Messages"), GridMessages, false, MakeSms,
          {{"html", ExportMessagesPage}}},
+        // TRANSLATORS: a category of the tree; keep it short, the tree is narrow
         {KindMessageAttachments, wxTRANSLATE("Sms Attachments"), GridMessageAttachments, true,
          MakePhoto, {{"files", ExportPictureFiles}}},
         {KindVoiceMemos, wxTRANSLATE("Voice Memos"), GridVoiceMemos, false, MakeVoiceMemo,

@@ -4,6 +4,7 @@
 #include "Allocator.h"
 #include "KindTable.h"
 #include "Paths.h"
+#include "PlistTree.h"
 #include "Thumbnail.h"
 #include "ZV_IB.h"
 
@@ -34,11 +35,6 @@ const int kThumbnailBatch = 20;
 // system at once rather than leaving it to the allocator.
 const size_t kLargeList = 10000;
 
-struct PlistFree {
-    void operator()(plist_t p) const { if (p) plist_free(p); }
-};
-using PlistOwner = std::unique_ptr<void, PlistFree>;
-
 void QueueKindEvent(wxEvtHandler *sink, int kind, ItemList *list)
 {
     // The list passes to the receiver with the event; this task does not
@@ -58,7 +54,7 @@ void QueueKindEvent(wxEvtHandler *sink, int kind, ItemList *list)
 ItemList *ReadKindItems(Device *device, int kind)
 {
     DataRecoveryService *service = GetRecoveryService();
-    PlistOwner records;
+    zvib::PlistTree records;
     if (service && service->ExtractKind && device && device->entry)
         records.reset(service->ExtractKind(device->entry, kind));
     ItemList *list = ItemsFromRecordList(records.get(), kind);

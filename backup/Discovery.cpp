@@ -8,6 +8,7 @@
 #include "ReadProblem.h"
 #include "ZVTool.h"
 #include "kinds/KindSet.h"
+#include "kinds/KindText.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -45,15 +46,8 @@ char *CopyText(const char *text)
 // The value of a string entry of a dictionary, as a malloc'd copy, or NULL.
 char *DictString(plist_t dict, const char *key)
 {
-    plist_t node = plist_dict_get_item(dict, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return nullptr;
-    char *value = nullptr;
-    plist_get_string_val(node, &value);
-    return value;  // libplist allocates it with malloc
+    return CopyText(StringText(plist_dict_get_item(dict, key)));
 }
-
-using PlistTree = std::unique_ptr<void, PlistFree>;
 
 PlistTree ReadDictionary(const std::string &path)
 {

@@ -3,8 +3,7 @@
 #define ZV_LOCATOR_H
 
 #include "PlistGuard.h"
-
-#include <plist/plist.h>
+#include "PlistTree.h"
 
 #include <cstdint>
 #include <string>
@@ -40,11 +39,6 @@ plist_t ReadPlistFile(const std::string &path, const PlistLimits &limits, const 
 // A plist tree parsed from bytes in memory (binary or XML), or NULL; bytes
 // past `limits` are refused as ReadPlistFile does.
 plist_t ParsePlistBytes(const char *data, size_t size, const PlistLimits &limits = kDeviceListLimits);
-
-// RAII owner of a plist tree.
-struct PlistFree {
-    void operator()(plist_t p) const { FreePlistTree(p); }
-};
 
 }  // namespace zvib
 

@@ -75,8 +75,8 @@ public:
         Nested    // folder + first two characters + "/" + stored name
     };
 
-    Mbdb();            // binds the SHA-1 provider when nothing has bound it yet
-    ~Mbdb() override;  // releases the provider when it is bound
+    Mbdb();  // makes the SHA-1 function ready (once per process; it stays ready)
+    ~Mbdb() override;
 
     Mbdb(const Mbdb &) = delete;
     Mbdb &operator=(const Mbdb &) = delete;

@@ -53,12 +53,17 @@ public:
         if (objects_ > (size_ - 32 - tableAt_) / offsetWidth_)
             return false;
 
-        std::vector<std::pair<uint64_t, uint32_t>> pending;  // object, depth
-        pending.emplace_back(top, 1);
+        struct Pending {
+            uint64_t object;
+            uint32_t depth;
+            bool key;  // a dictionary key
+        };
+        std::vector<Pending> pending;
+        pending.push_back({top, 1, false});
         uint64_t nodes = 0;
         uint64_t valueBytes = 0;
         while (!pending.empty()) {
-            const auto [object, depth] = pending.back();
+            const auto [object, depth, key] = pending.back();
             pending.pop_back();
             if (++nodes > limits_.maxNodes || depth > limits_.maxDepth)
                 return false;
@@ -84,6 +89,10 @@ public:
                 valueBytes += type == 0x6 ? count * 3 : count;
                 if (count > size_ || valueBytes > limits_.maxValueBytes)
                     return false;
+                // libplist aborts the process when it reads a key with a
+                // zero byte inside; a text value is read up to its first one.
+                if (key && type != 0x4 && KeyHoldsZero(type, count, body))
+                    return false;
                 continue;
             case 0xA:  // array
             case 0xC:  // set
@@ -96,7 +105,7 @@ public:
                 if (refs > limits_.maxNodes - nodes || pending.size() > limits_.maxNodes - nodes - refs)
                     return false;
                 for (uint64_t k = 0; k < refs; ++k)
-                    pending.emplace_back(BigEndian(d_ + body + k * refWidth_, refWidth_), depth + 1);
+                    pending.push_back({BigEndian(d_ + body + k * refWidth_, refWidth_), depth + 1, type == 0xD && k < count});
                 continue;
             }
             default:
@@ -113,6 +122,21 @@ private:
             return false;
         at = BigEndian(d_ + tableAt_ + object * offsetWidth_, offsetWidth_);
         return at >= 8 && at < tableAt_;
+    }
+
+    // True when a text of `count` units starting at `body` holds a zero unit;
+    // a text running past the object table is left to the parser to refuse.
+    bool KeyHoldsZero(unsigned type, uint64_t count, uint64_t body) const
+    {
+        const uint64_t unit = type == 0x6 ? 2 : 1;
+        if (body > tableAt_ || count > (tableAt_ - body) / unit)
+            return false;
+        for (uint64_t k = 0; k < count; ++k) {
+            const unsigned char *c = d_ + body + k * unit;
+            if (c[0] == 0 && (unit == 1 || c[1] == 0))
+                return true;
+        }
+        return false;
     }
 
     // A count of 0xF is followed by an integer object holding the real one.

@@ -89,7 +89,8 @@ wxString AboutDialogBase::RightsLine(int year, const wxString &company)
 {
     // The key holds a non-ASCII sign, so it is made from UTF-8 explicitly
     // rather than through the C library's current locale.
-    const wxString english = wxString::FromUTF8("Copyright © %d %s. All rights reserved.");
+    // TRANSLATORS: %d is the year, %s the maker's name
+    const wxString english = wxString::FromUTF8(wxTRANSLATE("Copyright © %d %s. All rights reserved."));
     wxString line = wxGetTranslation(english);
     // The translation is a format of our own catalogue; a broken one must not
     // read arguments that are not there, so fall back to the English form.

@@ -66,6 +66,7 @@ void MainFrame::OnUpdateResult(wxCommandEvent &event)
         return;
     }
     if (IsOlderVersion(GetProductVersion(), offered)) {
+        // TRANSLATORS: followed by the product name, then (version) and the next text
         const wxString text = _("A new version of ") + product + "(" + offered +
                               _(") is available. Click Yes to open download page.");
         wxMessageDialog dialog(this, text, product, wxYES_NO | wxCENTRE);
@@ -74,6 +75,7 @@ void MainFrame::OnUpdateResult(wxCommandEvent &event)
             wxLaunchDefaultBrowser(GetDomainOption()->downloadPage);
         return;
     }
+    // TRANSLATORS: followed by the product name, then (version) and the next text
     wxMessageBox(_("This version of ") + product + "(" + GetProductVersion() +
                      _(") is the latest version."),
                  product, wxOK | wxCENTRE);

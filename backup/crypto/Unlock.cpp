@@ -28,8 +28,6 @@ constexpr int32_t kCannotUnlock = -1;
 // beyond what a device could hold is refused before it is read whole.
 constexpr uint64_t kMaxManifestBytes = 4ull * 1024 * 1024 * 1024;
 
-using PlistTree = std::unique_ptr<void, PlistFree>;
-
 std::string DataValue(plist_t dict, const char *key)
 {
     plist_t node = plist_dict_get_item(dict, key);

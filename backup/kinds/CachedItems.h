@@ -16,17 +16,18 @@ namespace zvib {
 
 // NULL for an empty item list (the caching kinds' "nothing read"); otherwise
 // an array of the dictionaries that `fill`(item, index) gives, in item order.
-// `fill` returns NULL for an item the caller's filter leaves out.
+// `fill` returns an empty PlistTree for an item the caller's filter leaves
+// out. Everything is owned until handed out, since filling can throw.
 template <class Item, class Fill>
 RecordList BuildRecordList(const std::vector<Item> &items, Fill fill) {
     if (items.empty())
         return nullptr;
-    plist_t result = plist_new_array();
+    PlistTree result(plist_new_array());
     for (size_t i = 0; i < items.size(); ++i) {
-        if (plist_t dict = fill(items[i], i))
-            plist_array_append_item(result, dict);
+        if (PlistTree dict = fill(items[i], i))
+            plist_array_append_item(result.get(), dict.release());
     }
-    return result;
+    return result.release();
 }
 
 // Sets each media item's stored-file path (by its device path) and size; an

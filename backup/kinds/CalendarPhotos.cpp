@@ -72,10 +72,11 @@ bool Calendar::ReadItems(sqlite3 *db, std::vector<CalendarItem> &items) {
 }
 
 RecordList Calendar::Build(int32_t flag) const {
-    return BuildRecordList(items_, [flag](const CalendarItem &item, size_t) -> plist_t {
+    return BuildRecordList(items_, [flag](const CalendarItem &item, size_t) -> PlistTree {
         if (item.type != flag)
             return nullptr;
-        plist_t dict = plist_new_dict();
+        PlistTree owner(plist_new_dict());
+        plist_t dict = owner.get();
         SetText(dict, "title", item.title);
         SetUInt(dict, "type", static_cast<uint64_t>(item.type));
         SetText(dict, "location", item.location);
@@ -86,7 +87,7 @@ RecordList Calendar::Build(int32_t flag) const {
         SetText(dict, "area", item.area);
         SetText(dict, "all_day", item.allDay);
         SetText(dict, "status", item.status);
-        return dict;
+        return owner;
     });
 }
 
@@ -134,16 +135,17 @@ void Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets) {
 }
 
 RecordList Photo::Build(int32_t flag) const {
-    return BuildRecordList(items_, [flag](const GenericAsset &asset, size_t) -> plist_t {
+    return BuildRecordList(items_, [flag](const GenericAsset &asset, size_t) -> PlistTree {
         if (asset.type != flag || asset.path.empty())
             return nullptr;
-        plist_t dict = plist_new_dict();
+        PlistTree owner(plist_new_dict());
+        plist_t dict = owner.get();
         SetText(dict, "file_name", asset.fileName);
         SetPath(dict, asset.path);
         SetUInt(dict, "size", asset.size);
         SetUInt(dict, "type", static_cast<uint64_t>(asset.type));
         SetText(dict, "query_path", asset.queryPath);
-        return dict;
+        return owner;
     });
 }
 

@@ -177,13 +177,14 @@ std::optional<std::string> Contact::FindNameByNumber(const char *number, const M
 }
 
 RecordList Contact::Extract(const Mbdb *manifest, int32_t) {
-    plist_t result = plist_new_array();
+    PlistTree result(plist_new_array());
     Load(manifest);
     if (maps_.empty())
-        return result;
+        return result.release();
     for (const auto &entry : maps_.front()) {
         const Person &p = *entry.second;
         plist_t dict = plist_new_dict();
+        plist_array_append_item(result.get(), dict);
         SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(p.id)));
         SetText(dict, "name", p.name);
         SetText(dict, "organization", p.organization);
@@ -194,13 +195,12 @@ RecordList Contact::Extract(const Mbdb *manifest, int32_t) {
         SetText(dict, "nickName", p.nickName);
         SetText(dict, "creationDate", p.creationDate);
         plist_t properties = plist_new_dict();
+        plist_dict_set_item(dict, "properties", properties);
         const std::vector<std::string> keys = UniqueLabels(p.properties);
         for (size_t i = 0; i < keys.size(); ++i)
             SetText(properties, keys[i], p.properties[i].value);
-        plist_dict_set_item(dict, "properties", properties);
-        plist_array_append_item(result, dict);
     }
-    return result;
+    return result.release();
 }
 
 // ---- CallHistory -----------------------------------------------------------
@@ -303,7 +303,8 @@ void CallHistory::NameCalls(const Mbdb *manifest) {
 
 RecordList CallHistory::Build() const {
     return BuildRecordList(items_, [](const Call &call, size_t) {
-        plist_t dict = plist_new_dict();
+        PlistTree owner(plist_new_dict());
+        plist_t dict = owner.get();
         SetText(dict, "name", call.name);
         SetText(dict, "address", call.address);
         SetText(dict, "date", call.date);
@@ -312,7 +313,7 @@ RecordList CallHistory::Build() const {
         SetText(dict, "country_code", call.countryCode);
         SetText(dict, "network_code", call.networkCode);
         SetText(dict, "service", call.service);
-        return dict;
+        return owner;
     });
 }
 

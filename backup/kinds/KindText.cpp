@@ -360,21 +360,27 @@ void SetPath(plist_t dict, const std::string &path) {
         plist_dict_set_item(dict, "path_bytes", plist_new_data(path.data(), path.size()));
 }
 
-plist_t CopyValidNode(plist_t node) {
+const char *StringText(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return nullptr;
+    return plist_get_string_ptr(node, nullptr);
+}
+
+namespace {
+
+// Copies `node` with `depth` levels of containers above it.
+plist_t CopyValidNodeAt(plist_t node, int depth) {
     if (!node)
         return nullptr;
     switch (plist_get_node_type(node)) {
-    case PLIST_STRING: {
-        char *s = nullptr;
-        plist_get_string_val(node, &s);
-        plist_t copy = NewText(s);
-        std::free(s);
-        return copy;
-    }
+    case PLIST_STRING:
+        return NewText(StringText(node));
     case PLIST_ARRAY: {
         // Walked with an iterator: reaching an element by its index costs
         // the whole way from the first one.
         plist_t copy = plist_new_array();
+        if (depth >= kMaxCopyDepth)
+            return copy;
         plist_array_iter it = nullptr;
         plist_array_new_iter(node, &it);
         if (!it)
@@ -384,13 +390,15 @@ plist_t CopyValidNode(plist_t node) {
             plist_array_next_item(node, it, &item);
             if (!item)
                 break;
-            plist_array_append_item(copy, CopyValidNode(item));
+            plist_array_append_item(copy, CopyValidNodeAt(item, depth + 1));
         }
         std::free(it);
         return copy;
     }
     case PLIST_DICT: {
         plist_t copy = plist_new_dict();
+        if (depth >= kMaxCopyDepth)
+            return copy;
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         if (!it)
@@ -402,7 +410,7 @@ plist_t CopyValidNode(plist_t node) {
             if (!key)
                 break;
             if (value)
-                plist_dict_set_item(copy, ValidUtf8(key).c_str(), CopyValidNode(value));
+                plist_dict_set_item(copy, ValidUtf8(key).c_str(), CopyValidNodeAt(value, depth + 1));
             std::free(key);
         }
         std::free(it);
@@ -412,5 +420,9 @@ plist_t CopyValidNode(plist_t node) {
         return plist_copy(node);
     }
 }
+
+}  // namespace
+
+plist_t CopyValidNode(plist_t node) { return CopyValidNodeAt(node, 0); }
 
 }  // namespace zvib

@@ -76,7 +76,16 @@ void SetUInt(plist_t dict, const char *key, uint64_t value);
 // file names are bytes, and a repaired name opens nothing.
 void SetPath(plist_t dict, const std::string &path);
 
+// The text of a string node as a C string owned by the tree (so up to its
+// first zero byte), or NULL for any other node. libplist's own copying read
+// aborts the process on a text with a zero byte inside, which a binary list
+// from a backup can hold; nothing that reads backup files may call it.
+const char *StringText(plist_t node);
+
 // A deep copy of a node whose strings (keys included) are valid UTF-8.
+// Containers nested deeper than kMaxCopyDepth levels are copied empty: the
+// copy recurses, and a crafted file could nest far enough to end the stack.
+constexpr int kMaxCopyDepth = 256;
 plist_t CopyValidNode(plist_t node);
 
 }  // namespace zvib

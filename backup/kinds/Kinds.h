@@ -4,6 +4,7 @@
 #define ZV_KINDS_H
 
 #include "../Mbdb.h"
+#include "PlistTree.h"
 #include "ZvBase.h"
 #include "ZV_IB.h"
 
@@ -127,10 +128,6 @@ private:
 
 // ---- messages and attachments ----------------------------------------------
 
-struct PlistTreeFree {
-    void operator()(void *p) const;
-};
-
 class Chat : public ZvBase {
 public:
     int32_t id = 0;
@@ -140,7 +137,7 @@ public:
     // "service", "text", "date", "type", "sender", "sender_name",
     // "attachments") so that a long conversation is not copied a second
     // time; handed to the result when the chat is listed.
-    std::unique_ptr<void, PlistTreeFree> messages;
+    PlistTree messages;
 };
 
 class Sms : public Kind {

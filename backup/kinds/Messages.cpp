@@ -13,11 +13,6 @@
 
 namespace zvib {
 
-void PlistTreeFree::operator()(void *p) const {
-    if (p)
-        plist_free(p);
-}
-
 namespace {
 
 // The handle's address without dashes and blanks: "+1 555-0100" is "+15550100".
@@ -62,7 +57,7 @@ const std::string &Sms::NameOf(const std::string &address) {
 
 RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
     manifest_ = manifest;
-    plist_t result = plist_new_array();
+    PlistTree result(plist_new_array());
     UniqueNames attachmentNames;
     for (const StoredFile &file : DatabaseFiles(manifest, SmsDb)) {
         Conversations read;
@@ -124,25 +119,26 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
         for (auto &entry : chats) {
             Chat &chat = *entry.second;
             plist_t dict = plist_new_dict();
+            plist_array_append_item(result.get(), dict);
             SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(chat.id)));
             SetText(dict, "phone", chat.phone);
             SetText(dict, "another", chat.another);
             if (chat.messages)
                 plist_dict_set_item(dict, "message", chat.messages.release());
             SetText(dict, "group", chat.group ? "YES" : "NO");
-            plist_array_append_item(result, dict);
         }
     }
-    return result;
+    return result.release();
 }
 
 // ---- SmsAttachment ---------------------------------------------------------
 
 RecordList SmsAttachment::Build() const {
-    return BuildRecordList(items_, [](const AttachmentAsset &asset, size_t) -> plist_t {
+    return BuildRecordList(items_, [](const AttachmentAsset &asset, size_t) -> PlistTree {
         if (asset.path.empty())
             return nullptr;
-        plist_t dict = plist_new_dict();
+        PlistTree owner(plist_new_dict());
+        plist_t dict = owner.get();
         SetText(dict, "file_name", asset.name);
         SetPath(dict, asset.path);
         SetUInt(dict, "size", asset.size);
@@ -150,7 +146,7 @@ RecordList SmsAttachment::Build() const {
         SetText(dict, "query_path", asset.queryPath);
         if (asset.chatId)
             SetUInt(dict, "chat_id", static_cast<uint64_t>(static_cast<int64_t>(asset.chatId)));
-        return dict;
+        return owner;
     });
 }
 

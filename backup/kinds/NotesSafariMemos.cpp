@@ -51,14 +51,14 @@ void Note::ReadNoteStore(sqlite3 *db, plist_t result) {
 }
 
 RecordList Note::Extract(const Mbdb *manifest, int32_t) {
-    plist_t result = plist_new_array();
-    ReadEachDatabase(manifest, NotesDb, [&](sqlite3 *db) { ReadNotes(db, result); });
+    PlistTree result(plist_new_array());
+    ReadEachDatabase(manifest, NotesDb, [&](sqlite3 *db) { ReadNotes(db, result.get()); });
     // Notes of current devices live in the notes app's group container.
     if (manifest) {
         ReadEachDatabase(*manifest, StoredFilesForPath(*manifest, kNoteStorePath, kNoteStoreDomain),
-                         [&](sqlite3 *db) { ReadNoteStore(db, result); });
+                         [&](sqlite3 *db) { ReadNoteStore(db, result.get()); });
     }
-    return result;
+    return result.release();
 }
 
 // ---- History ---------------------------------------------------------------
@@ -82,11 +82,8 @@ namespace {
 // A visit time: Safari writes a decimal text, other writers a number or date.
 int64_t VisitSeconds(plist_t value) {
     switch (plist_get_node_type(value)) {
-    case PLIST_STRING: {
-        MallocText seconds;
-        plist_get_string_val(value, &seconds.text);
-        return ColumnLong(seconds.text);
-    }
+    case PLIST_STRING:
+        return ColumnLong(StringText(value));
     case PLIST_REAL: {
         double seconds = 0;
         plist_get_real_val(value, &seconds);
@@ -169,12 +166,12 @@ bool History::ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result)
         if (!url || !*url || std::strcmp(url, "NULL") == 0)
             return;
         plist_t dict = plist_new_dict();
+        plist_array_append_item(result, dict);
         SetText(dict, "url", url);
         SetText(dict, "type", "bookmark");
         SetText(dict, "title", Column(n, v, 0));
         SetText(dict, "lastVisitedDate", now);
         SetUInt(dict, "visitCount", 1);
-        plist_array_append_item(result, dict);
     });
 }
 
@@ -193,19 +190,19 @@ void History::ReadHistoryDb(sqlite3 *db, plist_t result) {
 }
 
 RecordList History::Extract(const Mbdb *manifest, int32_t) {
-    plist_t result = plist_new_array();
+    PlistTree result(plist_new_array());
     for (const std::string &name : DatabaseNames(manifest, SafariHistoryPlist)) {
-        std::unique_ptr<void, PlistFree> tree(ReadStoredPlist(*manifest, name));
-        ReadHistoryPlist(tree.get(), result);
+        PlistTree tree(ReadStoredPlist(*manifest, name));
+        ReadHistoryPlist(tree.get(), result.get());
     }
     // Current devices keep the history in a database instead.
     if (manifest) {
         ReadEachDatabase(*manifest, StoredFilesForPath(*manifest, kSafariHistoryDbPath),
-                         [&](sqlite3 *db) { ReadHistoryDb(db, result); });
+                         [&](sqlite3 *db) { ReadHistoryDb(db, result.get()); });
     }
     const std::string now = NowText();  // bookmarks carry no visit time of their own
-    ReadEachDatabase(manifest, SafariBookmarksDb, [&](sqlite3 *db) { ReadBookmarks(db, now, result); });
-    return result;
+    ReadEachDatabase(manifest, SafariBookmarksDb, [&](sqlite3 *db) { ReadBookmarks(db, now, result.get()); });
+    return result.release();
 }
 
 // ---- Recording -------------------------------------------------------------
@@ -368,14 +365,15 @@ void Recording::LocateAudioFiles() {
 
 RecordList Recording::Build() const {
     return BuildRecordList(items_, [](const VoiceMemos &memo, size_t) {
-        plist_t dict = plist_new_dict();
+        PlistTree owner(plist_new_dict());
+        plist_t dict = owner.get();
         SetText(dict, "date", memo.date);
         SetText(dict, "duration", memo.duration);
         SetText(dict, "name", memo.name);
         SetPath(dict, memo.path);
         SetUInt(dict, "size", memo.size);
         SetText(dict, "title", memo.title);
-        return dict;
+        return owner;
     });
 }
 

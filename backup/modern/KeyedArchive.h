@@ -5,8 +5,7 @@
 #define ZV_MODERN_KEYEDARCHIVE_H
 
 #include "../PlistGuard.h"
-
-#include <plist/plist.h>
+#include "PlistTree.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,10 +45,7 @@ public:
     std::string ClassName(plist_t object) const;
 
 private:
-    struct Free {
-        void operator()(plist_t p) const { FreePlistTree(p); }
-    };
-    std::unique_ptr<void, Free> tree_;
+    PlistTree tree_;
     plist_t objects_ = nullptr;
     plist_t root_ = nullptr;
 };

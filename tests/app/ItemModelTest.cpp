@@ -1,17 +1,13 @@
 // Copying the library's records into item objects.
+#include "PlistTree.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
-#include <memory>
-
 namespace {
 
-struct PlistFree {
-    void operator()(plist_t p) const { if (p) plist_free(p); }
-};
-using Plist = std::unique_ptr<void, PlistFree>;
+using Plist = zvib::PlistTree;
 
 plist_t Dict(std::initializer_list<std::pair<const char *, plist_t>> items)
 {

@@ -191,6 +191,42 @@ TEST_F(Discovery, XmlPropertyListsAndMissingKeysAreRead)
     EXPECT_EQ(e[3]->isEncrypted, 0);
 }
 
+// Caught: libplist's readers of texts and keys abort the process when a
+// binary list's text holds a zero byte, so such an Info.plist ended the
+// program while it listed the backups. A value is now read up to its zero
+// byte; a key with one cannot be read safely, so that list is refused like
+// any damaged one and the backup is listed without its facts.
+TEST_F(Discovery, ZeroBytesInsideTextsNeverEndTheProgram)
+{
+    const struct {
+        const char *name;
+        std::string key;
+        std::string value;
+        const char *deviceName;  // NULL: the list is refused
+    } cases[] = {
+        {"in a value", "Device Name", std::string("Ann\0Phone", 9), "Ann"},
+        {"at the start of a value", "Device Name", std::string("\0", 1), ""},
+        {"in a key", std::string("Device\0Name", 11), "Ann", nullptr},
+        {"none", "Device Name", "Ann", "Ann"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        sample::BackupBuilder b(root.path() + "z");
+        ASSERT_TRUE(b.Write());
+        WriteBytes(b.folder() + "Info.plist", sample::EncodeTextDictionary({{"Serial Number", "C39"}, {c.key, c.value}}));
+        BackupList list(zvib::ListBackupsUnder(root.path()));
+        ASSERT_NE(list, nullptr);
+        if (!c.deviceName) {
+            EXPECT_EQ(list->deviceName, nullptr);
+            EXPECT_EQ(list->serialNumber, nullptr);
+        } else {
+            EXPECT_EQ(Text(list->deviceName), c.deviceName);
+            EXPECT_EQ(Text(list->serialNumber), "C39");
+        }
+    }
+}
+
 TEST_F(Discovery, DamagedFilesStillListTheBackupWithoutFacts)
 {
     struct Case {

@@ -29,19 +29,6 @@ std::vector<std::string> Texts(plist_t list, const char *key) {
     return out;
 }
 
-// The form of NowText: the day is padded with a space, not a zero.
-bool LooksLikeNowText(const std::string &text) {
-    const std::string form = "dddd-dd-Dd dd:dd:dd";
-    if (text.size() != form.size())
-        return false;
-    for (size_t i = 0; i < form.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (form[i] == 'd' ? !digit : form[i] == 'D' ? !(digit || text[i] == ' ') : text[i] != form[i])
-            return false;
-    }
-    return text[8] != '0';
-}
-
 }  // namespace
 
 // The demo backups of a current and of an older device, listed together and

@@ -5,6 +5,7 @@
 
 #include "BackupBuilder.h"
 #include "DeviceDatabases.h"
+#include "PlistTree.h"
 #include "TestFiles.h"
 #include "ZV_IB.h"
 
@@ -30,10 +31,7 @@ namespace kindtest {
 using testsupport::ScopedEnv;
 using TempRoot = testsupport::TempFolder;
 
-struct PlistDeleter {
-    void operator()(plist_t p) const { plist_free(p); }
-};
-using Tree = std::unique_ptr<void, PlistDeleter>;
+using Tree = zvib::PlistTree;
 
 // Text of a string node under `key`; nullopt when missing or not a string.
 inline std::optional<std::string> Str(plist_t dict, const char *key) {

@@ -1,4 +1,5 @@
-// Date, duration and name texts, column numbers and UTF-8 repair.
+// Date, duration and name texts, column numbers, UTF-8 repair and the
+// UTF-8-safe copy of property-list nodes.
 #include "kinds/KindText.h"
 #include "KindsTestSupport.h"
 
@@ -147,4 +148,96 @@ TEST(ValidUtf8, RepairsEveryInvalidSequence) {
     for (const auto &c : cases)
         EXPECT_EQ(ValidUtf8(c.in), c.out);
     EXPECT_EQ(ValidUtf8(static_cast<const char *>(nullptr)), "");
+}
+
+// A chain of `levels` containers, arrays and dictionaries by turns (each
+// dictionary holds its child under "k"), with an invalid text in the last.
+// Built and taken apart one level at a time: libplist's own free recurses.
+class NestedTree {
+public:
+    explicit NestedTree(size_t levels) {
+        for (size_t i = 0; i < levels; ++i) {
+            plist_t node = i % 2 ? plist_new_dict() : plist_new_array();
+            if (!chain_.empty())
+                Attach(chain_.back(), node);
+            chain_.push_back(node);
+        }
+        Attach(chain_.back(), plist_new_string("leaf \xFF"));
+    }
+    ~NestedTree() {
+        for (size_t i = chain_.size() - 1; i > 0; --i) {
+            if (plist_get_node_type(chain_[i - 1]) == PLIST_ARRAY)
+                plist_array_remove_item(chain_[i - 1], 0);
+            else
+                plist_dict_remove_item(chain_[i - 1], "k");
+        }
+        plist_free(chain_.front());
+    }
+    plist_t root() const { return chain_.front(); }
+
+private:
+    static void Attach(plist_t parent, plist_t child) {
+        if (plist_get_node_type(parent) == PLIST_ARRAY)
+            plist_array_append_item(parent, child);
+        else
+            plist_dict_set_item(parent, "k", child);
+    }
+    std::vector<plist_t> chain_;
+};
+
+// Caught: the copier recursed once per level, so a crafted property list
+// nested a few hundred thousand deep ended the stack.
+TEST(CopyValidNode, CopiesNestingUpToTheBoundAndEmptiesDeeperContainers) {
+    const struct {
+        size_t levels;
+        size_t copiedLevels;
+        bool leafKept;
+    } cases[] = {
+        {1, 1, true},
+        {kMaxCopyDepth, kMaxCopyDepth, true},
+        {kMaxCopyDepth + 1, kMaxCopyDepth + 1, false},
+        {300000, kMaxCopyDepth + 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.levels);
+        NestedTree tree(c.levels);
+        kindtest::Tree copy(CopyValidNode(tree.root()));
+        size_t levels = 0;
+        plist_t node = copy.get();
+        std::string leaf;
+        while (node) {
+            const plist_type type = plist_get_node_type(node);
+            if (type == PLIST_STRING) {
+                char *text = nullptr;
+                plist_get_string_val(node, &text);
+                leaf = text;
+                std::free(text);
+                break;
+            }
+            ASSERT_EQ(type, levels % 2 ? PLIST_DICT : PLIST_ARRAY);
+            ++levels;
+            node = type == PLIST_ARRAY ? plist_array_get_item(node, 0) : plist_dict_get_item(node, "k");
+        }
+        EXPECT_EQ(levels, c.copiedLevels);
+        EXPECT_EQ(leaf, c.leafKept ? "leaf \xEF\xBF\xBD" : "");
+    }
+}
+
+// Caught: the copier read texts through libplist's copying reader, which
+// aborts the process on a text with a zero byte inside (a crafted Safari
+// history did that).
+TEST(CopyValidNode, TextsWithAZeroByteInsideAreCutThere) {
+    const std::string bytes = sample::EncodeTextDictionary(
+        {{"title", std::string("Ann\0Phone", 9)}, {"url", std::string("\xFF\0x", 3)}, {"plain", "text"}});
+    plist_t parsed = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
+    kindtest::Tree tree(parsed);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_STREQ(StringText(plist_dict_get_item(tree.get(), "title")), "Ann");
+    EXPECT_EQ(StringText(tree.get()), nullptr);  // not a string
+
+    kindtest::Tree copy(CopyValidNode(tree.get()));
+    EXPECT_EQ(kindtest::Str(copy.get(), "title"), "Ann");
+    EXPECT_EQ(kindtest::Str(copy.get(), "url"), "\xEF\xBF\xBD");
+    EXPECT_EQ(kindtest::Str(copy.get(), "plain"), "text");
 }

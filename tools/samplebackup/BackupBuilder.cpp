@@ -178,6 +178,51 @@ std::string EncodeInfoPlist(const DeviceFacts &facts)
     return Serialize(root.get(), facts.binaryPlists);
 }
 
+std::string EncodeTextDictionary(const std::vector<std::pair<std::string, std::string>> &entries)
+{
+    // Objects: the dictionary, its keys, then its texts; one-byte references,
+    // two-byte offsets.
+    std::string out = "bplist00";
+    std::vector<size_t> offsets;
+    const size_t n = entries.size() < 15 ? entries.size() : 14;
+    offsets.push_back(out.size());
+    out += static_cast<char>(0xD0 | n);
+    for (size_t i = 0; i < 2 * n; ++i)
+        out += static_cast<char>(1 + i);
+    auto text = [&](const std::string &value) {
+        offsets.push_back(out.size());
+        const size_t length = value.size() < 256 ? value.size() : 255;
+        if (length < 15) {
+            out += static_cast<char>(0x50 | length);
+        } else {
+            out += '\x5F';
+            out += '\x10';
+            out += static_cast<char>(length);
+        }
+        out.append(value, 0, length);
+    };
+    for (size_t i = 0; i < n; ++i)
+        text(entries[i].first);
+    for (size_t i = 0; i < n; ++i)
+        text(entries[i].second);
+    const size_t table = out.size();
+    for (size_t offset : offsets) {
+        out += static_cast<char>(offset >> 8);
+        out += static_cast<char>(offset & 0xFF);
+    }
+    auto bigEndian64 = [&](uint64_t v) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out += static_cast<char>((v >> shift) & 0xFF);
+    };
+    out.append(6, '\0');
+    out += '\x02';  // offset size
+    out += '\x01';  // reference size
+    bigEndian64(offsets.size());
+    bigEndian64(0);  // the top object
+    bigEndian64(table);
+    return out;
+}
+
 std::string EncodeManifestPlist(const DeviceFacts &facts, const std::string &keybag, const std::string &manifestKey)
 {
     Plist root(plist_new_dict());

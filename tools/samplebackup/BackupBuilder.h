@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BackupEncryption.h"
@@ -106,6 +107,11 @@ std::string EncodeInfoPlist(const DeviceFacts &facts);
 // Db format, the wrapped key of Manifest.db.
 std::string EncodeManifestPlist(const DeviceFacts &facts, const std::string &keybag = std::string(),
                                 const std::string &manifestKey = std::string());
+
+// A binary property list of one dictionary of ASCII texts (fewer than 15
+// entries, each text shorter than 256 bytes), written byte by byte: libplist
+// cannot write a text with a zero byte inside, but a device file may hold one.
+std::string EncodeTextDictionary(const std::vector<std::pair<std::string, std::string>> &entries);
 
 // Writes bytes to a file, creating missing parent folders. False on failure.
 bool WriteFileBytes(const std::string &path, const std::string &bytes);

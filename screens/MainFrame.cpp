@@ -2,6 +2,10 @@
 // results and the close handler that ends the process.
 #include "MainFrame.h"
 
+#include <unistd.h>
+
+#include "ZVTempFolders.h"
+
 #include <cstdlib>
 
 #include <wx/icon.h>
@@ -41,6 +45,9 @@ void MainFrame::ExitApplication()
 {
     // The item lists, grids and library list live until the process ends by
     // design; tearing them down here would only cost time.
+    // Private copies of the user's databases are the one thing that must not
+    // outlive the process; a task still writing into one is cut off anyway.
+    ZVRemoveTempFoldersOf(getpid());
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -359,6 +359,7 @@ void Recording::LocateAudioFiles() {
             for (size_t i : memosOfName[id]) {
                 items_[i].path = path;
                 items_[i].size = size;
+                items_[i].modified = record->modifiedSeconds;
                 if (size != 0)
                     ++located;
             }
@@ -375,6 +376,8 @@ RecordList Recording::Build() const {
         SetText(dict, "path", memo.path);
         SetUInt(dict, "size", memo.size);
         SetText(dict, "title", memo.title);
+        if (memo.modified > 0)
+            SetUInt(dict, "modified", static_cast<uint64_t>(memo.modified));
         return dict;
     });
 }

@@ -94,6 +94,16 @@ ZvBase *MakeSms(plist_t d)
             msg->text = Text(m, "text");
             msg->date = Text(m, "date");
             msg->type = Unsigned(m, "type");
+            msg->sender = Text(m, "sender");
+            plist_t names = DictItem(m, "attachments");
+            if (names && plist_get_node_type(names) == PLIST_ARRAY) {
+                const uint32_t count = plist_array_get_size(names);
+                for (uint32_t k = 0; k < count; ++k) {
+                    const wxString name = PlistText(plist_array_get_item(names, k));
+                    if (!name.empty())
+                        msg->attachments.push_back(name);
+                }
+            }
             s->messages.push_back(msg);
         }
     }
@@ -141,6 +151,7 @@ ZvBase *MakeVoiceMemo(plist_t d)
     v->date = Text(d, "date");
     v->path = Text(d, "path");
     v->sizeText = SizeText(Unsigned(d, "size"));
+    v->modified = int64_t(Unsigned(d, "modified"));
     return v;
 }
 
@@ -150,5 +161,6 @@ ZvBase *MakePhoto(plist_t d)
     p->fileName = Text(d, "file_name");
     p->path = Text(d, "path");
     p->sizeText = SizeText(Unsigned(d, "size"));
+    p->modified = int64_t(Unsigned(d, "modified"));
     return p;
 }

@@ -103,6 +103,8 @@ public:
     wxString text;
     wxString date;
     uint64_t type = 0;  // nonzero: sent by the device's owner; 0: received
+    wxString sender;    // the sending address in a group; "" for the owner's own
+    std::vector<wxString> attachments;  // file names of its attachments (kind 3 items)
 };
 
 // One conversation.
@@ -153,6 +155,7 @@ public:
     wxString date;
     wxString path;
     wxString sizeText;
+    int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
 };
 
 // Message attachments (kind 3), camera roll (9) and other photos (10).
@@ -166,6 +169,7 @@ public:
     wxString fileName;
     wxString path;
     wxString sizeText;
+    int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
     // Owned. Null until the batch of the thumbnail task that covers this photo
     // has been delivered on the window thread; then the photo scaled into a
     // 100 x 100 box, or the theme's placeholder picture.

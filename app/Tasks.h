@@ -12,6 +12,8 @@
 #include <wx/thread.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 class wxEvtHandler;
@@ -59,8 +61,15 @@ struct ExportRequest {
     ItemList *items = nullptr;
     wxString folder;               // output folder chosen by the user
     int32_t kind = -1;             // the RecoveryKind to export
-    wxString format;               // an exporter of the kind's row; empty: its first
     std::vector<int32_t> selected; // indices into items, in writing order
+    unsigned formats = ~0u;        // ExportFormat bits (Exporter.h); all by default
+    wxString deviceName;           // for the pages' header
+    int64_t exportTime = 0;        // seconds since 1970; 0: when the page is made
+    const ItemList *attachments = nullptr;  // the device's attachments, for the messages page
+    BackupEntry *entry = nullptr;  // the backup: stored files of an encrypted one are read through it
+    // Attachment file name -> name written in Attachments/, shared by the
+    // kinds of one export so that no attachment is copied twice; may be null.
+    std::map<std::string, std::string> *copiedAttachments = nullptr;
 };
 
 // The library's backups as Devices, in list order (window thread). The
@@ -70,7 +79,7 @@ std::vector<Device *> LoadBackupList();
 // Task functions. Each owns its record and deletes it before returning.
 void RunScanTask(void *record);       // TaskRecord with device and sink
 void RunThumbnailTask(void *record);  // TaskRecord with device, sink, grid, items
-void RunExportTask(void *request);    // ExportRequest
+void RunExportTask(void *request);    // ExportRequest; TASK_EXPORT_DONE carries an ExportResult
 
 // Start a task on a new detached TaskThread. When no thread can be made, the
 // starter itself sends what the task would have ended with (the scan's eleven

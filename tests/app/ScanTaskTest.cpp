@@ -2,6 +2,8 @@
 // and the export task's dispatch and final event.
 #include "TestSupport.h"
 
+#include "ExportResult.h"
+
 #include "BackupBuilder.h"
 #include "DeviceContent.h"
 #include "ZV_IB.h"
@@ -179,7 +181,7 @@ TEST(LoadBackupList, OneDevicePerBackupWithMissingFactsEmpty)
     EXPECT_EQ(encrypted, 1);
 }
 
-TEST(ExportTask, EndsWithItsEventWhateverTheKind)
+TEST(ExportTask, EndsWithItsResultWhateverTheKind)
 {
     TempFolder out;
     for (int kind : {11, 12, -1, 9}) {
@@ -192,7 +194,10 @@ TEST(ExportTask, EndsWithItsEventWhateverTheKind)
         ASSERT_TRUE(StartExportTask(request));
         ASSERT_TRUE(sink.PumpUntil([&] { return sink.Has(TASK_EXPORT_DONE); }));
         ASSERT_EQ(sink.events.size(), 1u);
-        EXPECT_FALSE(sink.events[0].skThreadEvent);
+        ASSERT_TRUE(sink.events[0].skThreadEvent);
+        const auto *result = static_cast<const ExportResult *>(sink.events[0].payload);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->Total(), 0);  // nothing there, so nothing counted
     }
     EXPECT_TRUE(std::filesystem::is_empty(out.dir()));
 }

@@ -23,13 +23,14 @@ enum TaskEventId {
     TASK_KIND_LAST = 10,
     TASK_THUMBNAILS_READY = 12,  // payload: TaskRecord; GetString(): "first:last"
     TASK_THUMBNAILS_DONE = 13,   // plain wxThreadEvent
-    TASK_EXPORT_DONE = 14,       // plain wxThreadEvent
+    TASK_EXPORT_DONE = 14,       // payload: ExportResult
     TASK_UNLOCK_DONE = 15        // plain wxThreadEvent; GetInt(): UnlockBackup's answer
 };
 
 // A thread event with a heap payload. The payload belongs to whichever
 // handler receives the event (an ItemList for ids 0..10, a TaskRecord for
-// TASK_THUMBNAILS_READY); the event never frees it.
+// TASK_THUMBNAILS_READY, an ExportResult for TASK_EXPORT_DONE); the event
+// never frees it.
 class SkThreadEvent : public wxThreadEvent {
 public:
     SkThreadEvent(wxEventType type = wxEVT_THREAD, int id = wxID_ANY);

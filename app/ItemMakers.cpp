@@ -101,8 +101,11 @@ ZvBase *MakeSms(plist_t d)
             plist_t names = DictItem(m, "attachments");
             if (names && plist_get_node_type(names) == PLIST_ARRAY) {
                 const uint32_t count = plist_array_get_size(names);
-                for (uint32_t k = 0; k < count; ++k)
-                    msg->attachments.push_back(PlistText(plist_array_get_item(names, k)));
+                for (uint32_t k = 0; k < count; ++k) {
+                    const wxString name = PlistText(plist_array_get_item(names, k));
+                    if (!name.empty())
+                        msg->attachments.push_back(name);
+                }
             }
             s->messages.push_back(msg);
         }
@@ -153,6 +156,7 @@ ZvBase *MakeVoiceMemo(plist_t d)
     v->path = Text(d, "path");
     v->sizeText = SizeText(Unsigned(d, "size"));
     v->title = Text(d, "title");
+    v->modified = int64_t(Unsigned(d, "modified"));
     return v;
 }
 
@@ -162,5 +166,6 @@ ZvBase *MakePhoto(plist_t d)
     p->fileName = Text(d, "file_name");
     p->path = Text(d, "path");
     p->sizeText = SizeText(Unsigned(d, "size"));
+    p->modified = int64_t(Unsigned(d, "modified"));
     return p;
 }

@@ -161,6 +161,7 @@ public:
     wxString path;
     wxString sizeText;
     wxString title;  // the name the memo was given, "" when none
+    int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
 };
 
 // Message attachments (kind 3), camera roll (9) and other photos (10).
@@ -174,6 +175,7 @@ public:
     wxString fileName;
     wxString path;
     wxString sizeText;
+    int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
     // Owned. Null until the batch of the thumbnail task that covers this photo
     // has been delivered on the window thread; then the photo scaled into a
     // 100 x 100 box, or the theme's placeholder picture.

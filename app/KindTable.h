@@ -16,18 +16,25 @@
 
 class ZvBase;
 struct ExportRequest;
+struct ExportResult;
 
 // One way of writing a category's selected items into the output folder.
 struct KindExporter {
-    const char *format;  // "html", "files", ...; unique within a row
-    void (*write)(const ExportRequest &request);
+    const char *format;  // a FormatName ("html", "csv", "vcf", "ics", "media"); unique within a row
+    // A file format writes one file and returns whether it did (its
+    // problem goes to the result); "media" counts each item in the result
+    // itself. Null: an option of the row's other exporters (the messages'
+    // attachments, copied by their page).
+    bool (*write)(const ExportRequest &request, ExportResult &result);
 };
 
 struct KindRow {
     RecoveryKind kind;
-    const char *name;  // English, marked with wxTRANSLATE; see KindName
-    int gridSlot;      // slot of Device::kindGrids
-    bool picture;      // items are Photo objects, shown as thumbnails
+    const char *name;      // English, marked with wxTRANSLATE; see KindName
+    const char *fileName;  // English name of its files or folder ("Attachments")
+    const char *word;      // the command line's word for it ("attachments")
+    int gridSlot;          // slot of Device::kindGrids
+    bool picture;          // items are Photo objects, shown as thumbnails
     ZvBase *(*makeItem)(plist_t record);
     std::vector<KindExporter> exporters;  // the first is the default
 };

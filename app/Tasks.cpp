@@ -2,6 +2,7 @@
 #include "Tasks.h"
 
 #include "Allocator.h"
+#include "Exporter.h"
 #include "KindTable.h"
 #include "Paths.h"
 #include "PlistTree.h"
@@ -11,6 +12,7 @@
 #include <wx/bitmap.h>
 #include <wx/event.h>
 #include <wx/image.h>
+#include <wx/intl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -116,6 +118,18 @@ void QueuePlain(wxEvtHandler *sink, int id)
 {
     if (sink)
         wxQueueEvent(sink, new wxThreadEvent(wxEVT_THREAD, id));
+}
+
+// The result travels with the event and belongs to its receiver.
+void QueueExportDone(wxEvtHandler *sink, ExportResult *result)
+{
+    if (!sink) {
+        delete result;
+        return;
+    }
+    auto *event = new SkThreadEvent(wxEVT_THREAD, TASK_EXPORT_DONE);
+    event->payload = result;
+    wxQueueEvent(sink, event);
 }
 
 bool StartTask(void (*work)(void *), void *context, unsigned stackSize)
@@ -325,9 +339,7 @@ void RunThumbnailTask(void *context)
 void RunExportTask(void *context)
 {
     std::unique_ptr<ExportRequest> request(static_cast<ExportRequest *>(context));
-    if (const KindExporter *exporter = FindExporter(request->kind, request->format))
-        exporter->write(*request);
-    QueuePlain(request->sink, TASK_EXPORT_DONE);
+    QueueExportDone(request->sink, new ExportResult(ExportKind(*request)));
 }
 
 bool StartScanTask(TaskRecord *record, unsigned stackSize)
@@ -394,7 +406,11 @@ bool StartExportTask(ExportRequest *request, unsigned stackSize)
 {
     if (StartTask(RunExportTask, request, stackSize))
         return true;
-    QueuePlain(request->sink, TASK_EXPORT_DONE);
+    // Nothing was written: every chosen item failed, and the user is told.
+    auto *result = new ExportResult;
+    result->folder = request->folder;
+    result->Fail(wxString(), _("the export could not be started"), int(request->selected.size()));
+    QueueExportDone(request->sink, result);
     delete request;
     return false;
 }

@@ -12,6 +12,7 @@
 #include <wx/thread.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,19 @@ struct TaskRecord {
 // The record of an export task.
 struct ExportRequest {
     wxEvtHandler *sink = nullptr;  // receiver of TASK_EXPORT_DONE
-    BackupEntry *entry = nullptr;  // the backup the items come from (media are read through it)
+    BackupEntry *entry = nullptr;  // the backup: stored files of an encrypted one are read through it
     wxWindow *grid = nullptr;
     ItemList *items = nullptr;
     wxString folder;               // output folder chosen by the user
     int32_t kind = -1;             // the RecoveryKind to export
-    wxString format;               // an exporter of the kind's row; empty: its first
     std::vector<int32_t> selected; // indices into items, in writing order
+    unsigned formats = ~0u;        // ExportFormat bits (Exporter.h); all by default
+    wxString deviceName;           // for the pages' header
+    int64_t exportTime = 0;        // seconds since 1970; 0: when the page is made
+    const ItemList *attachments = nullptr;  // the device's attachments, for the messages page
+    // Attachment file name -> name written in Attachments/, shared by the
+    // kinds of one export so that no attachment is copied twice; may be null.
+    std::map<std::string, std::string> *copiedAttachments = nullptr;
 };
 
 // The record of an unlock task. The password is wiped when the record goes.
@@ -84,7 +91,7 @@ std::vector<Device *> LoadBackupList();
 // Task functions. Each owns its record and deletes it before returning.
 void RunScanTask(void *record);       // TaskRecord with device and sink
 void RunThumbnailTask(void *record);  // TaskRecord with device, sink, grid, items
-void RunExportTask(void *request);    // ExportRequest
+void RunExportTask(void *request);    // ExportRequest; TASK_EXPORT_DONE carries an ExportResult
 void RunUnlockTask(void *request);    // UnlockRequest: UnlockBackup off the window thread
 
 // Start a task on a new detached TaskThread. When no thread can be made, the

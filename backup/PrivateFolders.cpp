@@ -1,6 +1,8 @@
 // The list of private temporary folders and their removal.
 #include "PrivateFolders.h"
 
+#include "../utility/ZVTempFolders.h"
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -57,18 +59,12 @@ std::string MakePrivateFolder()
         std::atexit(RemoveAllAtExit);
         std::at_quick_exit(RemoveAllAtExit);
     });
-    const char *base = std::getenv("TMPDIR");
-    std::string tmpl = (base && *base) ? base : "/tmp";
-    if (tmpl.back() != '/')
-        tmpl += '/';
-    tmpl += "restavio-db-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    // mkdtemp makes the folder 0700: only this user reads what goes in.
+    // Named after this process (see ZVTempFolders.h), so that the program
+    // also removes it on a fatal signal, and its next start after a crash.
     std::lock_guard<std::mutex> hold(ListMutex());
-    if (g_closing || !mkdtemp(buf.data()))
+    std::string path = g_closing ? std::string() : ZVMakePrivateTempFolder("db");
+    if (path.empty())
         return std::string();
-    std::string path = buf.data();
     try {
         Listed().insert(path);
     } catch (...) {

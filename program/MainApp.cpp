@@ -18,6 +18,7 @@
 #include "MainFrameIDeviceBackup.h"
 #include "Paths.h"
 #include "SkinPicture.h"
+#include "ZVTempFolders.h"
 #include "ZVTool.h"
 
 namespace {
@@ -44,6 +45,10 @@ MainApp &wxGetApp()
 bool MainApp::OnInit()
 {
     KeepAllocatorPausesShort();
+    // Copies of the user's databases left behind by a crashed run go first;
+    // this run's own go however it ends.
+    ZVRemoveStaleTempFolders();
+    ZVPrepareTempCleanup();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxInitAllImageHandlers();
 

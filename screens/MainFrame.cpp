@@ -2,6 +2,10 @@
 // results and the close handler that ends the process.
 #include "MainFrame.h"
 
+#include <unistd.h>
+
+#include "ZVTempFolders.h"
+
 #include <cstdlib>
 
 #include <wx/icon.h>
@@ -42,7 +46,9 @@ void MainFrame::ExitApplication()
     // The item lists, grids and library list live until the process ends by
     // design; tearing them down here would only cost time.
     // quick_exit skips the destructors but runs the library's handler that
-    // removes any decrypted copy still on disk (a scan may be mid-way).
+    // removes any decrypted copy still on disk (a scan may be mid-way). The
+    // program's own private folders must not outlive the process either.
+    ZVRemoveTempFoldersOf(getpid());
     std::fflush(nullptr);
     std::quick_exit(0);
 }

@@ -14,6 +14,11 @@
 
 #include "BigButton.h"
 #include "Events.h"
+#include "ExportDialogs.h"
+#include "ExportResult.h"
+#include "ExportSettings.h"
+#include "Exporter.h"
+#include "OutputFolder.h"
 #include "FaceValues.h"
 #include "KindScreenTable.h"
 #include "KindTable.h"
@@ -37,7 +42,7 @@ wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl)
     EVT_BUTTON(kRecoverId, SkRecoveryKindWindow::OnRecover)
     EVT_THREAD(TASK_THUMBNAILS_READY, SkRecoveryKindWindow::OnThumbnailBatch)
     EVT_THREAD(TASK_THUMBNAILS_DONE, SkRecoveryKindWindow::OnTaskFinished)
-    EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnTaskFinished)
+    EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnExportDone)
     EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
     EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
     EVT_COMMAND(wxID_ANY, EVT_ADD_ROWS, SkRecoveryKindWindow::OnAddRows)
@@ -258,6 +263,19 @@ void SkRecoveryKindWindow::OnTaskFinished(wxThreadEvent &)
     RunPaced([this] { FinishPendingTask(); });
 }
 
+void SkRecoveryKindWindow::OnExportDone(wxThreadEvent &event)
+{
+    // The result belongs to this handler.
+    auto *sk = dynamic_cast<SkThreadEvent *>(&event);
+    std::shared_ptr<ExportResult> result(sk ? static_cast<ExportResult *>(sk->payload) : nullptr);
+    RunPaced([this, result] {
+        FinishPendingTask();
+        // Every export ends with its summary, a failure never in silence.
+        if (result)
+            ShowSummary(*result);
+    });
+}
+
 void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
 {
     // The native tree of other platforms selects an item by itself when it
@@ -369,13 +387,55 @@ void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
         wxMessageBox(_("No item selected!"), GetProductName(), wxOK | wxCENTRE);
         return;
     }
-    const wxString folder = ChooseOutputFolder();
-    if (folder.empty())
+    // The formats first (remembered from the last export), then the folder.
+    unsigned formats = ReadExportFormats();
+    if (!ChooseFormats(currentKind_, &formats))
         return;
+    WriteExportFormats(formats);
+    wxString folder;
+    for (;;) {
+        folder = ChooseOutputFolder();
+        if (folder.empty())
+            return;
+        // Refused before anything is written: a folder among the backups,
+        // one that is gone, or one that takes no files.
+        std::vector<std::string> backups;
+        if (device_ && device_->entry && device_->entry->folder)
+            backups.push_back(device_->entry->folder);
+        const FolderProblem problem = CheckOutputFolder(std::string(folder.utf8_str()), backups);
+        if (problem == FolderProblem::None)
+            break;
+        TellFolderProblem(FolderProblemText(problem));
+    }
     request->folder = folder;
     request->grid = currentGrid_;
+    request->formats = formats;
+    if (device_) {
+        request->deviceName = device_->name;
+        request->entry = device_->entry;
+        request->attachments = device_->kindItems[KindMessageAttachments];
+    }
     CountNewTask();
     StartExport(request.release());
+}
+
+bool SkRecoveryKindWindow::ChooseFormats(int kind, unsigned *formats)
+{
+    // A media category has one format: nothing to ask.
+    const unsigned offered = FormatsOfKind(kind);
+    if ((offered & (offered - 1)) == 0)
+        return true;
+    return ChooseExportFormats(this, kind, formats);
+}
+
+void SkRecoveryKindWindow::TellFolderProblem(const wxString &message)
+{
+    wxMessageBox(message, GetProductName(), wxOK | wxCENTRE | wxICON_WARNING, this);
+}
+
+void SkRecoveryKindWindow::ShowSummary(const ExportResult &result)
+{
+    ShowExportSummary(this, result);
 }
 
 void SkRecoveryKindWindow::OnPaint(wxPaintEvent &)

@@ -29,8 +29,10 @@ class SkKindMessageWindow;
 class SkPhotoCheckCellRender;
 class SkTreeCtrl;
 class SkWordButton;
+struct ExportResult;
 struct TaskRecord;
 struct ExportRequest;
+struct ExportResult;
 
 class SkRecoveryKindWindow : public wxControl, public PtnObserver, public PtnSubject {
 public:
@@ -94,6 +96,7 @@ protected:
     void OnRecover(wxCommandEvent &event);
     void OnKindLoaded(wxThreadEvent &event);
     void OnThumbnailBatch(wxThreadEvent &event);
+    void OnExportDone(wxThreadEvent &event);
     void OnTaskFinished(wxThreadEvent &event);
     void OnCategorySelected(wxTreeEvent &event);
     void OnCheckAll(wxCommandEvent &event);
@@ -104,6 +107,13 @@ protected:
     void OnRecoverButtonSize(wxSizeEvent &event);
     // Asks for the output folder; empty when the user cancels.
     virtual wxString ChooseOutputFolder();
+    // Asks for the formats of an export of `kind`, starting from `*formats`
+    // (ExportFormat bits); false when the user cancels.
+    virtual bool ChooseFormats(int kind, unsigned *formats);
+    // Says why a chosen folder cannot take the export (then asked again).
+    virtual void TellFolderProblem(const wxString &message);
+    // Tells the user what an export wrote, skipped and failed.
+    virtual void ShowSummary(const ExportResult &result);
 
 private:
     void ShowProgress();

@@ -30,9 +30,10 @@ RecordList BuildRecordList(const std::vector<Item> &items, Fill fill) {
     return result.release();
 }
 
-// Sets each media item's stored-file path (by its device path) and size; an
-// item whose file the manifest lacks, or whose stored file is not in the
-// backup folder, keeps an empty path rather than showing as an empty file.
+// Sets each media item's stored-file path (by its device path), size and
+// modification time; an item whose file the manifest lacks, or whose stored
+// file is not in the backup folder, keeps an empty path rather than showing
+// as an empty file.
 template <class Asset>
 void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets) {
     for (Asset &asset : assets) {
@@ -47,6 +48,7 @@ void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets) {
             asset.path.clear();
             continue;
         }
+        asset.modified = record->modifiedSeconds;
         // The plaintext size in an unlocked backup.
         asset.size = StoredFileSize(manifest, *record);
     }

@@ -143,6 +143,8 @@ RecordList Photo::Build(int32_t flag) const {
         SetText(dict, "file_name", asset.fileName);
         SetPath(dict, asset.path);
         SetUInt(dict, "size", asset.size);
+        if (asset.modified > 0)
+            SetUInt(dict, "modified", static_cast<uint64_t>(asset.modified));
         SetUInt(dict, "type", static_cast<uint64_t>(asset.type));
         SetText(dict, "query_path", asset.queryPath);
         return owner;

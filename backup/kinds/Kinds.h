@@ -162,6 +162,7 @@ class AttachmentAsset : public ZvBase {
 public:
     std::string queryPath, path, name;
     uint64_t size = 0;
+    int64_t modified = 0;  // seconds since 1970, from the manifest record
     int32_t type = 1;
     int32_t chatId = 0;  // 0: not known
 };
@@ -202,6 +203,7 @@ class VoiceMemos : public ZvBase {
 public:
     std::string date, duration, name, path, title;
     uint64_t size = 0;
+    int64_t modified = 0;  // seconds since 1970, from the manifest record
 };
 
 class Recording : public Kind {
@@ -249,6 +251,7 @@ class GenericAsset : public ZvBase {
 public:
     std::string fileName, queryPath, path;
     uint64_t size = 0;
+    int64_t modified = 0;  // seconds since 1970, from the manifest record
     int32_t type = 0;
 };
 

@@ -142,6 +142,8 @@ RecordList SmsAttachment::Build() const {
         SetText(dict, "file_name", asset.name);
         SetPath(dict, asset.path);
         SetUInt(dict, "size", asset.size);
+        if (asset.modified > 0)
+            SetUInt(dict, "modified", static_cast<uint64_t>(asset.modified));
         SetUInt(dict, "type", static_cast<uint64_t>(static_cast<int64_t>(asset.type)));
         SetText(dict, "query_path", asset.queryPath);
         if (asset.chatId)

@@ -356,6 +356,7 @@ void Recording::LocateAudioFiles() {
             for (size_t i : memosOfName[id]) {
                 items_[i].path = path;
                 items_[i].size = size;
+                items_[i].modified = record->modifiedSeconds;
                 if (size != 0)
                     ++located;
             }
@@ -373,6 +374,8 @@ RecordList Recording::Build() const {
         SetPath(dict, memo.path);
         SetUInt(dict, "size", memo.size);
         SetText(dict, "title", memo.title);
+        if (memo.modified > 0)
+            SetUInt(dict, "modified", static_cast<uint64_t>(memo.modified));
         return owner;
     });
 }

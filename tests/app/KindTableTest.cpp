@@ -1,5 +1,6 @@
 // The category table: every category has one complete row, and the rows'
 // item makers, grid slots and exporters are what the scan and export use.
+#include "Exporter.h"
 #include "KindTable.h"
 #include "TestSupport.h"
 
@@ -26,7 +27,8 @@ TEST(KindTable, EveryCategoryHasOneCompleteRow)
         ASSERT_FALSE(row.exporters.empty());
         std::set<std::string> formats;
         for (const KindExporter &exporter : row.exporters) {
-            EXPECT_NE(exporter.write, nullptr);
+            // Only the messages' attachments are an option of another exporter.
+            EXPECT_TRUE(exporter.write || row.kind == KindMessages) << exporter.format;
             EXPECT_TRUE(formats.insert(exporter.format).second) << exporter.format;
         }
         // Picture categories are thumbnail grids of Photo items: the maker
@@ -45,19 +47,20 @@ TEST(KindTable, EveryCategoryHasOneCompleteRow)
     EXPECT_EQ(GridSlotOfKind(kKindCount), -1);
 }
 
-TEST(KindTable, ExportRunsTheChosenFormatOnly)
+TEST(KindTable, ExportRunsTheChosenFormatsOnly)
 {
     const struct {
-        const char *format;
-        bool writesPage;
-    } cases[] = {{"", true}, {"html", true}, {"no-such-format", false}};
+        unsigned formats;
+        bool page, table;
+    } cases[] = {{kAllFormats, true, true}, {FormatHtml, true, false}, {FormatCsv | FormatVcf, false, true},
+                 {FormatVcf, false, false}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(c.formats);
         TempFolder out;
         auto *request = new ExportRequest;
         request->kind = KindSafari;
         request->folder = wxString::FromUTF8(out.dir().c_str());
-        request->format = c.format;
+        request->formats = c.formats;
         auto *item = new SafariHistory;
         item->title = "kept";
         ItemList items{item};
@@ -66,12 +69,19 @@ TEST(KindTable, ExportRunsTheChosenFormatOnly)
         EventSink sink;
         request->sink = &sink;
         RunExportTask(request);
-        EXPECT_EQ(Exists(out / "Safari.html"), c.writesPage);
-        // An unknown format still ends the task, so the screen stops waiting.
+        EXPECT_EQ(Exists(out / "Safari.html"), c.page);
+        EXPECT_EQ(Exists(out / "Safari.csv"), c.table);
+        // A format the kind lacks writes nothing and still ends the task.
         ASSERT_TRUE(sink.PumpUntil([&] { return !sink.events.empty(); }));
         EXPECT_EQ(sink.events.back().id, TASK_EXPORT_DONE);
+        const auto *result = static_cast<const ExportResult *>(sink.events.back().payload);
+        EXPECT_EQ(result->written, c.page || c.table ? 1 : 0);
         delete item;
     }
-    EXPECT_EQ(FindExporter(KindPhotos)->format, std::string("files"));
+    EXPECT_EQ(FindExporter(KindPhotos)->format, std::string("media"));
     EXPECT_EQ(FindExporter(kKindCount), nullptr);
+    EXPECT_EQ(FormatsOfKind(KindContacts), unsigned(FormatHtml | FormatCsv | FormatVcf));
+    EXPECT_EQ(FormatsOfKind(KindMessages), unsigned(FormatHtml | FormatCsv | FormatMedia));
+    EXPECT_EQ(KindOfWord("voicememos"), int(KindVoiceMemos));
+    EXPECT_EQ(KindFileName(KindMessageAttachments), std::string("Attachments"));
 }

@@ -1,13 +1,23 @@
-// Media exports: byte-for-byte copies under the items' own names.
+// Exported files: copies that never replace what is there, names the target
+// takes, the backup's modification times, full disks and read-only folders
+// that fail loudly, and the output folder check.
+#include "Exporter.h"
 #include "MediaExport.h"
+#include "OutputFile.h"
+#include "OutputFolder.h"
 #include "TestSupport.h"
 
 #include "Images.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,12 +30,15 @@ struct Request {
         r.items = new ItemList;
     }
     ~Request() { DeleteItemList(r.items); }
-    void AddPhoto(const std::string &name, const std::string &path)
+    Photo *AddPhoto(const std::string &name, const std::string &path, int64_t modified = 0)
     {
         auto *p = new Photo;
         p->fileName = wxString::FromUTF8(name.c_str());
         p->path = wxString::FromUTF8(path.c_str());
+        p->modified = modified;
         r.items->push_back(p);
+        r.selected.push_back(int32_t(r.items->size() - 1));
+        return p;
     }
     void AddMemo(const std::string &name, const std::string &path)
     {
@@ -33,121 +46,272 @@ struct Request {
         m->name = wxString::FromUTF8(name.c_str());
         m->path = wxString::FromUTF8(path.c_str());
         r.items->push_back(m);
+        r.selected.push_back(int32_t(r.items->size() - 1));
     }
 };
 
 std::vector<std::string> FilesIn(const std::string &folder)
 {
     std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(folder))
+    for (const auto &e : fs::directory_iterator(folder))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-}  // namespace
-
-TEST(MediaExport, AttachmentsAreCopiedByteForByte)
+bool IsValidUtf8(const std::string &s)
 {
-    TempFolder backup, out;
-    const std::string jpg = sample::MakeJpeg(640, 480, 1);
-    const std::string png = sample::MakePng(64, 48, 2);
-    std::string mov(3 * 1024 * 1024 + 17, '\0');  // larger than any single buffer
-    for (size_t i = 0; i < mov.size(); ++i)
-        mov[i] = char((i * 2654435761u) >> 13);
-    WriteBytes(backup / "a1", jpg);
-    WriteBytes(backup / "a2", mov);
-    WriteBytes(backup / "a4", png);
-
-    Request q(3, out.dir());
-    q.AddPhoto("IMG_1.JPG", backup / "a1");
-    q.AddPhoto("IMG_2.MOV", backup / "a2");
-    q.AddPhoto("IMG_3.JPG", backup / "a3-missing");
-    q.AddPhoto("IMG_4.PNG", backup / "a4");
-    q.r.selected = {0, 1, 2, 3};
-    ExportPictureFiles(q.r);
-    EXPECT_EQ(FilesIn(out.dir()), (std::vector<std::string>{"IMG_1.JPG", "IMG_2.MOV", "IMG_4.PNG"}));
-    EXPECT_EQ(ReadBytes(out / "IMG_1.JPG"), jpg);
-    EXPECT_EQ(ReadBytes(out / "IMG_2.MOV"), mov);
-    EXPECT_EQ(ReadBytes(out / "IMG_4.PNG"), png);
-
-    // A second export replaces the copies without asking.
-    WriteBytes(backup / "a1", png);
-    ExportPictureFiles(q.r);
-    EXPECT_EQ(ReadBytes(out / "IMG_1.JPG"), png);
+    return wxString::FromUTF8(s.c_str(), s.size()).utf8_str().length() == s.size() &&
+           !wxString::FromUTF8(s.c_str(), s.size()).empty();
 }
 
-TEST(MediaExport, VoiceMemoWithoutFileDoesNotStopTheOthers)
+// A small file system of its own for a test (root only); unmounted at the end.
+class SmallDisk {
+public:
+    SmallDisk(const std::string &at, const char *options, unsigned long flags = 0) : at_(at)
+    {
+        fs::create_directories(at);
+        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", flags, options) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string at_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+// Regression: two ticked photos of one name, exported into a folder that held
+// the user's own file of that name, left one file: the first photo and the
+// user's file were gone.
+TEST(MediaExport, ClashesGetNumbersAndNothingIsReplaced)
+{
+    TempFolder backup, out;
+    const std::string first = sample::MakeJpeg(64, 48, 1), second = sample::MakeJpeg(32, 24, 2);
+    WriteBytes(backup / "100APPLE", first);
+    WriteBytes(backup / "101APPLE", second);
+    fs::create_directory(out / "Camera Roll");
+    WriteBytes(out / "Camera Roll/IMG_0001.JPG", "the user's own");
+
+    Request q(KindCameraRoll, out.dir());
+    q.AddPhoto("IMG_0001.JPG", backup / "100APPLE", 1425200000);
+    q.AddPhoto("IMG_0001.JPG", backup / "101APPLE");
+    const ExportResult result = ExportKind(q.r);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_EQ(FilesIn(out / "Camera Roll"),
+              (std::vector<std::string>{"IMG_0001 (2).JPG", "IMG_0001 (3).JPG", "IMG_0001.JPG"}));
+    EXPECT_EQ(ReadBytes(out / "Camera Roll/IMG_0001.JPG"), "the user's own");
+    EXPECT_EQ(ReadBytes(out / "Camera Roll/IMG_0001 (2).JPG"), first);
+    EXPECT_EQ(ReadBytes(out / "Camera Roll/IMG_0001 (3).JPG"), second);
+
+    // The backup's modification time where it records one.
+    struct stat st {};
+    ASSERT_EQ(stat((out / "Camera Roll/IMG_0001 (2).JPG").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1425200000);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);  // as a plain create makes it, not the temporary 0600
+
+    // A text page clashes the same way.
+    Request page(KindSafari, out.dir());
+    page.r.items->push_back(new SafariHistory);
+    page.r.selected = {0};
+    page.r.formats = FormatCsv;
+    ExportKind(page.r);
+    ExportKind(page.r);
+    EXPECT_TRUE(Exists(out / "Safari.csv"));
+    EXPECT_TRUE(Exists(out / "Safari (2).csv"));
+}
+
+TEST(MediaExport, MissingAndVanishedFilesAreCountedWithReasons)
 {
     TempFolder backup, out;
     WriteBytes(backup / "m1", "audio-1");
     WriteBytes(backup / "m3", "");
-    Request q(8, out.dir());
+    Request q(KindVoiceMemos, out.dir());
     q.AddMemo("First.m4a", backup / "m1");
-    q.AddMemo("Lost.m4a", "");
+    q.AddMemo("Lost.m4a", "");                    // the backup holds no file
+    q.AddMemo("Vanished.m4a", backup / "gone");   // the backup lost it since the scan
     q.AddMemo("Empty.m4a", backup / "m3");
-    q.r.selected = {0, 1, 2, 9, -1};
-    RunExportTask(new ExportRequest(q.r));
-    EXPECT_EQ(FilesIn(out.dir()), (std::vector<std::string>{"Empty.m4a", "First.m4a"}));
-    EXPECT_EQ(ReadBytes(out / "First.m4a"), "audio-1");
-    EXPECT_EQ(std::filesystem::file_size(out / "Empty.m4a"), 0u);
+    q.r.selected.push_back(9);                    // outside the list: not an item
+    const ExportResult result = ExportKind(q.r);
+    EXPECT_EQ(FilesIn(out / "Voice Memos"), (std::vector<std::string>{"Empty.m4a", "First.m4a"}));
+    EXPECT_EQ(fs::file_size(out / "Voice Memos/Empty.m4a"), 0u);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_EQ(result.failed, 1);
+    ASSERT_EQ(result.issues.size(), 2u);
+    EXPECT_EQ(result.issues[0].item, "Lost.m4a");
+    EXPECT_FALSE(result.issues[0].failed);
+    EXPECT_EQ(result.issues[1].item, "Vanished.m4a");
+    EXPECT_EQ(result.issues[1].reason, "the backup no longer holds this file");
+    ExportResult shown = result;
+    shown.folder = "/home/u/out 100%";
+    EXPECT_EQ(SummaryLine(shown), "2 of 4 items written to /home/u/out 100%");
 }
 
 TEST(MediaExport, OnlyTheLastNameComponentIsUsed)
 {
     TempFolder backup, out;
     WriteBytes(backup / "s", "x");
-    std::filesystem::create_directories(out / "inner");
-    Request q(10, out / "inner");
-    q.AddPhoto("../../escape.jpg", backup / "s");
-    q.AddPhoto("DCIM\\100APPLE\\IMG_9.JPG", backup / "s");
-    q.AddPhoto("..", backup / "s");
-    q.AddPhoto("dir/.", backup / "s");
-    q.AddPhoto("", backup / "s");
-    q.r.selected = {0, 1, 2, 3, 4};
-    ExportPictureFiles(q.r);
-    EXPECT_EQ(FilesIn(out / "inner"), (std::vector<std::string>{"IMG_9.JPG", "escape.jpg"}));
-    EXPECT_EQ(FilesIn(out.dir()), (std::vector<std::string>{"inner"}));
-    EXPECT_EQ(LastPathComponent("a/b\\c"), "c");
-    EXPECT_EQ(LastPathComponent("plain"), "plain");
+    Request q(KindPhotos, out.dir());
+    for (const char *name : {"../../escape.jpg", "DCIM\\100APPLE\\IMG_9.JPG", "..", "dir/.", ""})
+        q.AddPhoto(name, backup / "s");
+    const ExportResult result = ExportKind(q.r);
+    EXPECT_EQ(result.written, 5);  // odd names are replaced, never skipped
+    EXPECT_EQ(FilesIn(out / "Photos"),
+              (std::vector<std::string>{"IMG_9.JPG", "_", "_ (2)", "_ (3)", "escape.jpg"}));
+    EXPECT_EQ(FilesIn(out.dir()), (std::vector<std::string>{"Photos"}));
 }
 
-TEST(CopyBackupFile, ReportsWhatCouldNotBeOpened)
+TEST(OutputFile, NamesAreMadeToFit)
 {
-    TempFolder tmp;
-    WriteBytes(tmp / "src", "data");
-    WriteBytes(tmp / "keep", "old");
-    EXPECT_EQ(CopyBackupFile(tmp / "keep", tmp / "absent"), -1);
-    EXPECT_EQ(ReadBytes(tmp / "keep"), "old");  // an unopenable source leaves the target alone
-    EXPECT_EQ(CopyBackupFile(tmp / "no/folder/x", tmp / "src"), -1);
-    EXPECT_EQ(CopyBackupFile(tmp / "copy", tmp / "src"), 0);
-    EXPECT_EQ(ReadBytes(tmp / "copy"), "data");
+    const struct {
+        const char *name;
+        size_t max;
+        const char *fitted;
+    } fits[] = {
+        {"IMG_0001.JPG", 255, "IMG_0001.JPG"},
+        {"a/b\x01" "c\x7f.txt", 255, "a_b_c_.txt"},
+        {"", 255, "_"},
+        {"..", 255, "_"},
+        {"abcdefghij.jpeg", 16, "abcd.jpeg"},              // room kept for " (9999)"
+        {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4.jpg", 14, "\xc3\xa4.jpg"},  // never half a character
+        {"name.averyveryverylongextension", 20, "name.averyver"},  // too long to be an extension
+    };
+    for (const auto &f : fits)
+        EXPECT_EQ(FitFileName(f.name, f.max), f.fitted) << f.name;
+    EXPECT_EQ(PortableFileName("a:b*c?d\"e<f>g|h\\i. ."), "a_b_c_d_e_f_g_h_i");
+    EXPECT_EQ(NumberedFileName("IMG.JPG", 1), "IMG.JPG");
+    EXPECT_EQ(NumberedFileName("IMG.JPG", 3), "IMG (3).JPG");
+    EXPECT_EQ(NumberedFileName(".hidden", 2), ".hidden (2)");
+    EXPECT_EQ(NumberedFileName("archive.tar.gz", 2), "archive.tar (2).gz");
 }
 
-// Regression: a copy that failed midway left a shorter file with the right
-// name, which looks like a complete copy.
-TEST(CopyBackupFile, FailedCopyLeavesNoTruncatedFile)
+TEST(OutputFile, LongNameIsShortenedAndUnfinishedFileLeavesNothing)
+{
+    TempFolder out;
+    std::string longName;
+    for (int i = 0; i < 120; ++i)
+        longName += "\xe6\x97\xa5";  // 360 bytes of a three-byte character
+    longName += ".m4a";
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.Open(out.dir()));
+        ASSERT_TRUE(file.Write("abc", 3));
+        ASSERT_TRUE(file.Commit(longName));
+        EXPECT_LE(file.name().size(), 255u);
+        EXPECT_TRUE(IsValidUtf8(file.name()));
+        EXPECT_EQ(file.name().substr(file.name().size() - 4), ".m4a");
+        EXPECT_EQ(ReadBytes(file.path()), "abc");
+    }
+    {
+        OutputFile abandoned;  // an error or a cancel before Commit
+        ASSERT_TRUE(abandoned.Open(out.dir()));
+        abandoned.Write("partial", 7);
+    }
+    EXPECT_EQ(FilesIn(out.dir()).size(), 1u);  // no temporary file left over
+}
+
+// Regression: a disk that filled up left a shorter copy under the real name,
+// and the export looked successful.
+TEST(OutputFile, FullDiskFailsWithNoSpaceLeftAndTouchesNothing)
+{
+    TempFolder root;
+    SmallDisk disk(root / "disk", "size=256k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs permission to mount a small file system";
+    fs::create_directories(root / "disk/Photos");
+    WriteBytes(root / "disk/Photos/IMG_1.JPG", "the user's own");
+    TempFolder backup;
+    WriteBytes(backup / "big", std::string(1 << 20, 'x'));
+    WriteBytes(backup / "small", "tiny");
+
+    Request q(KindPhotos, root / "disk");
+    q.AddPhoto("IMG_1.JPG", backup / "big");
+    q.AddPhoto("IMG_2.JPG", backup / "small");
+    const ExportResult result = ExportKind(q.r);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(result.written, 1);
+    ASSERT_EQ(result.issues.size(), 1u);
+    EXPECT_EQ(result.issues[0].reason, "no space left");
+    EXPECT_EQ(FilesIn(root / "disk/Photos"), (std::vector<std::string>{"IMG_1.JPG", "IMG_2.JPG"}));
+    EXPECT_EQ(ReadBytes(root / "disk/Photos/IMG_1.JPG"), "the user's own");
+    EXPECT_EQ(ReadBytes(root / "disk/Photos/IMG_2.JPG"), "tiny");
+}
+
+// Regression: exporting into a read-only folder wrote nothing and said nothing.
+TEST(OutputFolder, ReadOnlyFolderIsRefusedAndItsExportFails)
+{
+    TempFolder root;
+    SmallDisk disk(root / "ro", "size=64k", MS_RDONLY);
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs permission to mount a small file system";
+    EXPECT_EQ(CheckOutputFolder(root / "ro", {}), FolderProblem::NotWritable);
+    Request q(KindCallHistory, root / "ro");
+    q.r.items->push_back(new CallHistory);
+    q.r.items->push_back(new CallHistory);
+    q.r.selected = {0, 1};
+    const ExportResult result = ExportKind(q.r);
+    EXPECT_EQ(result.written, 0);
+    EXPECT_EQ(result.failed, 2);
+    ASSERT_FALSE(result.issues.empty());
+    EXPECT_EQ(result.issues[0].reason, "the target is read-only");
+}
+
+// Regression: an output folder inside a backup put pages among the stored
+// files, and a copy named like a stored file replaced it.
+TEST(OutputFolder, BackupsAndTheirRootAreRefused)
+{
+    TempFolder root, elsewhere;
+    const std::string backup = root / "0123456789abcdef0123456789abcdef01234567";
+    fs::create_directories(backup + "/sub");
+    fs::create_directories(root / "exports");
+    fs::create_symlink(backup, elsewhere / "link-to-backup");
+    const std::vector<std::string> backups = {backup + "/"};
+    const struct {
+        std::string folder;
+        FolderProblem problem;
+    } cases[] = {
+        {backup, FolderProblem::InsideBackup},
+        {backup + "/sub", FolderProblem::InsideBackup},
+        {root.dir(), FolderProblem::InsideBackup},
+        {root.path(), FolderProblem::InsideBackup},
+        {elsewhere / "link-to-backup", FolderProblem::InsideBackup},
+        {root / "exports", FolderProblem::InsideBackup},
+        {elsewhere.dir(), FolderProblem::None},
+        {elsewhere / "missing", FolderProblem::Missing},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CheckOutputFolder(c.folder, backups), c.problem) << c.folder;
+    EXPECT_FALSE(FolderProblemText(FolderProblem::InsideBackup).empty());
+}
+
+// Regression: a copy failing midway (a file size limit here) left a shorter
+// file with the right name.
+TEST(OutputFile, FailedCopyLeavesNoTruncatedFile)
 {
     TempFolder tmp;
-    const std::string big(1 << 20, 'x');
-    WriteBytes(tmp / "src", big);
-
-    // A file size limit makes the target's file system "full" after 64 KiB.
+    WriteBytes(tmp / "src", std::string(1 << 20, 'x'));
     struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
     small.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = CopyBackupFile(tmp / "dst", tmp / "src");
+    fs::create_directory(tmp / "out");
+    OutputFile file;
+    const bool copied = file.Open(tmp / "out") && file.CopyFrom(tmp / "src") && file.Commit("dst");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldSignal);
-
-    EXPECT_EQ(result, -1);
-    EXPECT_FALSE(Exists(tmp / "dst"));
-
-    // A source that cannot be read (a folder) fails the same way.
-    std::filesystem::create_directories(tmp / "folder");
-    EXPECT_EQ(CopyBackupFile(tmp / "dst2", tmp / "folder"), -1);
-    EXPECT_FALSE(Exists(tmp / "dst2"));
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(file.error(), EFBIG);
+    EXPECT_TRUE(fs::is_empty(tmp / "out"));
 }

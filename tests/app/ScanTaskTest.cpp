@@ -2,8 +2,11 @@
 // and the export task's dispatch and final event.
 #include "TestSupport.h"
 
+#include "ExportResult.h"
+
 #include "BackupBuilder.h"
 #include "DeviceContent.h"
+#include "Exporter.h"
 #include "MediaExport.h"
 #include "Thumbnail.h"
 #include "ZV_IB.h"
@@ -181,7 +184,7 @@ TEST(LoadBackupList, OneDevicePerBackupWithMissingFactsEmpty)
     EXPECT_EQ(encrypted, 1);
 }
 
-TEST(ExportTask, EndsWithItsEventWhateverTheKind)
+TEST(ExportTask, EndsWithItsResultWhateverTheKind)
 {
     TempFolder out;
     for (int kind : {11, 12, -1, 9}) {
@@ -194,7 +197,10 @@ TEST(ExportTask, EndsWithItsEventWhateverTheKind)
         ASSERT_TRUE(StartExportTask(request));
         ASSERT_TRUE(sink.PumpUntil([&] { return sink.Has(TASK_EXPORT_DONE); }));
         ASSERT_EQ(sink.events.size(), 1u);
-        EXPECT_FALSE(sink.events[0].skThreadEvent);
+        ASSERT_TRUE(sink.events[0].skThreadEvent);
+        const auto *result = static_cast<const ExportResult *>(sink.events[0].payload);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->Total(), 0);  // nothing there, so nothing counted
     }
     EXPECT_TRUE(std::filesystem::is_empty(out.dir()));
 }
@@ -249,12 +255,15 @@ TEST(ScanTask, UnlockedBackupPicturesExportAndThumbnailAsPlaintext)
         std::free(name);
     }
     plist_free(records);
-    ExportPictureFiles(request);
+    ExportResult result;
+    ExportMediaFiles(request, result);
+    EXPECT_EQ(result.written, int(names.size()));
+    EXPECT_EQ(result.failed, 0);
 
     for (size_t i = 0; i < names.size(); ++i) {
         const sample::FileEntry *original = builder.Find("CameraRollDomain", "Media/DCIM/100APPLE/" + names[i]);
         ASSERT_NE(original, nullptr) << names[i];
-        EXPECT_EQ(ReadBytes(out / names[i]), original->contents) << names[i];
+        EXPECT_EQ(ReadBytes(out / (std::string(KindFileName(KindCameraRoll)) + "/" + names[i])), original->contents) << names[i];
         const wxString stored = static_cast<Photo *>((*request.items)[i])->path;
         EXPECT_TRUE(MakeThumbnailImage(entry, stored).IsOk()) << names[i];
         EXPECT_FALSE(MakeThumbnailImage(stored).IsOk()) << "the stored file is not encrypted: " << names[i];

@@ -4,6 +4,7 @@
 #define TESTS_APP_TEST_SUPPORT_H
 
 #include "Events.h"
+#include "ExportResult.h"
 #include "ItemModel.h"
 #include "Tasks.h"
 #include "TestFiles.h"
@@ -69,6 +70,8 @@ public:
                 continue;
             if (r.id >= TASK_KIND_FIRST && r.id <= TASK_KIND_LAST)
                 DeleteItemList(static_cast<ItemList *>(r.payload));
+            else if (r.id == TASK_EXPORT_DONE)
+                delete static_cast<ExportResult *>(r.payload);
             else
                 delete static_cast<TaskRecord *>(r.payload);
         }

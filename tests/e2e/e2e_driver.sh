@@ -85,6 +85,23 @@ click() {  # click X Y, relative to the main window
 }
 key() { xdotool key --delay 120 "$@"; sleep 0.4; }
 
+# Waits for a dialog of this exact title, takes its picture when a name is
+# given, and answers it with Return (its default button).
+answer_dialog() {
+  local dlg=
+  for _ in $(seq 100); do
+    dlg=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$dlg" ] && break
+    sleep 0.1
+  done
+  [ -n "$dlg" ] || { fail "no dialog \"$1\""; return; }
+  sleep 0.5
+  if [ -n "${2:-}" ]; then shot "$2"; fi
+  xdotool windowfocus --sync "$dlg"
+  key Return
+  sleep 0.3
+}
+
 # Answers the folder chooser through its location field (Ctrl+L, the path,
 # Return). Without a window manager the dialog gets the keyboard only when
 # it is given the focus.
@@ -141,9 +158,16 @@ for k in $(seq 0 10); do
   click $check_all_x $check_all_y 0.5
   shot "11-checked-$k-${names[$k]}"
   click $recover_x $recover_yy 1
+  # Text categories ask for their formats first (the remembered choice:
+  # every format); media categories have one.
+  case $k in 0|1|2|4|5|6|7) answer_dialog "Export" "$([ "$k" = 1 ] && echo 12-formats-contacts)" ;; esac
   [ "$k" = 0 ] && shot 12-folder-chooser
-  choose_folder "$work/out"
-  pause 1
+  # A folder per category: the chooser opens in the last one, whose new
+  # sub-folders (media) would otherwise be taken for the choice.
+  mkdir -p "$work/out/$k"
+  choose_folder "$work/out/$k"
+  # Every export ends with its summary.
+  answer_dialog "Export finished" "$([ "$k" = 2 ] && echo 14-summary-messages)"
   # Back to the tree for the next category.
   click $((kind_x + tree_x + 60)) "$(tree_item_y "$k")" 0.5
 done
@@ -158,7 +182,7 @@ page_of() {
   esac
 }
 for k in 0 1 2 4 5 6 7; do
-  page="$work/out/$(page_of $k)"
+  page="$work/out/$k/$(page_of $k)"
   expected=$(awk -F'\t' -v k="$k" '$1 == k' "$work/reference.tsv" | wc -l)
   if [ ! -f "$page" ]; then
     [ "$expected" -gt 0 ] && fail "no page $(page_of $k)"
@@ -170,19 +194,26 @@ for k in 0 1 2 4 5 6 7; do
     grep -qF -- "$text" "$page" || grep -qF -- "$escaped" "$page" \
       || fail "$(page_of $k) lacks \"$text\""
   done <"$work/reference.tsv"
-  # Contacts and conversations add rows of their own; the other pages have
-  # exactly one data row per item.
-  if [ "$k" != 1 ] && [ "$k" != 2 ]; then
-    rows=$(grep -c '<tr><td>' "$page")
-    [ "$rows" = "$expected" ] || fail "$(page_of $k): $rows rows, the backup holds $expected"
+  # Beside each page a CSV table: one record per item, except conversations
+  # (one per message).
+  if [ "$k" != 2 ]; then
+    csv="${page%.html}.csv"
+    rows=$(/usr/bin/python3 -c 'import csv, sys; print(len(list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8")))) - 1)' "$csv")
+    [ "$rows" = "$expected" ] || fail "$(basename "$csv"): $rows records, the backup holds $expected"
   fi
 done
+folder_of() {
+  case $1 in 3) echo "Attachments" ;; 8) echo "Voice Memos" ;; 9) echo "Camera Roll" ;; 10) echo "Photos" ;; esac
+}
 media=0
 while IFS=$'\t' read -r kind source name; do
   case $kind in 3|8|9|10) ;; *) continue ;; esac
   [ -n "$source" ] && [ -n "$name" ] || continue
   media=$((media + 1))
-  cmp -s "$source" "$work/out/$(basename "$name")" || fail "copy of $name differs from its stored file"
+  copy="$work/out/$kind/$(folder_of "$kind")/$(basename "$name")"
+  cmp -s "$source" "$copy" || fail "copy of $name differs from its stored file"
+  # The modification time the backup recorded, not the moment of the copy.
+  [ "$(stat -c %Y "$copy")" -lt 1600000000 ] || fail "copy of $name lost its modification time"
 done <"$work/reference.tsv"
 [ "$media" -gt 0 ] || fail "the sample backup has no media to compare"
 

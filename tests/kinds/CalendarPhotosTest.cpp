@@ -121,11 +121,12 @@ TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder) {
     Tree roll = scan.Extract(KindCameraRoll);
     ASSERT_EQ(Count(roll.get()), 3u);
     plist_t first = At(roll.get(), 0);
-    EXPECT_EQ(Keys(first), (std::vector<std::string>{"file_name", "path", "size", "type", "query_path"}));
+    EXPECT_EQ(Keys(first), (std::vector<std::string>{"file_name", "path", "size", "modified", "type", "query_path"}));
     EXPECT_EQ(Str(first, "file_name"), "IMG_0001.JPG");
     EXPECT_EQ(Str(first, "query_path"), "Media/DCIM/100APPLE/IMG_0001.JPG");
     EXPECT_EQ(Str(first, "path"), scan.StoredPath("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG"));
     EXPECT_EQ(UInt(first, "size"), jpeg.size());
+    EXPECT_EQ(UInt(first, "modified"), 1425200000u);  // the manifest record's time
     EXPECT_EQ(UInt(first, "type"), 1u);
     EXPECT_EQ(Str(At(roll.get(), 1), "file_name"), "IMG_0002.PNG");
     EXPECT_EQ(UInt(At(roll.get(), 1), "size"), png.size());

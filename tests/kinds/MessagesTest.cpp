@@ -123,11 +123,12 @@ TEST(SmsAttachmentKind, ListsLocatedFilesUnderTheirOwnNames) {
     Tree list = scan.Extract(KindMessageAttachments);
     ASSERT_EQ(Count(list.get()), 3u);
     plist_t photo = At(list.get(), 0);
-    EXPECT_EQ(Keys(photo), (std::vector<std::string>{"file_name", "path", "size", "type", "query_path"}));
+    EXPECT_EQ(Keys(photo), (std::vector<std::string>{"file_name", "path", "size", "modified", "type", "query_path"}));
     EXPECT_EQ(Str(photo, "file_name"), "IMG_0001.JPG");
     EXPECT_EQ(Str(photo, "query_path"), base + "IMG_0001.JPG");
     EXPECT_EQ(Str(photo, "path"), scan.StoredPath("MediaDomain", base + "IMG_0001.JPG"));
     EXPECT_EQ(UInt(photo, "size"), jpeg.size());
+    EXPECT_EQ(UInt(photo, "modified"), 1425200000u);  // the manifest record's time
     EXPECT_EQ(UInt(photo, "type"), 0u);
     // Without a transfer name, the stored file's own name.
     EXPECT_EQ(Str(At(list.get(), 1), "file_name"), "clip.mov");

@@ -164,13 +164,14 @@ TEST(RecordingKind, ListsMemosAndFindsTheirAudioByName) {
     Tree list = scan.Extract(KindVoiceMemos);
     ASSERT_EQ(Count(list.get()), 4u);
     plist_t a = At(list.get(), 0);
-    EXPECT_EQ(Keys(a), (std::vector<std::string>{"date", "duration", "name", "path", "size", "title"}));
+    EXPECT_EQ(Keys(a), (std::vector<std::string>{"date", "duration", "name", "path", "size", "title", "modified"}));
     EXPECT_EQ(Str(a, "date"), "2015-03-01 08:00:00");
     EXPECT_EQ(Str(a, "duration"), "00:01:35");  // 95.4 rounded
     EXPECT_EQ(Str(a, "title"), "Interview");
     EXPECT_EQ(Str(a, "name"), "a.m4a");
     EXPECT_EQ(Str(a, "path"), scan.StoredPath("MediaDomain", "Media/Recordings/ba.m4a"));
     EXPECT_EQ(UInt(a, "size"), audio.size() + 1);
+    EXPECT_EQ(UInt(a, "modified"), 1425200000u);  // the manifest record's time
     plist_t gone = At(list.get(), 1);
     EXPECT_EQ(Str(gone, "date"), "2001-01-01 08:00:00");
     EXPECT_EQ(Str(gone, "duration"), "00:00:00");

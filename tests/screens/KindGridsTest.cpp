@@ -9,6 +9,7 @@
 #include <plist/plist.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -16,6 +17,8 @@
 #include "KindTable.h"
 #include "LvGrid.h"
 #include "ScreensFixture.h"
+#include "Exporter.h"
+#include "OutputFolder.h"
 #include "SkKindMessageWindow.h"
 #include "SkPhotoCheckCellRender.h"
 #include "SkTreeCtrl.h"
@@ -335,16 +338,20 @@ TEST(KindGrids, RecoverExportsTheCheckedItemsOfTheGridOnShowAndCountsTheTask)
     Click(grid, wxEVT_GRID_SELECT_CELL, 1, 0);
     Click(grid, wxEVT_GRID_SELECT_CELL, 3, 0);
 
+    testsupport::TempFolder out("export");
     ks.screen->runTasks = false;  // the export is still running
-    ks.screen->outputFolder = "/nonexistent-output";
+    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
     wxCommandEvent click(wxEVT_BUTTON, 1);
     ks.screen->OnRecover(click);
     EXPECT_EQ(ks.screen->exportsStarted, 1);
     EXPECT_EQ(ks.screen->GetPendingTasks(), 1);
     EXPECT_FALSE(ks.screen->GetBackButton()->IsEnabled());
 
-    // A cancelled folder choice starts nothing.
+    // A cancelled folder choice or format choice starts nothing.
     ks.screen->outputFolder.clear();
+    ks.screen->OnRecover(click);
+    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
+    ks.screen->acceptFormats = false;
     ks.screen->OnRecover(click);
     EXPECT_EQ(ks.screen->exportsStarted, 1);
 
@@ -353,6 +360,45 @@ TEST(KindGrids, RecoverExportsTheCheckedItemsOfTheGridOnShowAndCountsTheTask)
     ks.screen->GetEventHandler()->ProcessEvent(done);
     EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
     EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
+}
+
+// Regression: an export into a backup folder put pages among its stored
+// files; one that failed (or succeeded) said nothing at all.
+TEST(KindGrids, ExportRefusesBackupFoldersAndEndsWithItsSummary)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.notes = 3;
+    SampleDevices sample(counts);
+    KindScreen ks;
+    Open(ks, sample.first(), KindNotes);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    Click(grid, wxEVT_GRID_SELECT_CELL, 0, 0);
+    Click(grid, wxEVT_GRID_SELECT_CELL, 2, 0);
+    wxCommandEvent click(wxEVT_BUTTON, 1);
+
+    // Inside the backup: refused with a message, asked again, cancelled.
+    ks.screen->outputFolder = wxString::FromUTF8(sample.first()->entry->folder);
+    ks.screen->refuseAfterFirst = true;
+    ks.screen->OnRecover(click);
+    EXPECT_EQ(ks.screen->exportsStarted, 0);
+    ASSERT_EQ(ks.screen->folderProblems.size(), 1u);
+    EXPECT_EQ(ks.screen->folderProblems[0], FolderProblemText(FolderProblem::InsideBackup));
+
+    testsupport::TempFolder out("export");
+    ks.screen->refuseAfterFirst = false;
+    ks.screen->folderQuestions = 0;
+    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
+    ks.screen->chosenFormats = FormatCsv;
+    ks.screen->OnRecover(click);
+    Pump();
+    EXPECT_EQ(ks.screen->exportsStarted, 1);
+    ASSERT_EQ(ks.screen->summaries.size(), 1u);
+    EXPECT_EQ(ks.screen->summaries[0].written, 2);
+    EXPECT_EQ(ks.screen->summaries[0].failed, 0);
+    EXPECT_EQ(SummaryLine(ks.screen->summaries[0]), "2 of 2 items written to " + wxString::FromUTF8(out.dir().c_str()));
+    EXPECT_TRUE(std::filesystem::exists(out / "Notes.csv"));
+    EXPECT_FALSE(std::filesystem::exists(out / "Notes.html"));  // only the chosen format
+    EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
 }
 
 TEST(KindGrids, NoteContentsShowTheirTextWithoutMarkup)

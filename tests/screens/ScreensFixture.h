@@ -14,6 +14,7 @@
 
 #include "DeviceContent.h"
 #include "ItemModel.h"
+#include "ExportResult.h"
 #include "SkRecoveryKindWindow.h"
 #include "TestFiles.h"
 
@@ -29,6 +30,12 @@ public:
     int thumbnailTasksStarted = 0;
     int exportsStarted = 0;
     wxString outputFolder;  // what the folder chooser answers
+    int folderQuestions = 0;
+    bool acceptFormats = true;       // what the format dialog answers
+    unsigned chosenFormats = ~0u;    // ... and with which formats
+    std::vector<ExportResult> summaries;  // what the summary dialog was given
+    std::vector<wxString> folderProblems; // what the folder check told
+    bool refuseAfterFirst = false;        // the chooser's second answer is "cancel"
 
     using SkRecoveryKindWindow::OnBack;
     using SkRecoveryKindWindow::OnCategorySelected;
@@ -39,7 +46,18 @@ protected:
     void StartScan(TaskRecord *record) override;
     void StartThumbnails(TaskRecord *record) override;
     void StartExport(ExportRequest *request) override;
-    wxString ChooseOutputFolder() override { return outputFolder; }
+    wxString ChooseOutputFolder() override
+    {
+        ++folderQuestions;
+        return folderQuestions > 1 && refuseAfterFirst ? wxString() : outputFolder;
+    }
+    bool ChooseFormats(int, unsigned *formats) override
+    {
+        *formats = chosenFormats;
+        return acceptFormats;
+    }
+    void ShowSummary(const ExportResult &result) override { summaries.push_back(result); }
+    void TellFolderProblem(const wxString &message) override { folderProblems.push_back(message); }
 };
 
 // Delivers every queued event (thread events, row batches, hand-overs).

@@ -3,7 +3,7 @@
 // medians of paired rounds that start from the same page-cache state.
 //
 // usage: bench_copy [MiB=1024] [FOLDER=temporary folder]
-#include "MediaExport.h"
+#include "OutputFile.h"
 #include "BenchFigures.h"
 
 #include <algorithm>
@@ -128,9 +128,11 @@ int main(int argc, char **argv)
     auto runOurs = [&] {
         prepare();
         const auto start = Clock::now();
-        for (const auto &f : files)
-            if (CopyBackupFile(ours + "/" + f.second, f.first) != 0)
+        for (const auto &f : files) {
+            OutputFile out;
+            if (!(out.Open(ours) && out.CopyFrom(f.first) && out.Commit(f.second)))
                 std::fprintf(stderr, "copy failed: %s\n", f.first.c_str());
+        }
         const double copied = Seconds(start);
         std::system("sync");
         return Timing{copied, Seconds(start)};
@@ -156,7 +158,7 @@ int main(int argc, char **argv)
 
     const double mib = double(made);
     std::printf("copy of %zu MiB in %zu files, medians of %d paired rounds\n", made, files.size(), rounds);
-    std::printf("  ours (CopyBackupFile):   %7.3f s %8.1f MiB/s   with sync %7.3f s %8.1f MiB/s\n", Median(oursT),
+    std::printf("  ours (OutputFile):       %7.3f s %8.1f MiB/s   with sync %7.3f s %8.1f MiB/s\n", Median(oursT),
                 mib / Median(oursT), Median(oursF), mib / Median(oursF));
     std::printf("  cp (one run, all files): %7.3f s %8.1f MiB/s   with sync %7.3f s %8.1f MiB/s\n", Median(cpT),
                 mib / Median(cpT), Median(cpF), mib / Median(cpF));

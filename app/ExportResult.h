@@ -1,0 +1,36 @@
+// What an export did: how many items it wrote, skipped and failed, with the
+// reasons, so that neither the window nor the command line can show a
+// failure as success.
+#ifndef RESTAVIO_EXPORT_RESULT_H
+#define RESTAVIO_EXPORT_RESULT_H
+
+#include <wx/string.h>
+
+#include <vector>
+
+struct ExportIssue {
+    wxString item;    // the file or item it concerns
+    wxString reason;  // translated
+    bool failed = true;  // false: skipped
+};
+
+struct ExportResult {
+    wxString folder;
+    int written = 0;
+    int skipped = 0;
+    int failed = 0;
+    std::vector<ExportIssue> issues;  // in the order they happened
+
+    int Total() const { return written + skipped + failed; }
+    void Skip(const wxString &item, const wxString &reason, int count = 1);
+    void Fail(const wxString &item, const wxString &reason, int count = 1);
+    void Add(const ExportResult &other);
+};
+
+// The translated reason for an errno of a write or copy ("no space left", ...).
+wxString ReasonOfError(int error);
+
+// "12 of 14 items written to <folder>" (translated).
+wxString SummaryLine(const ExportResult &result);
+
+#endif

@@ -1,0 +1,266 @@
+// One category's export: the files of each chosen format, each written
+// through OutputFile, and every item counted.
+#include "Exporter.h"
+
+#include "CsvFormat.h"
+#include "ExportItems.h"
+#include "HtmlPages.h"
+#include "ICalendarFormat.h"
+#include "ItemModel.h"
+#include "KindTable.h"
+#include "MediaExport.h"
+#include "MessageText.h"
+#include "OutputFile.h"
+#include "Tasks.h"
+#include "VCardFormat.h"
+
+#include <wx/intl.h>
+
+#include <cerrno>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace {
+
+const char *const kFormatNames[] = {"html", "csv", "vcf", "ics", "media"};
+
+
+std::string Tr(const char *english)
+{
+    return Utf8(wxGetTranslation(english));
+}
+
+
+// Writes one whole file of a text format; counts nothing itself.
+bool WriteWhole(const std::string &folder, const std::string &name, const std::string &bytes,
+                ExportResult &result, std::string *finalName = nullptr)
+{
+    OutputFile file;
+    if (file.Open(folder) && file.Write(bytes) && file.Commit(name)) {
+        if (finalName)
+            *finalName = file.name();
+        return true;
+    }
+    result.issues.push_back({wxString::FromUTF8(name.c_str()), ReasonOfError(file.error()), true});
+    return false;
+}
+
+// ---- CSV of each text kind --------------------------------------------------
+
+std::string CsvOf(const ExportRequest &r)
+{
+    std::string out;
+    switch (r.kind) {
+    case KindCallHistory:
+        AppendCsvRecord(out, {Tr("Name"), Tr("Phone Number"), Tr("Date Time"), Tr("Type"), Tr("Duration")});
+        for (const CallHistory *c : Chosen<CallHistory>(r))
+            AppendCsvRecord(out, {Utf8(c->name), Utf8(c->address), Utf8(c->date), Utf8(c->type), Utf8(c->duration)});
+        break;
+    case KindContacts:
+        AppendCsvRecord(out, {Tr("Name"), Tr("Organization"), Tr("Department"), Tr("Job Title"), Tr("Nick Name"),
+                              Tr("Birthday"), Tr("Note"), Tr("Create Date"), Tr("Values")});
+        for (const Contact *c : Chosen<Contact>(r)) {
+            std::string values;
+            for (const ContactProperty *p : c->properties) {
+                if (!values.empty())
+                    values += "\n";
+                values += Utf8(p->label) + ": " + Utf8(p->value);
+            }
+            AppendCsvRecord(out, {Utf8(c->name), Utf8(c->organization), Utf8(c->department), Utf8(c->jobTitle),
+                                  Utf8(c->nickName), Utf8(c->birthday), Utf8(c->note), Utf8(c->creationDate),
+                                  values});
+        }
+        break;
+    case KindMessages:
+        AppendCsvRecord(out, {Tr("Conversation"), Tr("Phone Number"), Tr("Date Time"), Tr("Type"), Tr("Sender"),
+                              Tr("Service"), Tr("Text"), Tr("Attachments")});
+        for (const Sms *s : Chosen<Sms>(r)) {
+            for (const Message *m : s->messages) {
+                std::string names;
+                for (const wxString &a : m->attachments)
+                    names += (names.empty() ? "" : "\n") + Utf8(a);
+                AppendCsvRecord(out, {Utf8(s->another), Utf8(s->phone), Utf8(m->date),
+                                      m->type != 0 ? Tr("Sent") : Tr("Received"), Utf8(m->sender),
+                                      Utf8(m->service), Utf8(MessageDisplayText(*m, [](const wxString &) { return true; })),
+                                      names});
+            }
+        }
+        break;
+    case KindNotes:
+        AppendCsvRecord(out, {Tr("Date Time"), Tr("Title"), Tr("Contents")});
+        for (const Note *n : Chosen<Note>(r))
+            AppendCsvRecord(out, {Utf8(n->createDate), Utf8(n->title),
+                                  n->locked ? Utf8(_("[Locked note]")) : NoteHtmlToText(Utf8(n->body))});
+        break;
+    case KindSafari:
+        AppendCsvRecord(out, {Tr("Title"), Tr("Type"), Tr("Url")});
+        for (const SafariHistory *s : Chosen<SafariHistory>(r))
+            AppendCsvRecord(out, {Utf8(s->title), Utf8(s->type), Utf8(s->url)});
+        break;
+    case KindCalendar:
+        AppendCsvRecord(out, {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Url"), Tr("Start Date Time"),
+                              Tr("End Date Time"), Tr("Area"), Tr("All Day")});
+        for (const Calendar *c : Chosen<Calendar>(r))
+            AppendCsvRecord(out, {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->url),
+                                  Utf8(c->startDate), Utf8(c->endDate), Utf8(c->area), Utf8(c->allDay)});
+        break;
+    case KindReminders:
+        AppendCsvRecord(out, {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Status"), Tr("Start Date Time"),
+                              Tr("Area")});
+        for (const Calendar *c : Chosen<Calendar>(r))
+            AppendCsvRecord(out, {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->status),
+                                  Utf8(c->startDate), Utf8(c->area)});
+        break;
+    default: break;
+    }
+    return out;
+}
+
+int64_t ExportTime(const ExportRequest &r)
+{
+    return r.exportTime ? r.exportTime : int64_t(std::time(nullptr));
+}
+
+std::string FileOf(const ExportRequest &r, const char *extension)
+{
+    return std::string(KindFileName(r.kind)) + extension;
+}
+
+}  // namespace
+
+const char *FormatName(unsigned format)
+{
+    for (size_t i = 0; i < sizeof kFormatNames / sizeof kFormatNames[0]; ++i)
+        if (format == (1u << i))
+            return kFormatNames[i];
+    return "";
+}
+
+bool ParseFormatList(const std::string &list, unsigned *formats)
+{
+    unsigned bits = 0;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        const std::string word = list.substr(start, comma - start);
+        unsigned bit = 0;
+        for (size_t i = 0; i < sizeof kFormatNames / sizeof kFormatNames[0]; ++i)
+            if (word == kFormatNames[i])
+                bit = 1u << i;
+        if (!bit)
+            return false;
+        bits |= bit;
+        start = comma + 1;
+    }
+    if (formats)
+        *formats = bits;
+    return bits != 0;
+}
+
+unsigned FormatsOfKind(int kind)
+{
+    unsigned formats = 0;
+    if (const KindRow *row = FindKind(kind))
+        for (const KindExporter &e : row->exporters) {
+            unsigned bits = 0;
+            ParseFormatList(e.format, &bits);
+            formats |= bits;
+        }
+    return formats;
+}
+
+const char *KindFileName(int kind)
+{
+    const KindRow *row = FindKind(kind);
+    return row ? row->fileName : "";
+}
+
+const char *KindWord(int kind)
+{
+    const KindRow *row = FindKind(kind);
+    return row ? row->word : "";
+}
+
+int KindOfWord(const std::string &word)
+{
+    for (const KindRow &row : KindRows())
+        if (word == row.word)
+            return row.kind;
+    return -1;
+}
+
+bool WritePageFile(const ExportRequest &r, ExportResult &result)
+{
+    PageContext page;
+    page.deviceName = r.deviceName;
+    page.exportTime = ExportTime(r);
+    page.folder = Utf8(r.folder);
+    page.copyAttachments = (r.formats & FormatMedia) != 0;
+    page.attachments = r.attachments;
+    page.copied = r.copiedAttachments;
+    page.entry = r.entry;
+    std::string html;
+    if (!BuildPage(r, page, html, result)) {
+        result.issues.push_back({wxString::FromUTF8(FileOf(r, ".html").c_str()), _("the page template is missing"), true});
+        return false;
+    }
+    return WriteWhole(page.folder, FileOf(r, ".html"), html, result);
+}
+
+bool WriteCsvFile(const ExportRequest &r, ExportResult &result)
+{
+    return WriteWhole(Utf8(r.folder), FileOf(r, ".csv"), CsvOf(r), result);
+}
+
+bool WriteVCardFile(const ExportRequest &r, ExportResult &result)
+{
+    std::string cards;
+    for (const Contact *c : Chosen<Contact>(r))
+        cards += ContactCard(*c);
+    return WriteWhole(Utf8(r.folder), FileOf(r, ".vcf"), cards, result);
+}
+
+bool WriteICalendarFile(const ExportRequest &r, ExportResult &result)
+{
+    return WriteWhole(Utf8(r.folder), FileOf(r, ".ics"),
+                      CalendarFile(Chosen<Calendar>(r), r.kind == KindReminders, ExportTime(r)), result);
+}
+
+bool WriteMediaFiles(const ExportRequest &r, ExportResult &result)
+{
+    ExportMediaFiles(r, result);
+    return true;
+}
+
+ExportResult ExportKind(const ExportRequest &r)
+{
+    ExportResult result;
+    result.folder = r.folder;
+    const KindRow *row = FindKind(r.kind);
+    const int count = int(Chosen<ZvBase>(r).size());
+    if (!row || count == 0)
+        return result;
+    bool files = false, ok = true;
+    for (const KindExporter &e : row->exporters) {
+        unsigned bit = 0;
+        if (!e.write || !ParseFormatList(e.format, &bit) || !(r.formats & bit))
+            continue;
+        const bool isFile = bit != FormatMedia;
+        const bool written = e.write(r, result);
+        if (isFile) {
+            files = true;
+            ok = written && ok;
+        }
+    }
+    // The items live in every file of their category: one file missing
+    // fails them all, and each file's own reason is listed.
+    if (files) {
+        if (ok)
+            result.written += count;
+        else
+            result.failed += count;
+    }
+    return result;
+}

@@ -1,0 +1,153 @@
+// Parsing restavio-cli's arguments.
+#include "CliOptions.h"
+
+#include "Exporter.h"
+#include "ItemModel.h"
+
+#include <cstring>
+
+namespace {
+
+bool SplitKinds(const std::string &list, std::vector<int> &kinds, std::string &error)
+{
+    kinds.clear();
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        const std::string word = list.substr(start, comma - start);
+        const int kind = KindOfWord(word);
+        if (kind < 0) {
+            error = "unknown kind \"" + word + "\"";
+            return false;
+        }
+        bool seen = false;
+        for (int k : kinds)
+            seen = seen || k == kind;
+        if (!seen)
+            kinds.push_back(kind);
+        start = comma + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char *CliUsage()
+{
+    return "Usage:\n"
+           "  restavio-cli list [--root DIR]\n"
+           "  restavio-cli export --backup NAME --out DIR [--root DIR] [--kinds LIST]\n"
+           "                      [--formats LIST] [--password-file FILE]\n"
+           "  restavio-cli --help\n"
+           "\n"
+           "list    prints one line per backup, tab-separated: folder name, device name,\n"
+           "        backup date, serial number, \"encrypted\" or \"plain\".\n"
+           "export  writes the backup's data into DIR, as the program's window does.\n"
+           "\n"
+           "Options:\n"
+           "  --root DIR            the folder that holds the backups\n"
+           "  --backup NAME         a backup's folder name, or a prefix that names one\n"
+           "  --out DIR             the output folder (outside every backup)\n"
+           "  --kinds LIST          comma-separated: calls, contacts, messages,\n"
+           "                        attachments, notes, safari, calendar, reminders,\n"
+           "                        voicememos, cameraroll, photos (default: all)\n"
+           "  --formats LIST        comma-separated: html, csv, vcf, ics, media\n"
+           "                        (default: all)\n"
+           "  --password-file FILE  the password of an encrypted backup, on the\n"
+           "                        file's first line\n"
+           "\n"
+           "Exit status: 0 when everything was written, 1 when anything failed,\n"
+           "2 for a usage error or a backup that cannot be opened.\n";
+}
+
+bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::string &error)
+{
+    o = CliOptions();
+    if (argc < 2) {
+        error = "no command given";
+        return false;
+    }
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        o.command = CliOptions::Help;
+        return true;
+    }
+    if (command == "list")
+        o.command = CliOptions::List;
+    else if (command == "export")
+        o.command = CliOptions::Export;
+    else {
+        error = "unknown command \"" + command + "\"";
+        return false;
+    }
+    bool kindsGiven = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            o.command = CliOptions::Help;
+            return true;
+        }
+        // "--name value" and "--name=value" both work.
+        std::string name = arg, value;
+        bool hasValue = false;
+        const size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        const bool known = name == "--root" || name == "--backup" || name == "--out" || name == "--kinds" ||
+                           name == "--formats" || name == "--password-file";
+        if (!known || (o.command == CliOptions::List && name != "--root")) {
+            error = "unknown option \"" + name + "\" for " + command;
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (value.empty()) {
+            error = "option " + name + " needs a value";
+            return false;
+        }
+        if (name == "--root")
+            o.root = value;
+        else if (name == "--backup")
+            o.backup = value;
+        else if (name == "--out")
+            o.out = value;
+        else if (name == "--password-file")
+            o.passwordFile = value;
+        else if (name == "--kinds") {
+            if (!SplitKinds(value, o.kinds, error))
+                return false;
+            kindsGiven = true;
+        } else if (name == "--formats") {
+            if (!ParseFormatList(value, &o.formats)) {
+                error = "unknown format in \"" + value + "\"";
+                return false;
+            }
+        }
+    }
+    if (o.command == CliOptions::Export) {
+        if (o.backup.empty()) {
+            error = "export needs --backup NAME";
+            return false;
+        }
+        if (o.out.empty()) {
+            error = "export needs --out DIR";
+            return false;
+        }
+    }
+    if (!kindsGiven)
+        for (int kind = 0; kind < kKindCount; ++kind)
+            o.kinds.push_back(kind);
+    if (o.formats == 0)
+        o.formats = kAllFormats;
+    return true;
+}

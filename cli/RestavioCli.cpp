@@ -1,0 +1,307 @@
+// restavio-cli: lists the backups and exports one of them, through the same
+// library and the same export code as the program's window.
+#include "CliOptions.h"
+
+#include "ExportItems.h"
+#include "Exporter.h"
+#include "ItemModel.h"
+#include "OutputFolder.h"
+#include "Tasks.h"
+#include "ZVTempFolders.h"
+#include "ZV_IB.h"
+
+#include <wx/init.h>
+#include <wx/intl.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum ExitCode { kAllWritten = 0, kSomeFailed = 1, kUsage = 2 };
+
+struct ServiceFree {
+    void operator()(DataRecoveryService *s) const { FreeiDeviceBackupService(s); }
+};
+
+struct ListFree {
+    DataRecoveryService *service;
+    void operator()(BackupEntry *list) const
+    {
+        if (service && service->FreeBackupList)
+            service->FreeBackupList(list);
+    }
+};
+
+struct PlistFree {
+    void operator()(plist_t p) const
+    {
+        if (p)
+            plist_free(p);
+    }
+};
+
+struct ItemsFree {
+    void operator()(ItemList *list) const { DeleteItemList(list); }
+};
+using Items = std::unique_ptr<ItemList, ItemsFree>;
+
+
+const char *Text(const char *s)
+{
+    return s ? s : "";
+}
+
+// The backup folder's own name: the last component of "…/<name>/".
+std::string FolderName(const BackupEntry &e)
+{
+    std::string folder = Text(e.folder);
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
+// A tab or line break inside a field would break the line format.
+std::string Field(const char *text)
+{
+    std::string out = Text(text);
+    for (char &c : out)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    return out;
+}
+
+int Usage(const std::string &error)
+{
+    std::fprintf(stderr, "restavio-cli: %s\n\n%s", error.c_str(), CliUsage());
+    return kUsage;
+}
+
+int ListBackups(BackupEntry *list)
+{
+    for (BackupEntry *e = list; e; e = e->next)
+        std::printf("%s\t%s\t%s\t%s\t%s\n", Field(FolderName(*e).c_str()).c_str(), Field(e->deviceName).c_str(),
+                    Field(e->lastBackupDate).c_str(), Field(e->serialNumber).c_str(),
+                    e->isEncrypted ? "encrypted" : "plain");
+    return kAllWritten;
+}
+
+BackupEntry *FindBackup(BackupEntry *list, const std::string &name, std::string &error)
+{
+    BackupEntry *exact = nullptr, *prefixed = nullptr;
+    int prefixCount = 0;
+    for (BackupEntry *e = list; e; e = e->next) {
+        const std::string folder = FolderName(*e);
+        if (folder == name)
+            exact = e;
+        else if (folder.compare(0, name.size(), name) == 0) {
+            prefixed = e;
+            ++prefixCount;
+        }
+    }
+    if (exact)
+        return exact;
+    if (prefixCount == 1)
+        return prefixed;
+    error = prefixCount == 0 ? "no backup named \"" + name + "\" (see restavio-cli list)"
+                             : "\"" + name + "\" names more than one backup; give more of the name";
+    return nullptr;
+}
+
+// One line that rewrites itself on a terminal; nothing when not a terminal.
+class Progress {
+public:
+    Progress() : terminal_(::isatty(STDERR_FILENO) != 0) {}
+    void Show(const std::string &text)
+    {
+        if (terminal_)
+            std::fprintf(stderr, "\r\033[K%s", text.c_str());
+    }
+    void Done()
+    {
+        if (terminal_)
+            std::fprintf(stderr, "\r\033[K");
+    }
+
+private:
+    bool terminal_;
+};
+
+// The first line of the file, without its line end; the buffer is wiped.
+bool ReadPassword(const std::string &path, std::string &password)
+{
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::vector<char> buffer(4096, '\0');
+    const bool ok = std::fgets(buffer.data(), int(buffer.size()), file) != nullptr;
+    std::fclose(file);
+    if (ok) {
+        password = buffer.data();
+        while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
+            password.pop_back();
+    }
+    std::fill(buffer.begin(), buffer.end(), '\0');
+    return ok;
+}
+
+bool Unlock(DataRecoveryService *service, BackupEntry *entry, const std::string &passwordFile)
+{
+    if (!service->UnlockBackup) {
+        std::fprintf(stderr, "restavio-cli: encrypted backups cannot be opened by this version\n");
+        return false;
+    }
+    std::string password;
+    if (!ReadPassword(passwordFile, password)) {
+        std::fprintf(stderr, "restavio-cli: cannot read the password file %s\n", passwordFile.c_str());
+        return false;
+    }
+    const int32_t unlocked = service->UnlockBackup(entry, password.c_str());
+    std::fill(password.begin(), password.end(), '\0');
+    if (unlocked == 1)
+        return true;
+    std::fprintf(stderr, unlocked == 0 ? "restavio-cli: wrong password for the backup \"%s\"\n"
+                                       : "restavio-cli: the backup \"%s\" cannot be unlocked (its keys are missing or damaged)\n",
+                 FolderName(*entry).c_str());
+    return false;
+}
+
+int Export(const CliOptions &o, DataRecoveryService *service, BackupEntry *list)
+{
+    std::string error;
+    BackupEntry *entry = FindBackup(list, o.backup, error);
+    if (!entry) {
+        std::fprintf(stderr, "restavio-cli: %s\n", error.c_str());
+        return kUsage;
+    }
+    if (entry->isEncrypted) {
+        if (o.passwordFile.empty()) {
+            std::fprintf(stderr, "restavio-cli: the backup \"%s\" is encrypted; give its password with --password-file\n",
+                         FolderName(*entry).c_str());
+            return kUsage;
+        }
+        if (!Unlock(service, entry, o.passwordFile))
+            return kUsage;
+    }
+    std::vector<std::string> folders;
+    for (BackupEntry *e = list; e; e = e->next)
+        if (e->folder)
+            folders.push_back(e->folder);
+    const FolderProblem problem = CheckOutputFolder(o.out, folders);
+    if (problem != FolderProblem::None) {
+        std::fprintf(stderr, "restavio-cli: %s: %s\n", o.out.c_str(), Utf8(FolderProblemText(problem)).c_str());
+        return kUsage;
+    }
+
+    // Attachments go before messages, so that the messages page links the
+    // copies already made instead of copying them again.
+    std::vector<int> order;
+    for (int kind : o.kinds)
+        if (kind == KindMessageAttachments)
+            order.push_back(kind);
+    for (int kind : o.kinds)
+        if (kind != KindMessageAttachments)
+            order.push_back(kind);
+
+    std::map<int, Items> lists;
+    auto itemsOf = [&](int kind) -> ItemList * {
+        auto found = lists.find(kind);
+        if (found != lists.end())
+            return found->second.get();
+        std::unique_ptr<void, PlistFree> records(service->ExtractKind(entry, kind));
+        ItemList *items = ItemsFromRecordList(records.get(), kind);
+        lists[kind].reset(items);
+        return items;
+    };
+
+    Progress progress;
+    ExportResult total;
+    total.folder = wxString::FromUTF8(o.out.c_str());
+    std::map<std::string, std::string> copied;
+    const int64_t now = int64_t(std::time(nullptr));
+    for (size_t step = 0; step < order.size(); ++step) {
+        const int kind = order[step];
+        if (!(FormatsOfKind(kind) & o.formats))
+            continue;
+        progress.Show("[" + std::to_string(step + 1) + "/" + std::to_string(order.size()) + "] " +
+                      KindFileName(kind));
+        ExportRequest request;
+        request.kind = kind;
+        request.items = itemsOf(kind);
+        request.folder = total.folder;
+        request.formats = o.formats;
+        request.deviceName = wxString::FromUTF8(Text(entry->deviceName));
+        request.exportTime = now;
+        request.copiedAttachments = &copied;
+        request.entry = entry;
+        if (kind == KindMessages && (o.formats & FormatMedia))
+            request.attachments = itemsOf(KindMessageAttachments);
+        for (size_t i = 0; i < request.items->size(); ++i)
+            request.selected.push_back(int32_t(i));
+        const ExportResult result = ExportKind(request);
+        total.Add(result);
+        // A kind's lists are not needed again once its files are out, except
+        // the attachments that the messages page looks up.
+        if (kind != KindMessageAttachments)
+            lists.erase(kind);
+    }
+    progress.Done();
+    for (const ExportIssue &issue : total.issues)
+        std::fprintf(stderr, "%s: %s: %s\n", issue.failed ? "failed" : "skipped", Utf8(issue.item).c_str(),
+                     Utf8(issue.reason).c_str());
+    if (total.skipped > 0)
+        std::printf("%d written, %d failed, %d skipped\n", total.written, total.failed, total.skipped);
+    else
+        std::printf("%d written, %d failed\n", total.written, total.failed);
+    return total.failed > 0 ? kSomeFailed : kAllWritten;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    CliOptions options;
+    std::string error;
+    if (!ParseCliOptions(argc, argv, options, error))
+        return Usage(error);
+    if (options.command == CliOptions::Help) {
+        std::fputs(CliUsage(), stdout);
+        return kAllWritten;
+    }
+
+    wxInitializer toolkit(argc, argv);
+    if (!toolkit.IsOk()) {
+        std::fprintf(stderr, "restavio-cli: cannot start\n");
+        return kUsage;
+    }
+    // Copies of databases left by a crashed run go first; this run's own go
+    // however it ends.
+    ZVRemoveStaleTempFolders();
+    ZVPrepareTempCleanup();
+
+    if (!options.root.empty())
+        ::setenv("RESTAVIO_BACKUP_ROOT", options.root.c_str(), 1);
+    std::unique_ptr<DataRecoveryService, ServiceFree> service(CreateDataRecoveryService());
+    if (!service || !service->ListBackups || !service->ExtractKind) {
+        std::fprintf(stderr, "restavio-cli: the backup library is not usable\n");
+        return kUsage;
+    }
+    // The export reads stored files of encrypted backups through this table.
+    SetRecoveryService(service.get());
+    std::unique_ptr<BackupEntry, ListFree> list(service->ListBackups(), ListFree{service.get()});
+    const int status = options.command == CliOptions::List ? ListBackups(list.get())
+                                                           : Export(options, service.get(), list.get());
+    list.reset();
+    SetRecoveryService(nullptr);
+    std::fflush(stdout);
+    return status;
+}

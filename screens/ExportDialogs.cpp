@@ -1,0 +1,135 @@
+// Export dialogs. Plain toolkit dialogs, like the folder chooser between
+// them; every text is translated.
+#include "ExportDialogs.h"
+
+#include "ExportResult.h"
+#include "Exporter.h"
+#include "Paths.h"
+#include "ZV_IB.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <vector>
+
+namespace {
+
+enum { kOpenFolderId = wxID_HIGHEST + 1 };
+
+// Lines of the summary's list; a long list is cut with a count of the rest.
+const size_t kMaxListedIssues = 500;
+
+wxString FormatLabel(unsigned format, int kind)
+{
+    switch (format) {
+    case FormatHtml: return _("HTML page, to read and print");
+    case FormatCsv: return _("CSV table, for spreadsheets");
+    case FormatVcf: return _("vCard, for address books");
+    case FormatIcs: return _("iCalendar, for calendar programs");
+    case FormatMedia:
+        return kind == KindMessages ? _("Attachments, as files beside the page") : _("Files");
+    default: return wxString();
+    }
+}
+
+}  // namespace
+
+bool ChooseExportFormats(wxWindow *parent, int kind, unsigned *formats)
+{
+    const unsigned offered = FormatsOfKind(kind);
+    wxDialog dialog(parent, wxID_ANY, _("Export"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    auto *column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(&dialog, wxID_ANY, _("Export these formats:")), 0, wxALL, 12);
+    std::vector<std::pair<unsigned, wxCheckBox *>> boxes;
+    for (unsigned bit = 1; bit & kAllFormats; bit <<= 1) {
+        if (!(offered & bit))
+            continue;
+        auto *box = new wxCheckBox(&dialog, wxID_ANY, FormatLabel(bit, kind));
+        box->SetValue((*formats & bit) != 0);
+        column->Add(box, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
+        boxes.emplace_back(bit, box);
+    }
+    if (wxSizer *buttons = dialog.CreateSeparatedButtonSizer(wxOK | wxCANCEL))
+        column->Add(buttons, 0, wxEXPAND | wxALL, 12);
+    dialog.SetSizerAndFit(column);
+    dialog.CentreOnParent();
+    // Nothing ticked is no export: OK waits for a format.
+    auto update = [&] {
+        bool any = false;
+        for (const auto &b : boxes)
+            any = any || b.second->GetValue();
+        if (wxWindow *ok = dialog.FindWindow(wxID_OK))
+            ok->Enable(any);
+    };
+    for (const auto &b : boxes)
+        b.second->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent &) { update(); });
+    update();
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    unsigned chosen = *formats & ~offered;  // the other kinds' choices stay
+    for (const auto &b : boxes)
+        if (b.second->GetValue())
+            chosen |= b.first;
+    *formats = chosen;
+    return true;
+}
+
+void ShowExportSummary(wxWindow *parent, const ExportResult &result)
+{
+    wxDialog dialog(parent, wxID_ANY, _("Export finished"), wxDefaultPosition, wxDefaultSize,
+                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    auto *column = new wxBoxSizer(wxVERTICAL);
+    auto *top = new wxBoxSizer(wxHORIZONTAL);
+    const bool clean = result.failed == 0;
+    top->Add(new wxStaticBitmap(&dialog, wxID_ANY,
+                                wxArtProvider::GetBitmap(clean ? wxART_INFORMATION : wxART_WARNING,
+                                                         wxART_MESSAGE_BOX)),
+             0, wxRIGHT, 12);
+    auto *line = new wxStaticText(&dialog, wxID_ANY, SummaryLine(result));
+    line->SetFont(line->GetFont().Bold());
+    line->Wrap(480);
+    top->Add(line, 1, wxALIGN_CENTER_VERTICAL);
+    column->Add(top, 0, wxEXPAND | wxALL, 12);
+
+    if (!result.issues.empty()) {
+        wxString text;
+        size_t listed = 0;
+        for (const ExportIssue &issue : result.issues) {
+            if (listed++ == kMaxListedIssues) {
+                text += wxString::Format(_("... and %d more"), int(result.issues.size() - kMaxListedIssues));
+                break;
+            }
+            const wxString kind = issue.failed ? _("Failed") : _("Skipped");
+            text += kind + ": " + (issue.item.empty() ? wxString() : issue.item + ": ") + issue.reason + "\n";
+        }
+        auto *list = new wxTextCtrl(&dialog, wxID_ANY, text, wxDefaultPosition, wxSize(520, 160),
+                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+        column->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    }
+
+    auto *buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    auto *open = new wxButton(&dialog, kOpenFolderId, _("Open Folder"));
+    buttons->Add(open, 0, wxRIGHT, 8);
+    auto *ok = new wxButton(&dialog, wxID_OK, _("OK"));
+    buttons->Add(ok);
+    ok->SetDefault();
+    column->Add(buttons, 0, wxEXPAND | wxALL, 12);
+    open->Bind(wxEVT_BUTTON, [&](wxCommandEvent &) {
+        OpenInFileBrowser(result.folder);
+        dialog.EndModal(wxID_OK);
+    });
+    // Nothing to open when not a single file reached the folder.
+    open->Enable(result.written > 0);
+    dialog.SetSizerAndFit(column);
+    dialog.CentreOnParent();
+    ok->SetFocus();
+    dialog.ShowModal();
+}

@@ -1,0 +1,219 @@
+// CSV, vCard and iCalendar files, read back with real parsers of each format
+// (Python's csv module, vobject, icalendar), and the escaping that keeps
+// other people's texts from turning into formulas or broken lines.
+#include "CsvFormat.h"
+#include "Exporter.h"
+#include "TestSupport.h"
+#include "VCardFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Request {
+    ExportRequest r;
+    Request(int kind, const std::string &folder, unsigned formats)
+    {
+        r.kind = kind;
+        r.folder = wxString::FromUTF8(folder.c_str());
+        r.items = new ItemList;
+        r.formats = formats;
+        r.exportTime = 1700000000;
+    }
+    ~Request() { DeleteItemList(r.items); }
+    template <class T>
+    T *Add()
+    {
+        auto *t = new T;
+        r.items->push_back(t);
+        r.selected.push_back(int32_t(r.items->size() - 1));
+        return t;
+    }
+};
+
+// Runs a Python script with the file as its argument; its standard output.
+std::string Python(const std::string &script, const std::string &file, const TempFolder &tmp)
+{
+    WriteBytes(tmp / "check.py", script);
+    // The parsers are Debian packages, installed for the system interpreter.
+    const std::string command = "/usr/bin/python3 '" + (tmp / "check.py") + "' '" + file + "' 2>&1";
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+void AddValue(Contact *c, const char *label, const char *value)
+{
+    auto *p = new ContactProperty;
+    p->label = wxString::FromUTF8(label);
+    p->value = wxString::FromUTF8(value);
+    c->properties.push_back(p);
+}
+
+}  // namespace
+
+TEST(CsvFormat, FieldsAreQuotedAndFormulasDefused)
+{
+    const struct {
+        const char *field;
+        const char *written;
+    } cases[] = {
+        {"plain", "plain"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"=HYPERLINK(\"http://evil.example\")", "\"'=HYPERLINK(\"\"http://evil.example\"\")\""},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"+1 (555) 010-0000", "+1 (555) 010-0000"},  // a number stays a number
+        {"-12.5", "-12.5"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        AppendCsvRecord(out, {c.field});
+        EXPECT_EQ(out, std::string(c.written) + "\r\n") << c.field;
+    }
+}
+
+TEST(TextFormats, CsvOfEveryTextCategoryReadsBack)
+{
+    TempFolder out;
+    Request q(KindMessages, out.dir(), FormatCsv);
+    auto *chat = q.Add<Sms>();
+    chat->another = wxString::FromUTF8("Zoë, \"Z\"");
+    chat->phone = "+15550001";
+    auto *m = new Message;
+    m->date = "2024-03-01 09:15:00";
+    m->text = wxString::FromUTF8("Grüße,\r\nzweite Zeile; \"zitiert\"");
+    m->attachments = {"IMG_1.JPG", "b.pdf"};
+    chat->messages.push_back(m);
+    EXPECT_EQ(ExportKind(q.r).written, 1);
+    const std::string parsed = Python(
+        "import csv, sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True))\n"
+        "print(len(rows), len(rows[0]), len(rows[1]))\n"
+        "print(repr(rows[1][0]), repr(rows[1][6]), repr(rows[1][7]))\n",
+        out / "Messages.csv", out);
+    EXPECT_EQ(parsed, "2 8 8\n'Zoë, \"Z\"' 'Grüße,\\r\\nzweite Zeile; \"zitiert\"' 'IMG_1.JPG\\nb.pdf'\n");
+}
+
+TEST(TextFormats, ContactsAsVCardKeepEveryValue)
+{
+    TempFolder out;
+    Request q(KindContacts, out.dir(), FormatVcf);
+    auto *anna = q.Add<Contact>();
+    anna->name = wxString::FromUTF8("Anna Müller");
+    anna->organization = "Acme, Inc.";
+    anna->department = "R&D";
+    anna->birthday = "1990-04-12 00:00:00";
+    anna->note = "likes ; and , and \\ and\nnew lines";
+    AddValue(anna, "Mobile", "+49 170 1234567");
+    AddValue(anna, "Mobile 2", "0170 7654321");
+    AddValue(anna, "home", "anna@example.org");
+    AddValue(anna, "work", "anna.mueller@acme.example");
+    AddValue(anna, "Dad's line", "+1 555 0100");
+    AddValue(anna, "home", "Street:Hauptstraße 1");
+    AddValue(anna, "home 2", "City:Berlin");
+    AddValue(anna, "home 3", "ZIP:10115");
+    AddValue(anna, "home 4", "Country:Germany");
+    AddValue(anna, "homepage", "https://anna.example/a-very-long-path/that/goes/on/and/on/until/the/line/must/fold");
+    AddValue(anna, "other", "some value of no known kind");
+    q.Add<Contact>()->organization = "Only An Organisation";
+    EXPECT_EQ(ExportKind(q.r).written, 2);
+
+    const std::string parsed = Python(
+        "import sys, vobject\n"
+        "cards = list(vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))\n"
+        "print(len(cards))\n"
+        "a = cards[0]\n"
+        "print(a.version.value, a.fn.value)\n"
+        "print(sorted(t.value for t in a.contents['tel']))\n"
+        "print(sorted(e.value for e in a.contents['email']))\n"
+        "adr = a.adr.value\n"
+        "print(adr.street, adr.city, adr.code, adr.country)\n"
+        "print(a.bday.value, a.org.value)\n"
+        "print(a.url.value)\n"
+        "print(sorted(n.value for n in a.contents['note']))\n"
+        "print(cards[1].fn.value)\n",
+        out / "Contacts.vcf", out);
+    EXPECT_EQ(parsed,
+              "2\n"
+              "4.0 Anna Müller\n"
+              "['+1 555 0100', '+49 170 1234567', '0170 7654321']\n"
+              "['anna.mueller@acme.example', 'anna@example.org']\n"
+              "Hauptstraße 1 Berlin 10115 Germany\n"
+              "19900412 ['Acme, Inc.', 'R&D']\n"
+              "https://anna.example/a-very-long-path/that/goes/on/and/on/until/the/line/must/fold\n"
+              "['likes ; and , and \\\\ and\\nnew lines', 'other: some value of no known kind']\n"
+              "Only An Organisation\n")
+        << parsed;
+    // Lines are folded at 75 octets and end in CRLF.
+    const std::string text = ReadBytes(out / "Contacts.vcf");
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_LE(end - start, 75u);
+        start = end + 2;
+    }
+}
+
+TEST(TextFormats, CalendarAndRemindersAsICalendar)
+{
+    TempFolder out;
+    ScopedEnv tz("TZ", "America/Sao_Paulo");
+    Request events(KindCalendar, out.dir(), FormatIcs);
+    auto *meeting = events.Add<Calendar>();
+    meeting->title = "Review; budget, Q1";
+    meeting->startDate = "2015-03-10 17:00:00";  // local wall clock, UTC-3
+    meeting->endDate = "2015-03-10 18:30:00";
+    meeting->allDay = "NO";
+    meeting->location = "Room 3B";
+    auto *offsite = events.Add<Calendar>();
+    offsite->title = "Offsite";
+    offsite->startDate = "2015-03-21";  // an all-day item, as a date
+    offsite->endDate = "2015-03-22";
+    offsite->allDay = "YES";
+    auto *holiday = events.Add<Calendar>();
+    holiday->title = "Holiday";
+    holiday->startDate = "2015-04-03 00:00:00";
+    holiday->endDate = "2015-04-03 23:59:59";
+    holiday->allDay = "YES";
+    EXPECT_EQ(ExportKind(events.r).written, 3);
+
+    Request todos(KindReminders, out.dir(), FormatIcs);
+    auto *done = todos.Add<Calendar>();
+    done->title = "Pay bill";
+    done->startDate = "2015-03-05 09:00:00";
+    done->status = "Completed";
+    auto *open = todos.Add<Calendar>();
+    open->title = "Renew passport";
+    open->status = "Uncompleted";
+    EXPECT_EQ(ExportKind(todos.r).written, 2);
+
+    const std::string script =
+        "import sys, icalendar\n"
+        "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+        "for c in cal.walk():\n"
+        "    if c.name == 'VEVENT':\n"
+        "        print(c['summary'], c.decoded('dtstart').isoformat(), c.decoded('dtend').isoformat())\n"
+        "    if c.name == 'VTODO':\n"
+        "        due = c.decoded('due').isoformat() if 'due' in c else '-'\n"
+        "        print(c['summary'], c['status'], due, bool(c.get('uid')))\n";
+    EXPECT_EQ(Python(script, out / "Calendar.ics", out),
+              "Review; budget, Q1 2015-03-10T20:00:00+00:00 2015-03-10T21:30:00+00:00\n"
+              "Offsite 2015-03-21 2015-03-23\n"
+              "Holiday 2015-04-03 2015-04-04\n");
+    EXPECT_EQ(Python(script, out / "Reminders.ics", out),
+              "Pay bill COMPLETED 2015-03-05T12:00:00+00:00 True\n"
+              "Renew passport NEEDS-ACTION - True\n");
+}

@@ -1,0 +1,205 @@
+"""restavio-cli on sample backups: listing, exporting every category in every
+format (read back with csv, vobject and icalendar), files never replaced,
+refused output folders, full disks, and the exit codes."""
+import csv
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import icalendar
+import vobject
+
+CLI = sys.argv[1]
+MAKE_SAMPLE = sys.argv[2]
+PLAIN = "0123456789abcdef0123456789abcdef01234567"
+MODERN = "0123aaaa89abcdef0123456789abcdef01234567"
+LOCKED = "fedcba9876543210fedcba9876543210fedcba98"
+SECRET = "5ec2e75ec2e75ec2e75ec2e75ec2e75ec2e75ec2"
+
+
+def run(*args):
+    return subprocess.run([CLI, *args], capture_output=True, text=True, timeout=300)
+
+
+def tree(folder):
+    found = {}
+    for base, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(base, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = f.read()
+    return found
+
+
+class Cli(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory(prefix="zvib-cli-")
+        cls.root = os.path.join(cls.tmp.name, "Backup")
+        os.mkdir(cls.root)
+        for folder, args in ((PLAIN, ["--demo", "--device-name", "Anna's\tPhone"]),
+                             (MODERN, ["--modern-demo", "--format", "db"]),
+                             (LOCKED, ["--demo", "--encrypted"]),
+                             (SECRET, ["--demo", "--password", "open sesame"])):
+            subprocess.run([MAKE_SAMPLE, cls.root, folder, *args], check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def out(self):
+        folder = tempfile.mkdtemp(dir=self.tmp.name, prefix="out-")
+        return folder
+
+    def test_list_prints_one_tab_separated_line_per_backup(self):
+        result = run("list", "--root", self.root)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = sorted(line.split("\t") for line in result.stdout.splitlines())
+        self.assertEqual(len(rows), 4)
+        self.assertTrue(all(len(r) == 5 for r in rows))
+        self.assertEqual([r[0] for r in rows], sorted([PLAIN, MODERN, LOCKED, SECRET]))
+        by_folder = {r[0]: r for r in rows}
+        self.assertEqual(by_folder[PLAIN][1], "Anna's Phone")  # a tab cannot split the line
+        self.assertEqual(by_folder[LOCKED][4], "encrypted")
+        self.assertEqual(by_folder[PLAIN][4], "plain")
+
+    def test_export_of_everything_reads_back_in_every_format(self):
+        for backup in (PLAIN, MODERN):
+            with self.subTest(backup=backup):
+                out = self.out()
+                result = run("export", "--root", self.root, "--backup", backup[:6], "--out", out)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                written, failed = result.stdout.split(",")[:2]
+                self.assertEqual(failed.strip(), "0 failed")
+                files = tree(out)
+                rows = {}
+                for name in ("Call History", "Contacts", "Messages", "Notes", "Safari", "Calendar", "Reminders"):
+                    self.assertIn(name + ".html", files)
+                    with open(os.path.join(out, name + ".csv"), newline="", encoding="utf-8") as f:
+                        table = list(csv.reader(f, strict=True))
+                    self.assertTrue(all(len(r) == len(table[0]) for r in table), name)
+                    rows[name] = len(table) - 1
+                    self.assertGreater(rows[name], 0, name)
+                cards = list(vobject.readComponents(files["Contacts.vcf"].decode("utf-8")))
+                self.assertEqual(len(cards), rows["Contacts"])
+                self.assertTrue(all(c.version.value == "4.0" and c.fn.value for c in cards))
+                self.assertTrue(any("tel" in c.contents for c in cards))
+                if backup == PLAIN:
+                    self.assertTrue(any("email" in c.contents for c in cards))
+                events = [c for c in icalendar.Calendar.from_ical(files["Calendar.ics"]).walk() if c.name == "VEVENT"]
+                todos = [c for c in icalendar.Calendar.from_ical(files["Reminders.ics"]).walk() if c.name == "VTODO"]
+                self.assertEqual(len(events), rows["Calendar"])
+                self.assertEqual(len(todos), rows["Reminders"])
+                all_day = [e for e in events if e["dtstart"].params.get("VALUE") == "DATE"]
+                self.assertTrue(all_day, "the sample's all-day events are dates")
+                media = [n for n in files if n.split(os.sep)[0] in ("Camera Roll", "Photos", "Attachments", "Voice Memos")]
+                self.assertTrue(media)
+                # Every item counted once: a conversation (not each message), a
+                # row of the other text categories, a media file.
+                chats = files["Messages.html"].decode("utf-8").count('<section class="chat">')
+                self.assertEqual(int(written.split()[0]), sum(rows.values()) - rows["Messages"] + chats + len(media))
+                # The backup's modification times, not the moment of the copy.
+                for name in media:
+                    self.assertLess(os.stat(os.path.join(out, name)).st_mtime, 1600000000, name)
+                self.assertFalse([n for n in files if ".restavio-" in n])
+
+    def test_second_export_replaces_nothing(self):
+        out = self.out()
+        args = ("export", "--root", self.root, "--backup", PLAIN, "--out", out,
+                "--kinds", "messages,attachments,contacts", "--formats", "html,vcf,media")
+        self.assertEqual(run(*args).returncode, 0)
+        first = tree(out)
+        self.assertEqual(run(*args).returncode, 0)
+        second = tree(out)
+        for name, data in first.items():
+            self.assertEqual(second[name], data, name)
+        self.assertIn("Messages (2).html", second)
+        self.assertIn("Contacts (2).vcf", second)
+        self.assertNotIn("Contacts.csv", second)  # only the formats asked for
+        # The messages page links the attachments that the same run wrote.
+        page = first["Messages.html"].decode("utf-8")
+        linked = [n for n in first if n.startswith("Attachments" + os.sep)]
+        self.assertTrue(linked)
+        self.assertEqual(len(linked), len(set(linked)))
+
+    def test_usage_errors_and_unopenable_backups_exit_2(self):
+        out = self.out()
+        cases = [
+            ("no command", []),
+            ("unknown command", ["show"]),
+            ("unknown kind", ["export", "--root", self.root, "--backup", PLAIN, "--out", out, "--kinds", "calls,faxes"]),
+            ("unknown format", ["export", "--root", self.root, "--backup", PLAIN, "--out", out, "--formats", "pdf"]),
+            ("no output", ["export", "--root", self.root, "--backup", PLAIN]),
+            ("unknown backup", ["export", "--root", self.root, "--backup", "nope", "--out", out]),
+            ("ambiguous prefix", ["export", "--root", self.root, "--backup", "0123", "--out", out]),
+            ("encrypted", ["export", "--root", self.root, "--backup", LOCKED, "--out", out]),
+            ("missing output folder", ["export", "--root", self.root, "--backup", PLAIN, "--out", out + "/no/such"]),
+        ]
+        for label, args in cases:
+            with self.subTest(label):
+                result = run(*args)
+                self.assertEqual(result.returncode, 2, result.stdout)
+                self.assertTrue(result.stderr.startswith("restavio-cli: "), result.stderr)
+        self.assertEqual(os.listdir(out), [])
+        help_text = run("--help")
+        self.assertEqual(help_text.returncode, 0)
+        self.assertIn("restavio-cli export --backup NAME --out DIR", help_text.stdout)
+
+    def test_encrypted_backup_opens_with_its_password_file(self):
+        words = os.path.join(self.tmp.name, "password.txt")
+        with open(words, "w") as f:
+            f.write("open sesame\n")
+        wrong = os.path.join(self.tmp.name, "wrong.txt")
+        with open(wrong, "w") as f:
+            f.write("open barley\n")
+        out = self.out()
+        result = run("export", "--root", self.root, "--backup", SECRET, "--out", out, "--password-file", wrong)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("wrong password", result.stderr)
+        self.assertEqual(os.listdir(out), [])
+        result = run("export", "--root", self.root, "--backup", SECRET, "--out", out, "--password-file", words,
+                     "--kinds", "contacts,cameraroll")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        files = tree(out)
+        self.assertGreater(len(list(vobject.readComponents(files["Contacts.vcf"].decode("utf-8")))), 0)
+        photos = {name: data for name, data in files.items() if name.startswith("Camera Roll")}
+        self.assertTrue(photos)
+        # Decrypted copies: the same bytes as the plain twin's (the demo
+        # content is the same), not the stored ciphertext.
+        twin = self.out()
+        self.assertEqual(run("export", "--root", self.root, "--backup", PLAIN, "--out", twin,
+                             "--kinds", "cameraroll").returncode, 0)
+        self.assertEqual(photos, tree(twin))
+
+    # Regression: an output folder inside a backup put pages among its stored
+    # files, and a copy named like a stored file replaced it.
+    def test_output_inside_a_backup_is_refused_and_the_backup_untouched(self):
+        before = tree(self.root)
+        for out in (os.path.join(self.root, PLAIN), self.root):
+            result = run("export", "--root", self.root, "--backup", PLAIN, "--out", out)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("inside a backup", result.stderr)
+        self.assertEqual(tree(self.root), before)
+
+    def test_full_disk_fails_with_no_space_left_and_exit_1(self):
+        disk = self.out()
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=96k", "tmpfs", disk], capture_output=True).returncode:
+            self.skipTest("needs permission to mount a small file system")
+        try:
+            with open(os.path.join(disk, "mine.txt"), "w") as f:
+                f.write("the user's own")
+            result = run("export", "--root", self.root, "--backup", PLAIN, "--out", disk)
+            self.assertEqual(result.returncode, 1, result.stdout)
+            self.assertIn("no space left", result.stderr)
+            self.assertRegex(result.stdout.strip().splitlines()[-1], r"^\d+ written, [1-9]\d* failed")
+            with open(os.path.join(disk, "mine.txt")) as f:
+                self.assertEqual(f.read(), "the user's own")
+            self.assertFalse([n for n in tree(disk) if ".restavio-" in n])
+        finally:
+            subprocess.run(["umount", "-l", disk])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,120 @@
+// Private temporary folders: named after their process, removed by that
+// process at exit or on a fatal signal, and by the next start when their
+// process is gone.
+#include "ZVTempFolders.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testsupport::ReadBytes;
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
+
+namespace {
+
+// A process id that is certainly not running: a child that has been reaped.
+pid_t DeadPid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// Fills a folder the way a database copy does, plus a nested folder and a
+// link that points outside.
+void Fill(const std::string &folder, const std::string &outside)
+{
+    WriteBytes(folder + "/db", "rows");
+    WriteBytes(folder + "/db-wal", "log");
+    fs::create_directories(folder + "/deep/er");
+    WriteBytes(folder + "/deep/er/file", "x");
+    fs::create_symlink(outside, folder + "/link");
+}
+
+}  // namespace
+
+TEST(TempFolders, FolderIsPrivateAndGoesWithItsProcessButNotWhatItLinksTo)
+{
+    TempFolder root("tmpdir"), elsewhere("keep");
+    ScopedEnv tmpdir("TMPDIR", root.dir().c_str());
+    WriteBytes(elsewhere / "precious", "keep me");
+
+    const std::string folder = ZVMakePrivateTempFolder("db");
+    ASSERT_FALSE(folder.empty());
+    const std::string name = fs::path(folder).filename().string();
+    EXPECT_EQ(name.rfind("restavio-db-" + std::to_string(getpid()) + "-", 0), 0u) << name;
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    Fill(folder, elsewhere.dir());
+
+    // Another process's folder and a folder of another shape stay.
+    const std::string foreign = root / ("restavio-db-" + std::to_string(getppid()) + "-abcdef");
+    const std::string unrelated = root / "restavio-notes";
+    fs::create_directory(foreign);
+    fs::create_directory(unrelated);
+
+    ZVRemoveTempFoldersOf(getpid());
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_TRUE(fs::exists(unrelated));
+    EXPECT_EQ(ReadBytes(elsewhere / "precious"), "keep me");
+}
+
+TEST(TempFolders, NextStartRemovesOnlyFoldersOfEndedProcesses)
+{
+    TempFolder root("tmpdir");
+    ScopedEnv tmpdir("TMPDIR", root.dir().c_str());
+    const std::string dead = root / ("restavio-decrypted-" + std::to_string(DeadPid()) + "-Qx81Za");
+    const std::string living = root / ("restavio-db-" + std::to_string(getppid()) + "-Qx81Zb");
+    const std::string mine = ZVMakePrivateTempFolder("db");
+    for (const std::string &f : {dead, living})
+        fs::create_directory(f);
+    Fill(dead, root.dir());
+
+    EXPECT_EQ(ZVRemoveStaleTempFolders(), 1);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(living));
+    EXPECT_TRUE(fs::exists(mine));
+    ZVRemoveTempFoldersOf(getpid());
+}
+
+TEST(TempFolders, FatalSignalAndTerminationRemoveTheProcessFolders)
+{
+    TempFolder root("tmpdir");
+    ScopedEnv tmpdir("TMPDIR", root.dir().c_str());
+    for (int sig : {SIGSEGV, SIGABRT, SIGTERM}) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            ZVPrepareTempCleanup();
+            const std::string folder = ZVMakePrivateTempFolder("db");
+            WriteBytes(folder + "/db", "rows");
+            (void)!write(pipeFds[1], "1", 1);
+            raise(sig);
+            _exit(0);  // not reached: the signal ends the process
+        }
+        close(pipeFds[1]);
+        char ready = 0;
+        (void)!read(pipeFds[0], &ready, 1);
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
+        EXPECT_TRUE(fs::is_empty(root.dir())) << "signal " << sig;
+    }
+}

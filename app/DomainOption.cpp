@@ -39,8 +39,7 @@ bool DomainOption::LoadOptions()
     if (!container)
         return false;
     wxXmlNode *node = container->GetChildren();
-    wxString *entries[7] = {&helpPage, &unused2, &supportPage, &unused4,
-                            &updateAddress, &downloadPage, &unused7};
+    wxString *entries[7] = {&helpPage, &unused2, &supportPage, &unused4, &updateAddress, &downloadPage, &unused7};
     for (int i = 0; i < 7; ++i) {
         if (!node)
             return false;

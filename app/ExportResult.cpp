@@ -32,25 +32,16 @@ wxString ReasonOfError(int error)
 {
     switch (error) {
     case ENOSPC:
-    case EDQUOT:
-        return _("no space left");
-    case EFBIG:
-        return _("the file is too large for the target");
+    case EDQUOT: return _("no space left");
+    case EFBIG: return _("the file is too large for the target");
     case EACCES:
-    case EPERM:
-        return _("not allowed to write there");
-    case EROFS:
-        return _("the target is read-only");
-    case ENOENT:
-        return _("the backup no longer holds this file");
-    case ENOTDIR:
-        return _("the folder no longer exists");
-    case EIO:
-        return _("read or write error");
-    case ENAMETOOLONG:
-        return _("the name is too long for the target");
-    case EEXIST:
-        return _("too many files of this name");
+    case EPERM: return _("not allowed to write there");
+    case EROFS: return _("the target is read-only");
+    case ENOENT: return _("the backup no longer holds this file");
+    case ENOTDIR: return _("the folder no longer exists");
+    case EIO: return _("read or write error");
+    case ENAMETOOLONG: return _("the name is too long for the target");
+    case EEXIST: return _("too many files of this name");
     default: {
         wxString reason = _("could not be written (%s)");
         reason.Replace("%s", wxString::FromUTF8(std::strerror(error)));
@@ -62,8 +53,7 @@ wxString ReasonOfError(int error)
 wxString SummaryLine(const ExportResult &result)
 {
     // TRANSLATORS: written count, total count, output folder.
-    wxString line = wxString::Format(_("%d of %d items written to %s"), result.written, result.Total(),
-                                     "\x01");
+    wxString line = wxString::Format(_("%d of %d items written to %s"), result.written, result.Total(), "\x01");
     // The folder is put in last, so that a '%' in its name stays as it is.
     line.Replace("\x01", result.folder);
     return line;

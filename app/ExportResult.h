@@ -9,8 +9,8 @@
 #include <vector>
 
 struct ExportIssue {
-    wxString item;    // the file or item it concerns
-    wxString reason;  // translated
+    wxString item;       // the file or item it concerns
+    wxString reason;     // translated
     bool failed = true;  // false: skipped
 };
 

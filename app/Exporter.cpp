@@ -24,16 +24,14 @@ namespace {
 
 const char *const kFormatNames[] = {"html", "csv", "vcf", "ics", "media"};
 
-
 std::string Tr(const char *english)
 {
     return Utf8(wxGetTranslation(english));
 }
 
-
 // Writes one whole file of a text format; counts nothing itself.
-bool WriteWhole(const std::string &folder, const std::string &name, const std::string &bytes,
-                ExportResult &result, std::string *finalName = nullptr)
+bool WriteWhole(const std::string &folder, const std::string &name, const std::string &bytes, ExportResult &result,
+                std::string *finalName = nullptr)
 {
     OutputFile file;
     if (file.Open(folder) && file.Write(bytes) && file.Commit(name)) {
@@ -57,8 +55,9 @@ std::string CsvOf(const ExportRequest &r)
             AppendCsvRecord(out, {Utf8(c->name), Utf8(c->address), Utf8(c->date), Utf8(c->type), Utf8(c->duration)});
         break;
     case KindContacts:
-        AppendCsvRecord(out, {Tr("Name"), Tr("Organization"), Tr("Department"), Tr("Job Title"), Tr("Nick Name"),
-                              Tr("Birthday"), Tr("Note"), Tr("Create Date"), Tr("Values")});
+        AppendCsvRecord(out,
+                        {Tr("Name"), Tr("Organization"), Tr("Department"), Tr("Job Title"), Tr("Nick Name"),
+                         Tr("Birthday"), Tr("Note"), Tr("Create Date"), Tr("Values")});
         for (const Contact *c : Chosen<Contact>(r)) {
             std::string values;
             for (const ContactProperty *p : c->properties) {
@@ -66,31 +65,33 @@ std::string CsvOf(const ExportRequest &r)
                     values += "\n";
                 values += Utf8(p->label) + ": " + Utf8(p->value);
             }
-            AppendCsvRecord(out, {Utf8(c->name), Utf8(c->organization), Utf8(c->department), Utf8(c->jobTitle),
-                                  Utf8(c->nickName), Utf8(c->birthday), Utf8(c->note), Utf8(c->creationDate),
-                                  values});
+            AppendCsvRecord(out,
+                            {Utf8(c->name), Utf8(c->organization), Utf8(c->department), Utf8(c->jobTitle),
+                             Utf8(c->nickName), Utf8(c->birthday), Utf8(c->note), Utf8(c->creationDate), values});
         }
         break;
     case KindMessages:
-        AppendCsvRecord(out, {Tr("Conversation"), Tr("Phone Number"), Tr("Date Time"), Tr("Type"), Tr("Sender"),
-                              Tr("Service"), Tr("Text"), Tr("Attachments")});
+        AppendCsvRecord(out,
+                        {Tr("Conversation"), Tr("Phone Number"), Tr("Date Time"), Tr("Type"), Tr("Sender"),
+                         Tr("Service"), Tr("Text"), Tr("Attachments")});
         for (const Sms *s : Chosen<Sms>(r)) {
             for (const Message *m : s->messages) {
                 std::string names;
                 for (const wxString &a : m->attachments)
                     names += (names.empty() ? "" : "\n") + Utf8(a);
-                AppendCsvRecord(out, {Utf8(s->another), Utf8(s->phone), Utf8(m->date),
-                                      m->type != 0 ? Tr("Sent") : Tr("Received"), Utf8(m->sender),
-                                      Utf8(m->service), Utf8(MessageDisplayText(*m, [](const wxString &) { return true; })),
-                                      names});
+                AppendCsvRecord(out,
+                                {Utf8(s->another), Utf8(s->phone), Utf8(m->date),
+                                 m->type != 0 ? Tr("Sent") : Tr("Received"), Utf8(m->sender), Utf8(m->service),
+                                 Utf8(MessageDisplayText(*m, [](const wxString &) { return true; })), names});
             }
         }
         break;
     case KindNotes:
         AppendCsvRecord(out, {Tr("Date Time"), Tr("Title"), Tr("Contents")});
         for (const Note *n : Chosen<Note>(r))
-            AppendCsvRecord(out, {Utf8(n->createDate), Utf8(n->title),
-                                  n->locked ? Utf8(_("[Locked note]")) : NoteHtmlToText(Utf8(n->body))});
+            AppendCsvRecord(out,
+                            {Utf8(n->createDate), Utf8(n->title),
+                             n->locked ? Utf8(_("[Locked note]")) : NoteHtmlToText(Utf8(n->body))});
         break;
     case KindSafari:
         AppendCsvRecord(out, {Tr("Title"), Tr("Type"), Tr("Url")});
@@ -98,18 +99,21 @@ std::string CsvOf(const ExportRequest &r)
             AppendCsvRecord(out, {Utf8(s->title), Utf8(s->type), Utf8(s->url)});
         break;
     case KindCalendar:
-        AppendCsvRecord(out, {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Url"), Tr("Start Date Time"),
-                              Tr("End Date Time"), Tr("Area"), Tr("All Day")});
+        AppendCsvRecord(out,
+                        {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Url"), Tr("Start Date Time"),
+                         Tr("End Date Time"), Tr("Area"), Tr("All Day")});
         for (const Calendar *c : Chosen<Calendar>(r))
-            AppendCsvRecord(out, {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->url),
-                                  Utf8(c->startDate), Utf8(c->endDate), Utf8(c->area), Utf8(c->allDay)});
+            AppendCsvRecord(out,
+                            {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->url), Utf8(c->startDate),
+                             Utf8(c->endDate), Utf8(c->area), Utf8(c->allDay)});
         break;
     case KindReminders:
-        AppendCsvRecord(out, {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Status"), Tr("Start Date Time"),
-                              Tr("Area")});
+        AppendCsvRecord(
+            out, {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Status"), Tr("Start Date Time"), Tr("Area")});
         for (const Calendar *c : Chosen<Calendar>(r))
-            AppendCsvRecord(out, {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->status),
-                                  Utf8(c->startDate), Utf8(c->area)});
+            AppendCsvRecord(out,
+                            {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->status),
+                             Utf8(c->startDate), Utf8(c->area)});
         break;
     default: break;
     }

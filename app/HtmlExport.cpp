@@ -16,10 +16,10 @@ bool IsNameChar(char c)
 
 // Tags a note keeps: block and inline formatting, line breaks and lists.
 // Written back without any attribute.
-const char *const kAllowedTags[] = {
-    "b", "strong", "i", "em", "u", "s", "strike", "del", "ins", "sub", "sup", "small", "big",
-    "tt", "code", "pre", "blockquote", "p", "div", "span", "br", "hr", "ul", "ol", "li",
-    "h1", "h2", "h3", "h4", "h5", "h6"};
+const char *const kAllowedTags[] = {"b",          "strong", "i",   "em",    "u",   "s",  "strike", "del",
+                                    "ins",        "sub",    "sup", "small", "big", "tt", "code",   "pre",
+                                    "blockquote", "p",      "div", "span",  "br",  "hr", "ul",     "ol",
+                                    "li",         "h1",     "h2",  "h3",    "h4",  "h5", "h6"};
 
 bool IsAllowedTag(const std::string &name)
 {

@@ -35,7 +35,6 @@ std::string Esc(const wxString &s)
     return EscapeHtml(s);
 }
 
-
 std::string LocalTimeText(int64_t seconds)
 {
     const time_t t = time_t(seconds);
@@ -98,10 +97,10 @@ std::string TimePart(const wxString &dateTime)
 void CallsBody(const ExportRequest &r, std::string &out)
 {
     out += "<table class=\"list\">\n<thead><tr><th>" + Tr("Date Time") + "</th><th>" + Tr("Name") + "</th><th>" +
-           Tr("Phone Number") + "</th><th>" + Tr("Type") + "</th><th>" + Tr("Duration") + "</th></tr></thead>\n<tbody>\n";
+        Tr("Phone Number") + "</th><th>" + Tr("Type") + "</th><th>" + Tr("Duration") + "</th></tr></thead>\n<tbody>\n";
     for (const CallHistory *c : Chosen<CallHistory>(r))
         out += "<tr><td class=\"when\">" + Esc(c->date) + "</td><td>" + Esc(c->name) + "</td><td>" + Esc(c->address) +
-               "</td><td>" + Esc(wxGetTranslation(c->type)) + "</td><td>" + Esc(c->duration) + "</td></tr>\n";
+            "</td><td>" + Esc(wxGetTranslation(c->type)) + "</td><td>" + Esc(c->duration) + "</td></tr>\n";
     out += "</tbody>\n</table>\n";
 }
 
@@ -119,7 +118,7 @@ void ContactsBody(const ExportRequest &r, std::string &out)
             if (p->value.empty())
                 continue;
             out += "<dt>" + Esc(p->label.empty() ? wxGetTranslation("Value") : p->label) + "</dt><dd>" +
-                   LinkifiedText(Utf8(p->value)) + "</dd>\n";
+                LinkifiedText(Utf8(p->value)) + "</dd>\n";
         }
         Field(out, "Note", c->note);
         Field(out, "Create Date", c->creationDate);
@@ -227,7 +226,7 @@ void MessagesBody(const ExportRequest &r, const PageContext &context, std::strin
             else
                 who = Esc(title);
             out += "<div class=\"who\">" + who + " <span class=\"time\">" + EscapeHtml(TimePart(m->date)) +
-                   "</span></div>";
+                "</span></div>";
             // Attachments are linked below, so their placeholders leave the text.
             const wxString text = MessageDisplayText(*m, [](const wxString &) { return true; });
             if (!text.empty())
@@ -244,9 +243,8 @@ void NotesBody(const ExportRequest &r, std::string &out)
 {
     for (const Note *n : Chosen<Note>(r)) {
         out += "<article class=\"note\">\n<h2>" + Esc(n->title) + "</h2>\n<p class=\"when\">" + Esc(n->createDate) +
-               "</p>\n<div class=\"body\">" +
-               (n->locked ? EscapeHtml(Utf8(_("[Locked note]"))) : SanitizeNoteHtml(Utf8(n->body))) +
-               "</div>\n</article>\n";
+            "</p>\n<div class=\"body\">" +
+            (n->locked ? EscapeHtml(Utf8(_("[Locked note]"))) : SanitizeNoteHtml(Utf8(n->body))) + "</div>\n</article>\n";
     }
 }
 
@@ -280,9 +278,10 @@ void CalendarBody(const ExportRequest &r, std::string &out, bool reminders)
         } else {
             const bool allDay = c->allDay == "1" || c->allDay.CmpNoCase("yes") == 0 || c->startDate.length() == 10;
             if (allDay)
-                Field(out, "All Day", c->endDate.empty() || c->endDate.Left(10) == c->startDate.Left(10)
-                                          ? c->startDate.Left(10)
-                                          : c->startDate.Left(10) + " \u2013 " + c->endDate.Left(10));
+                Field(out, "All Day",
+                      c->endDate.empty() || c->endDate.Left(10) == c->startDate.Left(10)
+                          ? c->startDate.Left(10)
+                          : c->startDate.Left(10) + " \u2013 " + c->endDate.Left(10));
             else {
                 Field(out, "Start Date Time", c->startDate);
                 Field(out, "End Date Time", c->endDate);
@@ -318,7 +317,7 @@ std::string LinkifiedText(const std::string &text)
     size_t i = 0;
     auto startsUrl = [&](size_t at) {
         const bool boundary = at == 0 || std::isspace(static_cast<unsigned char>(text[at - 1])) ||
-                              std::strchr("(<[\"'", text[at - 1]);
+            std::strchr("(<[\"'", text[at - 1]);
         if (!boundary)
             return size_t(0);
         for (const char *scheme : {"https://", "http://", "www."}) {
@@ -369,8 +368,7 @@ std::string NoteHtmlToText(const std::string &html)
                 break;
             }
             std::string tag;
-            for (size_t k = i + 1; k < end && (std::isalnum(static_cast<unsigned char>(html[k])) || html[k] == '/');
-                 ++k)
+            for (size_t k = i + 1; k < end && (std::isalnum(static_cast<unsigned char>(html[k])) || html[k] == '/'); ++k)
                 tag += char(std::tolower(static_cast<unsigned char>(html[k])));
             if (tag == "br" || tag == "/p" || tag == "/div" || tag == "/li" || tag == "/h1" || tag == "/h2" ||
                 tag == "/h3")
@@ -401,8 +399,7 @@ std::string NoteHtmlToText(const std::string &html)
     return out;
 }
 
-bool FillTemplate(const std::string &templatePath, const std::string &title, const std::string &body,
-                  std::string &page)
+bool FillTemplate(const std::string &templatePath, const std::string &title, const std::string &body, std::string &page)
 {
     std::string text;
     {
@@ -447,9 +444,8 @@ bool BuildPage(const ExportRequest &r, const PageContext &context, std::string &
     body += "<header>\n<h1>" + title + "</h1>\n<p class=\"source\">";
     if (!context.deviceName.empty())
         body += Tr("Device") + ": " + Esc(context.deviceName) + " &middot; ";
-    body += Tr("Exported") + ": " + EscapeHtml(LocalTimeText(context.exportTime)) + " &middot; " +
-            Tr("Items") + ": " + std::to_string(r.selected.size()) +
-            "</p>\n</header>\n<main>\n";
+    body += Tr("Exported") + ": " + EscapeHtml(LocalTimeText(context.exportTime)) + " &middot; " + Tr("Items") + ": " +
+        std::to_string(r.selected.size()) + "</p>\n</header>\n<main>\n";
     switch (r.kind) {
     case KindCallHistory: CallsBody(r, body); break;
     case KindContacts: ContactsBody(r, body); break;

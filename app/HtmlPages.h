@@ -18,12 +18,12 @@ struct ExportRequest;
 
 struct PageContext {
     wxString deviceName;
-    int64_t exportTime = 0;          // seconds since 1970
-    std::string folder;              // the export folder (UTF-8)
-    bool copyAttachments = false;    // messages: copy their attachments beside the page
-    const ItemList *attachments = nullptr;  // the device's attachment items (kind 3)
+    int64_t exportTime = 0;                                // seconds since 1970
+    std::string folder;                                    // the export folder (UTF-8)
+    bool copyAttachments = false;                          // messages: copy their attachments beside the page
+    const ItemList *attachments = nullptr;                 // the device's attachment items (kind 3)
     std::map<std::string, std::string> *copied = nullptr;  // see ExportRequest::copiedAttachments
-    BackupEntry *entry = nullptr;                           // see ExportRequest::entry
+    BackupEntry *entry = nullptr;                          // see ExportRequest::entry
 };
 
 // Builds the page of the request's kind into `html`. Attachments copied for
@@ -33,8 +33,7 @@ bool BuildPage(const ExportRequest &request, const PageContext &context, std::st
 
 // The template with the title after its "<title" line and `body` in place
 // of its "<!-- page -->" line. False when the template cannot be read.
-bool FillTemplate(const std::string &templatePath, const std::string &title, const std::string &body,
-                  std::string &page);
+bool FillTemplate(const std::string &templatePath, const std::string &title, const std::string &body, std::string &page);
 
 // A note's stored HTML as plain text: tags dropped, breaks and blocks as
 // line breaks, character references decoded.

@@ -36,11 +36,11 @@ struct WallTime {
 bool ParseWallTime(const std::string &text, WallTime &t)
 {
     if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !ReadNumber(text, 0, 4, t.year) ||
-        !ReadNumber(text, 5, 2, t.month) || !ReadNumber(text, 8, 2, t.day) || t.month < 1 ||
-        t.month > 12 || t.day < 1 || t.day > 31)
+        !ReadNumber(text, 5, 2, t.month) || !ReadNumber(text, 8, 2, t.day) || t.month < 1 || t.month > 12 ||
+        t.day < 1 || t.day > 31)
         return false;
     t.hasTime = text.size() >= 19 && text[10] == ' ' && ReadNumber(text, 11, 2, t.hour) &&
-                ReadNumber(text, 14, 2, t.minute) && ReadNumber(text, 17, 2, t.second);
+        ReadNumber(text, 14, 2, t.minute) && ReadNumber(text, 17, 2, t.second);
     return true;
 }
 
@@ -56,8 +56,8 @@ std::string UtcValue(time_t moment)
     struct tm utc {};
     gmtime_r(&moment, &utc);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
     return buffer;
 }
 
@@ -129,10 +129,10 @@ void AppendEvent(std::string &out, const Calendar &c, size_t index, const std::s
     if (hasStart && (IsAllDay(c) || !start.hasTime)) {
         // All-day: dates on the wall clock, the end day exclusive.
         AppendFoldedLine(out, "DTSTART;VALUE=DATE:" + DateValue(start.year, start.month, start.day));
-        const WallTime &last = hasEnd && DateValue(end.year, end.month, end.day) >=
-                                                 DateValue(start.year, start.month, start.day)
-                                   ? end
-                                   : start;
+        const WallTime &last = hasEnd &&
+                DateValue(end.year, end.month, end.day) >= DateValue(start.year, start.month, start.day)
+            ? end
+            : start;
         AppendFoldedLine(out, "DTEND;VALUE=DATE:" + NextDay(last));
     } else if (hasStart) {
         const time_t from = LocalMoment(start);
@@ -175,8 +175,9 @@ std::string CalendarFile(const std::vector<const Calendar *> &items, bool todo, 
     std::string out;
     AppendFoldedLine(out, "BEGIN:VCALENDAR");
     AppendFoldedLine(out, "VERSION:2.0");
-    AppendFoldedLine(out, "PRODID:-//" + Utf8(GetCompanyName()) + "//" + Utf8(GetProductName()) + " " +
-                              Utf8(GetProductVersion()) + "//EN");
+    AppendFoldedLine(out,
+                     "PRODID:-//" + Utf8(GetCompanyName()) + "//" + Utf8(GetProductName()) + " " +
+                         Utf8(GetProductVersion()) + "//EN");
     AppendFoldedLine(out, "CALSCALE:GREGORIAN");
     const std::string stampValue = UtcValue(time_t(stamp));
     for (size_t i = 0; i < items.size(); ++i) {

@@ -56,10 +56,10 @@ public:
     wxString backupDate;
     wxString serialNumber;
     int32_t encrypted = 0;
-    bool unlocked = false;                  // an encrypted backup opened with its password
-    BackupEntry *entry = nullptr;           // not owned: the library's list stays alive
-    ItemList *kindItems[kKindCount];        // indexed by RecoveryKind; null until its event arrives
-    wxWindow *kindGrids[kKindCount];        // indexed by GridSlot; windows belong to their parents
+    bool unlocked = false;            // an encrypted backup opened with its password
+    BackupEntry *entry = nullptr;     // not owned: the library's list stays alive
+    ItemList *kindItems[kKindCount];  // indexed by RecoveryKind; null until its event arrives
+    wxWindow *kindGrids[kKindCount];  // indexed by GridSlot; windows belong to their parents
 };
 
 class CallHistory : public ZvBase {
@@ -67,9 +67,9 @@ public:
     wxString name;
     wxString address;
     wxString date;
-    wxString type;      // "Incoming", "Outgoing", "Missed" or "Unknown"
+    wxString type;  // "Incoming", "Outgoing", "Missed" or "Unknown"
     wxString duration;
-    wxString service;   // "Phone", "FaceTime Audio", "FaceTime Video" or ""
+    wxString service;  // "Phone", "FaceTime Audio", "FaceTime Video" or ""
 };
 
 // One labelled value of a contact (a phone number, an e-mail address...).
@@ -104,9 +104,9 @@ public:
     wxString service;
     wxString text;
     wxString date;
-    uint64_t type = 0;  // nonzero: sent by the device's owner; 0: received
-    wxString sender;      // the sender's address; "" for the owner's own messages
-    wxString senderName;  // the sender's name from the address book, "" when unknown
+    uint64_t type = 0;                  // nonzero: sent by the device's owner; 0: received
+    wxString sender;                    // the sender's address; "" for the owner's own messages
+    wxString senderName;                // the sender's name from the address book, "" when unknown
     std::vector<wxString> attachments;  // file names, as the attachments list names them
 };
 
@@ -120,7 +120,7 @@ public:
 
     wxString phone;
     wxString another;
-    bool group = false;  // more than one other person takes part
+    bool group = false;               // more than one other person takes part
     std::vector<Message *> messages;  // owned
 };
 
@@ -128,7 +128,7 @@ class Note : public ZvBase {
 public:
     wxString createDate;
     wxString title;
-    wxString body;  // stored HTML
+    wxString body;        // stored HTML
     bool locked = false;  // password-protected: the body stays empty
 };
 
@@ -160,7 +160,7 @@ public:
     wxString date;
     wxString path;
     wxString sizeText;
-    wxString title;  // the name the memo was given, "" when none
+    wxString title;        // the name the memo was given, "" when none
     int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
 };
 

@@ -89,8 +89,7 @@ bool CopyContents(int in, int out, int &readError)
         }
         if (errno == EINTR)
             continue;
-        if (!copied && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
-                        errno == EOPNOTSUPP || errno == EBADF))
+        if (!copied && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
             return CopyByBuffer(in, out, readError);
         return false;
     }

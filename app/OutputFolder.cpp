@@ -26,8 +26,7 @@ bool IsSameOrInside(const std::string &path, const std::string &folder)
         return false;
     if (path == folder || folder == "/")
         return true;
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/';
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
 std::string Parent(const std::string &path)
@@ -67,7 +66,8 @@ wxString FolderProblemText(FolderProblem problem)
     case FolderProblem::Missing: return _("The output folder does not exist.");
     case FolderProblem::NotWritable: return _("The output folder cannot be written to. Please choose another folder.");
     case FolderProblem::InsideBackup:
-        return _("The output folder lies inside a backup. Exported files there could replace the backup's own files. Please choose a folder outside the backups.");
+        return _(
+            "The output folder lies inside a backup. Exported files there could replace the backup's own files. Please choose a folder outside the backups.");
     }
     return wxString();
 }

@@ -124,8 +124,8 @@ int ReadLanguageSetting()
 
     // 0 is the toolkit's "default language"; any other number must be one
     // this toolkit version knows, or the locale set-up would fail.
-    if (value != 0 && (value == wxLANGUAGE_UNKNOWN || value >= wxLANGUAGE_USER_DEFINED ||
-                       !wxLocale::GetLanguageInfo(value)))
+    if (value != 0 &&
+        (value == wxLANGUAGE_UNKNOWN || value >= wxLANGUAGE_USER_DEFINED || !wxLocale::GetLanguageInfo(value)))
         return kEnglishLanguage;
     return value;
 }

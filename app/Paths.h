@@ -18,15 +18,15 @@ wxString GetExecutableFolder();
 // holds Themes/, Language/, template.html and option.cfg.
 wxString GetProgramFolder();
 
-wxString GetOptionFilePath();      // program folder + "/option.cfg"
-wxString GetTemplatePath();        // program folder + "/template.html"
+wxString GetOptionFilePath();  // program folder + "/option.cfg"
+wxString GetTemplatePath();    // program folder + "/template.html"
 
 // The user's documents folder (XDG on Linux); empty when unknown.
 wxString GetDocumentsFolder();
 // Documents + "/Kelvarin files/Restavio"; both levels are created on every
 // call, errors ignored.
 wxString GetUserDataFolder();
-wxString GetLanguageSettingPath(); // user data folder + "/language.txt"
+wxString GetLanguageSettingPath();  // user data folder + "/language.txt"
 
 // The toolkit language number of this toolkit version for English.
 constexpr int kEnglishLanguage = 175;

@@ -296,7 +296,8 @@ void RunThumbnailTask(void *context)
     std::atomic<int> next{0};
     auto decode = [&] {
         for (int i = next++; i < n; i = next++) {
-            wxImage image = MakeThumbnailImage(task->device ? task->device->entry : nullptr, static_cast<Photo *>((*task->items)[size_t(i)])->path);
+            wxImage image = MakeThumbnailImage(task->device ? task->device->entry : nullptr,
+                                               static_cast<Photo *>((*task->items)[size_t(i)])->path);
             std::lock_guard<std::mutex> hold(lock);
             decoded[size_t(i)] = image;
             image = wxImage();
@@ -319,7 +320,8 @@ void RunThumbnailTask(void *context)
     std::vector<wxImage> images;
     for (int i = 0; i < n; ++i) {
         if (pool.empty()) {
-            images.push_back(MakeThumbnailImage(task->device ? task->device->entry : nullptr, static_cast<Photo *>((*task->items)[size_t(i)])->path));
+            images.push_back(MakeThumbnailImage(task->device ? task->device->entry : nullptr,
+                                                static_cast<Photo *>((*task->items)[size_t(i)])->path));
         } else {
             std::unique_lock<std::mutex> hold(lock);
             changed.wait(hold, [&] { return ready[size_t(i)] != 0; });

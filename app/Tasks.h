@@ -60,12 +60,12 @@ struct ExportRequest {
     BackupEntry *entry = nullptr;  // the backup: stored files of an encrypted one are read through it
     wxWindow *grid = nullptr;
     ItemList *items = nullptr;
-    wxString folder;               // output folder chosen by the user
-    int32_t kind = -1;             // the RecoveryKind to export
-    std::vector<int32_t> selected; // indices into items, in writing order
-    unsigned formats = ~0u;        // ExportFormat bits (Exporter.h); all by default
-    wxString deviceName;           // for the pages' header
-    int64_t exportTime = 0;        // seconds since 1970; 0: when the page is made
+    wxString folder;                        // output folder chosen by the user
+    int32_t kind = -1;                      // the RecoveryKind to export
+    std::vector<int32_t> selected;          // indices into items, in writing order
+    unsigned formats = ~0u;                 // ExportFormat bits (Exporter.h); all by default
+    wxString deviceName;                    // for the pages' header
+    int64_t exportTime = 0;                 // seconds since 1970; 0: when the page is made
     const ItemList *attachments = nullptr;  // the device's attachments, for the messages page
     // Attachment file name -> name written in Attachments/, shared by the
     // kinds of one export so that no attachment is copied twice; may be null.
@@ -81,7 +81,7 @@ struct UnlockRequest {
 
     wxEvtHandler *sink = nullptr;  // receiver of TASK_UNLOCK_DONE
     Device *device = nullptr;
-    std::string password;          // UTF-8
+    std::string password;  // UTF-8
 };
 
 // The library's backups as Devices, in list order (window thread). The

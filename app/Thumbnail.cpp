@@ -66,14 +66,17 @@ Picture ReadPicture(int fd, std::vector<unsigned char> &data)
     return std::ferror(f.get()) ? Picture::Refused : Picture::Read;
 }
 
-
 bool IsJpeg(const std::vector<unsigned char> &d)
 {
     return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
 }
 
 struct TjFree {
-    void operator()(void *h) const { if (h) tjDestroy(h); }
+    void operator()(void *h) const
+    {
+        if (h)
+            tjDestroy(h);
+    }
 };
 using TjHandle = std::unique_ptr<void, TjFree>;
 
@@ -97,8 +100,9 @@ wxImage DecodeJpegScaled(const std::vector<unsigned char> &data)
     if (!tj)
         return wxImage();
     int width = 0, height = 0, subsamp = 0, colorspace = 0;
-    if (tjDecompressHeader3(tj.get(), data.data(), (unsigned long)data.size(), &width, &height,
-                            &subsamp, &colorspace) != 0 || width <= 0 || height <= 0)
+    if (tjDecompressHeader3(tj.get(), data.data(), (unsigned long)data.size(), &width, &height, &subsamp, &colorspace) !=
+            0 ||
+        width <= 0 || height <= 0)
         return wxImage();
     const ThumbSize fit = FitThumbnail(width, height);
 
@@ -117,22 +121,33 @@ wxImage DecodeJpegScaled(const std::vector<unsigned char> &data)
     wxImage image(bestWidth, bestHeight, false);
     if (!image.IsOk())
         return wxImage();
-    if (tjDecompress2(tj.get(), data.data(), (unsigned long)data.size(), image.GetData(),
-                      bestWidth, bestWidth * 3, bestHeight, TJPF_RGB,
-                      TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0 &&
+    if (tjDecompress2(tj.get(), data.data(), (unsigned long)data.size(), image.GetData(), bestWidth, bestWidth * 3,
+                      bestHeight, TJPF_RGB, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0 &&
         tjGetErrorCode(tj.get()) != TJERR_WARNING)
         return wxImage();
     return FinishScaled(image, width, height);
 }
 
 struct HeifContextFree {
-    void operator()(heif_context *c) const { if (c) heif_context_free(c); }
+    void operator()(heif_context *c) const
+    {
+        if (c)
+            heif_context_free(c);
+    }
 };
 struct HeifHandleFree {
-    void operator()(heif_image_handle *h) const { if (h) heif_image_handle_release(h); }
+    void operator()(heif_image_handle *h) const
+    {
+        if (h)
+            heif_image_handle_release(h);
+    }
 };
 struct HeifImageFree {
-    void operator()(heif_image *i) const { if (i) heif_image_release(i); }
+    void operator()(heif_image *i) const
+    {
+        if (i)
+            heif_image_release(i);
+    }
 };
 using HeifContext = std::unique_ptr<heif_context, HeifContextFree>;
 using HeifHandle = std::unique_ptr<heif_image_handle, HeifHandleFree>;
@@ -143,8 +158,7 @@ wxImage DecodeHeif(const std::vector<unsigned char> &data)
     HeifContext ctx{heif_context_alloc()};
     if (!ctx)
         return wxImage();
-    if (heif_context_read_from_memory_without_copy(ctx.get(), data.data(), data.size(), nullptr).code !=
-        heif_error_Ok)
+    if (heif_context_read_from_memory_without_copy(ctx.get(), data.data(), data.size(), nullptr).code != heif_error_Ok)
         return wxImage();
     heif_image_handle *raw = nullptr;
     if (heif_context_get_primary_image_handle(ctx.get(), &raw).code != heif_error_Ok)
@@ -178,7 +192,8 @@ wxImage DecodeHeif(const std::vector<unsigned char> &data)
     }
     heif_image *decodedRaw = nullptr;
     if (heif_decode_image(source ? source.get() : primary.get(), &decodedRaw, heif_colorspace_RGB,
-                          heif_chroma_interleaved_RGB, nullptr).code != heif_error_Ok)
+                          heif_chroma_interleaved_RGB, nullptr)
+            .code != heif_error_Ok)
         return wxImage();
     HeifImage decoded{decodedRaw};
     const int w = heif_image_get_width(decoded.get(), heif_channel_interleaved);
@@ -200,8 +215,7 @@ wxImage DecodeGeneral(const std::vector<unsigned char> &data)
 {
     wxMemoryInputStream in(data.data(), data.size());
     wxImage image;
-    if (!image.LoadFile(in, wxBITMAP_TYPE_ANY) || !image.IsOk() || image.GetWidth() <= 0 ||
-        image.GetHeight() <= 0)
+    if (!image.LoadFile(in, wxBITMAP_TYPE_ANY) || !image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return wxImage();
     return FinishScaled(image, image.GetWidth(), image.GetHeight());
 }
@@ -274,8 +288,7 @@ wxImage MakeThumbnailImage(BackupEntry *entry, const std::string &path)
         if (!image.IsOk())
             image = DecodeGeneral(data);
         return Oriented(image, orientation);
-    } else if (data.size() >= 12 &&
-               heif_check_filetype(data.data(), 12) == heif_filetype_yes_supported) {
+    } else if (data.size() >= 12 && heif_check_filetype(data.data(), 12) == heif_filetype_yes_supported) {
         wxImage image = DecodeHeif(data);
         if (image.IsOk())
             return image;

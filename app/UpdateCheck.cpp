@@ -33,10 +33,18 @@ void InitCurlOnce()
 }
 
 struct CurlFree {
-    void operator()(CURL *c) const { if (c) curl_easy_cleanup(c); }
+    void operator()(CURL *c) const
+    {
+        if (c)
+            curl_easy_cleanup(c);
+    }
 };
 struct CurlUrlFree {
-    void operator()(CURLU *u) const { if (u) curl_url_cleanup(u); }
+    void operator()(CURLU *u) const
+    {
+        if (u)
+            curl_url_cleanup(u);
+    }
 };
 
 // Returning less than was handed over makes the transfer fail.

@@ -48,7 +48,7 @@ bool IsMail(const std::string &value)
 {
     const size_t at = value.find('@');
     return at != std::string::npos && at > 0 && at + 1 < value.size() &&
-           value.find_first_of(" \t\r\n") == std::string::npos;
+        value.find_first_of(" \t\r\n") == std::string::npos;
 }
 
 bool IsWeb(const std::string &value)
@@ -61,8 +61,8 @@ bool IsWeb(const std::string &value)
 int AddressPart(const std::string &key)
 {
     static const std::pair<const char *, int> parts[] = {
-        {"street", 2}, {"city", 3}, {"state", 4}, {"zip", 5}, {"postalcode", 5},
-        {"country", 6}, {"sublocality", 1}, {"subadministrativearea", 1}};
+        {"street", 2},     {"city", 3},    {"state", 4},       {"zip", 5},
+        {"postalcode", 5}, {"country", 6}, {"sublocality", 1}, {"subadministrativearea", 1}};
     const std::string k = Lower(key);
     for (const auto &p : parts)
         if (k == p.first)

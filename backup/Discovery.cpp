@@ -29,7 +29,11 @@ namespace {
 constexpr int64_t kPlistDateEpoch = 978307200;
 
 struct DirClose {
-    void operator()(DIR *d) const { if (d) closedir(d); }
+    void operator()(DIR *d) const
+    {
+        if (d)
+            closedir(d);
+    }
 };
 
 char *CopyText(const char *text)
@@ -149,9 +153,8 @@ char *LocalTimeText(int64_t unixSeconds)
     if (!localtime_r(&t, &local))
         return nullptr;
     char formatted[64];
-    const int n = std::snprintf(formatted, sizeof formatted, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d",
-                                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                local.tm_min, local.tm_sec);
+    const int n = std::snprintf(formatted, sizeof formatted, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", local.tm_year + 1900,
+                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     if (n < 0 || n >= 24)
         return nullptr;
     char *text = static_cast<char *>(std::calloc(24, 1));

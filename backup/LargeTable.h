@@ -21,7 +21,9 @@ struct LargeTableAllocator {
 
     LargeTableAllocator() = default;
     template <class U>
-    LargeTableAllocator(const LargeTableAllocator<U> &) noexcept {}
+    LargeTableAllocator(const LargeTableAllocator<U> &) noexcept
+    {
+    }
 
     T *allocate(size_t n)
     {
@@ -32,9 +34,15 @@ struct LargeTableAllocator {
     void deallocate(T *p, size_t n) noexcept { FreeLarge(p, n * sizeof(T)); }
 
     template <class U>
-    bool operator==(const LargeTableAllocator<U> &) const noexcept { return true; }
+    bool operator==(const LargeTableAllocator<U> &) const noexcept
+    {
+        return true;
+    }
     template <class U>
-    bool operator!=(const LargeTableAllocator<U> &) const noexcept { return false; }
+    bool operator!=(const LargeTableAllocator<U> &) const noexcept
+    {
+        return false;
+    }
 };
 
 }  // namespace zvib

@@ -118,14 +118,20 @@ private:
     const unsigned char *end_;
 };
 
-uint16_t Be16(const unsigned char *p) { return uint16_t((p[0] << 8) | p[1]); }
+uint16_t Be16(const unsigned char *p)
+{
+    return uint16_t((p[0] << 8) | p[1]);
+}
 
 uint32_t Be32(const unsigned char *p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-uint64_t Be64(const unsigned char *p) { return (uint64_t(Be32(p)) << 32) | Be32(p + 4); }
+uint64_t Be64(const unsigned char *p)
+{
+    return (uint64_t(Be32(p)) << 32) | Be32(p + 4);
+}
 
 uint32_t PathHash(std::string_view path)
 {
@@ -176,7 +182,10 @@ Mbdb::Mbdb()
 }
 
 // Log copies made for this backup's databases go with it.
-Mbdb::~Mbdb() { ReleaseLogCopies(this); }
+Mbdb::~Mbdb()
+{
+    ReleaseLogCopies(this);
+}
 
 bool Mbdb::Load(const std::string &folder)
 {
@@ -218,8 +227,7 @@ namespace {
 bool SkipRecord(Reader &in, std::string_view &domain, std::string_view &path)
 {
     const unsigned char *fixed;
-    if (!in.View(domain) || !in.View(path) || !in.Skip() || !in.Skip() || !in.Skip()
-        || !in.Bytes(kFixedBlockSize, fixed))
+    if (!in.View(domain) || !in.View(path) || !in.Skip() || !in.Skip() || !in.Skip() || !in.Bytes(kFixedBlockSize, fixed))
         return false;
     for (unsigned k = 0; k < fixed[39]; ++k) {
         if (!in.Skip() || !in.Skip())

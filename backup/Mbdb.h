@@ -71,8 +71,8 @@ public:
 
     // How stored files are laid out below the backup folder.
     enum class StoreLayout {
-        Flat,     // folder + stored name
-        Nested    // folder + first two characters + "/" + stored name
+        Flat,   // folder + stored name
+        Nested  // folder + first two characters + "/" + stored name
     };
 
     Mbdb();  // makes the SHA-1 function ready (once per process; it stays ready)
@@ -175,7 +175,7 @@ private:
     void ReserveIndex(size_t records);
     void IndexPath(std::string_view path, size_t index);
     size_t FindIndex(std::string_view path) const;
-    MBFileRecord *Build(size_t index) const;  // caller holds buildMutex_
+    MBFileRecord *Build(size_t index) const;       // caller holds buildMutex_
     static int DatabaseOf(std::string_view path);  // BackupDatabase, or -1
 
     std::unique_ptr<unsigned char[]> raw_;  // the manifest's bytes, kept for the records

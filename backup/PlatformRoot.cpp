@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #if defined(_WIN32)
-#  include <shlobj.h>
-#  include <windows.h>
-#  include "ZVTool.h"
+#include <shlobj.h>
+#include <windows.h>
+#include "ZVTool.h"
 #else
-#  include <pwd.h>
-#  include <unistd.h>
-#  include <vector>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 #endif
 
 namespace zvib {

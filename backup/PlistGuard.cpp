@@ -35,7 +35,9 @@ uint64_t BigEndian(const unsigned char *p, unsigned width)
 class BinaryWalk {
 public:
     BinaryWalk(const unsigned char *data, size_t size, const PlistLimits &limits)
-        : d_(data), size_(size), limits_(limits) {}
+        : d_(data), size_(size), limits_(limits)
+    {
+    }
 
     bool Run()
     {
@@ -94,8 +96,8 @@ public:
                 if (key && type != 0x4 && KeyHoldsZero(type, count, body))
                     return false;
                 continue;
-            case 0xA:  // array
-            case 0xC:  // set
+            case 0xA:    // array
+            case 0xC:    // set
             case 0xD: {  // dictionary: keys, then values
                 if (!Count(count, body))
                     return false;
@@ -105,11 +107,11 @@ public:
                 if (refs > limits_.maxNodes - nodes || pending.size() > limits_.maxNodes - nodes - refs)
                     return false;
                 for (uint64_t k = 0; k < refs; ++k)
-                    pending.push_back({BigEndian(d_ + body + k * refWidth_, refWidth_), depth + 1, type == 0xD && k < count});
+                    pending.push_back(
+                        {BigEndian(d_ + body + k * refWidth_, refWidth_), depth + 1, type == 0xD && k < count});
                 continue;
             }
-            default:
-                return false;
+            default: return false;
             }
         }
         return true;
@@ -197,7 +199,11 @@ struct XmlWalk {
 };
 
 struct XmlParserFree {
-    void operator()(XML_Parser p) const { if (p) XML_ParserFree(p); }
+    void operator()(XML_Parser p) const
+    {
+        if (p)
+            XML_ParserFree(p);
+    }
 };
 
 bool XmlWithinLimits(const char *data, size_t size, const PlistLimits &limits)

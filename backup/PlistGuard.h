@@ -21,9 +21,9 @@ struct PlistLimits {
 };
 
 // Limits per kind of list, well above what devices write.
-extern const PlistLimits kBackupInfoLimits;     // Info.plist, Manifest.plist
-extern const PlistLimits kManifestFileLimits;   // the `file` blob of one Manifest.db row
-extern const PlistLimits kDeviceListLimits;     // lists the device keeps (browser history)
+extern const PlistLimits kBackupInfoLimits;    // Info.plist, Manifest.plist
+extern const PlistLimits kManifestFileLimits;  // the `file` blob of one Manifest.db row
+extern const PlistLimits kDeviceListLimits;    // lists the device keeps (browser history)
 
 // True when the bytes are a binary or XML list within the limits. Costs at
 // most about maxNodes steps, whatever the input.

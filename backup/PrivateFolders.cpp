@@ -44,7 +44,10 @@ void RemoveTree(const std::string &path)
     rmdir(path.c_str());
 }
 
-void RemoveAllAtExit() { RemoveAllPrivateFolders(); }
+void RemoveAllAtExit()
+{
+    RemoveAllPrivateFolders();
+}
 
 // Set once the exit handler ran: a task still running on another thread
 // gets no new folder to write plaintext into.

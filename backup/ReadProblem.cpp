@@ -31,11 +31,20 @@ void NoteReadProblem(int32_t problem)
         current = problem;
 }
 
-ReadProblemScope::ReadProblemScope() : outer_(current) { current = ReadComplete; }
+ReadProblemScope::ReadProblemScope() : outer_(current)
+{
+    current = ReadComplete;
+}
 
-ReadProblemScope::~ReadProblemScope() { current = outer_; }
+ReadProblemScope::~ReadProblemScope()
+{
+    current = outer_;
+}
 
-int32_t ReadProblemScope::problem() const { return current; }
+int32_t ReadProblemScope::problem() const
+{
+    return current;
+}
 
 BackupEntry *NewEntry()
 {

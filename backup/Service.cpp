@@ -22,5 +22,4 @@ ZV_IB_EXPORT void FreeiDeviceBackupService(DataRecoveryService *service)
 {
     std::free(service);
 }
-
 }

@@ -27,28 +27,22 @@ wxIMPLEMENT_DYNAMIC_CLASS(AboutDialogBase, wxDialog);
 namespace {
 enum { kCloseId = 2, kMinimizeId = 3 };
 constexpr int kLogoSize = 80;
-}
+}  // namespace
 
-wxBEGIN_EVENT_TABLE(AboutDialogBase, wxDialog)
-    EVT_BUTTON(kCloseId, AboutDialogBase::OnEndModal)
-    EVT_BUTTON(wxID_CLOSE, AboutDialogBase::OnEndModal)
-    EVT_BUTTON(wxID_OK, AboutDialogBase::OnEndModal)
-    EVT_BUTTON(kMinimizeId, AboutDialogBase::OnMinimize)
-    EVT_LEFT_DOWN(AboutDialogBase::OnDragStart)
-    EVT_LEFT_UP(AboutDialogBase::OnDragEnd)
-    EVT_MOTION(AboutDialogBase::OnDragMove)
-    EVT_MOUSE_CAPTURE_LOST(AboutDialogBase::OnCaptureLost)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(AboutDialogBase, wxDialog) EVT_BUTTON(kCloseId, AboutDialogBase::OnEndModal)
+    EVT_BUTTON(wxID_CLOSE, AboutDialogBase::OnEndModal) EVT_BUTTON(wxID_OK, AboutDialogBase::OnEndModal)
+        EVT_BUTTON(kMinimizeId, AboutDialogBase::OnMinimize) EVT_LEFT_DOWN(AboutDialogBase::OnDragStart)
+            EVT_LEFT_UP(AboutDialogBase::OnDragEnd) EVT_MOTION(AboutDialogBase::OnDragMove)
+                EVT_MOUSE_CAPTURE_LOST(AboutDialogBase::OnCaptureLost) wxEND_EVENT_TABLE()
 
-AboutDialogBase::~AboutDialogBase()
+                    AboutDialogBase::~AboutDialogBase()
 {
     delete logo_;
     delete background_;
 }
 
-bool AboutDialogBase::Create(wxBitmap *background, wxWindow *parent, wxWindowID id,
-                             const wxString &title, const wxPoint &pos, const wxSize &size,
-                             long style)
+bool AboutDialogBase::Create(wxBitmap *background, wxWindow *parent, wxWindowID id, const wxString &title,
+                             const wxPoint &pos, const wxSize &size, long style)
 {
     if (!wxDialog::Create(parent, id, title, pos, size, style, wxDialogNameStr)) {
         delete background;
@@ -59,8 +53,7 @@ bool AboutDialogBase::Create(wxBitmap *background, wxWindow *parent, wxWindowID 
         Bind(wxEVT_PAINT, &AboutDialogBase::OnPaint, this);
     }
     wxImage logo = LoadSkinBitmap("application/application.png").ConvertToImage();
-    logo_ = logo.IsOk() ? new wxBitmap(logo.Scale(kLogoSize, kLogoSize, wxIMAGE_QUALITY_HIGH))
-                        : new wxBitmap;
+    logo_ = logo.IsOk() ? new wxBitmap(logo.Scale(kLogoSize, kLogoSize, wxIMAGE_QUALITY_HIGH)) : new wxBitmap;
 
     CreateCaptionButtons();
     CreateContent();
@@ -73,16 +66,13 @@ bool AboutDialogBase::Create(wxBitmap *background, wxWindow *parent, wxWindowID 
 void AboutDialogBase::CreateCaptionButtons()
 {
     const int width = GetSize().GetWidth();
-    auto makeButton = [&](int id, const char *normal, const char *hover, const char *pressed,
-                          int rightEdge) {
+    auto makeButton = [&](int id, const char *normal, const char *hover, const char *pressed, int rightEdge) {
         return MakeCaptionButton(this, background_, id, normal, hover, pressed, rightEdge, 2);
     };
-    SkBitmapButton *close = makeButton(kCloseId, "image/titlebar/close_normal.png",
-                                       "image/titlebar/close_hover.png",
+    SkBitmapButton *close = makeButton(kCloseId, "image/titlebar/close_normal.png", "image/titlebar/close_hover.png",
                                        "image/titlebar/close_pressed.png", width - 4);
-    makeButton(kMinimizeId, "image/titlebar/minimize_normal.png",
-               "image/titlebar/minimize_hover.png", "image/titlebar/minimize_pressed.png",
-               close->GetPosition().x - 1);
+    makeButton(kMinimizeId, "image/titlebar/minimize_normal.png", "image/titlebar/minimize_hover.png",
+               "image/titlebar/minimize_pressed.png", close->GetPosition().x - 1);
 }
 
 wxString AboutDialogBase::RightsLine(int year, const wxString &company)
@@ -130,8 +120,7 @@ void AboutDialogBase::CreateContent()
     rights->Create(this, wxID_ANY, RightsLine(wxDateTime::Now().GetYear(), GetCompanyName()));
     rights->SetParentBackground(background_);
     rights->SetForegroundColour(*wxBLACK);
-    rights->Move((width - rights->GetSize().GetWidth()) / 2,
-                 120 + version->GetSize().GetHeight() + 8);
+    rights->Move((width - rights->GetSize().GetWidth()) / 2, 120 + version->GetSize().GetHeight() + 8);
 }
 
 void AboutDialogBase::CreateOkButton()
@@ -144,9 +133,8 @@ void AboutDialogBase::CreateOkButton()
     wxSize extent = okButton_->GetTextExtent(okButton_->GetLabel()) + wxSize(16, 8);
     // GTK buttons carry padding of their own; never cut the label.
     extent.IncTo(okButton_->GetBestSize());
-    okButton_->SetSize(size.GetWidth() - extent.GetWidth() - 20,
-                       size.GetHeight() - extent.GetHeight() - 40, extent.GetWidth(),
-                       extent.GetHeight());
+    okButton_->SetSize(size.GetWidth() - extent.GetWidth() - 20, size.GetHeight() - extent.GetHeight() - 40,
+                       extent.GetWidth(), extent.GetHeight());
 }
 
 void AboutDialogBase::ApplyRoundedShape(int width, int height)
@@ -212,6 +200,4 @@ void AboutDialogBase::OnDragEnd(wxMouseEvent &)
         ReleaseMouse();
 }
 
-void AboutDialogBase::OnCaptureLost(wxMouseCaptureLostEvent &)
-{
-}
+void AboutDialogBase::OnCaptureLost(wxMouseCaptureLostEvent &) {}

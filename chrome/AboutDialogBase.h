@@ -14,8 +14,8 @@ public:
     ~AboutDialogBase() override;
 
     // Takes ownership of the background.
-    virtual bool Create(wxBitmap *background, wxWindow *parent, wxWindowID id,
-                        const wxString &title, const wxPoint &pos, const wxSize &size, long style);
+    virtual bool Create(wxBitmap *background, wxWindow *parent, wxWindowID id, const wxString &title,
+                        const wxPoint &pos, const wxSize &size, long style);
 
     // The rights line under the version line.
     static wxString RightsLine(int year, const wxString &company);

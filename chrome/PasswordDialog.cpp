@@ -87,8 +87,8 @@ wxArrayString PasswordDialog::WrapText(wxDC &dc, const wxString &text, int width
 void PasswordDialog::CreateContent()
 {
     const int width = GetSize().GetWidth();
-    entry_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, kEntryTop),
-                            wxSize(width - 2 * kMargin, -1), wxTE_PASSWORD | wxTE_PROCESS_ENTER);
+    entry_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, kEntryTop), wxSize(width - 2 * kMargin, -1),
+                            wxTE_PASSWORD | wxTE_PROCESS_ENTER);
     entry_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent &) { Submit(); });
     busy_ = new wxActivityIndicator(this, wxID_ANY, wxPoint(kMargin, kStatusTop), wxSize(20, 20));
     busy_->Hide();
@@ -119,8 +119,8 @@ void PasswordDialog::PaintTitle(wxDC &dc)
     dc.SetFont(font);
     dc.SetTextForeground(wxColour(0x20, 0x20, 0x20));
     int y = kPromptTop;
-    const wxString prompt =
-        _("This backup is protected with a password. Enter the backup password that was set for it on the computer.");
+    const wxString prompt = _(
+        "This backup is protected with a password. Enter the backup password that was set for it on the computer.");
     for (const wxString &line : WrapText(dc, prompt, width)) {
         dc.DrawText(line, kMargin, y);
         y += dc.GetCharHeight() + 2;

@@ -18,15 +18,12 @@ wxIMPLEMENT_DYNAMIC_CLASS(SkToolbar, wxControl);
 namespace {
 enum { kHelpId = 2, kHomeId = 3 };
 constexpr int kPictureSize = 48;
-}
+}  // namespace
 
-wxBEGIN_EVENT_TABLE(SkToolbar, wxControl)
-    EVT_PAINT(SkToolbar::OnPaint)
-    EVT_BUTTON(kHomeId, SkToolbar::OnHome)
-    EVT_BUTTON(kHelpId, SkToolbar::OnHelp)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SkToolbar, wxControl) EVT_PAINT(SkToolbar::OnPaint) EVT_BUTTON(kHomeId, SkToolbar::OnHome)
+    EVT_BUTTON(kHelpId, SkToolbar::OnHelp) wxEND_EVENT_TABLE()
 
-SkToolbar::~SkToolbar()
+        SkToolbar::~SkToolbar()
 {
     delete background_;
     delete programPicture_;
@@ -36,20 +33,17 @@ bool SkToolbar::Create(wxBitmap *background, wxWindow *parent, const wxPoint &po
 {
     background_ = background;
     const wxSize size = background_ && background_->IsOk() ? background_->GetSize() : wxSize();
-    if (!wxControl::Create(parent, 2003, pos, size, wxBORDER_NONE, wxDefaultValidator,
-                           wxControlNameStr))
+    if (!wxControl::Create(parent, 2003, pos, size, wxBORDER_NONE, wxDefaultValidator, wxControlNameStr))
         return false;
 
     wxImage logo = LoadSkinBitmap("application/application.png").ConvertToImage();
-    programPicture_ = logo.IsOk()
-        ? new wxBitmap(logo.Scale(kPictureSize, kPictureSize, wxIMAGE_QUALITY_HIGH))
-        : new wxBitmap;
+    programPicture_ = logo.IsOk() ? new wxBitmap(logo.Scale(kPictureSize, kPictureSize, wxIMAGE_QUALITY_HIGH))
+                                  : new wxBitmap;
     backgroundWidth_ = size.GetWidth();
     backgroundHeight_ = size.GetHeight();
 
     const FaceRect r = FaceAt("/face/toolwindow/home-button");
-    auto makeButton = [&](int id, const wxPoint &at, const char *normal, const char *current,
-                          const char *pressed) {
+    auto makeButton = [&](int id, const wxPoint &at, const char *normal, const char *current, const char *pressed) {
         auto *button = new SkBottomWordButton;
         button->Create(this, id, at);
         button->SetPictures(LoadSkinBitmap(normal), 0, 0, LoadSkinBitmap(current), LoadSkinBitmap(pressed));

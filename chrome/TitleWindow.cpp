@@ -35,8 +35,12 @@ enum {
 
 // wxLanguage values of this toolkit version, in the menu's order.
 const int TitleWindow::kLanguageIds[kLanguageCount] = {
-    wxLANGUAGE_CHINESE_SIMPLIFIED, wxLANGUAGE_CHINESE_TRADITIONAL, wxLANGUAGE_GERMAN,
-    wxLANGUAGE_ENGLISH,            wxLANGUAGE_FRENCH,              wxLANGUAGE_ITALIAN,
+    wxLANGUAGE_CHINESE_SIMPLIFIED,
+    wxLANGUAGE_CHINESE_TRADITIONAL,
+    wxLANGUAGE_GERMAN,
+    wxLANGUAGE_ENGLISH,
+    wxLANGUAGE_FRENCH,
+    wxLANGUAGE_ITALIAN,
     wxLANGUAGE_JAPANESE,
 };
 
@@ -45,30 +49,25 @@ const char *const TitleWindow::kLanguageNames[kLanguageCount] = {
     "中文简体", "中文繁体", "Deutsch", "English", "Français", "Italiano", "日本語",
 };
 
-wxBEGIN_EVENT_TABLE(TitleWindow, wxControl)
-    EVT_PAINT(TitleWindow::OnPaint)
-    EVT_BUTTON(kCloseId, TitleWindow::OnCloseButton)
-    EVT_BUTTON(kMinimizeId, TitleWindow::OnMinimizeButton)
-    EVT_BUTTON(kSettingsId, TitleWindow::OnSettingsButton)
-    EVT_MENU(kHelpMenuId, TitleWindow::OnMenuCommand)
-    EVT_MENU(kSupportMenuId, TitleWindow::OnMenuCommand)
-    EVT_MENU(kUpdateMenuId, TitleWindow::OnMenuCommand)
-    EVT_MENU(wxID_ABOUT, TitleWindow::OnMenuCommand)
-    EVT_MENU(wxLANGUAGE_CHINESE_SIMPLIFIED, TitleWindow::OnLanguage)
-    EVT_MENU(wxLANGUAGE_CHINESE_TRADITIONAL, TitleWindow::OnLanguage)
-    EVT_MENU(wxLANGUAGE_GERMAN, TitleWindow::OnLanguage)
-    EVT_MENU(wxLANGUAGE_ENGLISH, TitleWindow::OnLanguage)
-    EVT_MENU(wxLANGUAGE_FRENCH, TitleWindow::OnLanguage)
-    EVT_MENU(wxLANGUAGE_ITALIAN, TitleWindow::OnLanguage)
-    EVT_MENU(wxLANGUAGE_JAPANESE, TitleWindow::OnLanguage)
-    EVT_LEFT_DOWN(TitleWindow::OnLeftDown)
-    EVT_MOTION(TitleWindow::OnMotion)
-    EVT_LEFT_UP(TitleWindow::OnLeftUp)
-    EVT_LEFT_DCLICK(TitleWindow::OnLeftDClick)
-    EVT_MOUSE_CAPTURE_LOST(TitleWindow::OnCaptureLost)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(TitleWindow, wxControl) EVT_PAINT(TitleWindow::OnPaint)
+    EVT_BUTTON(kCloseId, TitleWindow::OnCloseButton) EVT_BUTTON(kMinimizeId, TitleWindow::OnMinimizeButton)
+        EVT_BUTTON(kSettingsId, TitleWindow::OnSettingsButton) EVT_MENU(kHelpMenuId, TitleWindow::OnMenuCommand)
+            EVT_MENU(kSupportMenuId, TitleWindow::OnMenuCommand) EVT_MENU(kUpdateMenuId, TitleWindow::OnMenuCommand)
+                EVT_MENU(wxID_ABOUT, TitleWindow::OnMenuCommand)
+                    EVT_MENU(wxLANGUAGE_CHINESE_SIMPLIFIED, TitleWindow::OnLanguage)
+                        EVT_MENU(wxLANGUAGE_CHINESE_TRADITIONAL, TitleWindow::OnLanguage)
+                            EVT_MENU(wxLANGUAGE_GERMAN, TitleWindow::OnLanguage)
+                                EVT_MENU(wxLANGUAGE_ENGLISH, TitleWindow::OnLanguage)
+                                    EVT_MENU(wxLANGUAGE_FRENCH, TitleWindow::OnLanguage)
+                                        EVT_MENU(wxLANGUAGE_ITALIAN, TitleWindow::OnLanguage)
+                                            EVT_MENU(wxLANGUAGE_JAPANESE, TitleWindow::OnLanguage)
+                                                EVT_LEFT_DOWN(TitleWindow::OnLeftDown) EVT_MOTION(TitleWindow::OnMotion)
+                                                    EVT_LEFT_UP(TitleWindow::OnLeftUp)
+                                                        EVT_LEFT_DCLICK(TitleWindow::OnLeftDClick)
+                                                            EVT_MOUSE_CAPTURE_LOST(TitleWindow::OnCaptureLost)
+                                                                wxEND_EVENT_TABLE()
 
-TitleWindow::~TitleWindow()
+                                                                    TitleWindow::~TitleWindow()
 {
     delete background_;
 }
@@ -76,28 +75,21 @@ TitleWindow::~TitleWindow()
 bool TitleWindow::Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos)
 {
     background_ = background;
-    if (!wxControl::Create(parent, 2001, pos, wxDefaultSize, wxBORDER_NONE, wxDefaultValidator,
-                           wxControlNameStr))
+    if (!wxControl::Create(parent, 2001, pos, wxDefaultSize, wxBORDER_NONE, wxDefaultValidator, wxControlNameStr))
         return false;
     const int height = background_ && background_->IsOk() ? background_->GetHeight() : 0;
     SetSize(wxGetDisplaySize().GetWidth(), height);
 
     const int parentWidth = parent->GetSize().GetWidth();
-    auto makeButton = [&](int id, const char *normal, const char *hover, const char *pressed,
-                          int rightEdge) {
+    auto makeButton = [&](int id, const char *normal, const char *hover, const char *pressed, int rightEdge) {
         return MakeCaptionButton(this, background_, id, normal, hover, pressed, rightEdge, 0);
     };
-    closeButton_ = makeButton(kCloseId, "image/titlebar/close_normal.png",
-                              "image/titlebar/close_hover.png",
+    closeButton_ = makeButton(kCloseId, "image/titlebar/close_normal.png", "image/titlebar/close_hover.png",
                               "image/titlebar/close_pressed.png", parentWidth);
-    minimizeButton_ = makeButton(kMinimizeId, "image/titlebar/minimize_normal.png",
-                                 "image/titlebar/minimize_hover.png",
-                                 "image/titlebar/minimize_pressed.png",
-                                 closeButton_->GetPosition().x - 1);
-    settingsButton_ = makeButton(kSettingsId, "image/titlebar/setting-normal.png",
-                                 "image/titlebar/setting-current.png",
-                                 "image/titlebar/setting-pressed.png",
-                                 minimizeButton_->GetPosition().x - 1);
+    minimizeButton_ = makeButton(kMinimizeId, "image/titlebar/minimize_normal.png", "image/titlebar/minimize_hover.png",
+                                 "image/titlebar/minimize_pressed.png", closeButton_->GetPosition().x - 1);
+    settingsButton_ = makeButton(kSettingsId, "image/titlebar/setting-normal.png", "image/titlebar/setting-current.png",
+                                 "image/titlebar/setting-pressed.png", minimizeButton_->GetPosition().x - 1);
     return true;
 }
 
@@ -129,8 +121,7 @@ wxMenu *TitleWindow::BuildSettingsMenu() const
     menu->Append(kHelpMenuId, _("Help"));
     auto *languages = new wxMenu;
     for (int i = 0; i < kLanguageCount; ++i) {
-        wxMenuItem *item = languages->AppendCheckItem(kLanguageIds[i],
-                                                      wxString::FromUTF8(kLanguageNames[i]));
+        wxMenuItem *item = languages->AppendCheckItem(kLanguageIds[i], wxString::FromUTF8(kLanguageNames[i]));
         item->Check(kLanguageIds[i] == currentLanguage);
     }
     menu->AppendSubMenu(languages, _("Language"));
@@ -169,15 +160,14 @@ void TitleWindow::OnMenuCommand(wxCommandEvent &event)
         wxBitmap *picture = LoadSkinPicture("image/dialog/dialog_bg.png");
         const wxSize size = picture->IsOk() ? picture->GetSize() : wxSize(0, 0);
         auto *dialog = new AboutDialog;
-        dialog->Create(picture, wxTheApp->GetTopWindow(), wxID_ANY, _("About"),
-                       wxDefaultPosition, size, wxBORDER_NONE | wxFRAME_SHAPED);
+        dialog->Create(picture, wxTheApp->GetTopWindow(), wxID_ANY, _("About"), wxDefaultPosition, size,
+                       wxBORDER_NONE | wxFRAME_SHAPED);
         dialog->CentreOnParent(wxBOTH);
         dialog->ShowModal();
         dialog->Destroy();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

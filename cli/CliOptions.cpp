@@ -99,7 +99,7 @@ bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::stri
             hasValue = true;
         }
         const bool known = name == "--root" || name == "--backup" || name == "--out" || name == "--kinds" ||
-                           name == "--formats" || name == "--password-file";
+            name == "--formats" || name == "--password-file";
         if (!known || (o.command == CliOptions::List && name != "--root")) {
             error = "unknown option \"" + name + "\" for " + command;
             return false;

@@ -54,7 +54,6 @@ struct ItemsFree {
 };
 using Items = std::unique_ptr<ItemList, ItemsFree>;
 
-
 const char *Text(const char *s)
 {
     return s ? s : "";
@@ -169,8 +168,9 @@ bool Unlock(DataRecoveryService *service, BackupEntry *entry, const std::string 
     std::fill(password.begin(), password.end(), '\0');
     if (unlocked == 1)
         return true;
-    std::fprintf(stderr, unlocked == 0 ? "restavio-cli: wrong password for the backup \"%s\"\n"
-                                       : "restavio-cli: the backup \"%s\" cannot be unlocked (its keys are missing or damaged)\n",
+    std::fprintf(stderr,
+                 unlocked == 0 ? "restavio-cli: wrong password for the backup \"%s\"\n"
+                               : "restavio-cli: the backup \"%s\" cannot be unlocked (its keys are missing or damaged)\n",
                  FolderName(*entry).c_str());
     return false;
 }
@@ -232,8 +232,7 @@ int Export(const CliOptions &o, DataRecoveryService *service, BackupEntry *list)
         const int kind = order[step];
         if (!(FormatsOfKind(kind) & o.formats))
             continue;
-        progress.Show("[" + std::to_string(step + 1) + "/" + std::to_string(order.size()) + "] " +
-                      KindFileName(kind));
+        progress.Show("[" + std::to_string(step + 1) + "/" + std::to_string(order.size()) + "] " + KindFileName(kind));
         ExportRequest request;
         request.kind = kind;
         request.items = itemsOf(kind);

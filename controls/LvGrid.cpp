@@ -3,12 +3,10 @@
 
 wxIMPLEMENT_CLASS(LvGrid, wxGrid);
 
-wxBEGIN_EVENT_TABLE(LvGrid, wxGrid)
-    EVT_GRID_CELL_LEFT_CLICK(LvGrid::OnCellLeftClick)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(LvGrid, wxGrid) EVT_GRID_CELL_LEFT_CLICK(LvGrid::OnCellLeftClick) wxEND_EVENT_TABLE()
 
-LvGrid::LvGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long style,
-               const wxString &name)
+    LvGrid::LvGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long style,
+                   const wxString &name)
 {
     if (Create(parent, id, pos, size, style, name))
         GetGridWindow()->Connect(wxEVT_LEFT_DOWN, wxMouseEventHandler(LvGrid::OnGridWindowLeftDown), nullptr, this);

@@ -6,9 +6,8 @@
 
 class LvGrid : public wxGrid {
 public:
-    LvGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos = wxDefaultPosition,
-           const wxSize &size = wxDefaultSize, long style = wxWANTS_CHARS,
-           const wxString &name = wxASCII_STR(wxGridNameStr));
+    LvGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos = wxDefaultPosition, const wxSize &size = wxDefaultSize,
+           long style = wxWANTS_CHARS, const wxString &name = wxASCII_STR(wxGridNameStr));
 
     // The selected rows, then every row of every selected block (a row may occur twice).
     wxArrayInt GetSelectedRowsAll() const;

@@ -5,12 +5,10 @@
 
 wxIMPLEMENT_CLASS(SkBitmapButton, SkStateButton);
 
-wxBEGIN_EVENT_TABLE(SkBitmapButton, SkStateButton)
-    EVT_PAINT(SkBitmapButton::OnPaint)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SkBitmapButton, SkStateButton) EVT_PAINT(SkBitmapButton::OnPaint) wxEND_EVENT_TABLE()
 
-SkBitmapButton::SkBitmapButton(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
-                               const wxValidator &validator)
+    SkBitmapButton::SkBitmapButton(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
+                                   const wxValidator &validator)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxControl::Create(parent, id, pos, size, wxBORDER_NONE, validator);
@@ -81,8 +79,7 @@ void SkBitmapButton::Render(wxDC &dc)
         }
         picture = current_;
         break;
-    default:
-        break;
+    default: break;
     }
     if (picture && picture->IsOk())
         dc.DrawBitmap(*picture, 0, 0, true);

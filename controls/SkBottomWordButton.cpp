@@ -7,8 +7,7 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkBottomWordButton, SkWordButton);
 
-void SkBottomWordButton::SetPictures(const wxBitmap &normal, int, int, const wxBitmap &current,
-                                     const wxBitmap &pressed)
+void SkBottomWordButton::SetPictures(const wxBitmap &normal, int, int, const wxBitmap &current, const wxBitmap &pressed)
 {
     for (wxBitmap *set : {normal_, current_, pressed_})
         for (int i = 0; i < 4; ++i)

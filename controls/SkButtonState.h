@@ -5,7 +5,7 @@
 // Do not renumber: the values are part of the buttons' documented behaviour (5 is unused).
 enum ButtonState {
     ButtonNormal = 0,
-    ButtonCurrent = 1,   // mouse over
+    ButtonCurrent = 1,  // mouse over
     ButtonPressed = 2,
     ButtonReleased = 3,  // released after a press: the click
     ButtonLeft = 4,      // mouse left while enabled

@@ -12,21 +12,21 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkKindMessageWindow, wxWindow);
 
-wxBEGIN_EVENT_TABLE(SkKindMessageWindow, wxScrolled<wxWindow>)
-    EVT_PAINT(SkKindMessageWindow::OnPaint)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SkKindMessageWindow, wxScrolled<wxWindow>) EVT_PAINT(SkKindMessageWindow::OnPaint)
+    wxEND_EVENT_TABLE()
 
-namespace {
-
-int HeightOf(const wxBitmap *b)
+        namespace
 {
-    return b && b->IsOk() ? b->GetHeight() : 0;
-}
 
-bool IsBreakSpace(wxUniChar c)
-{
-    return c == ' ' || c == '\t';
-}
+    int HeightOf(const wxBitmap *b)
+    {
+        return b && b->IsOk() ? b->GetHeight() : 0;
+    }
+
+    bool IsBreakSpace(wxUniChar c)
+    {
+        return c == ' ' || c == '\t';
+    }
 
 }  // namespace
 
@@ -44,8 +44,7 @@ SkKindMessageWindow::~SkKindMessageWindow()
 bool SkKindMessageWindow::Create(const wxSize &size, wxWindow *parent, const wxPoint &pos)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxScrolled<wxWindow>::Create(parent, wxID_ANY, pos, size, wxHSCROLL | wxVSCROLL,
-                                      wxASCII_STR(wxPanelNameStr)))
+    if (!wxScrolled<wxWindow>::Create(parent, wxID_ANY, pos, size, wxHSCROLL | wxVSCROLL, wxASCII_STR(wxPanelNameStr)))
         return false;
     SetScrollRate(1, 1);
     SetVirtualSize(400, 800);

@@ -13,7 +13,7 @@
 struct ChatLine {
     wxString date;
     wxString text;
-    bool sent = false;  // by the device's owner; otherwise received
+    bool sent = false;             // by the device's owner; otherwise received
     wxString sender = wxString();  // shown above a received bubble (groups); "" for none
     // Pictures shown in the bubble below the text; not owned, they must
     // outlive the conversation shown.
@@ -33,17 +33,17 @@ public:
     int textInset = 22;  // left inset of the texts: 22 received, 10 sent
     wxString sender;     // above the bubble, "" for none
     int senderY = 0;
-    wxString header;     // the message's date text
-    int x = 0, y = 0;                // top-left of the top picture
-    int centreX = 0, centreY = 0;    // top-left of the stretchable middle
+    wxString header;               // the message's date text
+    int x = 0, y = 0;              // top-left of the top picture
+    int centreX = 0, centreY = 0;  // top-left of the stretchable middle
     int centreHeight = 0;
     int firstLineOffset = 10;
     int lineHeight = 0;
     int lineSpacing = 6;
-    wxArrayString lines;             // the wrapped lines of the text
+    wxArrayString lines;                  // the wrapped lines of the text
     std::vector<BubblePicture> pictures;  // below the lines
-    int bottomX = 0, bottomY = 0;    // top-left of the bottom picture
-    const wxBitmap *top = nullptr;     // not owned: the view's pictures
+    int bottomX = 0, bottomY = 0;         // top-left of the bottom picture
+    const wxBitmap *top = nullptr;        // not owned: the view's pictures
     const wxBitmap *centre = nullptr;
     const wxBitmap *bottom = nullptr;
 };

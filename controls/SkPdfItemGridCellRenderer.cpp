@@ -16,8 +16,8 @@ SkPdfItemGridCellRenderer::~SkPdfItemGridCellRenderer()
     delete deletePicture;
 }
 
-void SkPdfItemGridCellRenderer::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row,
-                                     int col, bool isSelected)
+void SkPdfItemGridCellRenderer::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row, int col,
+                                     bool isSelected)
 {
     wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
 

@@ -17,8 +17,8 @@ wxSize NativeCheckBoxSize(wxWindow *win)
 
 }  // namespace
 
-void SkPhotoCheckCellRender::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row,
-                                  int col, bool isSelected)
+void SkPhotoCheckCellRender::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row, int col,
+                                  bool isSelected)
 {
     wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
 

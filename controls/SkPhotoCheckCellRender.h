@@ -17,9 +17,9 @@ public:
     wxBitmap *thumbnail = nullptr;  // not owned: the photo item's
     wxString label;
     int checkX = 2;
-    int checkY = 120;       // top of the box when not centred
-    bool centred = false;   // true: box vertically centred (text rows)
-    int checked = 0;        // 0 unchecked, anything else checked
+    int checkY = 120;      // top of the box when not centred
+    bool centred = false;  // true: box vertically centred (text rows)
+    int checked = 0;       // 0 unchecked, anything else checked
 };
 
 #endif

@@ -6,11 +6,11 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkStaticText, SkStaticTextBase);
 
-wxBEGIN_EVENT_TABLE(SkStaticText, SkStaticTextBase)
-    EVT_ERASE_BACKGROUND(SkStaticText::OnEraseBackground)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SkStaticText, SkStaticTextBase) EVT_ERASE_BACKGROUND(SkStaticText::OnEraseBackground)
+    wxEND_EVENT_TABLE()
 
-SkStaticText::SkStaticText() : SkStaticTextBase(wxBG_STYLE_ERASE)
+        SkStaticText::SkStaticText()
+    : SkStaticTextBase(wxBG_STYLE_ERASE)
 {
     SetForegroundColour(*wxWHITE);
 }

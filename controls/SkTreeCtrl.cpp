@@ -12,16 +12,15 @@
 wxIMPLEMENT_DYNAMIC_CLASS(SkTreeCtrl, wxTreeCtrl);
 
 const char *const SkTreeCtrl::kIconNames[11] = {
-    "image/content/call-history.png", "image/content/contacts.png",      "image/content/messages.png",
-    "image/content/message_attachment.png", "image/content/notes.png",   "image/content/safari.png",
-    "image/content/calendar.png",     "image/content/reminders.png",     "image/content/voice-memos.png",
-    "image/content/camera-roll.png",  "image/content/photos.png",
+    "image/content/call-history.png",       "image/content/contacts.png",  "image/content/messages.png",
+    "image/content/message_attachment.png", "image/content/notes.png",     "image/content/safari.png",
+    "image/content/calendar.png",           "image/content/reminders.png", "image/content/voice-memos.png",
+    "image/content/camera-roll.png",        "image/content/photos.png",
 };
 
 bool SkTreeCtrl::Create(const wxPoint &pos, wxWindow *parent, const wxSize &size)
 {
-    if (!wxTreeCtrl::Create(parent, 2, pos, size,
-                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxBORDER_NONE))
+    if (!wxTreeCtrl::Create(parent, 2, pos, size, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxBORDER_NONE))
         return false;
     CreateImageList(16);
     return true;

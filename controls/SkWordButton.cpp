@@ -9,37 +9,36 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkWordButton, SkStateButton);
 
-wxBEGIN_EVENT_TABLE(SkWordButton, SkStateButton)
-    EVT_PAINT(SkWordButton::OnPaint)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SkWordButton, SkStateButton) EVT_PAINT(SkWordButton::OnPaint) wxEND_EVENT_TABLE()
 
-namespace {
-
-// Copies `piece` into `canvas` at (x, 0), alpha included; the canvas starts transparent.
-void PasteInto(wxImage &canvas, const wxImage &piece, int x)
+    namespace
 {
-    const int w = std::min(piece.GetWidth(), canvas.GetWidth() - x);
-    const int h = std::min(piece.GetHeight(), canvas.GetHeight());
-    const bool alpha = piece.HasAlpha() && canvas.HasAlpha();
-    for (int py = 0; py < h; ++py)
-        for (int px = 0; px < w; ++px) {
-            canvas.SetRGB(x + px, py, piece.GetRed(px, py), piece.GetGreen(px, py), piece.GetBlue(px, py));
-            if (alpha)
-                canvas.SetAlpha(x + px, py, piece.GetAlpha(px, py));
-            else if (canvas.HasAlpha())
-                canvas.SetAlpha(x + px, py, 255);
-        }
-}
 
-wxImage TransparentCanvas(int w, int h, bool withAlpha)
-{
-    wxImage canvas(std::max(w, 1), std::max(h, 1), true);
-    if (withAlpha) {
-        canvas.SetAlpha();
-        std::fill_n(canvas.GetAlpha(), size_t(canvas.GetWidth()) * canvas.GetHeight(), 0);
+    // Copies `piece` into `canvas` at (x, 0), alpha included; the canvas starts transparent.
+    void PasteInto(wxImage & canvas, const wxImage &piece, int x)
+    {
+        const int w = std::min(piece.GetWidth(), canvas.GetWidth() - x);
+        const int h = std::min(piece.GetHeight(), canvas.GetHeight());
+        const bool alpha = piece.HasAlpha() && canvas.HasAlpha();
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+                canvas.SetRGB(x + px, py, piece.GetRed(px, py), piece.GetGreen(px, py), piece.GetBlue(px, py));
+                if (alpha)
+                    canvas.SetAlpha(x + px, py, piece.GetAlpha(px, py));
+                else if (canvas.HasAlpha())
+                    canvas.SetAlpha(x + px, py, 255);
+            }
     }
-    return canvas;
-}
+
+    wxImage TransparentCanvas(int w, int h, bool withAlpha)
+    {
+        wxImage canvas(std::max(w, 1), std::max(h, 1), true);
+        if (withAlpha) {
+            canvas.SetAlpha();
+            std::fill_n(canvas.GetAlpha(), size_t(canvas.GetWidth()) * canvas.GetHeight(), 0);
+        }
+        return canvas;
+    }
 
 }  // namespace
 
@@ -116,8 +115,7 @@ wxBitmap SkWordButton::ComposePicture(const wxBitmap &left, const wxBitmap &midd
         const wxImage tile = middle.ConvertToImage();
         for (int x = 0; x < T; x += tile.GetWidth()) {
             const int w = std::min(tile.GetWidth(), T - x);
-            PasteInto(canvas, w == tile.GetWidth() ? tile : tile.GetSubImage(wxRect(0, 0, w, tile.GetHeight())),
-                      lw + x);
+            PasteInto(canvas, w == tile.GetWidth() ? tile : tile.GetSubImage(wxRect(0, 0, w, tile.GetHeight())), lw + x);
         }
     }
     if (rw > 0)

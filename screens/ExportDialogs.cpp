@@ -33,8 +33,7 @@ wxString FormatLabel(unsigned format, int kind)
     case FormatCsv: return _("CSV table, for spreadsheets");
     case FormatVcf: return _("vCard, for address books");
     case FormatIcs: return _("iCalendar, for calendar programs");
-    case FormatMedia:
-        return kind == KindMessages ? _("Attachments, as files beside the page") : _("Files");
+    case FormatMedia: return kind == KindMessages ? _("Attachments, as files beside the page") : _("Files");
     default: return wxString();
     }
 }
@@ -89,8 +88,7 @@ void ShowExportSummary(wxWindow *parent, const ExportResult &result)
     auto *top = new wxBoxSizer(wxHORIZONTAL);
     const bool clean = result.failed == 0;
     top->Add(new wxStaticBitmap(&dialog, wxID_ANY,
-                                wxArtProvider::GetBitmap(clean ? wxART_INFORMATION : wxART_WARNING,
-                                                         wxART_MESSAGE_BOX)),
+                                wxArtProvider::GetBitmap(clean ? wxART_INFORMATION : wxART_WARNING, wxART_MESSAGE_BOX)),
              0, wxRIGHT, 12);
     auto *line = new wxStaticText(&dialog, wxID_ANY, SummaryLine(result));
     line->SetFont(line->GetFont().Bold());

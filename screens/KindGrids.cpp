@@ -47,8 +47,8 @@ SkPhotoCheckCellRender *CheckRenderer(wxGrid *grid, int row, int col)
 
 LvGrid *SkRecoveryKindWindow::CreateTextGrid(int columns, int width)
 {
-    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(),
-                            wxSize(width, gridRect_.height), wxWANTS_CHARS, wxGridNameStr);
+    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(), wxSize(width, gridRect_.height), wxWANTS_CHARS,
+                            wxGridNameStr);
     grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
     grid->SetColLabelSize(12);
     grid->SetRowLabelSize(0);
@@ -65,8 +65,7 @@ LvGrid *SkRecoveryKindWindow::CreateTextGrid(int columns, int width)
 
 LvGrid *SkRecoveryKindWindow::CreatePhotoGrid()
 {
-    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(), gridRect_.GetSize(),
-                            wxWANTS_CHARS, wxGridNameStr);
+    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(), gridRect_.GetSize(), wxWANTS_CHARS, wxGridNameStr);
     grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
     grid->EnableGridLines(true);
     grid->SetRowLabelSize(32);
@@ -83,8 +82,7 @@ LvGrid *SkRecoveryKindWindow::CreatePhotoGrid()
     return grid;
 }
 
-void SkRecoveryKindWindow::AppendGridColumn(wxGrid *grid, const wxString &label, int width,
-                                            bool shown)
+void SkRecoveryKindWindow::AppendGridColumn(wxGrid *grid, const wxString &label, int width, bool shown)
 {
     grid->AppendCols(1);
     const int col = grid->GetNumberCols() - 1;
@@ -326,9 +324,8 @@ void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
     if (!renderer)
         return;
     const KindScreenRow *screen = FindKindScreen(currentKind_);
-    if (device_ && screen && screen->conversation &&
-        tree_->GetSelection() == categoryItems_[currentKind_] && device_->kindItems[currentKind_] &&
-        static_cast<size_t>(row) < device_->kindItems[currentKind_]->size()) {
+    if (device_ && screen && screen->conversation && tree_->GetSelection() == categoryItems_[currentKind_] &&
+        device_->kindItems[currentKind_] && static_cast<size_t>(row) < device_->kindItems[currentKind_]->size()) {
         const ZvBase *item = (*device_->kindItems[currentKind_])[row];
         std::vector<ChatLine> lines = screen->conversation(item);
         if (currentKind_ == KindMessages)
@@ -362,7 +359,8 @@ void SkRecoveryKindWindow::AddChatPictures(const Sms &chat, std::vector<ChatLine
         // Films and documents are named, not decoded.
         static const wxString kPictures[] = {"jpg", "jpeg", "png", "gif", "heic", "heif", "bmp", "tif", "tiff", "webp"};
         const wxString ext = name.AfterLast('.').Lower();
-        if (name.Find('.') == wxNOT_FOUND || std::find(std::begin(kPictures), std::end(kPictures), ext) == std::end(kPictures))
+        if (name.Find('.') == wxNOT_FOUND ||
+            std::find(std::begin(kPictures), std::end(kPictures), ext) == std::end(kPictures))
             return nullptr;
         std::unique_ptr<wxBitmap> &slot = chatPictures_[found->second->path];
         if (!slot) {
@@ -405,8 +403,7 @@ void SkRecoveryKindWindow::OnPhotoCellClicked(wxGridEvent &event)
     static_cast<LvGrid *>(grid)->RefreshCell(row, col);
 }
 
-void SkRecoveryKindWindow::ForEachCheckBox(
-    const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const
+void SkRecoveryKindWindow::ForEachCheckBox(const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const
 {
     if (!currentGrid_ || !device_)
         return;

@@ -37,8 +37,8 @@ wxString PlainText(const wxString &html)
 
 // The library's call types and services, marked so the catalogues carry them.
 [[maybe_unused]] const char *const kCallWords[] = {
-    wxTRANSLATE("Incoming"), wxTRANSLATE("Outgoing"), wxTRANSLATE("Missed"), wxTRANSLATE("Unknown"),
-    wxTRANSLATE("Phone"), wxTRANSLATE("FaceTime Audio"), wxTRANSLATE("FaceTime Video")};
+    wxTRANSLATE("Incoming"), wxTRANSLATE("Outgoing"),       wxTRANSLATE("Missed"),        wxTRANSLATE("Unknown"),
+    wxTRANSLATE("Phone"),    wxTRANSLATE("FaceTime Audio"), wxTRANSLATE("FaceTime Video")};
 
 std::vector<wxString> CallRow(const ZvBase *item)
 {
@@ -65,9 +65,8 @@ wxString ContactValues(const Contact &contact)
 std::vector<wxString> ContactRow(const ZvBase *item)
 {
     auto *contact = static_cast<const Contact *>(item);
-    return {contact->name, contact->organization, contact->department, contact->note,
-            contact->birthday, contact->jobTitle, contact->nickName, contact->creationDate,
-            ContactValues(*contact)};
+    return {contact->name,     contact->organization, contact->department,   contact->note,          contact->birthday,
+            contact->jobTitle, contact->nickName,     contact->creationDate, ContactValues(*contact)};
 }
 
 std::vector<wxString> ConversationRow(const ZvBase *item)
@@ -104,15 +103,15 @@ std::vector<wxString> SafariRow(const ZvBase *item)
 std::vector<wxString> EventRow(const ZvBase *item)
 {
     auto *event = static_cast<const Calendar *>(item);
-    return {event->title, event->location, event->description, event->url,
-            event->startDate, event->endDate, event->area, event->allDay};
+    return {event->title,     event->location, event->description, event->url,
+            event->startDate, event->endDate,  event->area,        event->allDay};
 }
 
 std::vector<wxString> ReminderRow(const ZvBase *item)
 {
     auto *reminder = static_cast<const Calendar *>(item);
-    return {reminder->title, reminder->location, reminder->description, reminder->status,
-            reminder->startDate, reminder->area};
+    return {reminder->title,  reminder->location,  reminder->description,
+            reminder->status, reminder->startDate, reminder->area};
 }
 
 std::vector<wxString> MemoRow(const ZvBase *item)
@@ -127,45 +126,92 @@ std::vector<wxString> MemoRow(const ZvBase *item)
 const std::vector<KindScreenRow> &KindScreenRows()
 {
     static const std::vector<KindScreenRow> rows = {
-        {KindCallHistory, 0,
-         {{wxTRANSLATE("Name"), 140}, {wxTRANSLATE("Phone Number"), 150},
-          {wxTRANSLATE("Date Time"), 130}, {wxTRANSLATE("Type"), 100},
+        {KindCallHistory,
+         0,
+         {{wxTRANSLATE("Name"), 140},
+          {wxTRANSLATE("Phone Number"), 150},
+          {wxTRANSLATE("Date Time"), 130},
+          {wxTRANSLATE("Type"), 100},
           {wxTRANSLATE("Duration"), 102}},
-         0, 0, nullptr, CallRow},
-        {KindContacts, 1,
-         {{wxTRANSLATE("Name"), 140}, {wxTRANSLATE("Organization"), 100},
-          {wxTRANSLATE("Department"), 130}, {wxTRANSLATE("Note"), 140},
-          {wxTRANSLATE("Birthday"), 100}, {wxTRANSLATE("Job Title"), 100},
-          {wxTRANSLATE("Nick Name"), 100}, {wxTRANSLATE("Create Date"), 140},
+         0,
+         0,
+         nullptr,
+         CallRow},
+        {KindContacts,
+         1,
+         {{wxTRANSLATE("Name"), 140},
+          {wxTRANSLATE("Organization"), 100},
+          {wxTRANSLATE("Department"), 130},
+          {wxTRANSLATE("Note"), 140},
+          {wxTRANSLATE("Birthday"), 100},
+          {wxTRANSLATE("Job Title"), 100},
+          {wxTRANSLATE("Nick Name"), 100},
+          {wxTRANSLATE("Create Date"), 140},
           {wxTRANSLATE("Others"), 100}},
-         0, 0, nullptr, ContactRow},
+         0,
+         0,
+         nullptr,
+         ContactRow},
         // A narrow list: the conversation view fills the rest of the grid's place.
-        {KindMessages, 2, {{wxTRANSLATE("Name"), 140}, {wxTRANSLATE("Phone Number"), 140}},
-         0, 280, ConversationLines, ConversationRow},
+        {KindMessages,
+         2,
+         {{wxTRANSLATE("Name"), 140}, {wxTRANSLATE("Phone Number"), 140}},
+         0,
+         280,
+         ConversationLines,
+         ConversationRow},
         {KindMessageAttachments, 3, {}, 0, 0, nullptr, nullptr},
-        {KindNotes, 4,
-         {{wxTRANSLATE("Date Time"), 144}, {wxTRANSLATE("Title"), 200},
-          {wxTRANSLATE("Contents"), -344}},
-         0, 0, nullptr, NoteRow},
-        {KindSafari, 5,
+        {KindNotes,
+         4,
+         {{wxTRANSLATE("Date Time"), 144}, {wxTRANSLATE("Title"), 200}, {wxTRANSLATE("Contents"), -344}},
+         0,
+         0,
+         nullptr,
+         NoteRow},
+        {KindSafari,
+         5,
          {{wxTRANSLATE("Title"), 260}, {wxTRANSLATE("Type"), 80}, {wxTRANSLATE("Url"), -344}},
-         0, 0, nullptr, SafariRow},
-        {KindCalendar, 6,
-         {{wxTRANSLATE("Title"), 140}, {wxTRANSLATE("Location"), 100},
-          {wxTRANSLATE("Description"), 130}, {wxTRANSLATE("Url"), 150},
-          {wxTRANSLATE("Start Date Time"), 140}, {wxTRANSLATE("End Date Time"), 140},
-          {wxTRANSLATE("Area"), 102}, {wxTRANSLATE("All Day"), 102}},
-         0, 0, nullptr, EventRow},
-        {KindReminders, 7,
-         {{wxTRANSLATE("Title"), 140}, {wxTRANSLATE("Location"), 100},
-          {wxTRANSLATE("Description"), 130}, {wxTRANSLATE("Status"), 102},
-          {wxTRANSLATE("Start Date Time"), 140}, {wxTRANSLATE("Area"), 102}},
-         0, 0, nullptr, ReminderRow},
+         0,
+         0,
+         nullptr,
+         SafariRow},
+        {KindCalendar,
+         6,
+         {{wxTRANSLATE("Title"), 140},
+          {wxTRANSLATE("Location"), 100},
+          {wxTRANSLATE("Description"), 130},
+          {wxTRANSLATE("Url"), 150},
+          {wxTRANSLATE("Start Date Time"), 140},
+          {wxTRANSLATE("End Date Time"), 140},
+          {wxTRANSLATE("Area"), 102},
+          {wxTRANSLATE("All Day"), 102}},
+         0,
+         0,
+         nullptr,
+         EventRow},
+        {KindReminders,
+         7,
+         {{wxTRANSLATE("Title"), 140},
+          {wxTRANSLATE("Location"), 100},
+          {wxTRANSLATE("Description"), 130},
+          {wxTRANSLATE("Status"), 102},
+          {wxTRANSLATE("Start Date Time"), 140},
+          {wxTRANSLATE("Area"), 102}},
+         0,
+         0,
+         nullptr,
+         ReminderRow},
         // The stored file's path rides along in a hidden column.
-        {KindVoiceMemos, 8,
-         {{wxTRANSLATE("Name"), -380}, {wxTRANSLATE("Date Time"), 150},
-          {wxTRANSLATE("Duration"), 130}, {wxTRANSLATE("Size"), 100}},
-         1, 0, nullptr, MemoRow},
+        {KindVoiceMemos,
+         8,
+         {{wxTRANSLATE("Name"), -380},
+          {wxTRANSLATE("Date Time"), 150},
+          {wxTRANSLATE("Duration"), 130},
+          {wxTRANSLATE("Size"), 100}},
+         1,
+         0,
+         nullptr,
+         MemoRow},
         {KindCameraRoll, 9, {}, 0, 0, nullptr, nullptr},
         {KindPhotos, 10, {}, 0, 0, nullptr, nullptr},
     };

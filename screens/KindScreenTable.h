@@ -21,10 +21,10 @@ struct KindColumn {
 
 struct KindScreenRow {
     RecoveryKind kind;
-    int icon;                          // image of the category tree's image list
-    std::vector<KindColumn> columns;   // the shown columns of a text grid
-    int hiddenColumns;                 // columns after them that hold texts but stay hidden
-    int gridWidth;                     // 0: the whole grid rectangle
+    int icon;                         // image of the category tree's image list
+    std::vector<KindColumn> columns;  // the shown columns of a text grid
+    int hiddenColumns;                // columns after them that hold texts but stay hidden
+    int gridWidth;                    // 0: the whole grid rectangle
     // The messages of an item for the conversation view beside the grid;
     // null: the category has no conversation view.
     std::vector<ChatLine> (*conversation)(const ZvBase *item);

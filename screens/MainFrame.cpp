@@ -20,20 +20,18 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(MainFrame, wxFrame);
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
-    EVT_COMMAND(wxID_ANY, EVT_UPDATE_RESULT, MainFrame::OnUpdateResult)
-    EVT_CLOSE(MainFrame::OnClose)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_COMMAND(wxID_ANY, EVT_UPDATE_RESULT, MainFrame::OnUpdateResult)
+    EVT_CLOSE(MainFrame::OnClose) wxEND_EVENT_TABLE()
 
-bool MainFrame::Create(wxWindowID id, const wxString &title)
+        bool MainFrame::Create(wxWindowID id, const wxString &title)
 {
     return Create(id, title, wxDefaultSize);
 }
 
 bool MainFrame::Create(wxWindowID id, const wxString &title, const wxSize &size)
 {
-    if (!wxFrame::Create(nullptr, id, title, wxDefaultPosition, size,
-                         wxCLIP_CHILDREN | wxBORDER_NONE | wxFRAME_SHAPED, wxFrameNameStr))
+    if (!wxFrame::Create(nullptr, id, title, wxDefaultPosition, size, wxCLIP_CHILDREN | wxBORDER_NONE | wxFRAME_SHAPED,
+                         wxFrameNameStr))
         return false;
     wxIcon icon;
     icon.CopyFromBitmap(LoadSkinBitmap("application/application.png"));
@@ -53,9 +51,7 @@ void MainFrame::ExitApplication()
     std::quick_exit(0);
 }
 
-void MainFrame::Refresh(bool, const wxRect *)
-{
-}
+void MainFrame::Refresh(bool, const wxRect *) {}
 
 void MainFrame::OnClose(wxCloseEvent &)
 {
@@ -67,14 +63,13 @@ void MainFrame::OnUpdateResult(wxCommandEvent &event)
     const wxString offered = event.GetString();
     const wxString product = GetProductName();
     if (offered.empty()) {
-        wxMessageBox(_("Update failed!Please check if the network is available."), product,
-                     wxOK | wxCENTRE);
+        wxMessageBox(_("Update failed!Please check if the network is available."), product, wxOK | wxCENTRE);
         return;
     }
     if (IsOlderVersion(GetProductVersion(), offered)) {
         // TRANSLATORS: followed by the product name, then (version) and the next text
         const wxString text = _("A new version of ") + product + "(" + offered +
-                              _(") is available. Click Yes to open download page.");
+            _(") is available. Click Yes to open download page.");
         wxMessageDialog dialog(this, text, product, wxYES_NO | wxCENTRE);
         dialog.SetTitle(product);
         if (dialog.ShowModal() == wxID_YES && GetDomainOption())
@@ -82,7 +77,6 @@ void MainFrame::OnUpdateResult(wxCommandEvent &event)
         return;
     }
     // TRANSLATORS: followed by the product name, then (version) and the next text
-    wxMessageBox(_("This version of ") + product + "(" + GetProductVersion() +
-                     _(") is the latest version."),
-                 product, wxOK | wxCENTRE);
+    wxMessageBox(_("This version of ") + product + "(" + GetProductVersion() + _(") is the latest version."), product,
+                 wxOK | wxCENTRE);
 }

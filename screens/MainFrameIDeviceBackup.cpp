@@ -28,12 +28,12 @@
 wxIMPLEMENT_DYNAMIC_CLASS(MainFrameIDeviceBackup, MainFrame);
 
 wxBEGIN_EVENT_TABLE(MainFrameIDeviceBackup, MainFrame)
-    EVT_COMMAND(wxID_ANY, EVT_LANGUAGE_CHANGED, MainFrameIDeviceBackup::OnLanguageChanged)
-wxEND_EVENT_TABLE()
+    EVT_COMMAND(wxID_ANY, EVT_LANGUAGE_CHANGED, MainFrameIDeviceBackup::OnLanguageChanged) wxEND_EVENT_TABLE()
 
-namespace {
+        namespace
+{
 
-using BackgroundPanel = wxCustomBackgroundWindow<wxPanel>;
+    using BackgroundPanel = wxCustomBackgroundWindow<wxPanel>;
 
 }  // namespace
 
@@ -65,14 +65,13 @@ bool MainFrameIDeviceBackup::Create(wxWindowID id, const wxString &)
 
     const FaceRect title = FaceAt("/face/titlewindow");
     titleWindow_ = new TitleWindow;
-    titleWindow_->Create(CropPicture(background, title.x, title.y, width - title.x, title.height),
-                         panel, wxPoint(title.x, title.y));
+    titleWindow_->Create(CropPicture(background, title.x, title.y, width - title.x, title.height), panel,
+                         wxPoint(title.x, title.y));
     titleWindow_->currentLanguage = language;
 
     const FaceRect tool = FaceAt("/face/toolwindow");
     toolbar_ = new SkToolbar;
-    toolbar_->Create(CropPicture(background, tool.x, tool.y, tool.width, tool.height), panel,
-                     wxPoint(tool.x, tool.y));
+    toolbar_->Create(CropPicture(background, tool.x, tool.y, tool.width, tool.height), panel, wxPoint(tool.x, tool.y));
 
     const FaceRect list = FaceAt("/face/listwindow");
     listWindow_ = new SkRecoveryListWindow;

@@ -36,32 +36,27 @@ namespace {
 enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3 };
 }
 
-wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl)
-    EVT_PAINT(SkRecoveryKindWindow::OnPaint)
-    EVT_BUTTON(kBackId, SkRecoveryKindWindow::OnBack)
-    EVT_BUTTON(kRecoverId, SkRecoveryKindWindow::OnRecover)
-    EVT_THREAD(TASK_THUMBNAILS_READY, SkRecoveryKindWindow::OnThumbnailBatch)
-    EVT_THREAD(TASK_THUMBNAILS_DONE, SkRecoveryKindWindow::OnTaskFinished)
-    EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnExportDone)
-    EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
-    EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
-    EVT_COMMAND(wxID_ANY, EVT_ADD_ROWS, SkRecoveryKindWindow::OnAddRows)
-    EVT_IDLE(SkRecoveryKindWindow::OnIdle)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl) EVT_PAINT(SkRecoveryKindWindow::OnPaint)
+    EVT_BUTTON(kBackId, SkRecoveryKindWindow::OnBack) EVT_BUTTON(kRecoverId, SkRecoveryKindWindow::OnRecover)
+        EVT_THREAD(TASK_THUMBNAILS_READY, SkRecoveryKindWindow::OnThumbnailBatch)
+            EVT_THREAD(TASK_THUMBNAILS_DONE, SkRecoveryKindWindow::OnTaskFinished)
+                EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnExportDone)
+                    EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
+                        EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
+                            EVT_COMMAND(wxID_ANY, EVT_ADD_ROWS, SkRecoveryKindWindow::OnAddRows)
+                                EVT_IDLE(SkRecoveryKindWindow::OnIdle) wxEND_EVENT_TABLE()
 
-SkRecoveryKindWindow::~SkRecoveryKindWindow()
+                                    SkRecoveryKindWindow::~SkRecoveryKindWindow()
 {
     delete background_;
 }
 
-bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos,
-                                  const wxSize &size)
+bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos, const wxSize &size)
 {
     device_ = nullptr;
     background_ = background;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxControl::Create(parent, 1, pos, size, wxBORDER_NONE, wxDefaultValidator,
-                           wxControlNameStr))
+    if (!wxControl::Create(parent, 1, pos, size, wxBORDER_NONE, wxDefaultValidator, wxControlNameStr))
         return false;
     // One thread event per category from the scan task, its id the RecoveryKind.
     Bind(wxEVT_THREAD, &SkRecoveryKindWindow::OnKindLoaded, this, TASK_KIND_FIRST, TASK_KIND_LAST);
@@ -78,19 +73,17 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     const FaceRect grid = FaceAt("/face/kindwindow/grid");
     gridRect_ = wxRect(grid.x, grid.y, grid.width, grid.height);
 
-    checkAll_ = new wxCheckBox(this, kCheckAllId, "..",
-                               wxPoint(gridRect_.x + 4, gridRect_.y + gridRect_.height + 2));
+    checkAll_ = new wxCheckBox(this, kCheckAllId, "..", wxPoint(gridRect_.x + 4, gridRect_.y + gridRect_.height + 2));
     checkAll_->SetBackgroundColour(*wxWHITE);
     checkAll_->SetForegroundColour(*wxBLACK);
 
     conversation_ = new SkKindMessageWindow;
-    conversation_->Create(wxSize(gridRect_.width - 280, gridRect_.height), this,
-                          wxPoint(gridRect_.x + 280, gridRect_.y));
+    conversation_->Create(wxSize(gridRect_.width - 280, gridRect_.height), this, wxPoint(gridRect_.x + 280, gridRect_.y));
     conversation_->Hide();
 
     const FaceRect gauge = FaceAt("/face/kindwindow/gauge");
-    progress_ = new wxGauge(this, wxID_ANY, 100, wxPoint(gauge.x, gauge.y),
-                            wxSize(gauge.width, gauge.height), wxGA_HORIZONTAL | wxBORDER_NONE);
+    progress_ = new wxGauge(this, wxID_ANY, 100, wxPoint(gauge.x, gauge.y), wxSize(gauge.width, gauge.height),
+                            wxGA_HORIZONTAL | wxBORDER_NONE);
 
     const FaceRect backAt = FaceAt("/face/kindwindow/back-button");
     const FaceRect recoverAt = FaceAt("/face/kindwindow/recover-button");
@@ -172,15 +165,13 @@ void SkRecoveryKindWindow::RelabelLoadedCategories()
         return;
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (device_->kindItems[kind])
-            SetCategoryLabel(kind, KindName(kind),
-                             static_cast<int>(device_->kindItems[kind]->size()));
+            SetCategoryLabel(kind, KindName(kind), static_cast<int>(device_->kindItems[kind]->size()));
     }
 }
 
 void SkRecoveryKindWindow::ShowProgress()
 {
-    progress_->SetValue(totalTasks_ == 0 ? 100
-                                         : (totalTasks_ - pendingTasks_) * 100 / totalTasks_);
+    progress_->SetValue(totalTasks_ == 0 ? 100 : (totalTasks_ - pendingTasks_) * 100 / totalTasks_);
 }
 
 void SkRecoveryKindWindow::CountNewTask()
@@ -252,8 +243,7 @@ void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
     } else {
         device_->kindItems[kind] = list;
     }
-    SetCategoryLabel(kind, KindName(kind),
-                     static_cast<int>(device_->kindItems[kind]->size()));
+    SetCategoryLabel(kind, KindName(kind), static_cast<int>(device_->kindItems[kind]->size()));
     FinishPendingTask();
 }
 

@@ -24,22 +24,18 @@ namespace {
 enum { kScanButtonId = 0 };
 }
 
-wxBEGIN_EVENT_TABLE(SkRecoveryListWindow, wxControl)
-    EVT_PAINT(SkRecoveryListWindow::OnPaint)
-    EVT_BUTTON(kScanButtonId, SkRecoveryListWindow::OnStartScan)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SkRecoveryListWindow, wxControl) EVT_PAINT(SkRecoveryListWindow::OnPaint)
+    EVT_BUTTON(kScanButtonId, SkRecoveryListWindow::OnStartScan) wxEND_EVENT_TABLE()
 
-SkRecoveryListWindow::~SkRecoveryListWindow()
+        SkRecoveryListWindow::~SkRecoveryListWindow()
 {
     delete background_;
 }
 
-bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos,
-                                  const wxSize &size)
+bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos, const wxSize &size)
 {
     background_ = background;
-    if (!wxControl::Create(parent, 0, pos, size, wxBORDER_NONE, wxDefaultValidator,
-                           wxControlNameStr))
+    if (!wxControl::Create(parent, 0, pos, size, wxBORDER_NONE, wxDefaultValidator, wxControlNameStr))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 
@@ -51,8 +47,7 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
     description2Size_ = FaceFontSize("/face/listwindow/description2/font");
 
     const FaceRect g = FaceAt("/face/listwindow/grid");
-    grid_ = new LvGrid(this, wxID_ANY, wxPoint(g.x, g.y), wxSize(g.width, g.height),
-                       wxWANTS_CHARS, wxGridNameStr);
+    grid_ = new LvGrid(this, wxID_ANY, wxPoint(g.x, g.y), wxSize(g.width, g.height), wxWANTS_CHARS, wxGridNameStr);
     grid_->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
     grid_->SetColLabelSize(12);
     grid_->SetRowLabelSize(0);
@@ -172,8 +167,9 @@ void SkRecoveryListWindow::OnStartScan(wxCommandEvent &)
     // giving up leaves it refused as before.
     if (device->encrypted && !device->unlocked) {
         if (PasswordDialog::AskAndUnlock(wxGetTopLevelParent(this), device) != wxID_OK) {
-            wxMessageBox(_("This is a password protected backup file.Please decrypt it first in itunes before extracting data."),
-                         GetProductName(), wxOK | wxCENTRE);
+            wxMessageBox(
+                _("This is a password protected backup file.Please decrypt it first in itunes before extracting data."),
+                GetProductName(), wxOK | wxCENTRE);
             return;
         }
         device->unlocked = true;

@@ -125,8 +125,7 @@ int LoadFaceDescription(const wxString &path)
         if (n == 0 && std::ferror(file.get()))
             break;
         if (XML_Parse(parser.get(), buffer.data(), int(n), 0) == XML_STATUS_ERROR) {
-            std::fprintf(stderr, "%s at line %lu ->%s\n",
-                         XML_ErrorString(XML_GetErrorCode(parser.get())),
+            std::fprintf(stderr, "%s at line %lu ->%s\n", XML_ErrorString(XML_GetErrorCode(parser.get())),
                          static_cast<unsigned long>(XML_GetCurrentLineNumber(parser.get())), utf8.data());
             break;
         }

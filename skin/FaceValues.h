@@ -29,8 +29,8 @@ inline int FaceFontSize(const char *path, int fallback = 9)
 // metric-compatible sans font; glyphs it lacks (CJK) fall back per character.
 inline wxFont ArialFont(int pointSize)
 {
-    return wxFont(pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                  "Arial", wxFONTENCODING_ISO8859_1);
+    return wxFont(pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial",
+                  wxFONTENCODING_ISO8859_1);
 }
 
 #endif

@@ -111,10 +111,10 @@ wxBitmap *CropPicture(const wxBitmap &source, int x, int y, int width, int heigh
     const int H = source.IsOk() ? source.GetHeight() : 0;
     // 64-bit sums: face values are untrusted numbers.
     if (int64_t(W) < int64_t(x) + width || int64_t(H) < int64_t(y) + height) {
-        ReportSkinProblem(wxString::Format(
-            " face config is wrong. x=%d,y=%d,width=%d,height=%d; \nMax width is %d,Max height is %d."
-            "\n(x+width) must <= Max width AND (y+height) must <= Max height",
-            x, y, width, height, W, H));
+        ReportSkinProblem(
+            wxString::Format(" face config is wrong. x=%d,y=%d,width=%d,height=%d; \nMax width is %d,Max height is %d."
+                             "\n(x+width) must <= Max width AND (y+height) must <= Max height",
+                             x, y, width, height, W, H));
     }
     if (width <= 0 || height <= 0 || width > kMaxCropEdge || height > kMaxCropEdge)
         return new wxBitmap();

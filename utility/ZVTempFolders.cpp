@@ -221,9 +221,7 @@ int ZVRemoveStaleTempFolders()
     char root[sizeof g_root];
     CurrentRoot(root, sizeof root);
     const long me = ::getpid();
-    return RemoveMatching(root, [me](long pid) {
-        return pid != me && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-    });
+    return RemoveMatching(root, [me](long pid) { return pid != me && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; });
 }
 
 void ZVPrepareTempCleanup()

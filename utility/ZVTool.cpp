@@ -31,11 +31,17 @@ char32_t DecodeUtf8(const unsigned char *s, size_t len, size_t &i)
     char32_t cp;
     char32_t minimum;
     if ((b0 & 0xE0) == 0xC0) {
-        extra = 1; cp = b0 & 0x1F; minimum = 0x80;
+        extra = 1;
+        cp = b0 & 0x1F;
+        minimum = 0x80;
     } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2; cp = b0 & 0x0F; minimum = 0x800;
+        extra = 2;
+        cp = b0 & 0x0F;
+        minimum = 0x800;
     } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3; cp = b0 & 0x07; minimum = 0x10000;
+        extra = 3;
+        cp = b0 & 0x07;
+        minimum = 0x10000;
     } else {
         ++i;
         return kReplacement;
@@ -146,7 +152,8 @@ std::string OpenedPath(int fd, const char *path)
     // No /proc: the folder as resolved now, and the last component as given.
     std::string p(path);
     const size_t slash = p.find_last_of('/');
-    const std::string folder = RealFolder(slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash)).c_str());
+    const std::string folder = RealFolder(slash == std::string::npos ? "."
+                                                                     : (slash == 0 ? "/" : p.substr(0, slash)).c_str());
     if (folder.empty())
         return std::string();
     return folder + "/" + (slash == std::string::npos ? p : p.substr(slash + 1));

@@ -40,7 +40,11 @@ FILE *ZVOpenPlainFile(const char *path, const char *insideFolder, uint64_t *size
 int ZVOpenPlainFileDescriptor(const char *path, const char *insideFolder, uint64_t *size);
 
 struct ZVFileCloser {
-    void operator()(FILE *f) const { if (f) std::fclose(f); }
+    void operator()(FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
 };
 using ZVFile = std::unique_ptr<FILE, ZVFileCloser>;
 

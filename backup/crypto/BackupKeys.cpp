@@ -11,7 +11,11 @@ namespace zvib {
 namespace {
 
 struct CipherClose {
-    void operator()(gcry_cipher_hd_t h) const { if (h) gcry_cipher_close(h); }
+    void operator()(gcry_cipher_hd_t h) const
+    {
+        if (h)
+            gcry_cipher_close(h);
+    }
 };
 using Cipher = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherClose>;
 
@@ -48,15 +52,15 @@ SecureBytes DerivePasscodeKey(const Keybag &bag, const char *password, size_t pa
         stretched = SecureBytes(kAesKeyBytes);
         if (!stretched.ok() ||
             gcry_kdf_derive(input, inputLength, GCRY_KDF_PBKDF2, GCRY_MD_SHA256, bag.passcodeSalt.data(),
-                            bag.passcodeSalt.size(), bag.passcodeIterations, stretched.size(),
-                            stretched.data()) != 0)
+                            bag.passcodeSalt.size(), bag.passcodeIterations, stretched.size(), stretched.data()) != 0)
             return SecureBytes();
         input = stretched.data();
         inputLength = stretched.size();
     }
     SecureBytes key(kAesKeyBytes);
-    if (!key.ok() || gcry_kdf_derive(input, inputLength, GCRY_KDF_PBKDF2, GCRY_MD_SHA1, bag.salt.data(),
-                                     bag.salt.size(), bag.iterations, key.size(), key.data()) != 0)
+    if (!key.ok() ||
+        gcry_kdf_derive(input, inputLength, GCRY_KDF_PBKDF2, GCRY_MD_SHA1, bag.salt.data(), bag.salt.size(),
+                        bag.iterations, key.size(), key.data()) != 0)
         return SecureBytes();
     return key;
 }
@@ -82,7 +86,8 @@ SecureBytes UnwrapKey(const unsigned char *kek, size_t kekSize, const std::strin
 
 UnlockOutcome UnlockClassKeys(const Keybag &bag, const char *password, FileKeys &keys)
 {
-    const SecureBytes passcodeKey = DerivePasscodeKey(bag, password ? password : "", password ? std::strlen(password) : 0);
+    const SecureBytes passcodeKey = DerivePasscodeKey(bag, password ? password : "",
+                                                      password ? std::strlen(password) : 0);
     if (!passcodeKey.ok())
         return UnlockOutcome::Damaged;
     FileKeys opened;

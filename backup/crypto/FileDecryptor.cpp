@@ -18,7 +18,11 @@ constexpr size_t kBlock = 16;
 constexpr size_t kChunk = 1 << 20;
 
 struct CipherClose {
-    void operator()(gcry_cipher_hd_t h) const { if (h) gcry_cipher_close(h); }
+    void operator()(gcry_cipher_hd_t h) const
+    {
+        if (h)
+            gcry_cipher_close(h);
+    }
 };
 using Cipher = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherClose>;
 
@@ -162,7 +166,8 @@ bool DecryptBuffer(const std::string &cipherText, const SecureBytes &fileKey, ui
         return true;
     if (gcry_cipher_decrypt(cipher.get(), &plain[0], plain.size(), nullptr, 0) != 0)
         return false;
-    const uint64_t length = PlainLength(plain.size(), reinterpret_cast<const unsigned char *>(plain.data()) + plain.size() - kBlock, recordedSize);
+    const uint64_t length = PlainLength(
+        plain.size(), reinterpret_cast<const unsigned char *>(plain.data()) + plain.size() - kBlock, recordedSize);
     WipeBytes(&plain[length], plain.size() - length);
     plain.resize(size_t(length));
     return true;

@@ -23,13 +23,13 @@ struct Keybag {
         std::string wrappedKey;        // WPKY
     };
 
-    uint32_t version = 0;              // VERS
-    uint32_t type = 0;                 // TYPE
-    std::string salt;                  // SALT: the SHA-1 step's salt
-    uint32_t iterations = 0;           // ITER
-    std::string passcodeSalt;          // DPSL: the SHA-256 step's salt, newer bags only
-    uint32_t passcodeIterations = 0;   // DPIC
-    std::vector<ClassKey> classKeys;   // in keybag order
+    uint32_t version = 0;             // VERS
+    uint32_t type = 0;                // TYPE
+    std::string salt;                 // SALT: the SHA-1 step's salt
+    uint32_t iterations = 0;          // ITER
+    std::string passcodeSalt;         // DPSL: the SHA-256 step's salt, newer bags only
+    uint32_t passcodeIterations = 0;  // DPIC
+    std::vector<ClassKey> classKeys;  // in keybag order
 };
 
 // The keybag in `bytes`, or nullopt when it is truncated, malformed, not a

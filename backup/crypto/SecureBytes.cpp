@@ -51,7 +51,10 @@ SecureBytes::SecureBytes(size_t size)
     }
 }
 
-SecureBytes::~SecureBytes() { Release(); }
+SecureBytes::~SecureBytes()
+{
+    Release();
+}
 
 SecureBytes::SecureBytes(SecureBytes &&other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))

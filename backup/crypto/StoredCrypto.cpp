@@ -26,10 +26,19 @@ constexpr uint64_t kMaxPlistBytes = 256ull * 1024 * 1024;
 struct FdClose {
     int fd = -1;
     explicit FdClose(int f) : fd(f) {}
-    ~FdClose() { if (fd >= 0) ::close(fd); }
+    ~FdClose()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
     FdClose(const FdClose &) = delete;
     FdClose &operator=(const FdClose &) = delete;
-    int release() { int f = fd; fd = -1; return f; }
+    int release()
+    {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
 };
 
 int HexValue(char c)
@@ -176,8 +185,7 @@ plist_t ReadDecryptedPlist(const Mbdb &manifest, const Mbdb::MBFileRecord &recor
 plist_t ReadStoredPlist(const Mbdb &manifest, const std::string &storedName)
 {
     if (!manifest.fileKeys())
-        return ReadPlistFile(StoredFilePath(manifest, storedName), kDeviceListLimits,
-                             manifest.backupFolder().c_str());
+        return ReadPlistFile(StoredFilePath(manifest, storedName), kDeviceListLimits, manifest.backupFolder().c_str());
     const Mbdb::MBFileRecord *record = manifest.FindByStoredName(storedName);
     return record ? ReadDecryptedPlist(manifest, *record) : nullptr;
 }

@@ -62,7 +62,8 @@ bool LoadEncryptedManifestDb(Mbdb &manifest, const std::string &folder, const Fi
     if (manifestKey.size() != 44)
         return false;
     const auto *k = reinterpret_cast<const unsigned char *>(manifestKey.data());
-    const uint32_t protectionClass = uint32_t(k[0]) | (uint32_t(k[1]) << 8) | (uint32_t(k[2]) << 16) | (uint32_t(k[3]) << 24);
+    const uint32_t protectionClass = uint32_t(k[0]) | (uint32_t(k[1]) << 8) | (uint32_t(k[2]) << 16) |
+        (uint32_t(k[3]) << 24);
     SecureBytes key = UnwrapFileKey(keys, manifestKey, protectionClass);
     std::string cipher;
     if (!key.ok() || !ReadWholeFile(folder + "Manifest.db", cipher))

@@ -33,9 +33,9 @@
 #include <plist/plist.h>
 
 #if defined(_WIN32)
-#  define ZV_IB_EXPORT __declspec(dllexport)
+#define ZV_IB_EXPORT __declspec(dllexport)
 #else
-#  define ZV_IB_EXPORT __attribute__((visibility("default")))
+#define ZV_IB_EXPORT __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -52,11 +52,11 @@ class History;
 class Calendar;
 class Recording;
 class Photo;
-}
-#  define ZV_IB_CLASS(name) zvib::name
+}  // namespace zvib
+#define ZV_IB_CLASS(name) zvib::name
 extern "C" {
 #else
-#  define ZV_IB_CLASS(name) struct zvib_##name
+#define ZV_IB_CLASS(name) struct zvib_##name
 #endif
 
 /* The categories ExtractKind knows. */
@@ -97,22 +97,22 @@ typedef enum ReadProblem {
  * directly: their order and widths are fixed. Texts are UTF-8, malloc'd and
  * owned by the list; a missing fact is NULL. */
 typedef struct BackupEntry {
-    char *deviceName;               /* "Device Name" of Info.plist */
-    char *lastBackupDate;           /* local time, "YYYY-MM-DD hh:mm:ss" */
-    char *serialNumber;             /* "Serial Number" of Info.plist */
-    int32_t isEncrypted;            /* 1 when Manifest.plist says IsEncrypted */
-    char *folder;                   /* the backup folder, ending in "/" */
-    ZV_IB_CLASS(Mbdb) *manifest;
-    ZV_IB_CLASS(CallHistory) *callHistoryKind;
-    ZV_IB_CLASS(Contact) *contactKind;
-    ZV_IB_CLASS(Sms) *smsKind;
-    ZV_IB_CLASS(SmsAttachment) *smsAttachmentKind;
-    ZV_IB_CLASS(Note) *noteKind;
-    ZV_IB_CLASS(History) *historyKind;
-    ZV_IB_CLASS(Calendar) *calendarKind;
-    ZV_IB_CLASS(Recording) *recordingKind;
-    ZV_IB_CLASS(Photo) *photoKind;
-    struct BackupEntry *next;       /* NULL on the last entry */
+    char *deviceName;     /* "Device Name" of Info.plist */
+    char *lastBackupDate; /* local time, "YYYY-MM-DD hh:mm:ss" */
+    char *serialNumber;   /* "Serial Number" of Info.plist */
+    int32_t isEncrypted;  /* 1 when Manifest.plist says IsEncrypted */
+    char *folder;         /* the backup folder, ending in "/" */
+    ZV_IB_CLASS(Mbdb) * manifest;
+    ZV_IB_CLASS(CallHistory) * callHistoryKind;
+    ZV_IB_CLASS(Contact) * contactKind;
+    ZV_IB_CLASS(Sms) * smsKind;
+    ZV_IB_CLASS(SmsAttachment) * smsAttachmentKind;
+    ZV_IB_CLASS(Note) * noteKind;
+    ZV_IB_CLASS(History) * historyKind;
+    ZV_IB_CLASS(Calendar) * calendarKind;
+    ZV_IB_CLASS(Recording) * recordingKind;
+    ZV_IB_CLASS(Photo) * photoKind;
+    struct BackupEntry *next; /* NULL on the last entry */
 } BackupEntry;
 
 /* A plist array of dictionaries, one per item; see each kind for its keys. */

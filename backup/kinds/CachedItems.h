@@ -19,7 +19,8 @@ namespace zvib {
 // `fill` returns an empty PlistTree for an item the caller's filter leaves
 // out. Everything is owned until handed out, since filling can throw.
 template <class Item, class Fill>
-RecordList BuildRecordList(const std::vector<Item> &items, Fill fill) {
+RecordList BuildRecordList(const std::vector<Item> &items, Fill fill)
+{
     if (items.empty())
         return nullptr;
     PlistTree result(plist_new_array());
@@ -35,7 +36,8 @@ RecordList BuildRecordList(const std::vector<Item> &items, Fill fill) {
 // file is not in the backup folder, keeps an empty path rather than showing
 // as an empty file.
 template <class Asset>
-void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets) {
+void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets)
+{
     for (Asset &asset : assets) {
         const Mbdb::MBFileRecord *record = manifest.FindRecord(asset.queryPath);
         if (!record) {

@@ -21,7 +21,8 @@ const char *const ReminderCalendarNames[4] = {"Birthdays", "Facebook Birthdays",
 
 namespace {
 
-bool IsReminderCalendar(const char *title) {
+bool IsReminderCalendar(const char *title)
+{
     if (!title)
         return false;
     for (const char *name : ReminderCalendarNames)
@@ -30,13 +31,17 @@ bool IsReminderCalendar(const char *title) {
     return false;
 }
 
-bool IsUnset(const char *flag) { return !flag || !*flag || std::strcmp(flag, "0") == 0; }
+bool IsUnset(const char *flag)
+{
+    return !flag || !*flag || std::strcmp(flag, "0") == 0;
+}
 
 constexpr char kFloatingZone[] = "_float";
 
 // A stored date as shown: "" when missing; all-day items as their day and
 // floating times as their wall clock, the same in every time zone.
-std::string ItemDate(const char *column, bool allDay, bool floating) {
+std::string ItemDate(const char *column, bool allDay, bool floating)
+{
     if (!column || !*column)
         return std::string();
     const int64_t seconds = ColumnLong(column);
@@ -47,7 +52,8 @@ std::string ItemDate(const char *column, bool allDay, bool floating) {
 
 }  // namespace
 
-bool Calendar::ReadItems(sqlite3 *db, std::vector<CalendarItem> &items) {
+bool Calendar::ReadItems(sqlite3 *db, std::vector<CalendarItem> &items)
+{
     return RunRows(db,
                    "select c.title,ci.summary as title,l.title as location,ci.description,ci.url,ci.start_date,"
                    "ci.end_date,ci.start_tz,ci.all_day,ci.status from CalendarItem ci left join Location l  on "
@@ -71,7 +77,8 @@ bool Calendar::ReadItems(sqlite3 *db, std::vector<CalendarItem> &items) {
                    });
 }
 
-RecordList Calendar::Build(int32_t flag) const {
+RecordList Calendar::Build(int32_t flag) const
+{
     return BuildRecordList(items_, [flag](const CalendarItem &item, size_t) -> PlistTree {
         if (item.type != flag)
             return nullptr;
@@ -91,7 +98,8 @@ RecordList Calendar::Build(int32_t flag) const {
     });
 }
 
-void Calendar::ReadReminderStore(sqlite3 *db, std::vector<CalendarItem> &items) {
+void Calendar::ReadReminderStore(sqlite3 *db, std::vector<CalendarItem> &items)
+{
     for (const ReminderRow &row : zvib::ReadReminderStore(db)) {
         CalendarItem item;
         item.type = 0;
@@ -101,7 +109,8 @@ void Calendar::ReadReminderStore(sqlite3 *db, std::vector<CalendarItem> &items) 
         const bool floating = row.timeZone == kFloatingZone;
         if (row.hasDueDate)
             item.startDate = row.allDay ? FloatingDayText(row.dueSeconds)
-                                        : floating ? FloatingTimeText(row.dueSeconds) : AppleTimeText(row.dueSeconds);
+                : floating              ? FloatingTimeText(row.dueSeconds)
+                                        : AppleTimeText(row.dueSeconds);
         item.area = floating ? std::string() : row.timeZone;
         item.allDay = row.allDay ? "YES" : "NO";
         item.status = row.completed ? "Completed" : "Uncompleted";
@@ -109,7 +118,8 @@ void Calendar::ReadReminderStore(sqlite3 *db, std::vector<CalendarItem> &items) 
     }
 }
 
-RecordList Calendar::Extract(const Mbdb *manifest, int32_t flag) {
+RecordList Calendar::Extract(const Mbdb *manifest, int32_t flag)
+{
     if (!items_.empty())
         return Build(flag);
     manifest_ = manifest;
@@ -123,7 +133,8 @@ RecordList Calendar::Extract(const Mbdb *manifest, int32_t flag) {
 
 // ---- Photo -----------------------------------------------------------------
 
-void Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets) {
+void Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets)
+{
     for (PhotoAssetRow &row : ReadPhotoAssets(db)) {
         const std::string relative = row.directory + "/" + row.fileName;
         GenericAsset asset;
@@ -134,7 +145,8 @@ void Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets) {
     }
 }
 
-RecordList Photo::Build(int32_t flag) const {
+RecordList Photo::Build(int32_t flag) const
+{
     return BuildRecordList(items_, [flag](const GenericAsset &asset, size_t) -> PlistTree {
         if (asset.type != flag || asset.path.empty())
             return nullptr;
@@ -151,7 +163,8 @@ RecordList Photo::Build(int32_t flag) const {
     });
 }
 
-RecordList Photo::Extract(const Mbdb *manifest, int32_t flag) {
+RecordList Photo::Extract(const Mbdb *manifest, int32_t flag)
+{
     if (!items_.empty())
         return Build(flag);
     manifest_ = manifest;

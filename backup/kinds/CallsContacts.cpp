@@ -25,14 +25,16 @@ constexpr int32_t kPhoneProperty = 3;
 
 }  // namespace
 
-const std::vector<std::string> &DatabaseNames(const Mbdb *manifest, BackupDatabase which) {
+const std::vector<std::string> &DatabaseNames(const Mbdb *manifest, BackupDatabase which)
+{
     static const std::vector<std::string> none;
     return manifest ? manifest->databaseFiles(which) : none;
 }
 
 // ---- labels, values and matching -------------------------------------------
 
-std::string AddressBookLabel(const char *text) {
+std::string AddressBookLabel(const char *text)
+{
     if (!text || !*text)
         return std::string();
     static const char open[] = "_$!<";
@@ -48,7 +50,8 @@ std::string AddressBookLabel(const char *text) {
     return std::string(begin, end);
 }
 
-std::string AddressBookValue(const char *text) {
+std::string AddressBookValue(const char *text)
+{
     if (!text || !*text)
         return std::string();
     if (IsDigitsOrDash(text))
@@ -56,7 +59,8 @@ std::string AddressBookValue(const char *text) {
     return text;
 }
 
-std::vector<std::string> UniqueLabels(const std::vector<LabeledValue> &values) {
+std::vector<std::string> UniqueLabels(const std::vector<LabeledValue> &values)
+{
     std::vector<std::string> keys;
     keys.reserve(values.size());
     std::map<std::string, int> seen;
@@ -79,7 +83,8 @@ std::vector<std::string> UniqueLabels(const std::vector<LabeledValue> &values) {
 Contact::Contact() = default;
 Contact::~Contact() = default;
 
-void Contact::ReadAddressBook(sqlite3 *db, PersonMap &map) {
+void Contact::ReadAddressBook(sqlite3 *db, PersonMap &map)
+{
     const bool persons = RunRows(
         db,
         "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || ifnull(Last,'')) as "
@@ -126,7 +131,8 @@ void Contact::ReadAddressBook(sqlite3 *db, PersonMap &map) {
             addValue);
 }
 
-void Contact::Load(const Mbdb *manifest) {
+void Contact::Load(const Mbdb *manifest)
+{
     // Calls and messages look names up from their own threads; after the one
     // load everything here is only read.
     if (loaded_.load(std::memory_order_acquire))
@@ -163,7 +169,8 @@ void Contact::Load(const Mbdb *manifest) {
     }
 }
 
-std::optional<std::string> Contact::FindNameByNumber(const char *number, const Mbdb *manifest) {
+std::optional<std::string> Contact::FindNameByNumber(const char *number, const Mbdb *manifest)
+{
     // An e-mail address may hold digits, but it is never a number.
     if (!number || std::strchr(number, '@'))
         return std::nullopt;
@@ -176,7 +183,8 @@ std::optional<std::string> Contact::FindNameByNumber(const char *number, const M
     return indexOwners_[order]->name;
 }
 
-RecordList Contact::Extract(const Mbdb *manifest, int32_t) {
+RecordList Contact::Extract(const Mbdb *manifest, int32_t)
+{
     PlistTree result(plist_new_array());
     Load(manifest);
     if (maps_.empty())
@@ -205,7 +213,8 @@ RecordList Contact::Extract(const Mbdb *manifest, int32_t) {
 
 // ---- CallHistory -----------------------------------------------------------
 
-const char *OlderCallType(const char *flags, const char *duration) {
+const char *OlderCallType(const char *flags, const char *duration)
+{
     if (!flags || !*flags)
         return "Unknown";
     // The lowest bit tells the direction; a received call that never
@@ -215,7 +224,8 @@ const char *OlderCallType(const char *flags, const char *duration) {
     return RoundedSeconds(duration ? std::strtod(duration, nullptr) : 0) == 0 ? "Missed" : "Incoming";
 }
 
-const char *OlderCallService(const char *flags) {
+const char *OlderCallService(const char *flags)
+{
     if (!flags || !*flags)
         return "";
     const int64_t bits = ColumnLong(flags);
@@ -226,23 +236,21 @@ const char *OlderCallService(const char *flags) {
     return "";
 }
 
-std::string CallStoreService(int64_t callType, const std::string &provider) {
+std::string CallStoreService(int64_t callType, const std::string &provider)
+{
     switch (callType) {
-    case 1:
-        return "Phone";
-    case 8:
-        return "FaceTime Video";
-    case 16:
-        return "FaceTime Audio";
-    default:
-        break;
+    case 1: return "Phone";
+    case 8: return "FaceTime Video";
+    case 16: return "FaceTime Audio";
+    default: break;
     }
     if (provider == "com.apple.Telephony")
         return "Phone";
     return std::string();
 }
 
-uint32_t RoundedSeconds(double seconds) {
+uint32_t RoundedSeconds(double seconds)
+{
     if (!(seconds > 0))  // also NaN
         return 0;
     if (seconds >= static_cast<double>(UINT32_MAX))
@@ -250,7 +258,8 @@ uint32_t RoundedSeconds(double seconds) {
     return static_cast<uint32_t>(std::llround(seconds));
 }
 
-bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplicator *seen) {
+bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplicator *seen)
+{
     return RunRows(db, "select name,address,date,flags,duration,country_code,network_code from call",
                    [&calls, &seen](int n, char **v) {
                        Call call;
@@ -273,7 +282,8 @@ bool CallHistory::ReadCalls(sqlite3 *db, std::vector<Call> &calls, CallDeduplica
                    });
 }
 
-void CallHistory::ReadCallStore(sqlite3 *db, std::vector<Call> &calls, const CallDeduplicator &older) {
+void CallHistory::ReadCallStore(sqlite3 *db, std::vector<Call> &calls, const CallDeduplicator &older)
+{
     for (const CallRecordRow &row : ReadCallRecords(db)) {
         if (older.Seen(row.address, row.appleSeconds + kAppleEpochOffset))
             continue;
@@ -290,7 +300,8 @@ void CallHistory::ReadCallStore(sqlite3 *db, std::vector<Call> &calls, const Cal
     }
 }
 
-void CallHistory::NameCalls(const Mbdb *manifest) {
+void CallHistory::NameCalls(const Mbdb *manifest)
+{
     if (!contact_)
         return;
     for (Call &call : items_) {
@@ -301,7 +312,8 @@ void CallHistory::NameCalls(const Mbdb *manifest) {
     }
 }
 
-RecordList CallHistory::Build() const {
+RecordList CallHistory::Build() const
+{
     return BuildRecordList(items_, [](const Call &call, size_t) {
         PlistTree owner(plist_new_dict());
         plist_t dict = owner.get();
@@ -317,14 +329,15 @@ RecordList CallHistory::Build() const {
     });
 }
 
-RecordList CallHistory::Extract(const Mbdb *manifest, int32_t) {
+RecordList CallHistory::Extract(const Mbdb *manifest, int32_t)
+{
     if (!items_.empty())
         return Build();
     manifest_ = manifest;
     // Current devices keep their calls in a Core Data store; a device that
     // came up from an older system may have both files, sharing calls.
-    const std::vector<StoredFile> stores =
-        manifest ? StoredFilesForPath(*manifest, kCallHistoryStorePath) : std::vector<StoredFile>();
+    const std::vector<StoredFile> stores = manifest ? StoredFilesForPath(*manifest, kCallHistoryStorePath)
+                                                    : std::vector<StoredFile>();
     CallDeduplicator older;
     for (const StoredFile &file : DatabaseFiles(manifest, CallHistoryDb)) {
         bool ok;

@@ -5,7 +5,8 @@
 
 namespace zvib {
 
-std::string SignificantDigits(const std::string &number) {
+std::string SignificantDigits(const std::string &number)
+{
     std::string out;
     for (char c : number) {
         if (c == ',' || c == ';' || c == 'x' || c == 'X')
@@ -18,7 +19,8 @@ std::string SignificantDigits(const std::string &number) {
     return out;
 }
 
-std::vector<std::string> SignificantPieces(const std::string &value) {
+std::vector<std::string> SignificantPieces(const std::string &value)
+{
     std::vector<std::string> pieces;
     size_t start = 0;
     while (start <= value.size()) {
@@ -33,7 +35,8 @@ std::vector<std::string> SignificantPieces(const std::string &value) {
     return pieces;
 }
 
-size_t MatchedDigits(const std::string &a, const std::string &b) {
+size_t MatchedDigits(const std::string &a, const std::string &b)
+{
     if (a.empty() || b.empty())
         return 0;
     if (a.size() <= kShortCodeDigits || b.size() <= kShortCodeDigits)
@@ -45,14 +48,16 @@ size_t MatchedDigits(const std::string &a, const std::string &b) {
 
 ContactIndex::ContactIndex() : nodes_(1) {}
 
-int32_t ContactIndex::Child(int32_t node, char c) const {
+int32_t ContactIndex::Child(int32_t node, char c) const
+{
     for (int32_t child = nodes_[node].firstChild; child >= 0; child = nodes_[child].nextSibling)
         if (nodes_[child].c == c)
             return child;
     return -1;
 }
 
-void ContactIndex::Add(const std::string &significant, uint32_t order) {
+void ContactIndex::Add(const std::string &significant, uint32_t order)
+{
     if (significant.empty())
         return;
     int32_t node = 0;
@@ -73,7 +78,8 @@ void ContactIndex::Add(const std::string &significant, uint32_t order) {
     nodes_[node].pieceMin = std::min(nodes_[node].pieceMin, order);
 }
 
-uint32_t ContactIndex::Find(const std::string &significant) const {
+uint32_t ContactIndex::Find(const std::string &significant) const
+{
     const size_t length = significant.size();
     if (length == 0)
         return kNone;

@@ -5,7 +5,8 @@
 
 namespace zvib {
 
-void CreateKinds(BackupEntry &entry) {
+void CreateKinds(BackupEntry &entry)
+{
     auto *contact = new Contact();
     entry.contactKind = contact;
     entry.callHistoryKind = new CallHistory(contact);
@@ -21,14 +22,16 @@ void CreateKinds(BackupEntry &entry) {
 namespace {
 
 template <class K>
-void DeleteKind(K *&kind) {
+void DeleteKind(K *&kind)
+{
     delete kind;
     kind = nullptr;
 }
 
 }  // namespace
 
-void DeleteKinds(BackupEntry &entry) {
+void DeleteKinds(BackupEntry &entry)
+{
     // Field order. The call history and message kinds only borrow the
     // contacts kind and never touch it while they are destroyed, so the
     // message kind may outlive it by a moment.
@@ -45,7 +48,8 @@ void DeleteKinds(BackupEntry &entry) {
 
 namespace {
 
-RecordList Dispatch(BackupEntry &entry, int32_t kind) {
+RecordList Dispatch(BackupEntry &entry, int32_t kind)
+{
     const Mbdb *manifest = entry.manifest;
     Kind *object = nullptr;
     int32_t flag = 0;
@@ -56,10 +60,16 @@ RecordList Dispatch(BackupEntry &entry, int32_t kind) {
     case KindMessageAttachments: object = entry.smsAttachmentKind; break;
     case KindNotes: object = entry.noteKind; break;
     case KindSafari: object = entry.historyKind; break;
-    case KindCalendar: object = entry.calendarKind; flag = 1; break;
+    case KindCalendar:
+        object = entry.calendarKind;
+        flag = 1;
+        break;
     case KindReminders: object = entry.calendarKind; break;
     case KindVoiceMemos: object = entry.recordingKind; break;
-    case KindCameraRoll: object = entry.photoKind; flag = 1; break;
+    case KindCameraRoll:
+        object = entry.photoKind;
+        flag = 1;
+        break;
     case KindPhotos: object = entry.photoKind; break;
     default: return nullptr;
     }
@@ -72,7 +82,8 @@ RecordList Dispatch(BackupEntry &entry, int32_t kind) {
 
 }  // namespace
 
-RecordList ExtractKindItems(BackupEntry &entry, int32_t kind) {
+RecordList ExtractKindItems(BackupEntry &entry, int32_t kind)
+{
     // Nothing may escape through the C interface; running out of memory
     // while reading a category gives no list, like any other failure.
     try {

@@ -14,7 +14,8 @@ namespace {
 constexpr int64_t kAppleEpochInUnix = 978307200;  // 2001-01-01 00:00:00 UTC
 
 // Writes `value` (0 to 99) as two digits.
-inline char *TwoDigits(char *out, int value) {
+inline char *TwoDigits(char *out, int value)
+{
     out[0] = static_cast<char>('0' + value / 10);
     out[1] = static_cast<char>('0' + value % 10);
     return out + 2;
@@ -23,7 +24,8 @@ inline char *TwoDigits(char *out, int value) {
 // The local time of a moment; false when it cannot be shown in the
 // fixed-width form: a year outside four digits would also overrun the text
 // the program expects.
-bool LocalTime(int64_t unixSeconds, struct tm &tmv) {
+bool LocalTime(int64_t unixSeconds, struct tm &tmv)
+{
     if (unixSeconds < std::numeric_limits<time_t>::min() || unixSeconds > std::numeric_limits<time_t>::max())
         return false;
     time_t t = static_cast<time_t>(unixSeconds);
@@ -34,7 +36,8 @@ bool LocalTime(int64_t unixSeconds, struct tm &tmv) {
 }
 
 // The same broken down in UTC.
-bool UtcTime(int64_t unixSeconds, struct tm &tmv) {
+bool UtcTime(int64_t unixSeconds, struct tm &tmv)
+{
     if (unixSeconds < std::numeric_limits<time_t>::min() || unixSeconds > std::numeric_limits<time_t>::max())
         return false;
     time_t t = static_cast<time_t>(unixSeconds);
@@ -46,7 +49,8 @@ bool UtcTime(int64_t unixSeconds, struct tm &tmv) {
 
 // "YYYY-MM-DD hh:mm:ss" ("%.4d-%.2d-%.2d %.2d:%.2d:%.2d") written digit by
 // digit: the C library's formatter was the largest single cost of a scan.
-bool FormatDate(int64_t unixSeconds, DateText &out, bool utc = false) {
+bool FormatDate(int64_t unixSeconds, DateText &out, bool utc = false)
+{
     struct tm tmv;
     if (!(utc ? UtcTime(unixSeconds, tmv) : LocalTime(unixSeconds, tmv)))
         return false;
@@ -72,7 +76,8 @@ bool FormatDate(int64_t unixSeconds, DateText &out, bool utc = false) {
 }
 
 // The same with a format of its own (NowText pads the day with a space).
-bool FormatLocal(int64_t unixSeconds, const char *format, std::string &out) {
+bool FormatLocal(int64_t unixSeconds, const char *format, std::string &out)
+{
     struct tm tmv;
     if (!LocalTime(unixSeconds, tmv))
         return false;
@@ -90,7 +95,8 @@ bool FormatLocal(int64_t unixSeconds, const char *format, std::string &out) {
     return true;
 }
 
-int64_t LeadingInteger(const char *text, int64_t lo, int64_t hi) {
+int64_t LeadingInteger(const char *text, int64_t lo, int64_t hi)
+{
     if (!text)
         return 0;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
@@ -117,11 +123,15 @@ int64_t LeadingInteger(const char *text, int64_t lo, int64_t hi) {
     return value;
 }
 
-void AppendReplacement(std::string &out) { out += "\xEF\xBF\xBD"; }
+void AppendReplacement(std::string &out)
+{
+    out += "\xEF\xBF\xBD";
+}
 
 // Length of the valid prefix of the UTF-8 sequence at s[i] (0 when s[i] can
 // start none), and the length the sequence should have.
-size_t ValidSequence(const unsigned char *s, size_t n, size_t i, size_t &len) {
+size_t ValidSequence(const unsigned char *s, size_t n, size_t i, size_t &len)
+{
     const unsigned char c = s[i];
     len = 0;
     unsigned char lo = 0x80, hi = 0xBF;
@@ -129,12 +139,16 @@ size_t ValidSequence(const unsigned char *s, size_t n, size_t i, size_t &len) {
         len = 2;
     } else if (c >= 0xE0 && c <= 0xEF) {
         len = 3;
-        if (c == 0xE0) lo = 0xA0;  // no overlong forms
-        if (c == 0xED) hi = 0x9F;  // no surrogates
+        if (c == 0xE0)
+            lo = 0xA0;  // no overlong forms
+        if (c == 0xED)
+            hi = 0x9F;  // no surrogates
     } else if (c >= 0xF0 && c <= 0xF4) {
         len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+        if (c == 0xF0)
+            lo = 0x90;
+        if (c == 0xF4)
+            hi = 0x8F;  // nothing above U+10FFFF
     }
     if (!len)
         return 0;
@@ -147,7 +161,8 @@ size_t ValidSequence(const unsigned char *s, size_t n, size_t i, size_t &len) {
     return ok;
 }
 
-bool IsValidUtf8(const char *text, size_t n) {
+bool IsValidUtf8(const char *text, size_t n)
+{
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     size_t i = 0;
     while (i < n) {
@@ -175,7 +190,8 @@ bool IsValidUtf8(const char *text, size_t n) {
 
 }  // namespace
 
-DateText AppleDate(int64_t seconds) {
+DateText AppleDate(int64_t seconds)
+{
     if (seconds < 0)
         seconds = 0;
     DateText text;
@@ -188,16 +204,21 @@ DateText AppleDate(int64_t seconds) {
     return text;
 }
 
-DateText UnixDate(int32_t seconds) {
+DateText UnixDate(int32_t seconds)
+{
     DateText text;
     if (!FormatDate(seconds, text))
         FormatDate(0, text);
     return text;
 }
 
-std::string AppleTimeText(int64_t seconds) { return AppleDate(seconds).text; }
+std::string AppleTimeText(int64_t seconds)
+{
+    return AppleDate(seconds).text;
+}
 
-std::string FloatingTimeText(int64_t seconds) {
+std::string FloatingTimeText(int64_t seconds)
+{
     DateText text;
     if (seconds < 0 || seconds > std::numeric_limits<int64_t>::max() - kAppleEpochInUnix ||
         !FormatDate(seconds + kAppleEpochInUnix, text, true))
@@ -205,19 +226,30 @@ std::string FloatingTimeText(int64_t seconds) {
     return text.text;
 }
 
-std::string FloatingDayText(int64_t seconds) { return FloatingTimeText(seconds).substr(0, 10); }
+std::string FloatingDayText(int64_t seconds)
+{
+    return FloatingTimeText(seconds).substr(0, 10);
+}
 
-std::string UnixTimeText(int32_t seconds) { return UnixDate(seconds).text; }
+std::string UnixTimeText(int32_t seconds)
+{
+    return UnixDate(seconds).text;
+}
 
-std::string NowText() { return NowText(static_cast<int64_t>(std::time(nullptr))); }
+std::string NowText()
+{
+    return NowText(static_cast<int64_t>(std::time(nullptr)));
+}
 
-std::string NowText(int64_t unixSeconds) {
+std::string NowText(int64_t unixSeconds)
+{
     std::string text;
     FormatLocal(unixSeconds, "%.4d-%.2d-%2d %.2d:%.2d:%.2d", text);
     return text;
 }
 
-std::string DurationText(uint32_t seconds) {
+std::string DurationText(uint32_t seconds)
+{
     // "%.2u:%.2u:%.2u", hours not wrapped: at most seven digits of them.
     char buf[16];
     char *p = buf;
@@ -239,7 +271,8 @@ std::string DurationText(uint32_t seconds) {
     return std::string(buf, p);
 }
 
-std::optional<std::string> JoinTokens(const char *separator, const char *delimiters, const char *text) {
+std::optional<std::string> JoinTokens(const char *separator, const char *delimiters, const char *text)
+{
     if (!text)
         return std::nullopt;
     const char *delims = delimiters ? delimiters : "";
@@ -263,7 +296,8 @@ std::optional<std::string> JoinTokens(const char *separator, const char *delimit
     return joined;
 }
 
-bool IsDigitsOrDash(const char *text) {
+bool IsDigitsOrDash(const char *text)
+{
     if (!text)
         return false;
     for (const char *p = text; *p; ++p)
@@ -272,22 +306,26 @@ bool IsDigitsOrDash(const char *text) {
     return true;
 }
 
-int32_t ColumnInt(const char *text) {
+int32_t ColumnInt(const char *text)
+{
     return static_cast<int32_t>(
         LeadingInteger(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-int64_t ColumnLong(const char *text) {
+int64_t ColumnLong(const char *text)
+{
     return LeadingInteger(text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
 }
 
-std::string ValidUtf8(const char *text) {
+std::string ValidUtf8(const char *text)
+{
     if (!text)
         return std::string();
     return ValidUtf8(std::string(text));
 }
 
-std::string ValidUtf8(const std::string &text) {
+std::string ValidUtf8(const std::string &text)
+{
     if (IsValidUtf8(text.data(), text.size()))
         return text;
     const size_t n = text.size();
@@ -314,13 +352,15 @@ std::string ValidUtf8(const std::string &text) {
     return out;
 }
 
-plist_t NewText(const char *text) {
+plist_t NewText(const char *text)
+{
     if (!text)
         return plist_new_string("");
     return NewText(text, std::strlen(text));
 }
 
-plist_t NewText(const char *text, size_t size) {
+plist_t NewText(const char *text, size_t size)
+{
     // A zero byte inside would end the node's text there: it is shown as
     // U+FFFD and the rest of the text is kept.
     if (std::memchr(text, 0, size)) {
@@ -339,28 +379,38 @@ plist_t NewText(const char *text, size_t size) {
     return plist_new_string(ValidUtf8(std::string(text, size)).c_str());
 }
 
-void SetText(plist_t dict, const char *key, const std::string &value) {
+void SetText(plist_t dict, const char *key, const std::string &value)
+{
     plist_dict_set_item(dict, key, NewText(value.c_str(), value.size()));
 }
 
-void SetText(plist_t dict, const char *key, const char *value) { plist_dict_set_item(dict, key, NewText(value)); }
+void SetText(plist_t dict, const char *key, const char *value)
+{
+    plist_dict_set_item(dict, key, NewText(value));
+}
 
-void SetText(plist_t dict, const std::string &key, const std::string &value) {
+void SetText(plist_t dict, const std::string &key, const std::string &value)
+{
     if (IsValidUtf8(key.data(), key.size()))
         plist_dict_set_item(dict, key.c_str(), NewText(value.c_str(), value.size()));
     else
         plist_dict_set_item(dict, ValidUtf8(key).c_str(), NewText(value.c_str(), value.size()));
 }
 
-void SetUInt(plist_t dict, const char *key, uint64_t value) { plist_dict_set_item(dict, key, plist_new_uint(value)); }
+void SetUInt(plist_t dict, const char *key, uint64_t value)
+{
+    plist_dict_set_item(dict, key, plist_new_uint(value));
+}
 
-void SetPath(plist_t dict, const std::string &path) {
+void SetPath(plist_t dict, const std::string &path)
+{
     SetText(dict, "path", path);
     if (!IsValidUtf8(path.data(), path.size()))
         plist_dict_set_item(dict, "path_bytes", plist_new_data(path.data(), path.size()));
 }
 
-const char *StringText(plist_t node) {
+const char *StringText(plist_t node)
+{
     if (!node || plist_get_node_type(node) != PLIST_STRING)
         return nullptr;
     return plist_get_string_ptr(node, nullptr);
@@ -369,12 +419,12 @@ const char *StringText(plist_t node) {
 namespace {
 
 // Copies `node` with `depth` levels of containers above it.
-plist_t CopyValidNodeAt(plist_t node, int depth) {
+plist_t CopyValidNodeAt(plist_t node, int depth)
+{
     if (!node)
         return nullptr;
     switch (plist_get_node_type(node)) {
-    case PLIST_STRING:
-        return NewText(StringText(node));
+    case PLIST_STRING: return NewText(StringText(node));
     case PLIST_ARRAY: {
         // Walked with an iterator: reaching an element by its index costs
         // the whole way from the first one.
@@ -416,13 +466,15 @@ plist_t CopyValidNodeAt(plist_t node, int depth) {
         std::free(it);
         return copy;
     }
-    default:
-        return plist_copy(node);
+    default: return plist_copy(node);
     }
 }
 
 }  // namespace
 
-plist_t CopyValidNode(plist_t node) { return CopyValidNodeAt(node, 0); }
+plist_t CopyValidNode(plist_t node)
+{
+    return CopyValidNodeAt(node, 0);
+}
 
 }  // namespace zvib

@@ -153,7 +153,7 @@ private:
     const std::string &NameOf(const std::string &address);
 
     const Mbdb *manifest_ = nullptr;
-    Contact *contact_ = nullptr;  // not owned
+    Contact *contact_ = nullptr;                // not owned
     std::map<std::string, std::string> names_;  // NameOf's answers
     std::vector<ChatMap> maps_;
 };

@@ -16,7 +16,8 @@ namespace zvib {
 namespace {
 
 // The handle's address without dashes and blanks: "+1 555-0100" is "+15550100".
-std::string PhoneText(const char *handle) {
+std::string PhoneText(const char *handle)
+{
     std::string phone;
     if (!handle)
         return phone;
@@ -34,7 +35,8 @@ std::string PhoneText(const char *handle) {
 // The attachment names of every messages database in manifest order, each
 // database's rows with the names they are listed under. Conversations and
 // the attachment list both read them this way, so their names agree.
-static std::vector<AttachmentRow> NamedAttachments(sqlite3 *db, UniqueNames &names) {
+static std::vector<AttachmentRow> NamedAttachments(sqlite3 *db, UniqueNames &names)
+{
     std::vector<AttachmentRow> rows = ReadAttachmentRows(db);
     for (AttachmentRow &row : rows)
         row.name = names.Claim(row.name);
@@ -43,7 +45,8 @@ static std::vector<AttachmentRow> NamedAttachments(sqlite3 *db, UniqueNames &nam
 
 // ---- Sms -------------------------------------------------------------------
 
-const std::string &Sms::NameOf(const std::string &address) {
+const std::string &Sms::NameOf(const std::string &address)
+{
     auto it = names_.find(address);
     if (it != names_.end())
         return it->second;
@@ -55,7 +58,8 @@ const std::string &Sms::NameOf(const std::string &address) {
     return names_.emplace(address, std::move(name)).first->second;
 }
 
-RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
+RecordList Sms::Extract(const Mbdb *manifest, int32_t)
+{
     manifest_ = manifest;
     PlistTree result(plist_new_array());
     UniqueNames attachmentNames;
@@ -133,7 +137,8 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t) {
 
 // ---- SmsAttachment ---------------------------------------------------------
 
-RecordList SmsAttachment::Build() const {
+RecordList SmsAttachment::Build() const
+{
     return BuildRecordList(items_, [](const AttachmentAsset &asset, size_t) -> PlistTree {
         if (asset.path.empty())
             return nullptr;
@@ -152,7 +157,8 @@ RecordList SmsAttachment::Build() const {
     });
 }
 
-RecordList SmsAttachment::Extract(const Mbdb *manifest, int32_t) {
+RecordList SmsAttachment::Extract(const Mbdb *manifest, int32_t)
+{
     if (!items_.empty())
         return Build();
     manifest_ = manifest;

@@ -21,7 +21,8 @@ namespace zvib {
 
 // ---- Note ------------------------------------------------------------------
 
-bool Note::ReadNotes(sqlite3 *db, plist_t result) {
+bool Note::ReadNotes(sqlite3 *db, plist_t result)
+{
     return RunRows(db,
                    "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner join "
                    "ZNOTEBODY b on t.zbody = b.Z_PK",
@@ -36,7 +37,8 @@ bool Note::ReadNotes(sqlite3 *db, plist_t result) {
                    });
 }
 
-void Note::ReadNoteStore(sqlite3 *db, plist_t result) {
+void Note::ReadNoteStore(sqlite3 *db, plist_t result)
+{
     for (const NoteRow &row : zvib::ReadNoteStore(db)) {
         plist_t dict = plist_new_dict();
         plist_array_append_item(result, dict);
@@ -50,7 +52,8 @@ void Note::ReadNoteStore(sqlite3 *db, plist_t result) {
     }
 }
 
-RecordList Note::Extract(const Mbdb *manifest, int32_t) {
+RecordList Note::Extract(const Mbdb *manifest, int32_t)
+{
     PlistTree result(plist_new_array());
     ReadEachDatabase(manifest, NotesDb, [&](sqlite3 *db) { ReadNotes(db, result.get()); });
     // Notes of current devices live in the notes app's group container.
@@ -80,10 +83,10 @@ struct MallocText {
 namespace {
 
 // A visit time: Safari writes a decimal text, other writers a number or date.
-int64_t VisitSeconds(plist_t value) {
+int64_t VisitSeconds(plist_t value)
+{
     switch (plist_get_node_type(value)) {
-    case PLIST_STRING:
-        return ColumnLong(StringText(value));
+    case PLIST_STRING: return ColumnLong(StringText(value));
     case PLIST_REAL: {
         double seconds = 0;
         plist_get_real_val(value, &seconds);
@@ -99,14 +102,14 @@ int64_t VisitSeconds(plist_t value) {
         plist_get_date_val(value, &seconds, &micros);
         return seconds;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 }  // namespace
 
-void History::ReadHistoryPlist(plist_t tree, plist_t result) {
+void History::ReadHistoryPlist(plist_t tree, plist_t result)
+{
     if (!tree || plist_get_node_type(tree) != PLIST_DICT)
         return;
     plist_t dates = plist_dict_get_item(tree, "WebHistoryDates");
@@ -160,7 +163,8 @@ void History::ReadHistoryPlist(plist_t tree, plist_t result) {
     }
 }
 
-bool History::ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result) {
+bool History::ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result)
+{
     return RunRows(db, "select title,url from bookmarks", [&now, result](int n, char **v) {
         const char *url = Column(n, v, 1);
         if (!url || !*url || std::strcmp(url, "NULL") == 0)
@@ -175,7 +179,8 @@ bool History::ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result)
     });
 }
 
-void History::ReadHistoryDb(sqlite3 *db, plist_t result) {
+void History::ReadHistoryDb(sqlite3 *db, plist_t result)
+{
     for (const SafariHistoryRow &row : ReadSafariHistoryDb(db)) {
         plist_t item = plist_new_dict();
         plist_array_append_item(result, item);
@@ -189,7 +194,8 @@ void History::ReadHistoryDb(sqlite3 *db, plist_t result) {
     }
 }
 
-RecordList History::Extract(const Mbdb *manifest, int32_t) {
+RecordList History::Extract(const Mbdb *manifest, int32_t)
+{
     PlistTree result(plist_new_array());
     for (const std::string &name : DatabaseNames(manifest, SafariHistoryPlist)) {
         PlistTree tree(ReadStoredPlist(*manifest, name));
@@ -207,11 +213,12 @@ RecordList History::Extract(const Mbdb *manifest, int32_t) {
 
 // ---- Recording -------------------------------------------------------------
 
-bool Recording::ReadRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos) {
+bool Recording::ReadRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos)
+{
     // The label a memo was given, where the table keeps one.
     const char *sql = HasColumn(db, "ZRECORDING", "ZCUSTOMLABEL")
-                          ? "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING"
-                          : "select ZDATE,ZDURATION,ZPATH,null from ZRECORDING";
+        ? "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING"
+        : "select ZDATE,ZDURATION,ZPATH,null from ZRECORDING";
     return RunRows(db, sql, [&memos](int n, char **v) {
         const char *devicePath = Column(n, v, 2);
         if (!devicePath || !*devicePath)
@@ -236,7 +243,8 @@ namespace {
 // length of the manifest's paths rather than memos times records.
 class NameMatcher {
 public:
-    explicit NameMatcher(const std::vector<std::string> &names) {
+    explicit NameMatcher(const std::vector<std::string> &names)
+    {
         nodes_.emplace_back();
         for (size_t id = 0; id < names.size(); ++id) {
             int32_t node = 0;
@@ -276,7 +284,8 @@ public:
     // Calls `found` for the id of every name that occurs in the text (an id
     // may be reported more than once).
     template <typename F>
-    void Scan(std::string_view text, F found) const {
+    void Scan(std::string_view text, F found) const
+    {
         int32_t node = 0;
         for (unsigned char c : text) {
             node = Step(node, c);
@@ -294,14 +303,16 @@ private:
         std::vector<uint32_t> ends;
     };
 
-    int32_t Child(int32_t node, unsigned char c) const {
+    int32_t Child(int32_t node, unsigned char c) const
+    {
         for (const auto &edge : nodes_[node].children)
             if (edge.first == c)
                 return edge.second;
         return -1;
     }
 
-    int32_t Step(int32_t node, unsigned char c) const {
+    int32_t Step(int32_t node, unsigned char c) const
+    {
         for (;;) {
             if (node == 0)
                 return root_[c];
@@ -318,7 +329,8 @@ private:
 
 }  // namespace
 
-void Recording::LocateAudioFiles() {
+void Recording::LocateAudioFiles()
+{
     if (!manifest_ || items_.empty())
         return;
     // One pattern per distinct name; every memo of that name takes the same
@@ -364,7 +376,8 @@ void Recording::LocateAudioFiles() {
     });
 }
 
-RecordList Recording::Build() const {
+RecordList Recording::Build() const
+{
     return BuildRecordList(items_, [](const VoiceMemos &memo, size_t) {
         PlistTree owner(plist_new_dict());
         plist_t dict = owner.get();
@@ -380,7 +393,8 @@ RecordList Recording::Build() const {
     });
 }
 
-void Recording::ReadCloudRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos) {
+void Recording::ReadCloudRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos)
+{
     for (const RecordingRow &row : zvib::ReadCloudRecordings(db)) {
         VoiceMemos memo;
         memo.date = AppleTimeText(row.appleSeconds);
@@ -392,7 +406,8 @@ void Recording::ReadCloudRecordings(sqlite3 *db, std::vector<VoiceMemos> &memos)
     }
 }
 
-RecordList Recording::Extract(const Mbdb *manifest, int32_t) {
+RecordList Recording::Extract(const Mbdb *manifest, int32_t)
+{
     if (!items_.empty())
         return Build();
     manifest_ = manifest;

@@ -26,13 +26,14 @@
 
 namespace zvib {
 
-std::string SqliteFileUri(const std::string &path) {
+std::string SqliteFileUri(const std::string &path)
+{
     static const char hex[] = "0123456789ABCDEF";
     std::string uri = "file:";
     uri.reserve(path.size() + 16);
     for (unsigned char c : path) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
+            c == '.' || c == '_' || c == '~' || c == '/';
         if (plain) {
             uri += static_cast<char>(c);
         } else {
@@ -46,13 +47,17 @@ std::string SqliteFileUri(const std::string &path) {
 
 PrivateTempFolder::PrivateTempFolder() : path_(MakePrivateFolder()) {}
 
-PrivateTempFolder::~PrivateTempFolder() { RemovePrivateFolder(path_); }
+PrivateTempFolder::~PrivateTempFolder()
+{
+    RemovePrivateFolder(path_);
+}
 
 namespace {
 
 // Copies at most the size the source had when opened, so a file that
 // grows meanwhile cannot fill the temporary folder.
-bool CopyFile(const std::string &from, const std::string &to) {
+bool CopyFile(const std::string &from, const std::string &to)
+{
     uint64_t left = 0;
     ZVFile in(ZVOpenPlainFile(from.c_str(), nullptr, &left));
     if (!in)
@@ -73,7 +78,8 @@ bool CopyFile(const std::string &from, const std::string &to) {
 }
 
 // A file that is not a database only fails at its first read, never at open.
-bool ReadsAsDatabase(sqlite3 *db) {
+bool ReadsAsDatabase(sqlite3 *db)
+{
     sqlite3_stmt *raw = nullptr;
     if (!db || sqlite3_prepare_v2(db, "select count(*) from sqlite_master", -1, &raw, nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
@@ -97,13 +103,15 @@ struct Budget {
     uint64_t ticksLeft;
 };
 
-int BudgetRenew(unsigned, void *context, void *, void *) {
+int BudgetRenew(unsigned, void *context, void *, void *)
+{
     auto *budget = static_cast<Budget *>(context);
     budget->ticksLeft = budget->ticks;
     return 0;
 }
 
-int BudgetTick(void *context) {
+int BudgetTick(void *context)
+{
     auto *budget = static_cast<Budget *>(context);
     if (budget->ticksLeft == 0) {
         NoteReadProblem(ReadStopped);
@@ -114,11 +122,15 @@ int BudgetTick(void *context) {
 }
 
 void BudgetNothing(sqlite3_context *, int, sqlite3_value **) {}
-void BudgetFree(void *context) { delete static_cast<Budget *>(context); }
+void BudgetFree(void *context)
+{
+    delete static_cast<Budget *>(context);
+}
 
 // Only tables are read: a view (or trigger) of a hostile database can
 // recurse or produce rows without end.
-int Authorize(void *, int action, const char *, const char *, const char *, const char *throughViewOrTrigger) {
+int Authorize(void *, int action, const char *, const char *, const char *, const char *throughViewOrTrigger)
+{
     if (throughViewOrTrigger || action == SQLITE_RECURSIVE) {
         NoteReadProblem(ReadStopped);
         return SQLITE_DENY;
@@ -126,13 +138,17 @@ int Authorize(void *, int action, const char *, const char *, const char *, cons
     return SQLITE_OK;
 }
 
-uint64_t FileBytes(const std::string &path) { return path.empty() ? 0 : ZVGetFileSize(path.c_str()); }
+uint64_t FileBytes(const std::string &path)
+{
+    return path.empty() ? 0 : ZVGetFileSize(path.c_str());
+}
 
 // Every connection the kinds use goes through here. `sharedCopy`: a private
 // copy with its log that several connections may read at once; SQLite can
 // only share the log's index among writable connections, so the copy is
 // opened writable, queries only, and no checkpoint when it closes.
-SqliteHandle OpenGuarded(const std::string &uri, uint64_t databaseBytes, bool sharedCopy = false) {
+SqliteHandle OpenGuarded(const std::string &uri, uint64_t databaseBytes, bool sharedCopy = false)
+{
     sqlite3 *raw = nullptr;
     const int mode = sharedCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     const int rc = sqlite3_open_v2(uri.c_str(), &raw, mode | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -143,8 +159,9 @@ SqliteHandle OpenGuarded(const std::string &uri, uint64_t databaseBytes, bool sh
     // the others wait for it instead of failing at once.
     if (sharedCopy)
         sqlite3_busy_timeout(db.get(), 10000);
-    if (sharedCopy && (sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK ||
-                       sqlite3_exec(db.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK))
+    if (sharedCopy &&
+        (sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK ||
+         sqlite3_exec(db.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK))
         return nullptr;
     const uint64_t steps = budgetBase.load() + databaseBytes / 1024 * budgetPerKiB.load();
     auto *budget = new Budget{steps / kStepsPerTick, steps / kStepsPerTick};
@@ -159,16 +176,19 @@ SqliteHandle OpenGuarded(const std::string &uri, uint64_t databaseBytes, bool sh
 
 }  // namespace
 
-void SetQueryBudget(uint64_t baseSteps, uint64_t stepsPerKiB) {
+void SetQueryBudget(uint64_t baseSteps, uint64_t stepsPerKiB)
+{
     budgetBase = baseSteps;
     budgetPerKiB = stepsPerKiB;
 }
 
-SqliteHandle OpenImmutable(const std::string &path) {
+SqliteHandle OpenImmutable(const std::string &path)
+{
     return OpenGuarded(SqliteFileUri(path) + "?immutable=1", FileBytes(path));
 }
 
-SqliteHandle OpenImmutableDatabase(const std::string &utf8Path) {
+SqliteHandle OpenImmutableDatabase(const std::string &utf8Path)
+{
     if (utf8Path.empty() || ZVGetFileSize(utf8Path.c_str()) == 0)
         return nullptr;
     SqliteHandle db = OpenImmutable(utf8Path);
@@ -177,11 +197,13 @@ SqliteHandle OpenImmutableDatabase(const std::string &utf8Path) {
     return db;
 }
 
-DeviceDatabase::~DeviceDatabase() {
+DeviceDatabase::~DeviceDatabase()
+{
     db_.reset();  // close before the copy is removed
 }
 
-DeviceDatabase &DeviceDatabase::operator=(DeviceDatabase &&other) noexcept {
+DeviceDatabase &DeviceDatabase::operator=(DeviceDatabase &&other) noexcept
+{
     if (this != &other) {
         db_.reset();  // close before the old copy goes away
         copy_ = std::move(other.copy_);
@@ -197,16 +219,18 @@ struct CopyKey {
     std::string main, wal;
     uint64_t mainSize, walSize;
     int64_t mainTime, walTime;
-    bool operator<(const CopyKey &o) const {
+    bool operator<(const CopyKey &o) const
+    {
         return std::tie(main, wal, mainSize, walSize, mainTime, walTime) <
-               std::tie(o.main, o.wal, o.mainSize, o.walSize, o.mainTime, o.walTime);
+            std::tie(o.main, o.wal, o.mainSize, o.walSize, o.mainTime, o.walTime);
     }
 };
 
 std::mutex copiesMutex;
 std::map<const Mbdb *, std::map<CopyKey, std::shared_ptr<PrivateTempFolder>>> copies;
 
-bool PlainFileIn(const std::string &path, const char *folder) {
+bool PlainFileIn(const std::string &path, const char *folder)
+{
     const int fd = ZVOpenPlainFileDescriptor(path.c_str(), folder, nullptr);
     if (fd < 0)
         return false;
@@ -214,15 +238,18 @@ bool PlainFileIn(const std::string &path, const char *folder) {
     return true;
 }
 
-CopyKey KeyOf(const std::string &main, const std::string &wal) {
-    struct stat a {}, b {};
+CopyKey KeyOf(const std::string &main, const std::string &wal)
+{
+    struct stat a {
+    }, b{};
     ::stat(main.c_str(), &a);
     ::stat(wal.c_str(), &b);
     return {main, wal, uint64_t(a.st_size), uint64_t(b.st_size), int64_t(a.st_mtime), int64_t(b.st_mtime)};
 }
 
 // Room for the copy, with a margin for SQLite's index beside it.
-bool RoomFor(const std::string &folder, uint64_t bytes) {
+bool RoomFor(const std::string &folder, uint64_t bytes)
+{
     struct statvfs vfs {};
     if (::statvfs(folder.c_str(), &vfs) != 0)
         return true;  // cannot tell: the copy itself will fail if it must
@@ -230,7 +257,8 @@ bool RoomFor(const std::string &folder, uint64_t bytes) {
 }
 
 // A new copy of the pair, or null when there is no room or it failed.
-std::shared_ptr<PrivateTempFolder> MakeLogCopy(const std::string &mainPath, const std::string &walPath) {
+std::shared_ptr<PrivateTempFolder> MakeLogCopy(const std::string &mainPath, const std::string &walPath)
+{
     auto folder = std::make_shared<PrivateTempFolder>();
     if (!folder->ok() || !RoomFor(folder->path(), FileBytes(mainPath) + FileBytes(walPath)))
         return nullptr;
@@ -242,7 +270,8 @@ std::shared_ptr<PrivateTempFolder> MakeLogCopy(const std::string &mainPath, cons
 
 }  // namespace
 
-void ReleaseLogCopies(const Mbdb *manifest) {
+void ReleaseLogCopies(const Mbdb *manifest)
+{
     std::map<CopyKey, std::shared_ptr<PrivateTempFolder>> gone;
     std::lock_guard<std::mutex> lock(copiesMutex);
     auto it = copies.find(manifest);
@@ -253,7 +282,8 @@ void ReleaseLogCopies(const Mbdb *manifest) {
 }
 
 DeviceDatabase DeviceDatabase::Open(const std::string &mainPath, const std::string &walPath, const char *insideFolder,
-                                    const Mbdb *owner) {
+                                    const Mbdb *owner)
+{
     DeviceDatabase result;
     // A link, FIFO or device where a database should be, or a file reached
     // through a linked folder, is not read at all.
@@ -305,7 +335,8 @@ DeviceDatabase DeviceDatabase::Open(const std::string &mainPath, const std::stri
     return result;
 }
 
-DeviceDatabase DeviceDatabase::OpenPrivateCopy(std::unique_ptr<PrivateTempFolder> folder, bool withLog) {
+DeviceDatabase DeviceDatabase::OpenPrivateCopy(std::unique_ptr<PrivateTempFolder> folder, bool withLog)
+{
     DeviceDatabase result;
     if (!folder || !folder->ok())
         return result;
@@ -328,7 +359,8 @@ DeviceDatabase DeviceDatabase::OpenPrivateCopy(std::unique_ptr<PrivateTempFolder
     return result;
 }
 
-std::string FindLogStoredName(const Mbdb &manifest, const StoredFile &file) {
+std::string FindLogStoredName(const Mbdb &manifest, const StoredFile &file)
+{
     if (file.path.empty())
         return std::string();
     const std::string walPath = file.path + "-wal";
@@ -349,7 +381,8 @@ std::string FindLogStoredName(const Mbdb &manifest, const StoredFile &file) {
     return found;
 }
 
-DeviceDatabase OpenStoredDatabase(const Mbdb &manifest, const StoredFile &file) {
+DeviceDatabase OpenStoredDatabase(const Mbdb &manifest, const StoredFile &file)
+{
     if (manifest.fileKeys())
         return OpenDecryptedDatabase(manifest, file);
     const std::string walName = FindLogStoredName(manifest, file);
@@ -358,7 +391,8 @@ DeviceDatabase OpenStoredDatabase(const Mbdb &manifest, const StoredFile &file) 
                                 manifest.backupFolder().c_str(), &manifest);
 }
 
-std::vector<StoredFile> DatabaseFiles(const Mbdb *manifest, BackupDatabase which) {
+std::vector<StoredFile> DatabaseFiles(const Mbdb *manifest, BackupDatabase which)
+{
     std::vector<StoredFile> files;
     if (!manifest)
         return files;
@@ -400,7 +434,8 @@ std::vector<StoredFile> DatabaseFiles(const Mbdb *manifest, BackupDatabase which
     return files;
 }
 
-bool RunRows(sqlite3 *db, const char *sql, const RowFunction &row) {
+bool RunRows(sqlite3 *db, const char *sql, const RowFunction &row)
+{
     if (!db || !sql)
         return false;
     const char *next = sql;

@@ -33,7 +33,11 @@ struct SqliteClose {
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteClose>;
 
 struct SqliteStatementFinalize {
-    void operator()(sqlite3_stmt *st) const { if (st) sqlite3_finalize(st); }
+    void operator()(sqlite3_stmt *st) const
+    {
+        if (st)
+            sqlite3_finalize(st);
+    }
 };
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalize>;
 
@@ -135,7 +139,8 @@ std::vector<StoredFile> DatabaseFiles(const Mbdb *manifest, BackupDatabase which
 // Opens each of `files` in turn and hands its handle to `read` (null when it
 // could not be opened); each copy is closed before the next one opens.
 template <class Read>
-void ReadEachDatabase(const Mbdb &manifest, const std::vector<StoredFile> &files, Read &&read) {
+void ReadEachDatabase(const Mbdb &manifest, const std::vector<StoredFile> &files, Read &&read)
+{
     for (const StoredFile &file : files) {
         DeviceDatabase db = OpenStoredDatabase(manifest, file);
         read(db.get());
@@ -144,7 +149,8 @@ void ReadEachDatabase(const Mbdb &manifest, const std::vector<StoredFile> &files
 
 // The same over one of the manifest's database lists; nothing without a manifest.
 template <class Read>
-void ReadEachDatabase(const Mbdb *manifest, BackupDatabase which, Read &&read) {
+void ReadEachDatabase(const Mbdb *manifest, BackupDatabase which, Read &&read)
+{
     if (manifest)
         ReadEachDatabase(*manifest, DatabaseFiles(manifest, which), read);
 }

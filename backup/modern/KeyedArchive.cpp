@@ -96,8 +96,7 @@ std::optional<int64_t> KeyedArchive::Integer(plist_t object, const char *key) co
         plist_get_bool_val(node, &v);
         return v ? 1 : 0;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -124,7 +123,8 @@ std::optional<std::string> KeyedArchive::Data(plist_t object, const char *key) c
 std::string KeyedArchive::ClassName(plist_t object) const
 {
     plist_t cls = Member(object, "$class");
-    auto name = StringValue(cls && plist_get_node_type(cls) == PLIST_DICT ? plist_dict_get_item(cls, "$classname") : nullptr);
+    auto name = StringValue(cls && plist_get_node_type(cls) == PLIST_DICT ? plist_dict_get_item(cls, "$classname")
+                                                                          : nullptr);
     return name ? *name : std::string();
 }
 
@@ -137,8 +137,9 @@ std::optional<ManifestFileInfo> DecodeManifestFile(const void *data, size_t size
 
     ManifestFileInfo info;
     auto clampU32 = [](int64_t v) -> uint32_t {
-        return v < 0 ? 0u : v > int64_t(std::numeric_limits<uint32_t>::max()) ? std::numeric_limits<uint32_t>::max()
-                                                                               : static_cast<uint32_t>(v);
+        return v < 0                                            ? 0u
+            : v > int64_t(std::numeric_limits<uint32_t>::max()) ? std::numeric_limits<uint32_t>::max()
+                                                                : static_cast<uint32_t>(v);
     };
     if (auto v = archive.Integer(file, "Size"))
         info.size = *v < 0 ? 0 : static_cast<uint64_t>(*v);

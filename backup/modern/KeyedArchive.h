@@ -62,8 +62,8 @@ struct ManifestFileInfo {
     int64_t birth = 0;             // seconds since 1970
     uint8_t protectionClass = 0;
     std::string linkTarget;
-    std::string digest;            // raw bytes
-    std::string encryptionKey;     // raw bytes
+    std::string digest;         // raw bytes
+    std::string encryptionKey;  // raw bytes
 };
 
 // Decodes the archive; nullopt when it is not an archived file description.

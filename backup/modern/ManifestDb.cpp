@@ -129,8 +129,8 @@ bool Mbdb::LoadManifestDb(const std::string &folder, sqlite3 *adopted)
     // File order is insertion order; a table without row ids has none, and
     // is then read in key order and its rows found again by fileID.
     bool byRowid = true;
-    if (sqlite3_prepare_v2(h, ("select " + columns + ", rowid from Files order by rowid").c_str(), -1, &raw,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(h, ("select " + columns + ", rowid from Files order by rowid").c_str(), -1, &raw, nullptr) !=
+        SQLITE_OK) {
         sqlite3_finalize(raw);
         raw = nullptr;
         byRowid = false;
@@ -145,8 +145,8 @@ bool Mbdb::LoadManifestDb(const std::string &folder, sqlite3 *adopted)
     // once; a row takes some bytes of the file, which caps a forged row id.
     if (byRowid) {
         sqlite3_stmt *count = nullptr;
-        if (sqlite3_prepare_v2(h, "select max(rowid) from Files", -1, &count, nullptr) == SQLITE_OK
-            && sqlite3_step(count) == SQLITE_ROW) {
+        if (sqlite3_prepare_v2(h, "select max(rowid) from Files", -1, &count, nullptr) == SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW) {
             const int64_t most = sqlite3_column_int64(count, 0);
             const uint64_t fileBytes = ZVGetFileSize((folder + "Manifest.db").c_str());
             if (most > 0)

@@ -14,8 +14,7 @@ namespace zvib {
 namespace {
 
 // `prefix` + `column` when the columns hold it, else the SQL literal `fallback`.
-std::string ColumnOr(const std::vector<std::string> &columns, const char *prefix, const char *column,
-                     const char *fallback)
+std::string ColumnOr(const std::vector<std::string> &columns, const char *prefix, const char *column, const char *fallback)
 {
     for (const std::string &c : columns) {
         if (sqlite3_stricmp(c.c_str(), column) == 0)
@@ -55,8 +54,7 @@ void ReadChats(sqlite3 *db, Conversations &out)
     if (cols.empty())
         return;
     const bool members = HasTable(db, "chat_handle_join");
-    const std::string sql =
-        "select c.ROWID, " + ColumnOr(cols, "c.", "display_name", "null") + ", " +
+    const std::string sql = "select c.ROWID, " + ColumnOr(cols, "c.", "display_name", "null") + ", " +
         ColumnOr(cols, "c.", "style", "null") + ", " +
         (members ? "(select h.id from chat_handle_join j join handle h on h.ROWID = j.handle_id"
                    " where j.chat_id = c.ROWID order by j.handle_id limit 1),"
@@ -86,18 +84,17 @@ bool ReadHandleMessages(sqlite3 *db, Conversations &out)
         return false;
     // The archived body is only fetched where the text column is empty.
     const std::string body = ColumnOr(cols, "", "attributedBody", "") != ""
-                                 ? "case when m.text is null then m.attributedBody end"
-                                 : "null";
+        ? "case when m.text is null then m.attributedBody end"
+        : "null";
     const std::string columns = "m.ROWID, coalesce(h.country, " + ColumnOr(cols, "m.", "country", "null") +
-                                "), coalesce(h.service, " + ColumnOr(cols, "m.", "service", "null") +
-                                "), h.id, m.text, m.date, m.is_from_me, " + body;
-    const std::string sql =
-        byJoin ? "select j.chat_id, " + columns +
-                     " from chat_message_join j join message m on m.ROWID = j.message_id"
-                     " left join handle h on h.ROWID = m.handle_id order by m.date, m.ROWID, j.chat_id"
-               : "select distinct j.chat_id, " + columns +
-                     " from message m join handle h on h.ROWID = m.handle_id"
-                     " join chat_handle_join j on j.handle_id = h.ROWID order by m.date, m.ROWID, j.chat_id";
+        "), coalesce(h.service, " + ColumnOr(cols, "m.", "service", "null") +
+        "), h.id, m.text, m.date, m.is_from_me, " + body;
+    const std::string sql = byJoin ? "select j.chat_id, " + columns +
+            " from chat_message_join j join message m on m.ROWID = j.message_id"
+            " left join handle h on h.ROWID = m.handle_id order by m.date, m.ROWID, j.chat_id"
+                                   : "select distinct j.chat_id, " + columns +
+            " from message m join handle h on h.ROWID = m.handle_id"
+            " join chat_handle_join j on j.handle_id = h.ROWID order by m.date, m.ROWID, j.chat_id";
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return false;
@@ -143,12 +140,11 @@ bool ReadGroupMessages(sqlite3 *db, Conversations &out)
     const std::vector<std::string> cols = TableColumns(db, "message");
     const std::string madrid = ColumnOr(cols, "", "is_madrid", "0");
     const std::string sql = "select ROWID, group_id, country, " + madrid + ", address, " +
-                            ColumnOr(cols, "", "madrid_handle", "null") + ", text, date, flags, " +
-                            ColumnOr(cols, "", "madrid_flags", "0") + ", " +
-                            (ColumnOr(cols, "", "madrid_attributedBody", "") != ""
-                                 ? "case when text is null then madrid_attributedBody end"
-                                 : "null") +
-                            ", " + ColumnOr(cols, "", "madrid_roomname", "null") + " from message";
+        ColumnOr(cols, "", "madrid_handle", "null") + ", text, date, flags, " +
+        ColumnOr(cols, "", "madrid_flags", "0") + ", " +
+        (ColumnOr(cols, "", "madrid_attributedBody", "") != "" ? "case when text is null then madrid_attributedBody end"
+                                                               : "null") +
+        ", " + ColumnOr(cols, "", "madrid_roomname", "null") + " from message";
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return false;
@@ -235,15 +231,15 @@ std::vector<AttachmentRow> ReadAttachmentRows(sqlite3 *db)
         return rows;
     const bool byMessage = HasColumn(db, "message_attachment_join", "attachment_id");
     const bool byChat = byMessage && HasColumn(db, "chat_message_join", "message_id");
-    const std::string message =
-        byMessage ? "(select min(j.message_id) from message_attachment_join j where j.attachment_id = a.ROWID)"
-                  : "null";
+    const std::string message = byMessage
+        ? "(select min(j.message_id) from message_attachment_join j where j.attachment_id = a.ROWID)"
+        : "null";
     const std::string chat = byChat ? "(select min(c.chat_id) from message_attachment_join j join chat_message_join c"
                                       " on c.message_id = j.message_id where j.attachment_id = a.ROWID)"
                                     : "null";
     const std::string sql = "select a.filename, " + ColumnOr(cols, "a.", "mime_type", "null") + ", " +
-                            ColumnOr(cols, "a.", "transfer_name", "null") + ", " + message + ", " + chat +
-                            " from attachment a order by a.ROWID";
+        ColumnOr(cols, "a.", "transfer_name", "null") + ", " + message + ", " + chat +
+        " from attachment a order by a.ROWID";
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return rows;

@@ -33,7 +33,7 @@ struct MessageRow {
 };
 
 struct Conversations {
-    bool ok = false;  // the database has one of the two shapes
+    bool ok = false;                   // the database has one of the two shapes
     std::vector<ChatRow> chats;        // by id
     std::vector<MessageRow> messages;  // in date order, equal dates by row id
 };
@@ -48,11 +48,11 @@ Conversations ReadConversations(sqlite3 *db);
 std::vector<MessageRow> ReadMessageRows(sqlite3 *db);
 
 struct AttachmentRow {
-    int64_t messageId = 0;  // 0 when no message names it
-    int32_t chatId = 0;     // 0 when the join tables do not say
-    std::string devicePath; // the stored file's path below the device's home
+    int64_t messageId = 0;   // 0 when no message names it
+    int32_t chatId = 0;      // 0 when the join tables do not say
+    std::string devicePath;  // the stored file's path below the device's home
     std::string mimeType;
-    std::string name;       // the name it was sent under
+    std::string name;  // the name it was sent under
 };
 
 // Every attachment with a usable file name, by row id.

@@ -114,9 +114,8 @@ std::vector<StoredFile> StoredFilesForPath(const Mbdb &manifest, const std::stri
     // then are the records walked for every copy in manifest order.
     if (!manifest.FindRecord(path))
         return {};
-    return RegularFilesWhere(manifest, [&](std::string_view d, std::string_view p) {
-        return p == path && (domain.empty() || d == domain);
-    });
+    return RegularFilesWhere(
+        manifest, [&](std::string_view d, std::string_view p) { return p == path && (domain.empty() || d == domain); });
 }
 
 std::vector<StoredFile> StoredFilesForFileName(const Mbdb &manifest, const std::string &name)
@@ -139,7 +138,7 @@ std::vector<StoredFile> ReminderStoreFiles(const Mbdb &manifest)
         const std::string_view rest = p.substr(folder.size());
         constexpr std::string_view suffix = ".sqlite";
         return rest.find('/') == std::string_view::npos && rest.size() >= suffix.size() &&
-               rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0;
+            rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0;
     });
 }
 
@@ -152,11 +151,10 @@ std::vector<CallRecordRow> ReadCallRecords(sqlite3 *db)
     if (cols.empty())
         return rows;
     const std::string sql = "select " + ColumnOr(cols, "ZADDRESS", "null") + "," + ColumnOr(cols, "ZNAME", "null") +
-                            "," + ColumnOr(cols, "ZDATE", "null") + "," + ColumnOr(cols, "ZDURATION", "null") + "," +
-                            ColumnOr(cols, "ZORIGINATED", "null") + "," + ColumnOr(cols, "ZANSWERED", "null") + "," +
-                            ColumnOr(cols, "ZISO_COUNTRY_CODE", "null") + "," +
-                            ColumnOr(cols, "ZSERVICE_PROVIDER", "null") + "," + ColumnOr(cols, "ZCALLTYPE", "0") +
-                            " from ZCALLRECORD order by rowid";
+        "," + ColumnOr(cols, "ZDATE", "null") + "," + ColumnOr(cols, "ZDURATION", "null") + "," +
+        ColumnOr(cols, "ZORIGINATED", "null") + "," + ColumnOr(cols, "ZANSWERED", "null") + "," +
+        ColumnOr(cols, "ZISO_COUNTRY_CODE", "null") + "," + ColumnOr(cols, "ZSERVICE_PROVIDER", "null") + "," +
+        ColumnOr(cols, "ZCALLTYPE", "0") + " from ZCALLRECORD order by rowid";
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return rows;
@@ -217,11 +215,10 @@ std::vector<NoteRow> ReadNoteStore(sqlite3 *db)
     }
     const int64_t noteEntity = EntityNumber(db, "ICNote");
     std::string sql = "select n.Z_PK, n.ZTITLE1, " +
-                      CoalesceOf(notes, "n.", {"ZCREATIONDATE3", "ZCREATIONDATE1", "ZCREATIONDATE"}) + ", " +
-                      CoalesceOf(notes, "n.", {"ZMODIFICATIONDATE1", "ZMODIFICATIONDATE"}) + ", " +
-                      (ColumnOr(notes, "ZISPASSWORDPROTECTED", "") != "" ? "n.ZISPASSWORDPROTECTED" : "0") + ", " +
-                      (join.empty() ? "null" : "d.ZDATA") + " from ZICCLOUDSYNCINGOBJECT n" + join +
-                      " where n.ZTITLE1 is not null";
+        CoalesceOf(notes, "n.", {"ZCREATIONDATE3", "ZCREATIONDATE1", "ZCREATIONDATE"}) + ", " +
+        CoalesceOf(notes, "n.", {"ZMODIFICATIONDATE1", "ZMODIFICATIONDATE"}) + ", " +
+        (ColumnOr(notes, "ZISPASSWORDPROTECTED", "") != "" ? "n.ZISPASSWORDPROTECTED" : "0") + ", " +
+        (join.empty() ? "null" : "d.ZDATA") + " from ZICCLOUDSYNCINGOBJECT n" + join + " where n.ZTITLE1 is not null";
     if (noteEntity >= 0 && ColumnOr(notes, "Z_ENT", "") != "")
         sql += " and n.Z_ENT = " + std::to_string(noteEntity);
     sql += " order by n.Z_PK";
@@ -285,11 +282,11 @@ std::vector<ReminderRow> ReadReminderStore(sqlite3 *db)
         }
     }
     std::string sql = "select r.ZTITLE, " + std::string(ColumnOr(cols, "ZNOTES", "") != "" ? "r.ZNOTES" : "null") +
-                      ", " + listName + ", " + (ColumnOr(cols, "ZDUEDATE", "") != "" ? "r.ZDUEDATE" : "null") + ", " +
-                      (ColumnOr(cols, "ZCOMPLETED", "") != "" ? "r.ZCOMPLETED" : "0") + ", " +
-                      (ColumnOr(cols, "ZALLDAY", "") != "" ? "r.ZALLDAY" : "0") + ", " +
-                      (ColumnOr(cols, "ZTIMEZONE", "") != "" ? "r.ZTIMEZONE" : "null") + " from " + table + " r" +
-                      listJoin + " where r.ZTITLE is not null";
+        ", " + listName + ", " + (ColumnOr(cols, "ZDUEDATE", "") != "" ? "r.ZDUEDATE" : "null") + ", " +
+        (ColumnOr(cols, "ZCOMPLETED", "") != "" ? "r.ZCOMPLETED" : "0") + ", " +
+        (ColumnOr(cols, "ZALLDAY", "") != "" ? "r.ZALLDAY" : "0") + ", " +
+        (ColumnOr(cols, "ZTIMEZONE", "") != "" ? "r.ZTIMEZONE" : "null") + " from " + table + " r" + listJoin +
+        " where r.ZTITLE is not null";
     if (entity >= 0)
         sql += " and r.Z_ENT = " + std::to_string(entity);
     sql += " order by r.Z_PK";
@@ -321,8 +318,7 @@ std::vector<RecordingRow> ReadCloudRecordings(sqlite3 *db)
     if (cols.empty() || ColumnOr(cols, "ZPATH", "") == "")
         return rows;
     const std::string sql = "select " + ColumnOr(cols, "ZDATE", "null") + "," + ColumnOr(cols, "ZDURATION", "null") +
-                            ",ZPATH," + CoalesceOf(cols, "", {"ZCUSTOMLABEL", "ZENCRYPTEDTITLE"}) +
-                            " from ZCLOUDRECORDING order by rowid";
+        ",ZPATH," + CoalesceOf(cols, "", {"ZCUSTOMLABEL", "ZENCRYPTEDTITLE"}) + " from ZCLOUDRECORDING order by rowid";
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return rows;
@@ -350,8 +346,7 @@ std::vector<SafariHistoryRow> ReadSafariHistoryDb(sqlite3 *db)
     if (!HasColumn(db, "history_items", "url") || !HasColumn(db, "history_visits", "history_item"))
         return rows;
     const std::string count = ColumnOr(db, "history_items", "visit_count", "null");
-    const std::string sql =
-        "select i.url, i." + (count == "null" ? std::string("id*0") : count) +
+    const std::string sql = "select i.url, i." + (count == "null" ? std::string("id*0") : count) +
         ", (select v.title from history_visits v where v.history_item = i.id and v.title is not null"
         " order by v.visit_time desc limit 1)"
         ", (select max(v.visit_time) from history_visits v where v.history_item = i.id) as last_visit"
@@ -391,8 +386,8 @@ std::vector<PhotoAssetRow> ReadPhotoAssets(sqlite3 *db)
     const std::string table = PhotoAssetTable(db);
     if (table.empty())
         return rows;
-    SqliteStatement st = Prepare(db, "select ZDIRECTORY, ZFILENAME from " + table +
-                                         " where ZFILENAME is not null and ZDIRECTORY is not null");
+    SqliteStatement st = Prepare(
+        db, "select ZDIRECTORY, ZFILENAME from " + table + " where ZFILENAME is not null and ZDIRECTORY is not null");
     if (!st)
         return rows;
     while (sqlite3_step(st.get()) == SQLITE_ROW)

@@ -45,15 +45,15 @@ std::vector<StoredFile> ReminderStoreFiles(const Mbdb &manifest);
 
 struct CallRecordRow {
     std::string address;
-    std::string name;           // ZNAME when the table has it
-    int64_t appleSeconds = 0;   // start, seconds since 2001
+    std::string name;          // ZNAME when the table has it
+    int64_t appleSeconds = 0;  // start, seconds since 2001
     int64_t durationSeconds = 0;
-    double duration = 0;        // with its fraction
-    bool originated = false;    // true: outgoing
+    double duration = 0;      // with its fraction
+    bool originated = false;  // true: outgoing
     bool answered = false;
-    std::string countryCode;    // ZISO_COUNTRY_CODE
+    std::string countryCode;  // ZISO_COUNTRY_CODE
     std::string serviceProvider;
-    int64_t callType = 0;       // ZCALLTYPE: 1 phone, 8 FaceTime video, 16 FaceTime audio; 0 unknown
+    int64_t callType = 0;  // ZCALLTYPE: 1 phone, 8 FaceTime video, 16 FaceTime audio; 0 unknown
 };
 
 std::vector<CallRecordRow> ReadCallRecords(sqlite3 *db);
@@ -78,11 +78,11 @@ private:
 struct NoteRow {
     int64_t id = 0;
     std::string title;
-    int64_t createdSeconds = 0;   // seconds since 2001
+    int64_t createdSeconds = 0;  // seconds since 2001
     int64_t modifiedSeconds = 0;
-    bool locked = false;          // password-protected: body stays empty
-    std::string text;             // decoded plain text
-    std::string bodyHtml;         // NoteTextToHtml(text)
+    bool locked = false;   // password-protected: body stays empty
+    std::string text;      // decoded plain text
+    std::string bodyHtml;  // NoteTextToHtml(text)
 };
 
 // Every titled note, in the store's order.
@@ -95,7 +95,7 @@ struct ReminderRow {
     std::string notes;
     std::string listName;
     bool hasDueDate = false;
-    int64_t dueSeconds = 0;       // seconds since 2001, when hasDueDate
+    int64_t dueSeconds = 0;  // seconds since 2001, when hasDueDate
     bool completed = false;
     bool allDay = false;
     std::string timeZone;
@@ -122,9 +122,9 @@ std::vector<RecordingRow> ReadCloudRecordings(sqlite3 *db);
 struct SafariHistoryRow {
     std::string url;
     bool hasTitle = false;
-    std::string title;            // the latest visit's non-NULL title
+    std::string title;  // the latest visit's non-NULL title
     bool hasLastVisit = false;
-    int64_t lastVisitSeconds = 0; // seconds since 2001
+    int64_t lastVisitSeconds = 0;  // seconds since 2001
     int64_t visitCount = 0;
 };
 

@@ -50,10 +50,8 @@ public:
             uint64_t ignored;
             return Varint(ignored);
         }
-        case kWire64:
-            return Skip(8);
-        case kWire32:
-            return Skip(4);
+        case kWire64: return Skip(8);
+        case kWire32: return Skip(4);
         case kWireLength: {
             uint64_t length;
             if (!Varint(length) || length > static_cast<uint64_t>(end_ - p_))
@@ -63,8 +61,7 @@ public:
             p_ += length;
             return true;
         }
-        default:
-            return false;  // groups are not used by these documents
+        default: return false;  // groups are not used by these documents
         }
     }
 

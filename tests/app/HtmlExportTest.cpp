@@ -98,7 +98,6 @@ TEST(HtmlEscape, NoteBodiesKeepOnlyHarmlessFormatting)
         EXPECT_EQ(SanitizeNoteHtml(c.body), c.html) << c.body;
 }
 
-
 class ExportPages : public ::testing::Test {
 protected:
     TempFolder out;
@@ -157,8 +156,7 @@ TEST_F(ExportPages, ConversationIsATranscriptWithDaysSendersAndAttachments)
     // an attachment leaves the text.
     Message *named = AddMessage(group, "2024-03-01 09:17:00", "\xEF\xBF\xBClook", false, "+15550004");
     named->senderName = "Emma Hartley";
-    AddMessage(group, "2024-03-02 18:00:00", "photos", true)->attachments = {"IMG_0001.JPG", "plan b.pdf",
-                                                                            "gone.png"};
+    AddMessage(group, "2024-03-02 18:00:00", "photos", true)->attachments = {"IMG_0001.JPG", "plan b.pdf", "gone.png"};
     auto *single = q.Add<Sms>();
     single->another = "Ben";
     single->phone = "+15550003";
@@ -253,7 +251,8 @@ TEST(LinkifiedText, OnlyWebAddressesBecomeLinks)
         {"(http://a.example/x)", "(<a href=\"http://a.example/x\">http://a.example/x</a>)"},
         {"javascript:alert(1)", "javascript:alert(1)"},
         {"xhttp://no", "xhttp://no"},
-        {"http://a.example/\"onmouseover=\"x", "<a href=\"http://a.example/\">http://a.example/</a>&quot;onmouseover=&quot;x"},
+        {"http://a.example/\"onmouseover=\"x",
+         "<a href=\"http://a.example/\">http://a.example/</a>&quot;onmouseover=&quot;x"},
         {"line\nbreak", "line<br>break"},
         {"http://", "http://"},
     };

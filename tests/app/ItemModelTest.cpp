@@ -47,8 +47,10 @@ T *At(const List &list, size_t i)
 
 TEST(ItemModel, CallWithoutDurationHasAnEmptyDuration)
 {
-    Plist records = Array({Dict({{"name", Str("Anna Berg")}, {"address", Str("+49 30 1234")},
-                                 {"date", Str("2015-03-01 09:03:07")}, {"type", Str("Incoming")}}),
+    Plist records = Array({Dict({{"name", Str("Anna Berg")},
+                                 {"address", Str("+49 30 1234")},
+                                 {"date", Str("2015-03-01 09:03:07")},
+                                 {"type", Str("Incoming")}}),
                            Dict({{"duration", Str("00:01:05")}, {"name", plist_new_uint(7)}})});
     List list = Convert(records.get(), 0);
     ASSERT_EQ(list->size(), 2u);
@@ -75,19 +77,23 @@ TEST(ItemModel, TextsAreConvertedFromUtf8Unchanged)
 TEST(ItemModel, MessagesKnowSentFromReceived)
 {
     plist_t messages = plist_new_array();
-    plist_array_append_item(messages, Dict({{"text", Str("hi")}, {"type", plist_new_uint(1)},
-                                            {"service", Str("iMessage")}, {"country", Str("de")},
-                                            {"date", Str("2015-03-01 09:03:07")}}));
+    plist_array_append_item(messages,
+                            Dict({{"text", Str("hi")},
+                                  {"type", plist_new_uint(1)},
+                                  {"service", Str("iMessage")},
+                                  {"country", Str("de")},
+                                  {"date", Str("2015-03-01 09:03:07")}}));
     plist_t names = plist_new_array();
     plist_array_append_item(names, Str("photo.jpg"));
     plist_array_append_item(names, Str("photo (2).jpg"));
-    plist_array_append_item(messages, Dict({{"text", Str("hello")}, {"sender", Str("+1 555 0100")},
-                                            {"sender_name", Str("Bob")}, {"attachments", names}}));
+    plist_array_append_item(
+        messages,
+        Dict({{"text", Str("hello")}, {"sender", Str("+1 555 0100")}, {"sender_name", Str("Bob")}, {"attachments", names}}));
     plist_array_append_item(messages, Dict({{"text", Str("typed")}, {"type", Str("1")}}));
     plist_array_append_item(messages, Str("not a message"));
-    Plist records = Array({Dict({{"phone", Str("+1 555 0100")}, {"another", Str("Bob")}, {"message", messages},
-                                 {"group", Str("YES")}}),
-                           Dict({{"phone", Str("+1 555 0101")}})});
+    Plist records = Array(
+        {Dict({{"phone", Str("+1 555 0100")}, {"another", Str("Bob")}, {"message", messages}, {"group", Str("YES")}}),
+         Dict({{"phone", Str("+1 555 0101")}})});
     List list = Convert(records.get(), 2);
     ASSERT_EQ(list->size(), 2u);
     const auto *chat = At<Sms>(list, 0);
@@ -116,9 +122,14 @@ TEST(ItemModel, ContactPropertiesKeepEveryValue)
     plist_dict_set_item(props, " 2", Str("second unlabelled"));
     plist_dict_set_item(props, "email", Str("a@b.example"));
     plist_dict_set_item(props, "odd", plist_new_uint(3));
-    Plist records = Array({Dict({{"name", Str("Anna")}, {"organization", Str("Org")}, {"department", Str("Dep")},
-                                 {"note", Str("n")}, {"birthday", Str("1990-01-02")}, {"jobTitle", Str("Chef")},
-                                 {"nickName", Str("A")}, {"creationDate", Str("2014-01-01 00:00:00")},
+    Plist records = Array({Dict({{"name", Str("Anna")},
+                                 {"organization", Str("Org")},
+                                 {"department", Str("Dep")},
+                                 {"note", Str("n")},
+                                 {"birthday", Str("1990-01-02")},
+                                 {"jobTitle", Str("Chef")},
+                                 {"nickName", Str("A")},
+                                 {"creationDate", Str("2014-01-01 00:00:00")},
                                  {"properties", props}}),
                            Dict({{"name", Str("No properties")}})});
     List list = Convert(records.get(), 1);
@@ -130,21 +141,21 @@ TEST(ItemModel, ContactPropertiesKeepEveryValue)
     for (const ContactProperty *p : c->properties)
         got.emplace_back(p->label, p->value);
     const std::vector<std::pair<wxString, wxString>> want = {
-        {"mobile", "+1 555 0100"}, {"", "unlabelled"}, {"2", "second unlabelled"}, {"email", "a@b.example"},
-        {"odd", ""}};
+        {"mobile", "+1 555 0100"}, {"", "unlabelled"}, {"2", "second unlabelled"}, {"email", "a@b.example"}, {"odd", ""}};
     EXPECT_EQ(got, want);
     EXPECT_TRUE(At<Contact>(list, 1)->properties.empty());
 }
 
 TEST(ItemModel, SizesBecomeSizeTexts)
 {
-    Plist memos = Array({Dict({{"name", Str("Memo.m4a")}, {"size", plist_new_uint(1572864)}}),
-                         Dict({{"name", Str("No size.m4a")}})});
+    Plist memos = Array(
+        {Dict({{"name", Str("Memo.m4a")}, {"size", plist_new_uint(1572864)}}), Dict({{"name", Str("No size.m4a")}})});
     List list = Convert(memos.get(), 8);
     EXPECT_EQ(At<VoiceMemos>(list, 0)->sizeText, "1.5 MB");
     EXPECT_EQ(At<VoiceMemos>(list, 1)->sizeText, "0.0 B");
 
-    Plist photos = Array({Dict({{"file_name", Str("IMG_0001.JPG")}, {"path", Str("/b/ab")}, {"size", plist_new_uint(2048)}})});
+    Plist photos = Array(
+        {Dict({{"file_name", Str("IMG_0001.JPG")}, {"path", Str("/b/ab")}, {"size", plist_new_uint(2048)}})});
     for (int kind : {3, 9, 10}) {
         List p = Convert(photos.get(), kind);
         ASSERT_EQ(p->size(), 1u);
@@ -156,9 +167,12 @@ TEST(ItemModel, SizesBecomeSizeTexts)
 
 TEST(ItemModel, CalendarKeysUseUnderscores)
 {
-    Plist records = Array({Dict({{"title", Str("Dentist")}, {"start_date", Str("2015-03-02 10:00:00")},
-                                 {"end_date", Str("2015-03-02 11:00:00")}, {"all_day", Str("No")},
-                                 {"status", Str("Done")}, {"area", Str("Europe/Berlin")}})});
+    Plist records = Array({Dict({{"title", Str("Dentist")},
+                                 {"start_date", Str("2015-03-02 10:00:00")},
+                                 {"end_date", Str("2015-03-02 11:00:00")},
+                                 {"all_day", Str("No")},
+                                 {"status", Str("Done")},
+                                 {"area", Str("Europe/Berlin")}})});
     for (int kind : {6, 7}) {
         List list = Convert(records.get(), kind);
         const auto *c = At<Calendar>(list, 0);
@@ -189,8 +203,8 @@ TEST(ItemModel, OddRecordListsGiveEmptyOrPartialLists)
 
 TEST(ItemModel, GridSlotsFollowTheCategoryTree)
 {
-    const int slots[] = {GridCallHistory, GridContacts, GridMessages, GridMessageAttachments, GridNotes,
-                         GridSafari, GridCalendar, GridReminders, GridVoiceMemos, GridCameraRoll, GridPhotos};
+    const int slots[] = {GridCallHistory, GridContacts,  GridMessages,   GridMessageAttachments, GridNotes, GridSafari,
+                         GridCalendar,    GridReminders, GridVoiceMemos, GridCameraRoll,         GridPhotos};
     for (int kind = 0; kind < 11; ++kind)
         EXPECT_EQ(GridSlotOfKind(kind), slots[kind]) << kind;
     EXPECT_EQ(GridSlotOfKind(11), -1);

@@ -52,7 +52,9 @@ TEST(KindTable, ExportRunsTheChosenFormatsOnly)
     const struct {
         unsigned formats;
         bool page, table;
-    } cases[] = {{kAllFormats, true, true}, {FormatHtml, true, false}, {FormatCsv | FormatVcf, false, true},
+    } cases[] = {{kAllFormats, true, true},
+                 {FormatHtml, true, false},
+                 {FormatCsv | FormatVcf, false, true},
                  {FormatVcf, false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.formats);

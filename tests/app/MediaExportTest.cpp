@@ -62,7 +62,7 @@ std::vector<std::string> FilesIn(const std::string &folder)
 bool IsValidUtf8(const std::string &s)
 {
     return wxString::FromUTF8(s.c_str(), s.size()).utf8_str().length() == s.size() &&
-           !wxString::FromUTF8(s.c_str(), s.size()).empty();
+        !wxString::FromUTF8(s.c_str(), s.size()).empty();
 }
 
 // A small file system of its own for a test (root only); unmounted at the end.
@@ -137,10 +137,10 @@ TEST(MediaExport, MissingAndVanishedFilesAreCountedWithReasons)
     WriteBytes(backup / "m3", "");
     Request q(KindVoiceMemos, out.dir());
     q.AddMemo("First.m4a", backup / "m1");
-    q.AddMemo("Lost.m4a", "");                    // the backup holds no file
-    q.AddMemo("Vanished.m4a", backup / "gone");   // the backup lost it since the scan
+    q.AddMemo("Lost.m4a", "");                   // the backup holds no file
+    q.AddMemo("Vanished.m4a", backup / "gone");  // the backup lost it since the scan
     q.AddMemo("Empty.m4a", backup / "m3");
-    q.r.selected.push_back(9);                    // outside the list: not an item
+    q.r.selected.push_back(9);  // outside the list: not an item
     const ExportResult result = ExportKind(q.r);
     EXPECT_EQ(FilesIn(out / "Voice Memos"), (std::vector<std::string>{"Empty.m4a", "First.m4a"}));
     EXPECT_EQ(fs::file_size(out / "Voice Memos/Empty.m4a"), 0u);
@@ -166,8 +166,7 @@ TEST(MediaExport, OnlyTheLastNameComponentIsUsed)
         q.AddPhoto(name, backup / "s");
     const ExportResult result = ExportKind(q.r);
     EXPECT_EQ(result.written, 5);  // odd names are replaced, never skipped
-    EXPECT_EQ(FilesIn(out / "Photos"),
-              (std::vector<std::string>{"IMG_9.JPG", "_", "_ (2)", "_ (3)", "escape.jpg"}));
+    EXPECT_EQ(FilesIn(out / "Photos"), (std::vector<std::string>{"IMG_9.JPG", "_", "_ (2)", "_ (3)", "escape.jpg"}));
     EXPECT_EQ(FilesIn(out.dir()), (std::vector<std::string>{"Photos"}));
 }
 
@@ -179,12 +178,14 @@ TEST(OutputFile, NamesAreMadeToFit)
         const char *fitted;
     } fits[] = {
         {"IMG_0001.JPG", 255, "IMG_0001.JPG"},
-        {"a/b\x01" "c\x7f.txt", 255, "a_b_c_.txt"},
+        {"a/b\x01"
+         "c\x7f.txt",
+         255, "a_b_c_.txt"},
         {"", 255, "_"},
         {"..", 255, "_"},
-        {"abcdefghij.jpeg", 16, "abcd.jpeg"},              // room kept for " (9999)"
+        {"abcdefghij.jpeg", 16, "abcd.jpeg"},                          // room kept for " (9999)"
         {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4.jpg", 14, "\xc3\xa4.jpg"},  // never half a character
-        {"name.averyveryverylongextension", 20, "name.averyver"},  // too long to be an extension
+        {"name.averyveryverylongextension", 20, "name.averyver"},      // too long to be an extension
     };
     for (const auto &f : fits)
         EXPECT_EQ(FitFileName(f.name, f.max), f.fitted) << f.name;

@@ -263,7 +263,8 @@ TEST(ScanTask, UnlockedBackupPicturesExportAndThumbnailAsPlaintext)
     for (size_t i = 0; i < names.size(); ++i) {
         const sample::FileEntry *original = builder.Find("CameraRollDomain", "Media/DCIM/100APPLE/" + names[i]);
         ASSERT_NE(original, nullptr) << names[i];
-        EXPECT_EQ(ReadBytes(out / (std::string(KindFileName(KindCameraRoll)) + "/" + names[i])), original->contents) << names[i];
+        EXPECT_EQ(ReadBytes(out / (std::string(KindFileName(KindCameraRoll)) + "/" + names[i])), original->contents)
+            << names[i];
         const wxString stored = static_cast<Photo *>((*request.items)[i])->path;
         EXPECT_TRUE(MakeThumbnailImage(entry, stored).IsOk()) << names[i];
         EXPECT_FALSE(MakeThumbnailImage(stored).IsOk()) << "the stored file is not encrypted: " << names[i];

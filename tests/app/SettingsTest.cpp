@@ -15,9 +15,7 @@ namespace {
 // Points the documents folder (XDG user dirs) into a private folder.
 class UserFolders {
 public:
-    UserFolders()
-        : home_("HOME", tmp_.dir().c_str()),
-          config_("XDG_CONFIG_HOME", (tmp_ / ".config").c_str())
+    UserFolders() : home_("HOME", tmp_.dir().c_str()), config_("XDG_CONFIG_HOME", (tmp_ / ".config").c_str())
     {
         std::filesystem::create_directories(tmp_ / ".config");
         std::filesystem::create_directories(tmp_ / "Docs");
@@ -122,15 +120,18 @@ TEST(LanguageSetting, ReadsTheFirstEightBytesAsANumber)
         int language;
     } cases[] = {
         {"373", wxLANGUAGE_GERMAN},
-        {" 301", wxLANGUAGE_FRENCH},            // leading blank skipped
-        {"428\n", wxLANGUAGE_JAPANESE},         // digits up to the first other character
-        {std::string("130\0" "99", 6), wxLANGUAGE_CHINESE_SIMPLIFIED},  // stops at a zero byte
-        {"abc", 0},                             // no digits: the toolkit's default language
+        {" 301", wxLANGUAGE_FRENCH},     // leading blank skipped
+        {"428\n", wxLANGUAGE_JAPANESE},  // digits up to the first other character
+        {std::string("130\0"
+                     "99",
+                     6),
+         wxLANGUAGE_CHINESE_SIMPLIFIED},  // stops at a zero byte
+        {"abc", 0},                       // no digits: the toolkit's default language
         {"", 0},
-        {"00000423999", wxLANGUAGE_ITALIAN},    // only eight bytes are read: 00000423
+        {"00000423999", wxLANGUAGE_ITALIAN},  // only eight bytes are read: 00000423
         {"175", kEnglishLanguage},
-        {"999999", kEnglishLanguage},           // unknown to the toolkit: English
-        {"1", kEnglishLanguage},                // "unknown language" is not a language
+        {"999999", kEnglishLanguage},  // unknown to the toolkit: English
+        {"1", kEnglishLanguage},       // "unknown language" is not a language
     };
     for (const auto &c : cases) {
         WriteBytes(folders.LanguageFile(), c.bytes);
@@ -166,8 +167,8 @@ struct OptionCase {
 
 std::vector<std::string> Entries(const DomainOption &o)
 {
-    return {std::string(o.helpPage.utf8_str()),     std::string(o.unused2.utf8_str()),
-            std::string(o.supportPage.utf8_str()),  std::string(o.unused4.utf8_str()),
+    return {std::string(o.helpPage.utf8_str()),      std::string(o.unused2.utf8_str()),
+            std::string(o.supportPage.utf8_str()),   std::string(o.unused4.utf8_str()),
             std::string(o.updateAddress.utf8_str()), std::string(o.downloadPage.utf8_str()),
             std::string(o.unused7.utf8_str())};
 }
@@ -179,15 +180,25 @@ TEST(DomainOption, ReadsSevenEntriesOfTheRootsFirstChild)
     const std::string seven =
         "<a><b>h</b><c>2</c><d>s</d><e>4</e><f>https://x.example/u</f><g>p</g><h>7</h><i>ignored</i></a>";
     const OptionCase cases[] = {
-        {"typical", "<?xml version=\"1.0\"?>\n<o>\n  " + seven + "\n</o>\n", true,
+        {"typical",
+         "<?xml version=\"1.0\"?>\n<o>\n  " + seven + "\n</o>\n",
+         true,
          {"h", "2", "s", "4", "https://x.example/u-update.xml", "p", "7"}},
-        {"cdata entry", "<o><a><b><![CDATA[c&d]]></b><c/><d/><e/><f/><g/><h/></a></o>", true,
+        {"cdata entry",
+         "<o><a><b><![CDATA[c&d]]></b><c/><d/><e/><f/><g/><h/></a></o>",
+         true,
          {"c&d", "", "", "", "-update.xml", "", ""}},
-        {"comment counts as an entry", "<o><a><!-- note --><b>h</b><c>2</c><d>s</d><e>4</e><f>u</f><g>p</g></a></o>",
-         true, {"", "h", "2", "s", "4-update.xml", "u", "p"}},
-        {"five entries", "<o><a><b>h</b><c>2</c><d>s</d><e>4</e><f>u</f></a></o>", false,
+        {"comment counts as an entry",
+         "<o><a><!-- note --><b>h</b><c>2</c><d>s</d><e>4</e><f>u</f><g>p</g></a></o>",
+         true,
+         {"", "h", "2", "s", "4-update.xml", "u", "p"}},
+        {"five entries",
+         "<o><a><b>h</b><c>2</c><d>s</d><e>4</e><f>u</f></a></o>",
+         false,
          {"h", "2", "s", "4", "u-update.xml", "", ""}},
-        {"no container", "<o><b>h</b><c>2</c><d>s</d><e>4</e><f>u</f><g>p</g><h>7</h></o>", false,
+        {"no container",
+         "<o><b>h</b><c>2</c><d>s</d><e>4</e><f>u</f><g>p</g><h>7</h></o>",
+         false,
          {"", "", "", "", "", "", ""}},
         {"empty root", "<o/>", false, {"", "", "", "", "", "", ""}},
         {"not XML", "help=https://x.example\n", false, {"", "", "", "", "", "", ""}},

@@ -97,12 +97,11 @@ TEST(TextFormats, CsvOfEveryTextCategoryReadsBack)
     m->attachments = {"IMG_1.JPG", "b.pdf"};
     chat->messages.push_back(m);
     EXPECT_EQ(ExportKind(q.r).written, 1);
-    const std::string parsed = Python(
-        "import csv, sys\n"
-        "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True))\n"
-        "print(len(rows), len(rows[0]), len(rows[1]))\n"
-        "print(repr(rows[1][0]), repr(rows[1][6]), repr(rows[1][7]))\n",
-        out / "Messages.csv", out);
+    const std::string parsed = Python("import csv, sys\n"
+                                      "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True))\n"
+                                      "print(len(rows), len(rows[0]), len(rows[1]))\n"
+                                      "print(repr(rows[1][0]), repr(rows[1][6]), repr(rows[1][7]))\n",
+                                      out / "Messages.csv", out);
     EXPECT_EQ(parsed, "2 8 8\n'Zoë, \"Z\"' 'Grüße,\\r\\nzweite Zeile; \"zitiert\"' 'IMG_1.JPG\\nb.pdf'\n");
 }
 
@@ -130,21 +129,20 @@ TEST(TextFormats, ContactsAsVCardKeepEveryValue)
     q.Add<Contact>()->organization = "Only An Organisation";
     EXPECT_EQ(ExportKind(q.r).written, 2);
 
-    const std::string parsed = Python(
-        "import sys, vobject\n"
-        "cards = list(vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))\n"
-        "print(len(cards))\n"
-        "a = cards[0]\n"
-        "print(a.version.value, a.fn.value)\n"
-        "print(sorted(t.value for t in a.contents['tel']))\n"
-        "print(sorted(e.value for e in a.contents['email']))\n"
-        "adr = a.adr.value\n"
-        "print(adr.street, adr.city, adr.code, adr.country)\n"
-        "print(a.bday.value, a.org.value)\n"
-        "print(a.url.value)\n"
-        "print(sorted(n.value for n in a.contents['note']))\n"
-        "print(cards[1].fn.value)\n",
-        out / "Contacts.vcf", out);
+    const std::string parsed = Python("import sys, vobject\n"
+                                      "cards = list(vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))\n"
+                                      "print(len(cards))\n"
+                                      "a = cards[0]\n"
+                                      "print(a.version.value, a.fn.value)\n"
+                                      "print(sorted(t.value for t in a.contents['tel']))\n"
+                                      "print(sorted(e.value for e in a.contents['email']))\n"
+                                      "adr = a.adr.value\n"
+                                      "print(adr.street, adr.city, adr.code, adr.country)\n"
+                                      "print(a.bday.value, a.org.value)\n"
+                                      "print(a.url.value)\n"
+                                      "print(sorted(n.value for n in a.contents['note']))\n"
+                                      "print(cards[1].fn.value)\n",
+                                      out / "Contacts.vcf", out);
     EXPECT_EQ(parsed,
               "2\n"
               "4.0 Anna Müller\n"

@@ -66,8 +66,7 @@ bool WriteHeic(const std::string &path, int w, int h, int previewBox)
     if (ok && previewBox > 0) {
         heif_image *blue = SolidHeifImage(w, h, {30, 30, 220});
         heif_image_handle *thumb = nullptr;
-        ok = heif_context_encode_thumbnail(ctx, blue, handle, encoder, nullptr, previewBox, &thumb).code ==
-             heif_error_Ok;
+        ok = heif_context_encode_thumbnail(ctx, blue, handle, encoder, nullptr, previewBox, &thumb).code == heif_error_Ok;
         heif_image_handle_release(thumb);
         heif_image_release(blue);
     }
@@ -132,9 +131,8 @@ TEST(FitThumbnail, FillsTheBoxInOneDirection)
     const struct {
         int w, h, fw, fh;
     } cases[] = {
-        {300, 150, 100, 50}, {150, 300, 50, 100}, {50, 50, 100, 100}, {100, 300, 33, 100},
-        {4000, 3000, 100, 75}, {3024, 4032, 75, 100}, {100, 100, 100, 100},
-        {1, 10000, 1, 100},  // would truncate to 0 wide
+        {300, 150, 100, 50},   {150, 300, 50, 100},  {50, 50, 100, 100}, {100, 300, 33, 100}, {4000, 3000, 100, 75},
+        {3024, 4032, 75, 100}, {100, 100, 100, 100}, {1, 10000, 1, 100},  // would truncate to 0 wide
         {10000, 1, 100, 1},
     };
     for (const auto &c : cases) {
@@ -189,7 +187,10 @@ TEST(MakeThumbnailImage, FilesNoDecoderTakesGiveNoImage)
     WriteBytes(tmp / "text.jpg", "this is not a picture");
     WriteBytes(tmp / "empty.jpg", "");
     WriteBytes(tmp / "header-only.jpg", jpeg.substr(0, 4));
-    WriteBytes(tmp / "fake.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
+    WriteBytes(tmp / "fake.heic",
+               std::string("\0\0\0\x18"
+                           "ftypheic\0\0\0\0mif1heic",
+                           24));
     for (const char *name : {"text.jpg", "empty.jpg", "header-only.jpg", "fake.heic", "absent.jpg"})
         EXPECT_FALSE(MakeThumbnailImage(wxString::FromUTF8((tmp / name).c_str())).IsOk()) << name;
     EXPECT_FALSE(MakeThumbnailImage(std::string()).IsOk());
@@ -211,7 +212,10 @@ TEST(MakeThumbnailImage, OnlyPlainPicturesUnderTheCapAreRead)
     const std::string jpeg = sample::MakeJpeg(800, 600, 4);
     WriteBytes(tmp / "real.jpg", jpeg);
     // Sparse files: large on paper, nothing on the disk.
-    WriteBytes(tmp / "movie.mov", std::string("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ", 20));
+    WriteBytes(tmp / "movie.mov",
+               std::string("\0\0\0\x14"
+                           "ftypqt  \0\0\0\0qt  ",
+                           20));
     std::filesystem::resize_file(tmp / "movie.mov", 3ull << 30);
     WriteBytes(tmp / "huge.jpg", jpeg);
     std::filesystem::resize_file(tmp / "huge.jpg", 65ull << 20);

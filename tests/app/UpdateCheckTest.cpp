@@ -73,8 +73,9 @@ private:
             const size_t start = request.find(' ') + 1;
             const std::string path = request.substr(start, request.find(' ', start) - start);
             auto it = responses_.find(path);
-            const std::string response =
-                it != responses_.end() ? it->second : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            const std::string response = it != responses_.end()
+                ? it->second
+                : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             // A client may hang up halfway (a body it refuses): no SIGPIPE.
             for (size_t sent = 0; sent < response.size();) {
                 const ssize_t n = send(c, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
@@ -97,7 +98,7 @@ private:
 std::string Ok(const std::string &body)
 {
     return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
+        "\r\nConnection: close\r\n\r\n" + body;
 }
 
 wxString Offered(const std::string &xml, const wxString &product = "Restavio")
@@ -113,8 +114,7 @@ wxString Offered(const std::string &xml, const wxString &product = "Restavio")
 // real description has.
 std::string HugeDescription()
 {
-    return "<updates><product name=\"Restavio\" version=\"2.2.0\"/><!--" + std::string(3 << 20, 'x') +
-           "--></updates>";
+    return "<updates><product name=\"Restavio\" version=\"2.2.0\"/><!--" + std::string(3 << 20, 'x') + "--></updates>";
 }
 
 }  // namespace
@@ -127,10 +127,9 @@ TEST(VersionKey, SortsInReleaseOrder)
         const char *offered;
         bool newer;
     } cases[] = {
-        {"2.1.36", true}, {"2.2.0", true}, {"10.0.0", true}, {"3", true},
-        {"2.1.35", false}, {"2.1.9", false}, {"2.1.34", false}, {"1.99.99", false},
-        {"2.1.35.7", false},  // a fourth number is not part of the key
-        {"", false}, {"beta", false},
+        {"2.1.36", true}, {"2.2.0", true},   {"10.0.0", true},   {"3", true},         {"2.1.35", false},
+        {"2.1.9", false}, {"2.1.34", false}, {"1.99.99", false}, {"2.1.35.7", false},  // a fourth number is not part of the key
+        {"", false},      {"beta", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsOlderVersion("2.1.35", c.offered), c.newer) << c.offered;
@@ -187,7 +186,8 @@ TEST(UpdateCheck, FetchesFromALocalServerWithoutBlockingTheCaller)
         {"/ok-update.xml", Ok("<?xml version=\"1.0\"?><updates><product name=\"Restavio\" version=\"2.2.0\"/></updates>")},
         {"/other-update.xml", Ok("<updates><product name=\"Else\" version=\"9.0.0\"/></updates>")},
         {"/broken-update.xml", Ok("<updates><product name=\"Restavio\"")},
-        {"/moved-update.xml", "HTTP/1.1 301 Moved\r\nLocation: /ok-update.xml\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
+        {"/moved-update.xml",
+         "HTTP/1.1 301 Moved\r\nLocation: /ok-update.xml\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
         {"/huge-update.xml", Ok(HugeDescription())},
         {"/huge-unsized-update.xml", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + HugeDescription()},
     });
@@ -230,8 +230,8 @@ TEST(UpdateCheck, UnreachableServerReportsFailure)
 TEST(UpdateCheck, AddressThatDoesNotParseDoesNothing)
 {
     EventSink sink;
-    for (const char *address : {"-update.xml", "", "www.kelvarin.example/u-update.xml", "file:///etc/passwd",
-                                "ftp://127.0.0.1/x-update.xml"})
+    for (const char *address :
+         {"-update.xml", "", "www.kelvarin.example/u-update.xml", "file:///etc/passwd", "ftp://127.0.0.1/x-update.xml"})
         EXPECT_FALSE(CheckForUpdateAt(address, &sink)) << address;
     sink.Drain();
     EXPECT_TRUE(sink.updates.empty());

@@ -33,7 +33,10 @@ std::string Hex(const std::string &hex)
     return out;
 }
 
-std::string Bytes(const SecureBytes &b) { return b.ok() ? std::string(reinterpret_cast<const char *>(b.data()), b.size()) : ""; }
+std::string Bytes(const SecureBytes &b)
+{
+    return b.ok() ? std::string(reinterpret_cast<const char *>(b.data()), b.size()) : "";
+}
 
 }  // namespace
 
@@ -42,7 +45,11 @@ std::string Bytes(const SecureBytes &b) { return b.ok() ? std::string(reinterpre
 // through a hand-made keybag, so neither side is only checked against the other.
 TEST(CryptoVectors, Pbkdf2MatchesPublishedVectors)
 {
-    struct Case { int md; uint32_t rounds; const char *expected; };
+    struct Case {
+        int md;
+        uint32_t rounds;
+        const char *expected;
+    };
     const Case cases[] = {
         {GCRY_MD_SHA1, 1, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
         {GCRY_MD_SHA1, 4096, "4b007901b765489abead49d926f721d065a429c1"},
@@ -59,7 +66,8 @@ TEST(CryptoVectors, Pbkdf2MatchesPublishedVectors)
     Keybag older;
     older.salt = "salt";
     older.iterations = 4096;
-    EXPECT_EQ(Bytes(DerivePasscodeKey(older, "password", 8)).substr(0, 20), Hex("4b007901b765489abead49d926f721d065a429c1"));
+    EXPECT_EQ(Bytes(DerivePasscodeKey(older, "password", 8)).substr(0, 20),
+              Hex("4b007901b765489abead49d926f721d065a429c1"));
     // A newer keybag feeds the SHA-256 result into the SHA-1 step.
     Keybag newer = older;
     newer.passcodeSalt = "salt";
@@ -134,14 +142,17 @@ TEST(Keybag, ReadsTheSampleBagAndRefusesDamagedOnes)
         std::string bytes = good;
         const size_t at = bytes.find(tag);
         const size_t length = (size_t(uint8_t(bytes[at + 4])) << 24) | (size_t(uint8_t(bytes[at + 5])) << 16) |
-                              (size_t(uint8_t(bytes[at + 6])) << 8) | uint8_t(bytes[at + 7]);
+            (size_t(uint8_t(bytes[at + 6])) << 8) | uint8_t(bytes[at + 7]);
         std::string item(tag, 4);
         const uint32_t n = static_cast<uint32_t>(value.size());
         item += std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
         return bytes.replace(at, 8 + length, item + value);
     };
     const std::string be100m1 = {char(0x05), char(0xF5), char(0xE1), char(0x01)};  // 100,000,001
-    const struct { const char *name; std::string bytes; } damaged[] = {
+    const struct {
+        const char *name;
+        std::string bytes;
+    } damaged[] = {
         {"empty", ""},
         {"not a backup keybag", withTag("TYPE", std::string("\0\0\0\2", 4))},
         {"three-byte number", withTag("ITER", std::string("\0\0\3", 3))},
@@ -164,7 +175,11 @@ TEST(FileDecryptor, PlaintextLengthFollowsThePadding)
             b[size_t(index)] = static_cast<char>(value);
         return b;
     };
-    const struct { const char *name; std::string last; uint64_t cipher, recorded, expected; } cases[] = {
+    const struct {
+        const char *name;
+        std::string last;
+        uint64_t cipher, recorded, expected;
+    } cases[] = {
         {"one byte of padding", block({{15, 1}}), 64, 10, 63},
         {"a whole block of padding", std::string(16, '\x10'), 64, 10, 48},
         {"padding wider than a block", block({{15, 17}}), 64, 50, 50},

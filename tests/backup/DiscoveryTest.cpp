@@ -38,7 +38,10 @@ std::vector<const BackupEntry *> Entries(const BackupList &list)
     return out;
 }
 
-std::string Text(const char *text) { return text ? text : "<null>"; }
+std::string Text(const char *text)
+{
+    return text ? text : "<null>";
+}
 
 using testsupport::ScopedEnv;
 
@@ -52,8 +55,9 @@ protected:
         b.facts.deviceName = "Phone " + name;
         b.AddFile("MediaDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", "jpeg bytes");
         b.AddDatabase("HomeDomain", "Library/SMS/sms.db", [](sqlite3 *db) {
-            sample::Exec(db, "CREATE TABLE message(ROWID INTEGER PRIMARY KEY, text TEXT);"
-                             "INSERT INTO message(text) VALUES('hello');");
+            sample::Exec(db,
+                         "CREATE TABLE message(ROWID INTEGER PRIMARY KEY, text TEXT);"
+                         "INSERT INTO message(text) VALUES('hello');");
         });
         return b;
     }
@@ -414,9 +418,9 @@ TEST(BackupRoot, TheVariableWinsAndEndsInOneSeparator)
         const char *value;
         const char *root;
     };
-    for (const Case &c : {Case{"/srv/backups", "/srv/backups/"}, Case{"/srv/backups/", "/srv/backups/"},
-                          Case{"/srv/backups//", "/srv/backups/"}, Case{"/", "/"},
-                          Case{"/srv/J\xC3\xBCrgen", "/srv/J\xC3\xBCrgen/"}}) {
+    for (const Case &c :
+         {Case{"/srv/backups", "/srv/backups/"}, Case{"/srv/backups/", "/srv/backups/"},
+          Case{"/srv/backups//", "/srv/backups/"}, Case{"/", "/"}, Case{"/srv/J\xC3\xBCrgen", "/srv/J\xC3\xBCrgen/"}}) {
         ScopedEnv env("RESTAVIO_BACKUP_ROOT", c.value);
         EXPECT_EQ(zvib::BackupRoot(), c.root) << c.value;
     }

@@ -63,8 +63,8 @@ TEST(MbdbLoad, ReadsTheFileInTheFolderAndKeepsTheFolder)
     TempFolder tmp;
     const std::string folder = tmp.path() + "J\xC3\xBCrgen\xE2\x80\x99s iPhone/";
     std::filesystem::create_directory(folder);
-    WriteBytes(folder + "Manifest.mbdb", sample::EncodeMbdb(Entries({{"HomeDomain", "Library/SMS/sms.db"},
-                                                                      {"MediaDomain", "Media/a.jpg"}})));
+    WriteBytes(folder + "Manifest.mbdb",
+               sample::EncodeMbdb(Entries({{"HomeDomain", "Library/SMS/sms.db"}, {"MediaDomain", "Media/a.jpg"}})));
     Mbdb m;
     ASSERT_TRUE(m.Load(folder));
     EXPECT_EQ(m.backupFolder(), folder);
@@ -141,7 +141,7 @@ TEST(MbdbRecord, DataValuesAreTextOnlyWhenEveryByteIsPrintable)
         {std::string("\x00\x41", 2), "0041"},
         {"abc", "abc"},
         {std::string("\x1F\xA0", 2), "1FA0"},
-        {" ~\x7F", " ~\x7F"},     // 32 and 127 are the bounds, both kept
+        {" ~\x7F", " ~\x7F"},  // 32 and 127 are the bounds, both kept
         {"ok\x80", "6F6B80"},
         {"\x1F", "1F"},
     };
@@ -162,16 +162,16 @@ TEST(MbdbRecord, BothEmptyLengthFormsConsumeOnlyTheLengthBytes)
     // Domain written as 0xFFFF, link target as 0x0000: neither is followed
     // by bytes, so the fields after them must still line up.
     std::string bytes("mbdb\x05\x00", 6);
-    bytes += std::string("\xFF\xFF", 2);                 // domain
-    bytes += std::string("\x00\x01x", 3);                // path
-    bytes += std::string("\x00\x00", 2);                 // link target
-    bytes += std::string("\xFF\xFF\xFF\xFF", 4);         // data hash, encryption key
+    bytes += std::string("\xFF\xFF", 2);          // domain
+    bytes += std::string("\x00\x01x", 3);         // path
+    bytes += std::string("\x00\x00", 2);          // link target
+    bytes += std::string("\xFF\xFF\xFF\xFF", 4);  // data hash, encryption key
     std::string fixed(40, '\0');
     fixed[0] = '\x81';
     fixed[1] = '\xA4';
     fixed[39] = 1;
     bytes += fixed;
-    bytes += std::string("\x00\x01k\xFF\xFF", 5);        // one property: "k" = empty
+    bytes += std::string("\x00\x01k\xFF\xFF", 5);  // one property: "k" = empty
 
     Mbdb m;
     ASSERT_TRUE(ParseBytes(m, bytes));
@@ -210,15 +210,16 @@ TEST(MbdbRecord, AllTwoHundredFiftyFivePropertiesAreRead)
 TEST(MbdbDatabases, EveryCopyOfADatabaseIsListedInFileOrder)
 {
     Mbdb m;
-    ASSERT_TRUE(ParseBytes(m, sample::EncodeMbdb(Entries({
-                                  {"HomeDomain", "Library/SMS/sms.db"},
-                                  {"HomeDomain", "Library/AddressBook/AddressBook.sqlitedb"},
-                                  {"AppDomain-com.example", "Library/SMS/sms.db"},
-                                  {"HomeDomain", "Library/SMS/sms.db-wal"},
-                                  {"HomeDomain", "library/sms/sms.db"},
-                                  {"MediaDomain", "Media/PhotoData/Photos.sqlite"},
-                                  {"HomeDomain", "Library/Safari/History.plist"},
-                              }))));
+    ASSERT_TRUE(ParseBytes(m,
+                           sample::EncodeMbdb(Entries({
+                               {"HomeDomain", "Library/SMS/sms.db"},
+                               {"HomeDomain", "Library/AddressBook/AddressBook.sqlitedb"},
+                               {"AppDomain-com.example", "Library/SMS/sms.db"},
+                               {"HomeDomain", "Library/SMS/sms.db-wal"},
+                               {"HomeDomain", "library/sms/sms.db"},
+                               {"MediaDomain", "Media/PhotoData/Photos.sqlite"},
+                               {"HomeDomain", "Library/Safari/History.plist"},
+                           }))));
     const auto &sms = m.databaseFiles(zvib::SmsDb);
     ASSERT_EQ(sms.size(), 2u);
     EXPECT_EQ(sms[0], "3d0d7e5fb2ce288813306e4d4636395e047a3d28");
@@ -314,8 +315,8 @@ TEST(MbdbLookup, PathsCanBeWalkedAndSingleRecordsBuiltWithoutTheFullList)
     for (bool useWhole : {false, true}) {
         SCOPED_TRACE(useWhole ? "records added whole" : "records parsed");
         Mbdb parsed;
-        ASSERT_TRUE(ParseBytes(parsed, sample::EncodeMbdb(Entries({{"HomeDomain", "Library/SMS/sms.db"},
-                                                                   {"AppDomain-x", "Documents/a"}}))));
+        ASSERT_TRUE(ParseBytes(
+            parsed, sample::EncodeMbdb(Entries({{"HomeDomain", "Library/SMS/sms.db"}, {"AppDomain-x", "Documents/a"}}))));
         const Mbdb &m = useWhole ? static_cast<const Mbdb &>(whole) : parsed;
         std::vector<std::string> seen;
         m.ForEachPath([&](size_t index, std::string_view domain, std::string_view path) {

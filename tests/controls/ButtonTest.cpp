@@ -213,7 +213,7 @@ TEST_F(WordButtonTest, ComposedPictureRepeatsTheMiddleAndKeepsTransparentCorners
     SkWordButton *b = MakeWord();
     b->SetLabel("A fairly long label", *wxNORMAL_FONT);
     b->SetBackgroundColour(wxColour(0, 200, 0));  // plain colour shows through transparent parts
-    b->SetLabel("");  // no text: only the picture
+    b->SetLabel("");                              // no text: only the picture
     b->SetLabel("A fairly long label", *wxNORMAL_FONT);
     const wxSize size = b->GetSize();
     const wxImage shot = Paint(size, [&](wxDC &dc) { b->Render(dc); });
@@ -284,7 +284,7 @@ TEST_F(WordButtonTest, DisabledShowsGreyPictureAndTheNormalLabelColour)
     wxColour::MakeDisabled(&r, &g, &bl, 100);  // the toolkit's disabled look at brightness 100
     EXPECT_TRUE(Near(d, wxColour(r, g, bl), 3));
     EXPECT_LT(std::abs(d.Blue() - d.Red()), std::abs(n.Blue() - n.Red()) / 2);
-    EXPECT_GT(redPixels(disabled), 10);          // label still drawn in its colour
+    EXPECT_GT(redPixels(disabled), 10);  // label still drawn in its colour
     EXPECT_NEAR(redPixels(disabled), redPixels(normal), redPixels(normal) / 4 + 1);
 }
 
@@ -344,10 +344,12 @@ TEST_F(CheckBoxTest, PressAndReleaseTogglesAndQueuesTheNewState)
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(toggles, (std::vector<int>{1, 0}));
 
-    const wxImage shot = Paint(box->GetSize(), [&](wxDC &dc) { box->Render(dc); }, *wxWHITE);
+    const wxImage shot = Paint(
+        box->GetSize(), [&](wxDC &dc) { box->Render(dc); }, *wxWHITE);
     EXPECT_TRUE(Near(Pixel(shot, 9, 9), *wxWHITE, 20));  // unchecked: white box
     box->SetValue(true);
-    const wxImage on = Paint(box->GetSize(), [&](wxDC &dc) { box->Render(dc); }, *wxWHITE);
+    const wxImage on = Paint(
+        box->GetSize(), [&](wxDC &dc) { box->Render(dc); }, *wxWHITE);
     EXPECT_GT(Pixel(on, 9, 15).Blue(), 200);
     EXPECT_LT(Pixel(on, 9, 15).Red(), 100);
 }

@@ -61,7 +61,7 @@ inline wxColour Pixel(const wxImage &image, int x, int y)
 inline bool Near(const wxColour &a, const wxColour &b, int tolerance = 12)
 {
     return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
-           std::abs(a.Blue() - b.Blue()) <= tolerance;
+        std::abs(a.Blue() - b.Blue()) <= tolerance;
 }
 
 }  // namespace controltest

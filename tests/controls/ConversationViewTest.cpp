@@ -133,7 +133,8 @@ TEST_F(ConversationViewTest, WrapBreaksLinesWordsAndOverlongWords)
     EXPECT_EQ(rebuilt, "ab" + longWord);
 
     // Chinese and Japanese have no blanks: broken between characters.
-    const wxString cjk = wxString::FromUTF8("这是一条很长的中文消息，用来检查没有空格的文字也会在视图的宽度处换行。日本語のメッセージも同じように折り返されます。");
+    const wxString cjk = wxString::FromUTF8(
+        "这是一条很长的中文消息，用来检查没有空格的文字也会在视图的宽度处换行。日本語のメッセージも同じように折り返されます。");
     const wxArrayString cjkLines = view->WrapText(cjk, w);
     EXPECT_GE(cjkLines.size(), 2u);
     wxString cjkRebuilt;
@@ -159,8 +160,8 @@ TEST_F(ConversationViewTest, MiddleIsTiledWithWholeCopiesAndOnePartialCopy)
     const MessageShow *b = view->Bubbles()[0];
     const int tileH = b->centre->GetHeight();
     ASSERT_NE(b->centreHeight % tileH, 0) << "pick a text whose middle is not a multiple of the tile";
-    const wxImage shot = Paint(wxSize(400, b->bottomY + bottomH + 10), [&](wxDC &dc) { view->Render(dc); },
-                               *wxWHITE);
+    const wxImage shot = Paint(
+        wxSize(400, b->bottomY + bottomH + 10), [&](wxDC &dc) { view->Render(dc); }, *wxWHITE);
     const wxColour bubble = Pixel(b->centre->ConvertToImage(), 100, 0);
     // Column x = 200 (right of the text) is bubble colour from the middle's top to the bottom picture.
     for (int y = b->centreY; y < b->bottomY + 4; ++y)

@@ -133,10 +133,13 @@ protected:
     wxImage DrawCell(wxGridCellRenderer &renderer, int w, int h, bool selected = false)
     {
         wxGridCellAttr *attr = grid->GetOrCreateCellAttr(0, 0);
-        wxImage shot = Paint(wxSize(w, h), [&](wxDC &dc) {
-            dc.SetFont(*wxNORMAL_FONT);
-            renderer.Draw(*grid, *attr, dc, wxRect(0, 0, w, h), 0, 0, selected);
-        }, *wxWHITE);
+        wxImage shot = Paint(
+            wxSize(w, h),
+            [&](wxDC &dc) {
+                dc.SetFont(*wxNORMAL_FONT);
+                renderer.Draw(*grid, *attr, dc, wxRect(0, 0, w, h), 0, 0, selected);
+            },
+            *wxWHITE);
         attr->DecRef();
         return shot;
     }
@@ -152,8 +155,8 @@ TEST_F(RendererTest, PhotoCellCheckedDrawsTheBlueFrameAndBecomes64)
     const wxImage shot = DrawCell(cell, 112, 140);
     EXPECT_EQ(cell.checked, wxCONTROL_CHECKED);
     EXPECT_EQ(cell.checked, 64);
-    EXPECT_EQ(Pixel(shot, 1, 70), *wxBLUE);      // the frame's left side
-    EXPECT_EQ(Pixel(shot, 110, 70), *wxBLUE);    // and its right side
+    EXPECT_EQ(Pixel(shot, 1, 70), *wxBLUE);                 // the frame's left side
+    EXPECT_EQ(Pixel(shot, 110, 70), *wxBLUE);               // and its right side
     EXPECT_EQ(Pixel(shot, 50, 50), wxColour(250, 120, 0));  // thumbnail at (6, 6)
     EXPECT_EQ(Pixel(shot, 6, 6), wxColour(250, 120, 0));
     EXPECT_NE(Pixel(shot, 5, 5), wxColour(250, 120, 0));

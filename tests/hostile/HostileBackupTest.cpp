@@ -99,8 +99,12 @@ void EndlessView(const std::string &path, const std::string &table)
 {
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    Exec(db, "ALTER TABLE " + table + " RENAME TO real_rows;"
-             "CREATE VIEW " + table + " AS WITH RECURSIVE r AS (SELECT * FROM real_rows UNION ALL SELECT * FROM r)"
+    Exec(db,
+         "ALTER TABLE " + table +
+             " RENAME TO real_rows;"
+             "CREATE VIEW " +
+             table +
+             " AS WITH RECURSIVE r AS (SELECT * FROM real_rows UNION ALL SELECT * FROM r)"
              " SELECT * FROM r;");
     sqlite3_close(db);
 }
@@ -120,7 +124,10 @@ struct Attack {
     int32_t problem;  // expected for that kind (or for the backup's files)
 };
 
-void PrintTo(const Attack &attack, std::ostream *out) { *out << attack.name; }
+void PrintTo(const Attack &attack, std::ostream *out)
+{
+    *out << attack.name;
+}
 
 const Attack kAttacks[] = {
     {"Info.plist of 100,000 nested arrays (binary)",
@@ -281,7 +288,9 @@ TEST(HostileBackup, TextAfterAZeroByteIsKept)
     ASSERT_NE(c.List(), nullptr);
     Tree chats = c.Extract(KindMessages);
     ASSERT_EQ(MessagesOf(chats.get()), 1u);
-    EXPECT_EQ(Str(At(plist_dict_get_item(At(chats.get(), 0), "message"), 0), "text"), "before\xEF\xBF\xBD" "after");
+    EXPECT_EQ(Str(At(plist_dict_get_item(At(chats.get(), 0), "message"), 0), "text"),
+              "before\xEF\xBF\xBD"
+              "after");
 }
 
 // A runaway statement on real tables: the budget stops it, the category
@@ -305,10 +314,11 @@ TEST(HostileBackup, SpentQueryBudgetStopsTheCategory)
 
 void WalSms(Crafted &c)
 {
-    ASSERT_TRUE(sample::AddWalDatabase(
-        c.builder, sample::kSmsDb.domain, sample::kSmsDb.path, SmsWithOneChat, [](sqlite3 *db) {
-            Exec(db, "INSERT INTO message (guid, text, handle_id, country, service, date, is_from_me) VALUES"
-                     " ('m2', 'only in the log', 1, 'us', 'SMS', 446860900, 1);");
+    ASSERT_TRUE(
+        sample::AddWalDatabase(c.builder, sample::kSmsDb.domain, sample::kSmsDb.path, SmsWithOneChat, [](sqlite3 *db) {
+            Exec(db,
+                 "INSERT INTO message (guid, text, handle_id, country, service, date, is_from_me) VALUES"
+                 " ('m2', 'only in the log', 1, 'us', 'SMS', 446860900, 1);");
         }));
     ASSERT_TRUE(c.builder.Write());
 }

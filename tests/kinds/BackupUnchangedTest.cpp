@@ -13,7 +13,8 @@ using sample::Exec;
 
 namespace {
 
-bool HasText(plist_t list, const char *key, const std::string &text) {
+bool HasText(plist_t list, const char *key, const std::string &text)
+{
     for (uint32_t i = 0; i < Count(list); ++i)
         if (Str(At(list, i), key) == text)
             return true;
@@ -22,7 +23,8 @@ bool HasText(plist_t list, const char *key, const std::string &text) {
 
 }  // namespace
 
-TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched) {
+TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched)
+{
     TempRoot scratch("tmp");
     SampleScan scan;
     ScopedEnv tmp("TMPDIR", scratch.path().c_str());  // the library's private copies go here
@@ -41,8 +43,8 @@ TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched) {
     ASSERT_TRUE(sample::AddWalDatabase(
         b, sample::kCallHistoryDb.domain, sample::kCallHistoryDb.path, sample::CreateCallHistoryTables,
         [](sqlite3 *db) { Exec(db, "INSERT INTO call (address, date, flags) VALUES ('+16505550101', 0, 4)"); }));
-    ASSERT_TRUE(sample::AddWalDatabase(
-        b, sample::kSmsDb.domain, sample::kSmsDb.path, sample::CreateSmsTables, [](sqlite3 *db) {
+    ASSERT_TRUE(
+        sample::AddWalDatabase(b, sample::kSmsDb.domain, sample::kSmsDb.path, sample::CreateSmsTables, [](sqlite3 *db) {
             Exec(db,
                  "INSERT INTO handle (ROWID, id, service) VALUES (1, '+16505550101', 'SMS');"
                  "INSERT INTO chat (ROWID, guid) VALUES (1, 'c');"
@@ -53,12 +55,13 @@ TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched) {
     b.AddFile("MediaDomain", "Library/SMS/Attachments/a.jpg", "jpeg bytes");
     ASSERT_TRUE(sample::AddWalDatabase(
         b, sample::kNotesDb.domain, sample::kNotesDb.path, sample::CreateNotesTables, [](sqlite3 *db) {
-            Exec(db, "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'b'); INSERT INTO ZNOTE (Z_PK, ZBODY, ZTITLE) VALUES (1, 1, 'logged note')");
+            Exec(db,
+                 "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'b'); INSERT INTO ZNOTE (Z_PK, ZBODY, ZTITLE) VALUES (1, 1, 'logged note')");
         }));
     ASSERT_TRUE(sample::AddWalDatabase(
-        b, sample::kSafariBookmarks.domain, sample::kSafariBookmarks.path, sample::CreateBookmarksTables,
-        [](sqlite3 *db) {
-            Exec(db, "INSERT INTO bookmarks (parent, type, title, url, order_index) VALUES (1, 0, 'logged', 'https://l/', 9)");
+        b, sample::kSafariBookmarks.domain, sample::kSafariBookmarks.path, sample::CreateBookmarksTables, [](sqlite3 *db) {
+            Exec(db,
+                 "INSERT INTO bookmarks (parent, type, title, url, order_index) VALUES (1, 0, 'logged', 'https://l/', 9)");
         }));
     ASSERT_TRUE(sample::AddWalDatabase(
         b, sample::kRecordingsDb.domain, sample::kRecordingsDb.path, sample::CreateRecordingsTables, [](sqlite3 *db) {
@@ -73,15 +76,16 @@ TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched) {
     b.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", "jpeg");
     ASSERT_TRUE(sample::AddWalDatabase(
         b, sample::kPhotosDb.domain, sample::kPhotosDb.path, sample::CreatePhotosTables, [](sqlite3 *db) {
-            Exec(db, "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES (1, 'DCIM/100APPLE', 'IMG_0001.JPG')");
+            Exec(db,
+                 "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES (1, 'DCIM/100APPLE', 'IMG_0001.JPG')");
         }));
     ASSERT_NE(scan.Entry(), nullptr);
 
     // The stored main files alone hold none of the logged rows.
     {
         sqlite3 *raw = nullptr;
-        const std::string uri =
-            "file:" + scan.StoredPath(sample::kAddressBookDb.domain, sample::kAddressBookDb.path) + "?immutable=1";
+        const std::string uri = "file:" + scan.StoredPath(sample::kAddressBookDb.domain, sample::kAddressBookDb.path) +
+            "?immutable=1";
         ASSERT_EQ(sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
         sqlite3_stmt *stmt = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(raw, "select count(*) from ABPerson", -1, &stmt, nullptr), SQLITE_OK);
@@ -126,13 +130,15 @@ TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched) {
 
 // A database in log mode whose log record is empty (everything checkpointed)
 // is read from its main file as it is.
-TEST(WriteAheadLog, AnEmptyLogRecordReadsTheMainFile) {
+TEST(WriteAheadLog, AnEmptyLogRecordReadsTheMainFile)
+{
     SampleScan scan;
     ASSERT_TRUE(sample::AddWalDatabase(
         scan.builder, sample::kNotesDb.domain, sample::kNotesDb.path,
         [](sqlite3 *db) {
             sample::CreateNotesTables(db);
-            Exec(db, "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'x'); INSERT INTO ZNOTE (Z_PK, ZBODY) VALUES (1, 1)");
+            Exec(db,
+                 "INSERT INTO ZNOTEBODY (Z_PK, ZCONTENT) VALUES (1, 'x'); INSERT INTO ZNOTE (Z_PK, ZBODY) VALUES (1, 1)");
         },
         [](sqlite3 *) {}));
     ASSERT_NE(scan.Entry(), nullptr);
@@ -145,7 +151,8 @@ TEST(WriteAheadLog, AnEmptyLogRecordReadsTheMainFile) {
 // Databases left in log mode whose logs the backup did not keep: read in
 // place, they must be opened so that SQLite adds no "-wal"/"-shm" beside them
 // and changes no byte of the backup.
-TEST(WriteAheadLog, LogModeDatabasesWithoutLogRecordsAreReadInPlaceAndLeftAlone) {
+TEST(WriteAheadLog, LogModeDatabasesWithoutLogRecordsAreReadInPlaceAndLeftAlone)
+{
     struct Case {
         const sample::DevicePath &where;
         void (*create)(sqlite3 *);

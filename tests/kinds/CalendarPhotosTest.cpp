@@ -9,7 +9,8 @@ using sample::Exec;
 
 namespace {
 
-void CalendarWithItems(sqlite3 *db, const std::string &items) {
+void CalendarWithItems(sqlite3 *db, const std::string &items)
+{
     sample::CreateCalendarTables(db);
     Exec(db,
          "INSERT INTO Calendar (ROWID, store_id, title) VALUES (1, 1, 'Work'), (2, 1, 'Reminders'),"
@@ -19,10 +20,12 @@ void CalendarWithItems(sqlite3 *db, const std::string &items) {
     if (!items.empty())
         Exec(db,
              "INSERT INTO CalendarItem (summary, location_id, description, url, start_date, end_date, start_tz,"
-             " all_day, status, calendar_id) VALUES " + items);
+             " all_day, status, calendar_id) VALUES " +
+                 items);
 }
 
-std::vector<std::string> Titles(plist_t list) {
+std::vector<std::string> Titles(plist_t list)
+{
     std::vector<std::string> titles;
     for (uint32_t i = 0; i < Count(list); ++i)
         titles.push_back(Str(At(list, i), "title").value_or("?"));
@@ -31,7 +34,8 @@ std::vector<std::string> Titles(plist_t list) {
 
 }  // namespace
 
-TEST(CalendarKind, SplitsItemsByTheirCalendarTitle) {
+TEST(CalendarKind, SplitsItemsByTheirCalendarTitle)
+{
     SampleScan scan;
     scan.Database(sample::kCalendarDb, [](sqlite3 *db) {
         CalendarWithItems(db,
@@ -50,8 +54,9 @@ TEST(CalendarKind, SplitsItemsByTheirCalendarTitle) {
     EXPECT_EQ(Titles(reminders.get()), (std::vector<std::string>{"rem", "bday", "fb", "task"}));
 
     plist_t work = At(events.get(), 0);
-    EXPECT_EQ(Keys(work), (std::vector<std::string>{"title", "type", "location", "description", "url", "start_date",
-                                                     "end_date", "area", "all_day", "status"}));
+    EXPECT_EQ(Keys(work),
+              (std::vector<std::string>{"title", "type", "location", "description", "url", "start_date", "end_date",
+                                        "area", "all_day", "status"}));
     EXPECT_EQ(UInt(work, "type"), 1u);
     EXPECT_EQ(Str(work, "location"), "Ferry Building");
     EXPECT_EQ(Str(work, "description"), "desc");
@@ -71,13 +76,14 @@ TEST(CalendarKind, SplitsItemsByTheirCalendarTitle) {
     EXPECT_EQ(UInt(rem, "type"), 0u);
     EXPECT_EQ(Str(rem, "location"), "");
     EXPECT_EQ(Str(rem, "all_day"), "YES");
-    EXPECT_EQ(Str(rem, "status"), "Completed");  // 2
-    EXPECT_EQ(Str(rem, "end_date"), "");  // no end: none, never the moment of reading
+    EXPECT_EQ(Str(rem, "status"), "Completed");                       // 2
+    EXPECT_EQ(Str(rem, "end_date"), "");                              // no end: none, never the moment of reading
     EXPECT_EQ(Str(At(reminders.get(), 1), "status"), "Uncompleted");  // NULL
     EXPECT_EQ(Str(At(reminders.get(), 1), "area"), "");               // "_float" is no place
 }
 
-TEST(CalendarKind, BothCategoriesComeFromOneRead) {
+TEST(CalendarKind, BothCategoriesComeFromOneRead)
+{
     SampleScan scan;
     scan.Database(sample::kCalendarDb,
                   [](sqlite3 *db) { CalendarWithItems(db, "('only event', NULL, NULL, NULL, 0, 0, NULL, 0, 0, 1)"); });
@@ -90,14 +96,16 @@ TEST(CalendarKind, BothCategoriesComeFromOneRead) {
     EXPECT_EQ(Count(scan.Extract(KindCalendar).get()), 1u);
 }
 
-TEST(CalendarKind, NothingReadGivesNull) {
+TEST(CalendarKind, NothingReadGivesNull)
+{
     SampleScan scan;
     scan.Database(sample::kCalendarDb, [](sqlite3 *db) { CalendarWithItems(db, ""); });
     EXPECT_EQ(scan.Extract(KindCalendar).get(), nullptr);
     EXPECT_EQ(scan.Extract(KindReminders).get(), nullptr);
 }
 
-TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder) {
+TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder)
+{
     SampleScan scan;
     const std::string jpeg = sample::MakeJpeg(32, 24, 5);
     const std::string png = sample::MakePng(20, 10, 6);
@@ -112,7 +120,7 @@ TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder) {
              " (1, 'DCIM/100APPLE', 'IMG_0001.JPG'),"
              " (2, 'PhotoData/Thumbnails', 'thumb.jpg'),"
              " (3, 'dcim', 'lower.jpg'),"
-             " (4, 'DCIM/100APPLE', 'IMG_0009.JPG'),"   // not in the backup
+             " (4, 'DCIM/100APPLE', 'IMG_0009.JPG'),"  // not in the backup
              " (5, NULL, 'nodir.jpg'),"
              " (6, 'DCIM/100APPLE', NULL),"
              " (7, 'DCIM/100APPLE', 'IMG_0002.PNG'),"
@@ -139,7 +147,8 @@ TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder) {
     EXPECT_EQ(UInt(At(others.get(), 1), "type"), 0u);
 }
 
-TEST(PhotoKind, NothingReadGivesNullAndUnlocatedGivesEmpty) {
+TEST(PhotoKind, NothingReadGivesNullAndUnlocatedGivesEmpty)
+{
     SampleScan none;
     EXPECT_EQ(none.Extract(KindCameraRoll).get(), nullptr);
     SampleScan unlocated;
@@ -154,13 +163,18 @@ TEST(PhotoKind, NothingReadGivesNullAndUnlocatedGivesEmpty) {
 
 // A holiday is the same day west and east of UTC; a floating time is the
 // same wall-clock time; a missing date is no date at all.
-TEST(CalendarKind, AllDayAndFloatingItemsAreWallClockDatesInEveryZone) {
+TEST(CalendarKind, AllDayAndFloatingItemsAreWallClockDatesInEveryZone)
+{
     const int64_t christmas = 756777600;  // 2024-12-25 00:00:00, stored as if UTC
-    const std::string items =
-        "('Holiday', NULL, NULL, NULL, " + std::to_string(christmas) + ", " + std::to_string(christmas + 86399) +
+    const std::string items = "('Holiday', NULL, NULL, NULL, " + std::to_string(christmas) + ", " +
+        std::to_string(christmas + 86399) +
         ", '_float', 1, 0, 1),"
-        "('Floating', NULL, NULL, NULL, " + std::to_string(christmas + 34200) + ", NULL, '_float', 0, 0, 1),"
-        "('Zoned', NULL, NULL, NULL, " + std::to_string(christmas) + ", NULL, 'Europe/Paris', 0, 0, 1),"
+        "('Floating', NULL, NULL, NULL, " +
+        std::to_string(christmas + 34200) +
+        ", NULL, '_float', 0, 0, 1),"
+        "('Zoned', NULL, NULL, NULL, " +
+        std::to_string(christmas) +
+        ", NULL, 'Europe/Paris', 0, 0, 1),"
         "('Undated', NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 1)";
     const struct {
         const char *zone;
@@ -189,15 +203,17 @@ TEST(CalendarKind, AllDayAndFloatingItemsAreWallClockDatesInEveryZone) {
     tzset();
 }
 
-TEST(PhotoKind, AssetsWhoseStoredFileIsMissingAreNotListed) {
+TEST(PhotoKind, AssetsWhoseStoredFileIsMissingAreNotListed)
+{
     SampleScan scan;
     const std::string jpeg = sample::MakeJpeg(8, 8, 3);
     scan.builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", jpeg);
     scan.builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.JPG", jpeg);
     scan.Database(sample::kPhotosDb, [](sqlite3 *db) {
         sample::CreatePhotosTables(db);
-        Exec(db, "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES"
-                 " (1, 'DCIM/100APPLE', 'IMG_0001.JPG'), (2, 'DCIM/100APPLE', 'IMG_0002.JPG')");
+        Exec(db,
+             "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES"
+             " (1, 'DCIM/100APPLE', 'IMG_0001.JPG'), (2, 'DCIM/100APPLE', 'IMG_0002.JPG')");
     });
     ASSERT_NE(scan.Entry(), nullptr);
     // The manifest lists the file; the backup folder lost it.

@@ -11,14 +11,15 @@ namespace {
 
 // An address book with the shapes the statements meet on devices: system and
 // custom labels, dashed numbers, e-mail, an address with entries.
-void SmallAddressBook(sqlite3 *db) {
+void SmallAddressBook(sqlite3 *db)
+{
     sample::CreateAddressBookTables(db);
     Exec(db,
          "INSERT INTO ABPerson (ROWID, First, Middle, Last, Organization, Department, Note, Birthday, JobTitle,"
          " Nickname, CreationDate) VALUES"
          " (7, 'Emma', NULL, 'Hartley', NULL, NULL, 'Met at work', '1986-04-12', 'Engineer', 'Em', 446860800),"
          " (3, ' Ann ', '', '  Lee', 'Acme', 'R&D', NULL, NULL, NULL, NULL, NULL),"
-         " (9, NULL, NULL, NULL, 'Northwind Dental', NULL, NULL, NULL, NULL, NULL, '')," 
+         " (9, NULL, NULL, NULL, 'Northwind Dental', NULL, NULL, NULL, NULL, NULL, ''),"
          " (12, 'Second', NULL, 'Match', NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
          "INSERT INTO ABMultiValueLabel (rowid, value) VALUES (1, '_$!<Mobile>!$_'), (2, '_$!<Home>!$_'),"
          " (3, 'Work'), (4, '_$!<>!$_'), (5, '>!$_odd_$!<'), (6, '');"
@@ -36,13 +37,15 @@ void SmallAddressBook(sqlite3 *db) {
          "INSERT INTO ABMultiValueEntry (parent_id, key, value) VALUES (7, 1, '1450 Valencia St');");
 }
 
-void Calls(sqlite3 *db, const std::string &rows) {
+void Calls(sqlite3 *db, const std::string &rows)
+{
     sample::CreateCallHistoryTables(db);
     if (!rows.empty())
         Exec(db, "INSERT INTO call (address, date, duration, flags, name, country_code, network_code) VALUES " + rows);
 }
 
-plist_t FindByName(plist_t list, const std::string &name) {
+plist_t FindByName(plist_t list, const std::string &name)
+{
     for (uint32_t i = 0; i < Count(list); ++i)
         if (Str(At(list, i), "name") == name)
             return At(list, i);
@@ -51,7 +54,8 @@ plist_t FindByName(plist_t list, const std::string &name) {
 
 }  // namespace
 
-TEST(CallHistoryKind, ListsEveryCallWithTypeDurationAndLocalDate) {
+TEST(CallHistoryKind, ListsEveryCallWithTypeDurationAndLocalDate)
+{
     SampleScan scan;
     scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) {
         Calls(db,
@@ -64,8 +68,9 @@ TEST(CallHistoryKind, ListsEveryCallWithTypeDurationAndLocalDate) {
     Tree list = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(list.get()), 5u);
     plist_t first = At(list.get(), 0);
-    EXPECT_EQ(Keys(first), (std::vector<std::string>{"name", "address", "date", "type", "duration", "country_code",
-                                                      "network_code", "service"}));
+    EXPECT_EQ(Keys(first),
+              (std::vector<std::string>{"name", "address", "date", "type", "duration", "country_code", "network_code",
+                                        "service"}));
     EXPECT_EQ(Str(first, "name"), "Front desk");
     EXPECT_EQ(Str(first, "date"), "2015-03-01 08:00:00");  // Shanghai
     EXPECT_EQ(Str(first, "type"), "Incoming");
@@ -82,7 +87,8 @@ TEST(CallHistoryKind, ListsEveryCallWithTypeDurationAndLocalDate) {
     EXPECT_EQ(Str(empty, "type"), "Unknown");
 }
 
-TEST(CallHistoryKind, NamesCallsFromEitherAddressBookCopy) {
+TEST(CallHistoryKind, NamesCallsFromEitherAddressBookCopy)
+{
     SampleScan scan;
     scan.Database(sample::kAddressBookDb, SmallAddressBook);
     // A second copy in another domain holds the only person with 650 numbers.
@@ -95,11 +101,11 @@ TEST(CallHistoryKind, NamesCallsFromEitherAddressBookCopy) {
     }));
     scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) {
         Calls(db,
-              "('+14155550132', 0, 1, 4, NULL, NULL, NULL),"   // ends with a dashed local number
-              "('+16505550101', 0, 1, 4, NULL, NULL, NULL),"   // only in the second copy
-              "('0132', 0, 1, 4, NULL, NULL, NULL),"           // a short code ends numbers but is not one
-              "('+19995550000', 0, 1, 4, NULL, NULL, NULL),"   // nobody
-              "('+14155550132', 0, 1, 4, 'Kept', NULL, NULL)," // a stored name stays
+              "('+14155550132', 0, 1, 4, NULL, NULL, NULL),"       // ends with a dashed local number
+              "('+16505550101', 0, 1, 4, NULL, NULL, NULL),"       // only in the second copy
+              "('0132', 0, 1, 4, NULL, NULL, NULL),"               // a short code ends numbers but is not one
+              "('+19995550000', 0, 1, 4, NULL, NULL, NULL),"       // nobody
+              "('+14155550132', 0, 1, 4, 'Kept', NULL, NULL),"     // a stored name stays
               "('emma@example.com', 0, 1, 4, NULL, NULL, NULL)");  // e-mail values match nothing
     });
     Tree calls = scan.Extract(KindCallHistory);
@@ -117,7 +123,8 @@ TEST(CallHistoryKind, NamesCallsFromEitherAddressBookCopy) {
     EXPECT_EQ(FindByName(persons.get(), "Copy Person"), nullptr);
 }
 
-TEST(CallHistoryKind, CachesItsCallsAfterTheFirstLoad) {
+TEST(CallHistoryKind, CachesItsCallsAfterTheFirstLoad)
+{
     SampleScan scan;
     scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) { Calls(db, "('1', 0, 1, 4, 'A', NULL, NULL)"); });
     ASSERT_EQ(Count(scan.Extract(KindCallHistory).get()), 1u);
@@ -128,7 +135,8 @@ TEST(CallHistoryKind, CachesItsCallsAfterTheFirstLoad) {
     EXPECT_EQ(Str(At(again.get(), 0), "name"), "A");
 }
 
-TEST(CallHistoryKind, NothingReadGivesNull) {
+TEST(CallHistoryKind, NothingReadGivesNull)
+{
     SampleScan empty;
     EXPECT_EQ(empty.Extract(KindCallHistory).get(), nullptr);
     SampleScan noRows;
@@ -136,7 +144,8 @@ TEST(CallHistoryKind, NothingReadGivesNull) {
     EXPECT_EQ(noRows.Extract(KindCallHistory).get(), nullptr);
 }
 
-TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues) {
+TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues)
+{
     SampleScan scan;
     scan.Database(sample::kAddressBookDb, SmallAddressBook);
     Tree list = scan.Extract(KindContacts);
@@ -147,8 +156,9 @@ TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues) {
     EXPECT_EQ(ids, (std::vector<uint64_t>{3, 7, 9, 12}));
 
     plist_t ann = At(list.get(), 0);
-    EXPECT_EQ(Keys(ann), (std::vector<std::string>{"id", "name", "organization", "department", "note", "birthday",
-                                                    "jobTitle", "nickName", "creationDate", "properties"}));
+    EXPECT_EQ(Keys(ann),
+              (std::vector<std::string>{"id", "name", "organization", "department", "note", "birthday", "jobTitle",
+                                        "nickName", "creationDate", "properties"}));
     EXPECT_EQ(Str(ann, "name"), "Ann Lee");  // runs of blanks collapse
     EXPECT_EQ(Str(ann, "organization"), "Acme");
     EXPECT_EQ(Str(ann, "note"), "");
@@ -175,7 +185,8 @@ TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues) {
     EXPECT_EQ(Str(dentalValues, ""), "8005550199");  // NULL label, then '>!$_odd_$!<' (empty, '---' gives "")
 }
 
-TEST(ContactKind, WithoutAddressBookGivesAnEmptyList) {
+TEST(ContactKind, WithoutAddressBookGivesAnEmptyList)
+{
     SampleScan scan;
     Tree list = scan.Extract(KindContacts);
     ASSERT_NE(list.get(), nullptr);
@@ -184,7 +195,8 @@ TEST(ContactKind, WithoutAddressBookGivesAnEmptyList) {
 }
 
 // A failed second statement keeps the persons with whatever they had.
-TEST(ContactKind, MissingValueTablesKeepThePersons) {
+TEST(ContactKind, MissingValueTablesKeepThePersons)
+{
     SampleScan scan;
     scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
         Exec(db,
@@ -213,15 +225,16 @@ protected:
 };
 
 // Persons whose values tempt a digits-only comparison.
-void TemptingAddressBook(sqlite3 *db) {
+void TemptingAddressBook(sqlite3 *db)
+{
     sample::CreateAddressBookTables(db);
     Exec(db,
          "INSERT INTO ABPerson (ROWID, First, Last) VALUES (1, 'John', 'Mail'), (2, 'Hery', 'Rabe'),"
          " (3, 'Local', 'Only'), (4, 'Full', 'Number'), (5, 'Short', 'Code'), (6, 'Two', 'Mobiles');"
          "INSERT INTO ABMultiValueLabel (rowid, value) VALUES (1, '_$!<Mobile>!$_'), (2, '_$!<Home>!$_');"
          "INSERT INTO ABMultiValue (UID, record_id, property, label, value) VALUES"
-         " (1, 1, 4, 2, 'john1@example.com'),"   // digits in an e-mail address
-         " (2, 2, 3, 1, '034 95 306 54'),"       // saved in national form
+         " (1, 1, 4, 2, 'john1@example.com'),"  // digits in an e-mail address
+         " (2, 2, 3, 1, '034 95 306 54'),"      // saved in national form
          " (3, 3, 3, 1, '555-0132'),"
          " (4, 4, 3, 1, '+1 415 555 0132'),"
          " (5, 5, 3, 1, '12345'),"
@@ -232,27 +245,28 @@ void TemptingAddressBook(sqlite3 *db) {
 
 }  // namespace
 
-TEST_P(BothFormats, CallsAreNamedByPhoneNumbersOnlyTheLongestMatchWinning) {
+TEST_P(BothFormats, CallsAreNamedByPhoneNumbersOnlyTheLongestMatchWinning)
+{
     scan.Database(sample::kAddressBookDb, TemptingAddressBook);
     const struct {
         const char *address;
         const char *name;
     } cases[] = {
-        {"+261349530654", "Hery Rabe"},     // international form of a national number
+        {"+261349530654", "Hery Rabe"},  // international form of a national number
         {"0349530654", "Hery Rabe"},
-        {"+15555550101", ""},               // ends in 1 like the e-mail's digits
-        {"john1@example.com", ""},          // an e-mail is never a number
-        {"+14155550132", "Full Number"},    // eleven digits beat the local seven
+        {"+15555550101", ""},             // ends in 1 like the e-mail's digits
+        {"john1@example.com", ""},        // an e-mail is never a number
+        {"+14155550132", "Full Number"},  // eleven digits beat the local seven
         {"+17775550132", "Local Only"},
         {"12345", "Short Code"},
-        {"+4412345", ""},                   // a short code matches only itself
-        {"+447700900456", "Two Mobiles"},   // the second Mobile is a number too
+        {"+4412345", ""},                  // a short code matches only itself
+        {"+447700900456", "Two Mobiles"},  // the second Mobile is a number too
     };
     scan.Database(sample::kCallHistoryDb, [&](sqlite3 *db) {
         sample::CreateCallHistoryTables(db);
         for (const auto &c : cases)
-            Exec(db, "INSERT INTO call (address, date, duration, flags) VALUES (" + sample::Quote(c.address) +
-                         ", 0, 1, 4)");
+            Exec(db,
+                 "INSERT INTO call (address, date, duration, flags) VALUES (" + sample::Quote(c.address) + ", 0, 1, 4)");
     });
     Tree calls = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(calls.get()), std::size(cases));
@@ -270,7 +284,8 @@ TEST_P(BothFormats, CallsAreNamedByPhoneNumbersOnlyTheLongestMatchWinning) {
 
 INSTANTIATE_TEST_SUITE_P(Manifests, BothFormats, ::testing::Values(Format::Mbdb, Format::Db));
 
-TEST(CallHistoryKind, DirectionMissedCallsAndServiceFromBothLogs) {
+TEST(CallHistoryKind, DirectionMissedCallsAndServiceFromBothLogs)
+{
     SampleScan scan;
     scan.builder.format = sample::BackupBuilder::ManifestFormat::Db;
     // The older log's flags: a bit field, odd outgoing, bit 16 FaceTime.
@@ -292,8 +307,9 @@ TEST(CallHistoryKind, DirectionMissedCallsAndServiceFromBothLogs) {
         sample::CreateCallHistoryTables(db);
         int i = 0;
         for (const auto &c : older)
-            Exec(db, std::string("INSERT INTO call (address, date, duration, flags) VALUES ('1', ") +
-                         std::to_string(1000 + i++) + ", " + c.duration + ", " + c.flags + ")");
+            Exec(db,
+                 std::string("INSERT INTO call (address, date, duration, flags) VALUES ('1', ") +
+                     std::to_string(1000 + i++) + ", " + c.duration + ", " + c.flags + ")");
     });
     // The current store says it with its answered and originated columns.
     const struct {

@@ -22,7 +22,8 @@ public:
     CurrentScan() { builder.format = Format::Db; }
 };
 
-std::vector<std::string> Texts(plist_t list, const char *key) {
+std::vector<std::string> Texts(plist_t list, const char *key)
+{
     std::vector<std::string> out;
     for (uint32_t i = 0; i < Count(list); ++i)
         out.push_back(Str(At(list, i), key).value_or("<missing>"));
@@ -34,7 +35,8 @@ std::vector<std::string> Texts(plist_t list, const char *key) {
 // The demo backups of a current and of an older device, listed together and
 // scanned in the program's order: every category is full in both, with the
 // same keys.
-TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
+TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide)
+{
     TempRoot root;
     sample::BackupBuilder older(root.path() + "older");
     sample::AddDemoContent(older);
@@ -68,16 +70,11 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
     const sample::ModernDemoCounts n;
     const std::map<int32_t, std::pair<uint32_t, uint32_t>> expected = {
         // kind: {older, current}
-        {KindCallHistory, {24, uint32_t(n.calls)}},
-        {KindContacts, {13, uint32_t(n.contacts)}},
-        {KindMessages, {7, uint32_t(n.chats)}},
-        {KindMessageAttachments, {5, uint32_t(n.attachments)}},
-        {KindNotes, {8, uint32_t(n.notes)}},
-        {KindSafari, {16, uint32_t(n.historyItems + n.bookmarks)}},
-        {KindCalendar, {6, uint32_t(n.events)}},
-        {KindReminders, {5, uint32_t(n.reminders)}},
-        {KindVoiceMemos, {4, uint32_t(n.recordings)}},
-        {KindCameraRoll, {14, uint32_t(n.cameraRoll)}},
+        {KindCallHistory, {24, uint32_t(n.calls)}},    {KindContacts, {13, uint32_t(n.contacts)}},
+        {KindMessages, {7, uint32_t(n.chats)}},        {KindMessageAttachments, {5, uint32_t(n.attachments)}},
+        {KindNotes, {8, uint32_t(n.notes)}},           {KindSafari, {16, uint32_t(n.historyItems + n.bookmarks)}},
+        {KindCalendar, {6, uint32_t(n.events)}},       {KindReminders, {5, uint32_t(n.reminders)}},
+        {KindVoiceMemos, {4, uint32_t(n.recordings)}}, {KindCameraRoll, {14, uint32_t(n.cameraRoll)}},
         {KindPhotos, {6, uint32_t(n.otherPhotos)}},
     };
     std::map<int32_t, Tree> now;
@@ -109,8 +106,9 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
 
     // Calls: the older database first, then the store without the shared call.
     plist_t calls = now[KindCallHistory].get();
-    EXPECT_EQ(Texts(calls, "address"), (std::vector<std::string>{"+1 415-555-0101", "+14155550123", "+14155550101",
-                                                                 "+447700900123", "+14155550199", "ann@example.com"}));
+    EXPECT_EQ(Texts(calls, "address"),
+              (std::vector<std::string>{"+1 415-555-0101", "+14155550123", "+14155550101", "+447700900123",
+                                        "+14155550199", "ann@example.com"}));
     EXPECT_EQ(Texts(calls, "type"),
               (std::vector<std::string>{"Incoming", "Outgoing", "Outgoing", "Incoming", "Missed", "Outgoing"}));
     plist_t store = At(calls, 2);
@@ -120,7 +118,7 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
     EXPECT_EQ(Str(store, "country_code"), "us");
     EXPECT_EQ(Str(store, "network_code"), "");
     EXPECT_EQ(Str(At(calls, 3), "name"), "Chlo\xC3\xA9 Martin");
-    EXPECT_EQ(Str(At(calls, 5), "name"), "Ann Lee");  // the store's own name
+    EXPECT_EQ(Str(At(calls, 5), "name"), "Ann Lee");       // the store's own name
     EXPECT_EQ(Str(At(calls, 5), "duration"), "00:10:01");  // rounded, not cut
 
     // Notes: escaped HTML with line breaks, the log's notes, a locked note.
@@ -157,8 +155,7 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
     EXPECT_EQ(UInt(At(reminders, 0), "type"), 0u);
     EXPECT_EQ(Texts(reminders, "status"), (std::vector<std::string>{"Uncompleted", "Completed", "Uncompleted"}));
     EXPECT_EQ(Str(At(reminders, 1), "start_date"), "") << "no due date";
-    EXPECT_EQ(Texts(now[KindCalendar].get(), "title"),
-              (std::vector<std::string>{"Dentist", "Team review", "Holiday"}));
+    EXPECT_EQ(Texts(now[KindCalendar].get(), "title"), (std::vector<std::string>{"Dentist", "Team review", "Holiday"}));
 
     // Voice memos with their audio files; media in two-character folders.
     plist_t memos = now[KindVoiceMemos].get();
@@ -183,7 +180,8 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide) {
 
 // Current message databases: dates in nanoseconds beside older second
 // counts, and texts that are only in the archived body.
-TEST(CurrentDevices, MessageTextsAndDatesInEveryShape) {
+TEST(CurrentDevices, MessageTextsAndDatesInEveryShape)
+{
     CurrentScan scan;
     scan.Database(sample::kSmsDb, [](sqlite3 *db) {
         sample::CreateSmsTables(db);
@@ -198,7 +196,7 @@ TEST(CurrentDevices, MessageTextsAndDatesInEveryShape) {
             std::string attributedBody;
             int64_t date;
         } rows[] = {
-            {"a", "seconds", "", 3600},                                  // older count of seconds
+            {"a", "seconds", "", 3600},                                   // older count of seconds
             {"b", "nanoseconds", "", 7200LL * 1000000000LL + 999999999},  // fraction dropped
             {"c", nullptr, body, 10800LL * 1000000000LL},
             {"d", nullptr, "\x04\x0bstreamtyped garbage", 14400LL * 1000000000LL},
@@ -226,8 +224,8 @@ TEST(CurrentDevices, MessageTextsAndDatesInEveryShape) {
     Tree chats = scan.Extract(KindMessages);
     ASSERT_EQ(Count(chats.get()), 1u);
     plist_t messages = plist_dict_get_item(At(chats.get(), 0), "message");
-    EXPECT_EQ(Texts(messages, "text"), (std::vector<std::string>{"seconds", "nanoseconds", "only in the body \xC3\xA9",
-                                                                 "", "", "text wins"}));
+    EXPECT_EQ(Texts(messages, "text"),
+              (std::vector<std::string>{"seconds", "nanoseconds", "only in the body \xC3\xA9", "", "", "text wins"}));
     EXPECT_EQ(Texts(messages, "date"),
               (std::vector<std::string>{"2001-01-01 09:00:00", "2001-01-01 10:00:00", "2001-01-01 11:00:00",
                                         "2001-01-01 12:00:00", "2001-01-01 13:00:00", "2001-01-01 14:00:00"}));
@@ -235,15 +233,20 @@ TEST(CurrentDevices, MessageTextsAndDatesInEveryShape) {
 
 // When a device has both call logs, a call in both is listed once (from the
 // older file); every row of one file is still listed.
-TEST(CurrentDevices, CallsInBothLogsAreListedOnce) {
+TEST(CurrentDevices, CallsInBothLogsAreListedOnce)
+{
     CurrentScan scan;
     const int64_t t = 700000000;  // seconds since 2001
     scan.Database(sample::kCallHistoryDb, [&](sqlite3 *db) {
         sample::CreateCallHistoryTables(db);
         const std::string unix = std::to_string(t + 978307200);
-        Exec(db, "INSERT INTO call (address, date, duration, flags) VALUES"
-                 " ('(555) 010-0001', " + unix + ", 10, 4), ('(555) 010-0001', " + unix + ", 10, 4),"
-                 " ('5550100002', " + unix + ", 20, 5)");
+        Exec(db,
+             "INSERT INTO call (address, date, duration, flags) VALUES"
+             " ('(555) 010-0001', " +
+                 unix + ", 10, 4), ('(555) 010-0001', " + unix +
+                 ", 10, 4),"
+                 " ('5550100002', " +
+                 unix + ", 20, 5)");
     });
     scan.Database(sample::kCallHistoryStore, [&](sqlite3 *db) {
         sample::CreateCallRecordTables(db);
@@ -253,8 +256,8 @@ TEST(CurrentDevices, CallsInBothLogsAreListedOnce) {
         sample::InsertCallRecord(db, {"5550100003", double(t), 0, false, false, "us", ""});
     });
     Tree calls = scan.Extract(KindCallHistory);
-    EXPECT_EQ(Texts(calls.get(), "address"), (std::vector<std::string>{"(555) 010-0001", "(555) 010-0001",
-                                                                       "5550100002", "5550100001", "5550100003"}));
+    EXPECT_EQ(Texts(calls.get(), "address"),
+              (std::vector<std::string>{"(555) 010-0001", "(555) 010-0001", "5550100002", "5550100001", "5550100003"}));
     EXPECT_EQ(Texts(calls.get(), "type"),
               (std::vector<std::string>{"Incoming", "Incoming", "Outgoing", "Outgoing", "Missed"}));
     EXPECT_EQ(Str(At(calls.get(), 3), "duration"), "00:00:03");
@@ -262,7 +265,8 @@ TEST(CurrentDevices, CallsInBothLogsAreListedOnce) {
 
 // The store alone (no older call database) is enough; a store without the
 // call table adds nothing and does no harm.
-TEST(CurrentDevices, CallStoreAloneAndBrokenStores) {
+TEST(CurrentDevices, CallStoreAloneAndBrokenStores)
+{
     {
         CurrentScan scan;
         scan.Database(sample::kCallHistoryStore, [](sqlite3 *db) {
@@ -290,7 +294,8 @@ TEST(CurrentDevices, CallStoreAloneAndBrokenStores) {
 
 // iOS 14 and later have ZASSET instead of ZGENERICASSET; where both tables
 // exist, the older one is the library's.
-TEST(CurrentDevices, PhotoAssetTableOfEitherShape) {
+TEST(CurrentDevices, PhotoAssetTableOfEitherShape)
+{
     for (bool both : {false, true}) {
         SCOPED_TRACE(both);
         CurrentScan scan;
@@ -299,12 +304,13 @@ TEST(CurrentDevices, PhotoAssetTableOfEitherShape) {
             sample::InsertAsset(db, "DCIM/100APPLE", "IMG_0001.HEIC");
             sample::InsertAsset(db, "PhotoData/Sync/100SYNCD", "IMG_0002.JPG");
             if (both) {
-                Exec(db, "CREATE TABLE ZGENERICASSET (Z_PK INTEGER PRIMARY KEY, ZDIRECTORY VARCHAR, ZFILENAME VARCHAR);"
-                         "INSERT INTO ZGENERICASSET (ZDIRECTORY, ZFILENAME) VALUES ('DCIM/100APPLE', 'IMG_0003.JPG')");
+                Exec(db,
+                     "CREATE TABLE ZGENERICASSET (Z_PK INTEGER PRIMARY KEY, ZDIRECTORY VARCHAR, ZFILENAME VARCHAR);"
+                     "INSERT INTO ZGENERICASSET (ZDIRECTORY, ZFILENAME) VALUES ('DCIM/100APPLE', 'IMG_0003.JPG')");
             }
         });
-        for (const char *file : {"DCIM/100APPLE/IMG_0001.HEIC", "PhotoData/Sync/100SYNCD/IMG_0002.JPG",
-                                 "DCIM/100APPLE/IMG_0003.JPG"})
+        for (const char *file :
+             {"DCIM/100APPLE/IMG_0001.HEIC", "PhotoData/Sync/100SYNCD/IMG_0002.JPG", "DCIM/100APPLE/IMG_0003.JPG"})
             scan.builder.AddFile("CameraRollDomain", std::string("Media/") + file, "picture bytes");
         Tree roll = scan.Extract(KindCameraRoll);
         Tree other = scan.Extract(KindPhotos);
@@ -322,7 +328,8 @@ TEST(CurrentDevices, PhotoAssetTableOfEitherShape) {
 
 // Reminders stores of both layouts join the calendar's own reminders under
 // kind 7 and never show among the events.
-TEST(CurrentDevices, RemindersStoresBesideTheCalendar) {
+TEST(CurrentDevices, RemindersStoresBesideTheCalendar)
+{
     CurrentScan scan;
     scan.Database(sample::kCalendarDb, [](sqlite3 *db) {
         sample::CreateCalendarTables(db);
@@ -346,11 +353,11 @@ TEST(CurrentDevices, RemindersStoresBesideTheCalendar) {
         sample::InsertReminder(db, {"Nested", "", "Reminders", std::nullopt, false});
     }));
     Tree reminders = scan.Extract(KindReminders);
-    EXPECT_EQ(Texts(reminders.get(), "title"),
-              (std::vector<std::string>{"Old task", "Water plants", "Shared layout"}));
+    EXPECT_EQ(Texts(reminders.get(), "title"), (std::vector<std::string>{"Old task", "Water plants", "Shared layout"}));
     plist_t water = At(reminders.get(), 1);
-    EXPECT_EQ(Keys(water), (std::vector<std::string>{"title", "type", "location", "description", "url", "start_date",
-                                                      "end_date", "area", "all_day", "status"}));
+    EXPECT_EQ(Keys(water),
+              (std::vector<std::string>{"title", "type", "location", "description", "url", "start_date", "end_date",
+                                        "area", "all_day", "status"}));
     EXPECT_EQ(Str(water, "description"), "twice");
     EXPECT_EQ(Str(water, "start_date"), "2001-01-02 08:00:00");
     EXPECT_EQ(Str(water, "status"), "Completed");
@@ -363,7 +370,8 @@ TEST(CurrentDevices, RemindersStoresBesideTheCalendar) {
 // Cloud recordings keep a bare file name (or, on some systems, a full
 // path); a memo whose audio is not in the backup is listed without a file.
 // Later systems keep the database in the app's group container.
-TEST(CurrentDevices, CloudRecordingsAndTheirAudio) {
+TEST(CurrentDevices, CloudRecordingsAndTheirAudio)
+{
     CurrentScan scan;
     scan.Database(sample::kCloudRecordingsDb, [](sqlite3 *db) {
         sample::CreateCloudRecordingTables(db);

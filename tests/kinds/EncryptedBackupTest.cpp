@@ -23,7 +23,8 @@ namespace {
 using Format = sample::BackupBuilder::ManifestFormat;
 constexpr char kPassword[] = "open sesame \xC3\xA4\xE5\xAF\x86";  // UTF-8, not only ASCII
 
-sample::EncryptionSettings Settings(bool newerKeybag) {
+sample::EncryptionSettings Settings(bool newerKeybag)
+{
     sample::EncryptionSettings s;
     s.password = kPassword;
     if (!newerKeybag)
@@ -33,7 +34,8 @@ sample::EncryptionSettings Settings(bool newerKeybag) {
 
 // XML of a list with one backup folder's name put in place of another's, and
 // the bookmarks' "now" dates left out (they follow the clock).
-std::string Comparable(plist_t list, const std::string &from, const std::string &to) {
+std::string Comparable(plist_t list, const std::string &from, const std::string &to)
+{
     if (!list)
         return "<none>";
     plist_t copy = plist_copy(list);
@@ -53,7 +55,8 @@ std::string Comparable(plist_t list, const std::string &from, const std::string 
     return text;
 }
 
-std::string ReadDescriptor(int fd) {
+std::string ReadDescriptor(int fd)
+{
     std::string bytes;
     char buf[65536];
     ssize_t n;
@@ -67,15 +70,18 @@ std::string ReadDescriptor(int fd) {
 class Backups {
 public:
     Backups() : service_(CreateDataRecoveryService()) {}
-    ~Backups() {
+    ~Backups()
+    {
         Free();
         FreeiDeviceBackupService(service_);
     }
-    sample::BackupBuilder &Add(const std::string &name) {
+    sample::BackupBuilder &Add(const std::string &name)
+    {
         builders_.emplace_back(std::make_unique<sample::BackupBuilder>(root.path() + name));
         return *builders_.back();
     }
-    BackupEntry *Entry(const std::string &name) {
+    BackupEntry *Entry(const std::string &name)
+    {
         if (!list_) {
             for (auto &b : builders_)
                 EXPECT_TRUE(b->Write());
@@ -88,7 +94,8 @@ public:
         ADD_FAILURE() << "no entry " << name;
         return nullptr;
     }
-    void Free() {
+    void Free()
+    {
         if (list_)
             service_->FreeBackupList(list_);
         list_ = nullptr;
@@ -111,7 +118,8 @@ const int32_t kAllKinds[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
 // property list, media paths and sizes, media bytes through OpenStoredFile),
 // a category read while locked is read again after the unlock, and nothing
 // is written to the backup folder or left in the temporary folder.
-TEST(EncryptedBackup, UnlockedBackupsReadLikeTheirPlainTwinsAndLeaveNoTrace) {
+TEST(EncryptedBackup, UnlockedBackupsReadLikeTheirPlainTwinsAndLeaveNoTrace)
+{
     for (const Format format : {Format::Mbdb, Format::Db}) {
         SCOPED_TRACE(format == Format::Db ? "Manifest.db" : "Manifest.mbdb");
         Backups backups;
@@ -195,7 +203,8 @@ TEST(EncryptedBackup, UnlockedBackupsReadLikeTheirPlainTwinsAndLeaveNoTrace) {
 // The password decides: older keybags (SHA-1 step only) and newer ones
 // (SHA-256 then SHA-1), right and wrong passwords, and the answers for an
 // unencrypted entry and for no entry.
-TEST(EncryptedBackup, PasswordsAreCheckedAgainstTheKeybag) {
+TEST(EncryptedBackup, PasswordsAreCheckedAgainstTheKeybag)
+{
     Backups backups;
     sample::BackupBuilder &older = backups.Add("older");
     older.encryption = Settings(false);
@@ -208,7 +217,11 @@ TEST(EncryptedBackup, PasswordsAreCheckedAgainstTheKeybag) {
     plain.AddFile("HomeDomain", "Library/Preferences/x.plist", "x");
 
     DataRecoveryService &s = backups.service();
-    const struct { const char *backup; const char *password; int32_t expected; } cases[] = {
+    const struct {
+        const char *backup;
+        const char *password;
+        int32_t expected;
+    } cases[] = {
         {"older", "open sesame \xC3\xA4", 0},
         {"older", nullptr, 0},
         {"newer", "OPEN SESAME \xC3\xA4\xE5\xAF\x86", 0},
@@ -226,8 +239,9 @@ TEST(EncryptedBackup, PasswordsAreCheckedAgainstTheKeybag) {
 
 // Keybags and manifests that cannot be used give -1 and leave the entry
 // locked; none of them is mistaken for a wrong password.
-TEST(EncryptedBackup, DamagedKeybagsCannotBeUnlocked) {
-    using Edit = std::function<void(std::string &keybag, std::string &manifestKey, std::string &manifestDb)>;
+TEST(EncryptedBackup, DamagedKeybagsCannotBeUnlocked)
+{
+    using Edit = std::function<void(std::string & keybag, std::string & manifestKey, std::string & manifestDb)>;
     auto at = [](std::string &bag, const char *tag, int nth = 1) {
         size_t pos = std::string::npos;
         for (int i = 0; i < nth; ++i)
@@ -236,14 +250,23 @@ TEST(EncryptedBackup, DamagedKeybagsCannotBeUnlocked) {
     };
     // `wrong`: the answer to a wrong password, which shows whether the
     // damage is found before or after the password is tried.
-    const struct { const char *name; Format format; Edit edit; int32_t wrong; } cases[] = {
-        {"truncated inside a class key", Format::Mbdb, [&](std::string &b, std::string &, std::string &) { b.resize(at(b, "WPKY", 3) + 20); }, -1},
-        {"not a backup keybag", Format::Mbdb, [&](std::string &b, std::string &, std::string &) { b[at(b, "TYPE") + 11] = 2; }, -1},
-        {"one class key changed", Format::Mbdb, [&](std::string &b, std::string &, std::string &) { b[at(b, "WPKY", 5) + 20] ^= 1; }, 0},
+    const struct {
+        const char *name;
+        Format format;
+        Edit edit;
+        int32_t wrong;
+    } cases[] = {
+        {"truncated inside a class key", Format::Mbdb,
+         [&](std::string &b, std::string &, std::string &) { b.resize(at(b, "WPKY", 3) + 20); }, -1},
+        {"not a backup keybag", Format::Mbdb,
+         [&](std::string &b, std::string &, std::string &) { b[at(b, "TYPE") + 11] = 2; }, -1},
+        {"one class key changed", Format::Mbdb,
+         [&](std::string &b, std::string &, std::string &) { b[at(b, "WPKY", 5) + 20] ^= 1; }, 0},
         {"no keybag", Format::Mbdb, [](std::string &b, std::string &, std::string &) { b.clear(); }, -1},
         {"no manifest key", Format::Db, [](std::string &, std::string &k, std::string &) { k.clear(); }, 0},
         {"manifest key of another class", Format::Db, [](std::string &, std::string &k, std::string &) { k[0] = 2; }, 0},
-        {"manifest cut mid-block", Format::Db, [](std::string &, std::string &, std::string &db) { db.resize(db.size() - 5); }, 0},
+        {"manifest cut mid-block", Format::Db,
+         [](std::string &, std::string &, std::string &db) { db.resize(db.size() - 5); }, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,7 +329,8 @@ TEST(EncryptedBackup, DamagedKeybagsCannotBeUnlocked) {
 // lost its key gives nothing (the other categories still read), a photo
 // without a key cannot be opened, a recorded size that disagrees with valid
 // padding is ignored, and data without valid padding ends at the recorded size.
-TEST(EncryptedBackup, FilesWithoutKeysOrWithWrongSizes) {
+TEST(EncryptedBackup, FilesWithoutKeysOrWithWrongSizes)
+{
     Backups backups;
     sample::BackupBuilder &b = backups.Add("odd");
     b.encryption = Settings(false);
@@ -335,7 +359,10 @@ TEST(EncryptedBackup, FilesWithoutKeysOrWithWrongSizes) {
     std::map<std::string, plist_t> byName;
     for (uint32_t i = 0; i < Count(photos.get()); ++i)
         byName[*Str(At(photos.get(), i), "file_name")] = At(photos.get(), i);
-    const struct { const char *name; std::optional<std::string> bytes; } expected[] = {
+    const struct {
+        const char *name;
+        std::optional<std::string> bytes;
+    } expected[] = {
         {"IMG_0401.JPG", std::nullopt},
         {"IMG_0402.JPG", misrecordedBytes},
         {"IMG_0403.JPG", unpaddedBytes},
@@ -356,7 +383,8 @@ TEST(EncryptedBackup, FilesWithoutKeysOrWithWrongSizes) {
 
 // The program leaves through quick_exit, also while a scan of an unlocked
 // backup runs on another thread: no decrypted copy stays behind.
-TEST(EncryptedBackup, NoPlaintextOutlivesAProcessClosedMidScan) {
+TEST(EncryptedBackup, NoPlaintextOutlivesAProcessClosedMidScan)
+{
     TempRoot root;
     sample::BackupBuilder b(root.path() + "locked");
     b.encryption = Settings(true);

@@ -11,20 +11,23 @@ using sample::Exec;
 // Every test of this binary runs east of UTC; some switch to other zones.
 static ::testing::Environment *const shanghai = ::testing::AddGlobalTestEnvironment(new ShanghaiTime);
 
-TEST(ExtractKind, NumbersOutsideTheCategoriesGiveNull) {
+TEST(ExtractKind, NumbersOutsideTheCategoriesGiveNull)
+{
     SampleScan scan;
     for (int32_t kind : {-1, 11, 1000, INT32_MIN})
         EXPECT_EQ(scan.Extract(kind).get(), nullptr) << kind;
 }
 
-TEST(ExtractKind, AnEmptyBackupGivesEachKindsEmptyResult) {
+TEST(ExtractKind, AnEmptyBackupGivesEachKindsEmptyResult)
+{
     SampleScan scan;
     const struct {
         int32_t kind;
         bool emptyArray;  // otherwise NULL
-    } cases[] = {{KindCallHistory, false}, {KindContacts, true},   {KindMessages, true},  {KindMessageAttachments, false},
-                 {KindNotes, true},        {KindSafari, true},     {KindCalendar, false}, {KindReminders, false},
-                 {KindVoiceMemos, false},  {KindCameraRoll, false}, {KindPhotos, false}};
+    } cases[] = {{KindCallHistory, false},        {KindContacts, true},   {KindMessages, true},
+                 {KindMessageAttachments, false}, {KindNotes, true},      {KindSafari, true},
+                 {KindCalendar, false},           {KindReminders, false}, {KindVoiceMemos, false},
+                 {KindCameraRoll, false},         {KindPhotos, false}};
     for (const auto &c : cases) {
         Tree list = scan.Extract(c.kind);
         if (c.emptyArray) {
@@ -37,7 +40,8 @@ TEST(ExtractKind, AnEmptyBackupGivesEachKindsEmptyResult) {
     }
 }
 
-TEST(ExtractKind, ListsOutliveTheBackupList) {
+TEST(ExtractKind, ListsOutliveTheBackupList)
+{
     auto scan = std::make_unique<SampleScan>();
     sample::AddDemoContent(scan->builder);
     std::vector<Tree> lists;
@@ -60,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(ExtractKind, DemoBackup,
                          ::testing::Values(sample::BackupBuilder::ManifestFormat::Mbdb,
                                            sample::BackupBuilder::ManifestFormat::Db));
 
-TEST_P(DemoBackup, FillsEveryCategory) {
+TEST_P(DemoBackup, FillsEveryCategory)
+{
     SampleScan scan;
     scan.builder.format = GetParam();
     sample::AddDemoContent(scan.builder);
@@ -92,7 +97,8 @@ TEST_P(DemoBackup, FillsEveryCategory) {
 // Each kind in its own thread, every kind twice at once, gives what one
 // thread gets: the kinds sharing one reader (calendar and reminders, camera
 // roll and photos) and the contact names of calls and messages included.
-TEST_P(DemoBackup, KindsExtractedOnSeparateThreadsGiveTheSameLists) {
+TEST_P(DemoBackup, KindsExtractedOnSeparateThreadsGiveTheSameLists)
+{
     // Stored-file paths differ only by the private root of each backup, and
     // items without a time of their own (bookmarks, open reminders) carry
     // the local time they were read at.
@@ -144,7 +150,8 @@ TEST_P(DemoBackup, KindsExtractedOnSeparateThreadsGiveTheSameLists) {
         EXPECT_EQ(xml(trees[i], many.root.path()), expected[i % 11]) << "kind " << i % 11;
 }
 
-TEST(BadInput, ADatabaseThatIsNotSqliteGivesNoItems) {
+TEST(BadInput, ADatabaseThatIsNotSqliteGivesNoItems)
+{
     SampleScan scan;
     const std::string junk = "This is not a database file, just some text that is long enough. " + std::string(4000, 'z');
     for (const sample::DevicePath *where : {&sample::kCallHistoryDb, &sample::kAddressBookDb, &sample::kSmsDb,
@@ -157,7 +164,8 @@ TEST(BadInput, ADatabaseThatIsNotSqliteGivesNoItems) {
     }
 }
 
-TEST(BadInput, NullsEverywhereGiveEmptyTextsAndTheReferenceDate) {
+TEST(BadInput, NullsEverywhereGiveEmptyTextsAndTheReferenceDate)
+{
     SampleScan scan;
     scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) {
         sample::CreateCallHistoryTables(db);
@@ -188,7 +196,8 @@ TEST(BadInput, NullsEverywhereGiveEmptyTextsAndTheReferenceDate) {
 
 // Texts with invalid UTF-8 bytes (as broken imports leave them) reach the
 // program repaired, so that every string of a list is valid UTF-8.
-TEST(BadInput, InvalidUtf8IsRepaired) {
+TEST(BadInput, InvalidUtf8IsRepaired)
+{
     SampleScan scan;
     scan.Database(sample::kNotesDb, [](sqlite3 *db) {
         sample::CreateNotesTables(db);
@@ -205,7 +214,9 @@ TEST(BadInput, InvalidUtf8IsRepaired) {
     });
     Tree notes = scan.Extract(KindNotes);
     ASSERT_EQ(Count(notes.get()), 1u);
-    EXPECT_EQ(Str(At(notes.get(), 0), "body"), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(Str(At(notes.get(), 0), "body"),
+              "A\xEF\xBF\xBD"
+              "B");
     EXPECT_EQ(Str(At(notes.get(), 0), "title"), "\xEF\xBF\xBD");
     Tree persons = scan.Extract(KindContacts);
     ASSERT_EQ(Count(persons.get()), 1u);
@@ -213,7 +224,8 @@ TEST(BadInput, InvalidUtf8IsRepaired) {
     EXPECT_EQ(Str(plist_dict_get_item(At(persons.get(), 0), "properties"), "\xEF\xBF\xBD"), "v");
 }
 
-TEST(BadInput, HugeAndNegativeNumbersNeverWrap) {
+TEST(BadInput, HugeAndNegativeNumbersNeverWrap)
+{
     SampleScan scan;
     scan.Database(sample::kCallHistoryDb, [](sqlite3 *db) {
         sample::CreateCallHistoryTables(db);
@@ -233,7 +245,7 @@ TEST(BadInput, HugeAndNegativeNumbersNeverWrap) {
     ASSERT_EQ(Count(calls.get()), 2u);
     EXPECT_EQ(Str(At(calls.get(), 0), "date"), "2038-01-19 11:14:07");
     EXPECT_EQ(Str(At(calls.get(), 0), "duration"), "1193046:28:15");  // the largest count shown
-    EXPECT_EQ(Str(At(calls.get(), 0), "type"), "Outgoing");            // odd flags
+    EXPECT_EQ(Str(At(calls.get(), 0), "type"), "Outgoing");           // odd flags
     EXPECT_EQ(Str(At(calls.get(), 1), "date"), "1901-12-14 04:45:52");
     EXPECT_EQ(Str(At(calls.get(), 1), "duration"), "00:00:00");  // a negative length is none
     EXPECT_EQ(Str(At(calls.get(), 1), "type"), "Missed");        // even flags, no length
@@ -244,7 +256,8 @@ TEST(BadInput, HugeAndNegativeNumbersNeverWrap) {
 }
 
 // Folder names with URI-special and non-ASCII characters stay part of the path.
-TEST(BadInput, FolderNamesWithUriCharactersAreRead) {
+TEST(BadInput, FolderNamesWithUriCharactersAreRead)
+{
     SampleScan scan("dev 100%?x=1#frag caf\xC3\xA9");
     scan.Database(sample::kNotesDb, [](sqlite3 *db) {
         sample::CreateNotesTables(db);

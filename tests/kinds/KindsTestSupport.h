@@ -34,7 +34,8 @@ using TempRoot = testsupport::TempFolder;
 using Tree = zvib::PlistTree;
 
 // Text of a string node under `key`; nullopt when missing or not a string.
-inline std::optional<std::string> Str(plist_t dict, const char *key) {
+inline std::optional<std::string> Str(plist_t dict, const char *key)
+{
     plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
     if (!node || plist_get_node_type(node) != PLIST_STRING)
         return std::nullopt;
@@ -45,7 +46,8 @@ inline std::optional<std::string> Str(plist_t dict, const char *key) {
     return out;
 }
 
-inline std::optional<uint64_t> UInt(plist_t dict, const char *key) {
+inline std::optional<uint64_t> UInt(plist_t dict, const char *key)
+{
     plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
     if (!node || plist_get_node_type(node) != PLIST_UINT)
         return std::nullopt;
@@ -54,11 +56,18 @@ inline std::optional<uint64_t> UInt(plist_t dict, const char *key) {
     return v;
 }
 
-inline uint32_t Count(plist_t array) { return array ? plist_array_get_size(array) : 0; }
-inline plist_t At(plist_t array, uint32_t i) { return plist_array_get_item(array, i); }
+inline uint32_t Count(plist_t array)
+{
+    return array ? plist_array_get_size(array) : 0;
+}
+inline plist_t At(plist_t array, uint32_t i)
+{
+    return plist_array_get_item(array, i);
+}
 
 // The keys of a dictionary in their stored order.
-inline std::vector<std::string> Keys(plist_t dict) {
+inline std::vector<std::string> Keys(plist_t dict)
+{
     std::vector<std::string> keys;
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(dict, &it);
@@ -84,7 +93,8 @@ struct FileState {
     bool operator==(const FileState &o) const { return size == o.size && mtimeNs == o.mtimeNs && bytes == o.bytes; }
 };
 
-inline std::map<std::string, FileState> Snapshot(const std::string &folder) {
+inline std::map<std::string, FileState> Snapshot(const std::string &folder)
+{
     std::map<std::string, FileState> files;
     for (const auto &e : std::filesystem::recursive_directory_iterator(folder)) {
         struct stat st;
@@ -105,9 +115,12 @@ inline std::map<std::string, FileState> Snapshot(const std::string &folder) {
 class SampleScan {
 public:
     explicit SampleScan(const std::string &deviceFolder = "0123456789abcdef0123456789abcdef01234567")
-        : builder(root.path() + deviceFolder) {}
+        : builder(root.path() + deviceFolder)
+    {
+    }
 
-    ~SampleScan() {
+    ~SampleScan()
+    {
         if (list_)
             service_->FreeBackupList(list_);
         if (service_)
@@ -117,7 +130,8 @@ public:
     SampleScan &operator=(const SampleScan &) = delete;
 
     // Writes the backup and lists it; the entry stays valid for the test.
-    BackupEntry *Entry() {
+    BackupEntry *Entry()
+    {
         if (!list_) {
             EXPECT_TRUE(builder.Write());
             ScopedEnv env("RESTAVIO_BACKUP_ROOT", root.path().c_str());
@@ -127,18 +141,21 @@ public:
         return list_;
     }
 
-    Tree Extract(int32_t kind) {
+    Tree Extract(int32_t kind)
+    {
         BackupEntry *entry = Entry();
         EXPECT_NE(entry, nullptr);
         return Tree(entry ? service_->ExtractKind(entry, kind) : nullptr);
     }
 
     // Adds a database of the given device path built by `fill`.
-    void Database(const sample::DevicePath &where, const std::function<void(sqlite3 *)> &fill) {
+    void Database(const sample::DevicePath &where, const std::function<void(sqlite3 *)> &fill)
+    {
         ASSERT_TRUE(builder.AddDatabase(where.domain, where.path, fill));
     }
 
-    std::string StoredPath(const std::string &domain, const std::string &path) const {
+    std::string StoredPath(const std::string &domain, const std::string &path) const
+    {
         return builder.folder() + sample::StoredNameOf(domain, path);
     }
 
@@ -146,7 +163,8 @@ public:
     sample::BackupBuilder builder;
 
     // Frees the list early (with it the log copies its categories shared).
-    void FreeList() {
+    void FreeList()
+    {
         if (list_)
             service_->FreeBackupList(list_);
         list_ = nullptr;
@@ -161,7 +179,8 @@ private:
 // must hold outside UTC.
 class ShanghaiTime : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("TZ", "Asia/Shanghai", 1);
         tzset();
     }

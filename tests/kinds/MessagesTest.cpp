@@ -9,7 +9,8 @@ using sample::Exec;
 
 namespace {
 
-void Handles(sqlite3 *db) {
+void Handles(sqlite3 *db)
+{
     sample::CreateSmsTables(db);
     Exec(db,
          "INSERT INTO handle (ROWID, id, country, service) VALUES"
@@ -22,7 +23,8 @@ void Handles(sqlite3 *db) {
 
 }  // namespace
 
-TEST(SmsKind, GroupsMessagesByConversationInDateOrder) {
+TEST(SmsKind, GroupsMessagesByConversationInDateOrder)
+{
     SampleScan scan;
     scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
         sample::CreateAddressBookTables(db);
@@ -59,8 +61,9 @@ TEST(SmsKind, GroupsMessagesByConversationInDateOrder) {
     EXPECT_EQ(UInt(At(messages, 0), "type"), 0u);
     EXPECT_EQ(Str(At(messages, 1), "text"), "second");
     EXPECT_EQ(UInt(At(messages, 1), "type"), 1u);
-    EXPECT_EQ(Keys(At(messages, 0)), (std::vector<std::string>{"country", "service", "text", "date", "type", "sender",
-                                                                "sender_name", "attachments"}));
+    EXPECT_EQ(Keys(At(messages, 0)),
+              (std::vector<std::string>{"country", "service", "text", "date", "type", "sender", "sender_name",
+                                        "attachments"}));
 
     plist_t friendChat = At(list.get(), 0);
     EXPECT_EQ(Str(friendChat, "phone"), "friend@example.com");
@@ -82,27 +85,28 @@ TEST(SmsKind, GroupsMessagesByConversationInDateOrder) {
     EXPECT_EQ(Count(again.get()), 4u);
 }
 
-TEST(SmsKind, AFailedMessageStatementDropsThatDatabaseOnly) {
+TEST(SmsKind, AFailedMessageStatementDropsThatDatabaseOnly)
+{
     SampleScan scan;
     // First copy lacks the handle table; the second is whole.
     ASSERT_TRUE(scan.builder.AddDatabase("HomeDomain", sample::kSmsDb.path, [](sqlite3 *db) {
         Exec(db, "CREATE TABLE chat (ROWID INTEGER PRIMARY KEY, guid TEXT); INSERT INTO chat VALUES (1, 'x');");
     }));
-    ASSERT_TRUE(scan.builder.AddDatabase("AppDomain-copy", sample::kSmsDb.path, [](sqlite3 *db) {
-        Handles(db);
-    }));
+    ASSERT_TRUE(scan.builder.AddDatabase("AppDomain-copy", sample::kSmsDb.path, [](sqlite3 *db) { Handles(db); }));
     Tree list = scan.Extract(KindMessages);
     EXPECT_EQ(Count(list.get()), 4u);
 }
 
-TEST(SmsKind, WithoutDatabaseGivesAnEmptyList) {
+TEST(SmsKind, WithoutDatabaseGivesAnEmptyList)
+{
     SampleScan scan;
     Tree list = scan.Extract(KindMessages);
     ASSERT_NE(list.get(), nullptr);
     EXPECT_EQ(Count(list.get()), 0u);
 }
 
-TEST(SmsAttachmentKind, ListsLocatedFilesUnderTheirOwnNames) {
+TEST(SmsAttachmentKind, ListsLocatedFilesUnderTheirOwnNames)
+{
     SampleScan scan;
     const std::string jpeg = sample::MakeJpeg(16, 16, 1);
     const std::string base = "Library/SMS/Attachments/ab/12/ABC/";
@@ -113,12 +117,19 @@ TEST(SmsAttachmentKind, ListsLocatedFilesUnderTheirOwnNames) {
         sample::CreateSmsTables(db);
         Exec(db,
              "INSERT INTO attachment (guid, filename, mime_type) VALUES"
-             " ('a1', '~/" + base + "IMG_0001.JPG', 'image/jpeg'),"
-             " ('a2', '~/" + base + "missing.png', 'image/png'),"     // not in the backup
-             " ('a3', '~/" + base + "clip.mov', 'video/quicktime'),"
-             " ('a4', '~/', 'image/jpeg'),"                            // too short: skipped
-             " ('a5', NULL, 'image/jpeg'),"
-             " ('a6', '~/" + base + "README', NULL);");
+             " ('a1', '~/" +
+                 base +
+                 "IMG_0001.JPG', 'image/jpeg'),"
+                 " ('a2', '~/" +
+                 base +
+                 "missing.png', 'image/png'),"  // not in the backup
+                 " ('a3', '~/" +
+                 base +
+                 "clip.mov', 'video/quicktime'),"
+                 " ('a4', '~/', 'image/jpeg'),"  // too short: skipped
+                 " ('a5', NULL, 'image/jpeg'),"
+                 " ('a6', '~/" +
+                 base + "README', NULL);");
     });
     Tree list = scan.Extract(KindMessageAttachments);
     ASSERT_EQ(Count(list.get()), 3u);
@@ -134,10 +145,11 @@ TEST(SmsAttachmentKind, ListsLocatedFilesUnderTheirOwnNames) {
     EXPECT_EQ(Str(At(list.get(), 1), "file_name"), "clip.mov");
     EXPECT_EQ(UInt(At(list.get(), 1), "type"), 1u);
     EXPECT_EQ(Str(At(list.get(), 2), "file_name"), "README");
-    EXPECT_EQ(UInt(At(list.get(), 2), "type"), 1u);           // NULL mime type
+    EXPECT_EQ(UInt(At(list.get(), 2), "type"), 1u);  // NULL mime type
 }
 
-TEST(SmsAttachmentKind, NoneLocatedGivesAnEmptyListNoneReadGivesNull) {
+TEST(SmsAttachmentKind, NoneLocatedGivesAnEmptyListNoneReadGivesNull)
+{
     SampleScan unlocated;
     unlocated.Database(sample::kSmsDb, [](sqlite3 *db) {
         sample::CreateSmsTables(db);
@@ -155,7 +167,8 @@ TEST(SmsAttachmentKind, NoneLocatedGivesAnEmptyListNoneReadGivesNull) {
 // Generated volumes with fewer contacts than conversations used to abort the
 // sample builder on the handle table's uniqueness rule; every conversation and
 // message must come back, those with a contact's number named.
-TEST(SmsKind, GeneratedContentWithFewContactsListsEveryConversation) {
+TEST(SmsKind, GeneratedContentWithFewContactsListsEveryConversation)
+{
     kindtest::SampleScan scan;
     sample::ContentCounts counts;
     counts.contacts = 3;
@@ -190,7 +203,8 @@ using Format = sample::BackupBuilder::ManifestFormat;
 
 class MessagesInBothFormats : public ::testing::TestWithParam<Format> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         scan.builder.format = GetParam();
         scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
             sample::CreateAddressBookTables(db);
@@ -203,21 +217,24 @@ protected:
     SampleScan scan;
 };
 
-std::vector<std::string> Texts(plist_t list, const char *key) {
+std::vector<std::string> Texts(plist_t list, const char *key)
+{
     std::vector<std::string> out;
     for (uint32_t i = 0; i < Count(list); ++i)
         out.push_back(Str(At(list, i), key).value_or("<none>"));
     return out;
 }
 
-plist_t ChatWithId(plist_t chats, uint64_t id) {
+plist_t ChatWithId(plist_t chats, uint64_t id)
+{
     for (uint32_t i = 0; i < Count(chats); ++i)
         if (UInt(At(chats, i), "id") == id)
             return At(chats, i);
     return nullptr;
 }
 
-std::vector<std::string> Names(plist_t array) {
+std::vector<std::string> Names(plist_t array)
+{
     std::vector<std::string> out;
     for (uint32_t i = 0; i < Count(array); ++i) {
         char *s = nullptr;
@@ -232,7 +249,8 @@ std::vector<std::string> Names(plist_t array) {
 
 // A member of a group who also writes to the owner alone: each message shows
 // once, in the chat it was sent to, and the owner's group messages stay.
-TEST_P(MessagesInBothFormats, GroupChatsKeepTheOwnersMessagesAndNameTheirSenders) {
+TEST_P(MessagesInBothFormats, GroupChatsKeepTheOwnersMessagesAndNameTheirSenders)
+{
     scan.Database(sample::kSmsDb, [](sqlite3 *db) {
         sample::CreateSmsTables(db);
         sample::ModernMessage group{3, "+14155550132", "Who is in on Saturday?", false, 600000000, false};
@@ -251,9 +269,13 @@ TEST_P(MessagesInBothFormats, GroupChatsKeepTheOwnersMessagesAndNameTheirSenders
         unnamed.chatId = 4;
         unnamed.groupName = "";
         unnamed.handle = "+15555550101";
-        sample::InsertModernMessages(db, {group, mine, john, unnamed,
-                                          {1, "+14155550132", "just to you", false, 600000030, false},
-                                          {1, "+14155550132", "answer", false, 600000090, true}});
+        sample::InsertModernMessages(db,
+                                     {group,
+                                      mine,
+                                      john,
+                                      unnamed,
+                                      {1, "+14155550132", "just to you", false, 600000030, false},
+                                      {1, "+14155550132", "answer", false, 600000090, true}});
     });
     Tree chats = scan.Extract(KindMessages);
     ASSERT_EQ(Count(chats.get()), 3u);
@@ -282,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(Manifests, MessagesInBothFormats, ::testing::Values(For
 
 // Devices of iOS 5 group messages with msg_group and keep iMessages in
 // madrid_* columns; their rows may still sit in the write-ahead log.
-TEST(SmsKind, Ios5MessageDatabasesGiveConversationsWithDirectionAndDates) {
+TEST(SmsKind, Ios5MessageDatabasesGiveConversationsWithDirectionAndDates)
+{
     SampleScan scan;
     scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
         sample::CreateAddressBookTables(db);
@@ -298,12 +321,12 @@ TEST(SmsKind, Ios5MessageDatabasesGiveConversationsWithDirectionAndDates) {
             sample::InsertIos5Message(db, {1, "+14155550132", "sms in", day, false, false, {}});
             sample::InsertIos5Message(db, {1, "+14155550132", "sms out", day + 60, true, false, {}});
             sample::InsertIos5Message(db, {2, "friend@example.com", "imessage in", day + 30, false, true, {}});
-            sample::InsertIos5Message(db, {3, "+14155550132", "to both", day + 90, false, false,
-                                           {"+14155550132", "+16505550101"}});
+            sample::InsertIos5Message(
+                db, {3, "+14155550132", "to both", day + 90, false, false, {"+14155550132", "+16505550101"}});
         },
         [&](sqlite3 *db) {
-            sample::InsertIos5Message(db, {2, "friend@example.com", "imessage out, in the log", day + 120, true,
-                                           true, {}});
+            sample::InsertIos5Message(db,
+                                      {2, "friend@example.com", "imessage out, in the log", day + 120, true, true, {}});
         }));
     Tree chats = scan.Extract(KindMessages);
     ASSERT_EQ(Count(chats.get()), 3u);
@@ -330,7 +353,8 @@ TEST(SmsKind, Ios5MessageDatabasesGiveConversationsWithDirectionAndDates) {
     EXPECT_EQ(Str(ChatWithId(chats.get(), 1), "group"), "NO");
 }
 
-TEST(SmsAttachmentKind, ClashingNamesAreNumberedAndTiedToTheirMessageAndChat) {
+TEST(SmsAttachmentKind, ClashingNamesAreNumberedAndTiedToTheirMessageAndChat)
+{
     SampleScan scan;
     const std::string jpeg = sample::MakeJpeg(16, 16, 2);
     const std::string base = "Library/SMS/Attachments/ab/12/";
@@ -339,9 +363,10 @@ TEST(SmsAttachmentKind, ClashingNamesAreNumberedAndTiedToTheirMessageAndChat) {
     scan.builder.AddFile("MediaDomain", base + "D/notes", "text");
     scan.Database(sample::kSmsDb, [&](sqlite3 *db) {
         sample::CreateSmsTables(db);
-        const auto ids = sample::InsertModernMessages(db, {{5, "+14155550132", "\xEF\xBF\xBC", false, 600000000, false},
-                                                           {5, "+14155550132", "two more", false, 600000060, true},
-                                                           {6, "+16505550101", "plain", false, 600000090, false}});
+        const auto ids = sample::InsertModernMessages(db,
+                                                      {{5, "+14155550132", "\xEF\xBF\xBC", false, 600000000, false},
+                                                       {5, "+14155550132", "two more", false, 600000060, true},
+                                                       {6, "+16505550101", "plain", false, 600000090, false}});
         sample::InsertAttachment(db, ids[0], "~/" + base + "A/IMG_0001.JPG", "image/jpeg", "photo.jpg");
         sample::InsertAttachment(db, ids[1], "~/" + base + "B/IMG_0001.JPG", "image/jpeg", "photo.jpg");
         sample::InsertAttachment(db, ids[1], "~/" + base + "C/IMG_0001.JPG", "image/jpeg", "photo.jpg");

@@ -6,7 +6,8 @@
 using namespace kindtest;
 using sample::Exec;
 
-TEST(NoteKind, ListsNotesWithLocalDatesAndBodies) {
+TEST(NoteKind, ListsNotesWithLocalDatesAndBodies)
+{
     SampleScan scan;
     scan.Database(sample::kNotesDb, [](sqlite3 *db) {
         sample::CreateNotesTables(db);
@@ -32,7 +33,8 @@ TEST(NoteKind, ListsNotesWithLocalDatesAndBodies) {
     EXPECT_EQ(Str(second, "body"), "");
 }
 
-TEST(NoteKind, WithoutDatabaseOrTablesGivesAnEmptyList) {
+TEST(NoteKind, WithoutDatabaseOrTablesGivesAnEmptyList)
+{
     SampleScan none;
     EXPECT_EQ(Count(none.Extract(KindNotes).get()), 0u);
     SampleScan wrongShape;
@@ -45,7 +47,8 @@ TEST(NoteKind, WithoutDatabaseOrTablesGivesAnEmptyList) {
 namespace {
 
 // A History.plist with odd value types, written directly with libplist.
-std::string OddHistory() {
+std::string OddHistory()
+{
     plist_t root = plist_new_dict();
     plist_t dates = plist_new_array();
     auto item = [&](std::initializer_list<std::pair<const char *, plist_t>> entries) {
@@ -55,11 +58,11 @@ std::string OddHistory() {
         plist_array_append_item(dates, d);
     };
     item({{"", plist_new_string("https://a.example/")},
-          {"title", plist_new_uint(42)},                // a title that is not a text
-          {"lastVisitedDate", plist_new_uint(5000)},    // not a text, still seconds
+          {"title", plist_new_uint(42)},              // a title that is not a text
+          {"lastVisitedDate", plist_new_uint(5000)},  // not a text, still seconds
           {"visitCount", plist_new_string("many")},
           {"D", plist_new_array()}});
-    item({});                                            // empty: nothing
+    item({});  // empty: nothing
     item({{"url", plist_new_uint(7)}, {"title", plist_new_string("numeric address")}});
     plist_array_append_item(dates, plist_new_string("not a dictionary"));
     plist_dict_set_item(root, "WebHistoryDates", dates);
@@ -74,7 +77,8 @@ std::string OddHistory() {
 
 }  // namespace
 
-TEST(HistoryKind, ListsHistoryThenBookmarks) {
+TEST(HistoryKind, ListsHistoryThenBookmarks)
+{
     SampleScan scan;
     scan.builder.AddFile(sample::kSafariHistory.domain, sample::kSafariHistory.path,
                          sample::EncodeHistoryPlist({{"https://www.wikipedia.org/", "Wikipedia", 446860800.9, 12},
@@ -107,14 +111,15 @@ TEST(HistoryKind, ListsHistoryThenBookmarks) {
     EXPECT_EQ(Str(At(list.get(), 3), "title"), "");  // NULL title listed as ""
 }
 
-TEST(HistoryKind, OddValueTypesGiveWhatTheFileHas) {
+TEST(HistoryKind, OddValueTypesGiveWhatTheFileHas)
+{
     SampleScan scan;
     scan.builder.AddFile(sample::kSafariHistory.domain, sample::kSafariHistory.path, OddHistory());
     Tree list = scan.Extract(KindSafari);
     ASSERT_EQ(Count(list.get()), 2u);
     plist_t odd = At(list.get(), 0);
     EXPECT_EQ(Str(odd, "url"), "https://a.example/");
-    EXPECT_EQ(UInt(odd, "title"), 42u);  // copied as it is
+    EXPECT_EQ(UInt(odd, "title"), 42u);                             // copied as it is
     EXPECT_EQ(Str(odd, "lastVisitedDate"), "2001-01-01 09:23:20");  // a number is read as seconds too
     EXPECT_EQ(Str(odd, "visitCount"), "many");
     // The first entry is the address whatever its key or type.
@@ -122,7 +127,8 @@ TEST(HistoryKind, OddValueTypesGiveWhatTheFileHas) {
     EXPECT_EQ(Str(At(list.get(), 1), "title"), "numeric address");
 }
 
-TEST(HistoryKind, XmlHistoryAndBrokenFilesAreHandled) {
+TEST(HistoryKind, XmlHistoryAndBrokenFilesAreHandled)
+{
     SampleScan xml;
     xml.builder.AddFile(sample::kSafariHistory.domain, sample::kSafariHistory.path,
                         sample::EncodeHistoryPlist({{"https://x.example/", "X", 1.0, 2}}, false));
@@ -141,7 +147,8 @@ TEST(HistoryKind, XmlHistoryAndBrokenFilesAreHandled) {
     EXPECT_EQ(Str(At(rest.get(), 0), "type"), "bookmark");
 }
 
-TEST(RecordingKind, ListsMemosAndFindsTheirAudioByName) {
+TEST(RecordingKind, ListsMemosAndFindsTheirAudioByName)
+{
     SampleScan scan;
     const std::string audio = sample::MakeVoiceMemoAudio(3, 1);
     // "ba.m4a" comes first in the manifest and contains "a.m4a".
@@ -185,7 +192,8 @@ TEST(RecordingKind, ListsMemosAndFindsTheirAudioByName) {
     EXPECT_EQ(Str(At(list.get(), 3), "path"), Str(a, "path"));
 }
 
-TEST(RecordingKind, NothingReadGivesNull) {
+TEST(RecordingKind, NothingReadGivesNull)
+{
     SampleScan scan;
     scan.Database(sample::kRecordingsDb, sample::CreateRecordingsTables);
     EXPECT_EQ(scan.Extract(KindVoiceMemos).get(), nullptr);

@@ -10,19 +10,21 @@ namespace {
 
 const std::string kRealData = RESTAVIO_REALDATA_DIR;
 
-std::string ReadReal(const std::string &relative) {
+std::string ReadReal(const std::string &relative)
+{
     return testsupport::ReadBytes(kRealData + "/" + relative);
 }
 
-#define REQUIRE_REAL(relative)                                                                 \
-    do {                                                                                       \
-        if (!std::filesystem::exists(kRealData + "/" + (relative)))                            \
-            GTEST_SKIP() << "real device files not found: " << kRealData << "/" << (relative); \
+#define REQUIRE_REAL(relative)                                                                                         \
+    do {                                                                                                               \
+        if (!std::filesystem::exists(kRealData + "/" + (relative)))                                                    \
+            GTEST_SKIP() << "real device files not found: " << kRealData << "/" << (relative);                         \
     } while (0)
 
 }  // namespace
 
-TEST(RealData, AddressBookOfAnIos15DeviceWithItsLog) {
+TEST(RealData, AddressBookOfAnIos15DeviceWithItsLog)
+{
     REQUIRE_REAL("addressbook-ios15/AddressBook.sqlitedb");
     SampleScan scan;
     scan.builder.AddFile("HomeDomain", sample::kAddressBookDb.path, ReadReal("addressbook-ios15/AddressBook.sqlitedb"));
@@ -50,7 +52,8 @@ TEST(RealData, AddressBookOfAnIos15DeviceWithItsLog) {
 
 // Numbers the phone records in international form name the persons saved
 // in national form; digits inside an e-mail address name nobody.
-TEST(RealData, CallsAreNamedFromAnIos15AddressBook) {
+TEST(RealData, CallsAreNamedFromAnIos15AddressBook)
+{
     REQUIRE_REAL("addressbook-ios15/AddressBook.sqlitedb");
     SampleScan scan;
     scan.builder.AddFile("HomeDomain", sample::kAddressBookDb.path, ReadReal("addressbook-ios15/AddressBook.sqlitedb"));
@@ -68,8 +71,9 @@ TEST(RealData, CallsAreNamedFromAnIos15AddressBook) {
     scan.Database(sample::kCallHistoryDb, [&](sqlite3 *db) {
         sample::CreateCallHistoryTables(db);
         for (const auto &c : cases)
-            sample::Exec(db, "INSERT INTO call (address, date, duration, flags) VALUES (" + sample::Quote(c.address) +
-                                 ", 0, 1, 4)");
+            sample::Exec(db,
+                         "INSERT INTO call (address, date, duration, flags) VALUES (" + sample::Quote(c.address) +
+                             ", 0, 1, 4)");
     });
     Tree calls = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(calls.get()), std::size(cases));
@@ -77,7 +81,8 @@ TEST(RealData, CallsAreNamedFromAnIos15AddressBook) {
         EXPECT_EQ(Str(At(calls.get(), i), "name"), cases[i].name) << cases[i].address;
 }
 
-TEST(RealData, AddressBookWhoseRowsAreAllInTheLog) {
+TEST(RealData, AddressBookWhoseRowsAreAllInTheLog)
+{
     REQUIRE_REAL("addressbook-ios16-wal-only/AddressBook.sqlitedb");
     SampleScan scan;
     scan.builder.AddFile("HomeDomain", sample::kAddressBookDb.path,
@@ -99,7 +104,8 @@ TEST(RealData, AddressBookWhoseRowsAreAllInTheLog) {
     EXPECT_EQ(Str(At(calls.get(), 0), "name"), "");
 }
 
-TEST(RealData, SafariHistoryPropertyList) {
+TEST(RealData, SafariHistoryPropertyList)
+{
     REQUIRE_REAL("safari-desktop/History.plist");
     SampleScan scan;
     scan.builder.AddFile("HomeDomain", sample::kSafariHistory.path, ReadReal("safari-desktop/History.plist"));
@@ -115,7 +121,8 @@ TEST(RealData, SafariHistoryPropertyList) {
         EXPECT_FALSE(Str(At(list.get(), i), "url").value_or("").empty()) << i;
 }
 
-TEST(RealData, DesktopMessagesDatabaseOfTheSameFamily) {
+TEST(RealData, DesktopMessagesDatabaseOfTheSameFamily)
+{
     REQUIRE_REAL("messages-macos/chat.db");
     SampleScan scan;
     scan.builder.AddFile("HomeDomain", sample::kSmsDb.path, ReadReal("messages-macos/chat.db"));
@@ -149,7 +156,8 @@ TEST(RealData, DesktopMessagesDatabaseOfTheSameFamily) {
 
 // The current notes store has other tables: the notes statement finds none
 // of its own and the list is empty, without harm.
-TEST(RealData, CurrentNotesStoreUnderTheOldNameGivesNoNotes) {
+TEST(RealData, CurrentNotesStoreUnderTheOldNameGivesNoNotes)
+{
     REQUIRE_REAL("notestore-ios15/NoteStore.sqlite");
     SampleScan scan;
     scan.builder.AddFile("HomeDomain", sample::kNotesDb.path, ReadReal("notestore-ios15/NoteStore.sqlite"));
@@ -165,7 +173,8 @@ namespace {
 // A sample backup of a current device (Manifest.db, two-character folders).
 struct CurrentRealScan : SampleScan {
     CurrentRealScan() { builder.format = sample::BackupBuilder::ManifestFormat::Db; }
-    void AddNoteStore(const std::string &folder, bool withLog) {
+    void AddNoteStore(const std::string &folder, bool withLog)
+    {
         builder.AddFile("AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite",
                         ReadReal(folder + "/NoteStore.sqlite"));
         if (withLog)
@@ -174,7 +183,8 @@ struct CurrentRealScan : SampleScan {
     }
 };
 
-plist_t FindByText(plist_t list, const char *key, const std::string &text) {
+plist_t FindByText(plist_t list, const char *key, const std::string &text)
+{
     for (uint32_t i = 0; i < Count(list); ++i)
         if (Str(At(list, i), key) == text)
             return At(list, i);
@@ -183,7 +193,8 @@ plist_t FindByText(plist_t list, const char *key, const std::string &text) {
 
 }  // namespace
 
-TEST(RealData, NotesOfAnIos17StoreWithItsLog) {
+TEST(RealData, NotesOfAnIos17StoreWithItsLog)
+{
     REQUIRE_REAL("notestore-ios17/NoteStore.sqlite-wal");
     CurrentRealScan scan;
     scan.AddNoteStore("notestore-ios17", true);
@@ -201,7 +212,8 @@ TEST(RealData, NotesOfAnIos17StoreWithItsLog) {
     EXPECT_EQ(empty, 7);  // six locked notes and one without a stored body
 }
 
-TEST(RealData, NotesOfAnIos15StoreWithLockedNotes) {
+TEST(RealData, NotesOfAnIos15StoreWithLockedNotes)
+{
     REQUIRE_REAL("notestore-ios15/NoteStore.sqlite");
     CurrentRealScan scan;
     scan.AddNoteStore("notestore-ios15", false);
@@ -221,7 +233,8 @@ TEST(RealData, NotesOfAnIos15StoreWithLockedNotes) {
 
 // Both history formats in one backup: the property list's items, then the
 // database's, then the bookmarks.
-TEST(RealData, SafariHistoryDatabaseBesideThePropertyList) {
+TEST(RealData, SafariHistoryDatabaseBesideThePropertyList)
+{
     REQUIRE_REAL("safari-desktop/History.db");
     CurrentRealScan scan;
     scan.builder.AddFile("HomeDomain", sample::kSafariHistory.path, ReadReal("safari-desktop/History.plist"));
@@ -229,7 +242,8 @@ TEST(RealData, SafariHistoryDatabaseBesideThePropertyList) {
                          ReadReal("safari-desktop/History.db"));
     ASSERT_TRUE(scan.builder.AddDatabase(sample::kSafariBookmarks.domain, sample::kSafariBookmarks.path, [](sqlite3 *db) {
         sample::CreateBookmarksTables(db);
-        sample::Exec(db, "INSERT INTO bookmarks (parent, type, title, url, order_index) VALUES (1, 0, 'b', 'https://b/', 0)");
+        sample::Exec(
+            db, "INSERT INTO bookmarks (parent, type, title, url, order_index) VALUES (1, 0, 'b', 'https://b/', 0)");
     }));
     Tree list = scan.Extract(KindSafari);
     ASSERT_EQ(Count(list.get()), 18u + 19u + 1u);
@@ -249,7 +263,8 @@ TEST(RealData, SafariHistoryDatabaseBesideThePropertyList) {
 // The manifest of a real iOS 14 backup, found by discovery beside its own
 // Info.plist. Its stored files are not here, so every category is read and
 // comes back with what a kind gives when nothing was read.
-TEST(RealData, Ios14ManifestIsListedAndEveryCategoryReadsSafely) {
+TEST(RealData, Ios14ManifestIsListedAndEveryCategoryReadsSafely)
+{
     REQUIRE_REAL("manifest-db-ios14/Manifest.db");
     TempRoot root;
     const std::string folder = root.path() + "1cb128eafa77c5be74283e9a3a2130af36a3c059/";

@@ -13,14 +13,16 @@
 
 using namespace zvib;
 
-TEST(SqliteFileUri, EscapesEverythingThatIsNotPlainPath) {
+TEST(SqliteFileUri, EscapesEverythingThatIsNotPlainPath)
+{
     EXPECT_EQ(SqliteFileUri("/tmp/a/b.db"), "file:/tmp/a/b.db");
     EXPECT_EQ(SqliteFileUri("/tmp/50% off?/#1/x"), "file:/tmp/50%25%20off%3F/%231/x");
     EXPECT_EQ(SqliteFileUri("/tmp/caf\xC3\xA9"), "file:/tmp/caf%C3%A9");
     EXPECT_EQ(SqliteFileUri("/a&b=c"), "file:/a%26b%3Dc");
 }
 
-TEST(PrivateTempFolder, RemovesItselfWithItsFiles) {
+TEST(PrivateTempFolder, RemovesItselfWithItsFiles)
+{
     std::string path;
     {
         PrivateTempFolder folder;
@@ -34,7 +36,8 @@ TEST(PrivateTempFolder, RemovesItselfWithItsFiles) {
     EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
-TEST(RunRows, ReportsFailureAndPassesNullColumns) {
+TEST(RunRows, ReportsFailureAndPassesNullColumns)
+{
     sqlite3 *raw = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
     SqliteHandle db(raw);
@@ -53,13 +56,15 @@ TEST(RunRows, ReportsFailureAndPassesNullColumns) {
 
 namespace {
 
-std::vector<std::string> Values(sqlite3 *db) {
+std::vector<std::string> Values(sqlite3 *db)
+{
     std::vector<std::string> values;
     RunRows(db, "select x from t order by rowid", [&](int n, char **v) { values.push_back(n > 0 && v[0] ? v[0] : ""); });
     return values;
 }
 
-std::vector<std::string> FilesBelow(const std::string &folder) {
+std::vector<std::string> FilesBelow(const std::string &folder)
+{
     std::vector<std::string> files;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
         files.push_back(entry.path().string() + " " + std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
@@ -67,9 +72,10 @@ std::vector<std::string> FilesBelow(const std::string &folder) {
     return files;
 }
 
-void Table(sqlite3 *db, const char *value) {
-    sample::Exec(db, std::string("CREATE TABLE IF NOT EXISTS t (x); INSERT INTO t VALUES (") + sample::Quote(value) +
-                         ");");
+void Table(sqlite3 *db, const char *value)
+{
+    sample::Exec(db,
+                 std::string("CREATE TABLE IF NOT EXISTS t (x); INSERT INTO t VALUES (") + sample::Quote(value) + ");");
 }
 
 }  // namespace
@@ -77,7 +83,8 @@ void Table(sqlite3 *db, const char *value) {
 // Copies of one database in several domains each take the log of their own
 // domain, found by path. The fault this guards against: taking the last log
 // with the path whatever its domain, which reads another copy's rows.
-TEST(OpenStoredDatabase, EachCopyTakesTheLogOfItsOwnDomain) {
+TEST(OpenStoredDatabase, EachCopyTakesTheLogOfItsOwnDomain)
+{
     kindtest::TempRoot root("stored");
     kindtest::TempRoot tmp("stored-tmp");
     kindtest::ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
@@ -108,8 +115,7 @@ TEST(OpenStoredDatabase, EachCopyTakesTheLogOfItsOwnDomain) {
         std::vector<bool> log;
     };
     const Case cases[] = {
-        {CalendarDb, {"HomeDomain", "AppDomain-com.example.cal"}, {{"home", "home log"}, {"app", "app log"}},
-         {true, true}},
+        {CalendarDb, {"HomeDomain", "AppDomain-com.example.cal"}, {{"home", "home log"}, {"app", "app log"}}, {true, true}},
         {NotesDb, {"AppDomain-com.example.notes", "HomeDomain"}, {{"other", "other log"}, {"plain"}}, {true, false}},
     };
     for (const Case &c : cases) {
@@ -131,4 +137,3 @@ TEST(OpenStoredDatabase, EachCopyTakesTheLogOfItsOwnDomain) {
     ReleaseLogCopies(&manifest);
     EXPECT_TRUE(FilesBelow(tmp.path()).empty());
 }
-

@@ -99,15 +99,18 @@ TEST(AttributedBody, RealMessagesDatabaseBodies)
     zvib::SqliteHandle db = zvib::OpenImmutableDatabase(folder + "chat.db");
     ASSERT_TRUE(db);
     sqlite3_stmt *raw = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db.get(), "select ROWID, text, attributedBody, hex(attributedBody) from message "
-                                           "where attributedBody is not null order by ROWID", -1, &raw, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db.get(),
+                                 "select ROWID, text, attributedBody, hex(attributedBody) from message "
+                                 "where attributedBody is not null order by ROWID",
+                                 -1, &raw, nullptr),
               SQLITE_OK);
     zvib::SqliteStatement st(raw);
     // In two rows of this file the text column was edited afterwards; the
     // archived body still holds what was sent.
     const std::map<int, std::string> edited = {
-        {6, "It does have it\xE2\x80\x99s own \xE2\x80\x98office\xE2\x80\x99 software, but you can also install "
-            "Microsoft Office, which I have a copy of."},
+        {6,
+         "It does have it\xE2\x80\x99s own \xE2\x80\x98office\xE2\x80\x99 software, but you can also install "
+         "Microsoft Office, which I have a copy of."},
         {10, "Hi Eireanne, I've left a USB stick up at my Mum's with Microsoft Office on it."},
     };
     int rows = 0;
@@ -188,10 +191,10 @@ TEST(AppleTime, SecondsAndNanosecondsAreToldApart)
     const std::vector<Case> cases = {
         {0, 0},
         {-5, -5},
-        {399000000, 399000000},                       // 2013, in seconds
-        {99999999999LL, 99999999999LL},               // largest value read as seconds
-        {100000000000LL, 100},                        // smallest read as nanoseconds
-        {599000000123456789LL, 599000000},            // 2019, in nanoseconds
+        {399000000, 399000000},             // 2013, in seconds
+        {99999999999LL, 99999999999LL},     // largest value read as seconds
+        {100000000000LL, 100},              // smallest read as nanoseconds
+        {599000000123456789LL, 599000000},  // 2019, in nanoseconds
         {-100000000000LL, -100},
     };
     for (const Case &c : cases)

@@ -171,9 +171,10 @@ TEST_F(ManifestDbTest, ADatabaseWithoutTheFilesTableIsRefused)
 TEST_F(ManifestDbTest, RowsWithoutUsableDescriptionsStillCount)
 {
     // A NULL or damaged `file` value keeps the row, typed by its flags.
-    EditManifest(builder.folder(),
-                 "INSERT INTO Files VALUES ('aa00000000000000000000000000000000000001', 'HomeDomain', 'Library/Calendar/Calendar.sqlitedb', 1, NULL);"
-                 "INSERT INTO Files VALUES ('bb00000000000000000000000000000000000002', 'HomeDomain', 'Library/Folder', 2, x'0001020304');");
+    EditManifest(
+        builder.folder(),
+        "INSERT INTO Files VALUES ('aa00000000000000000000000000000000000001', 'HomeDomain', 'Library/Calendar/Calendar.sqlitedb', 1, NULL);"
+        "INSERT INTO Files VALUES ('bb00000000000000000000000000000000000002', 'HomeDomain', 'Library/Folder', 2, x'0001020304');");
     zvib::Mbdb manifest;
     ASSERT_TRUE(manifest.LoadManifestDb(builder.folder()));
     const auto *calendar = manifest.FindRecord("Library/Calendar/Calendar.sqlitedb");
@@ -191,10 +192,11 @@ TEST_F(ManifestDbTest, StoredNamesThatWouldLeaveTheBackupFolderAreSkipped)
 {
     // The stored name becomes part of a file path; a crafted manifest must not
     // point the kinds at files outside the backup.
-    EditManifest(builder.folder(),
-                 "INSERT INTO Files VALUES ('../../../etc/passwd', 'HomeDomain', 'Library/Calendar/Calendar.sqlitedb', 1, NULL);"
-                 "INSERT INTO Files VALUES ('ab/../../x', 'HomeDomain', 'Library/Notes/notes.sqlite', 1, NULL);"
-                 "INSERT INTO Files VALUES ('', 'HomeDomain', 'Media/Recordings/Recordings.db', 1, NULL);");
+    EditManifest(
+        builder.folder(),
+        "INSERT INTO Files VALUES ('../../../etc/passwd', 'HomeDomain', 'Library/Calendar/Calendar.sqlitedb', 1, NULL);"
+        "INSERT INTO Files VALUES ('ab/../../x', 'HomeDomain', 'Library/Notes/notes.sqlite', 1, NULL);"
+        "INSERT INTO Files VALUES ('', 'HomeDomain', 'Media/Recordings/Recordings.db', 1, NULL);");
     zvib::Mbdb manifest;
     ASSERT_TRUE(manifest.LoadManifestDb(builder.folder()));
     EXPECT_EQ(manifest.records().size(), builder.entries().size());
@@ -228,9 +230,10 @@ TEST_F(ManifestDbTest, TablesOfEveryShapeGiveTheSameRecords)
     // Stored names other than lower-case hex are kept as written; a table
     // without row ids is read in key order and its rows found by name.
     const std::string upper = "AB00000000000000000000000000000000000003";
-    EditManifest(builder.folder(), "INSERT INTO Files SELECT '" + upper +
-                                       "', 'HomeDomain', 'Library/Notes/notes.sqlite', 1, file FROM Files "
-                                       "WHERE relativePath = 'NoteStore.sqlite';");
+    EditManifest(builder.folder(),
+                 "INSERT INTO Files SELECT '" + upper +
+                     "', 'HomeDomain', 'Library/Notes/notes.sqlite', 1, file FROM Files "
+                     "WHERE relativePath = 'NoteStore.sqlite';");
     struct Case {
         const char *name;
         const char *sql;
@@ -338,8 +341,7 @@ TEST(ManifestDbRealData, Ios14ManifestFindsTheDeviceDatabases)
     ASSERT_TRUE(manifest.LoadManifestDb(folder));
     EXPECT_EQ(manifest.records().size(), 3721u);
 
-    EXPECT_EQ(manifest.databaseFiles(zvib::SmsDb),
-              std::vector<std::string>{"3d0d7e5fb2ce288813306e4d4636395e047a3d28"});
+    EXPECT_EQ(manifest.databaseFiles(zvib::SmsDb), std::vector<std::string>{"3d0d7e5fb2ce288813306e4d4636395e047a3d28"});
     EXPECT_EQ(manifest.databaseFiles(zvib::AddressBookDb),
               std::vector<std::string>{"31bb7ba8914766d4ba40d6dfb6113c8b614be442"});
     EXPECT_EQ(manifest.databaseFiles(zvib::PhotosDb),

@@ -114,8 +114,9 @@ TEST_F(ModernBackup, EveryDatabaseIsReachedFromTheManifest)
         auto db = OpenOnly(manifest, zvib::StoredFilesForPath(manifest, zvib::kNoteStorePath, zvib::kNoteStoreDomain));
         const auto notes = zvib::ReadNoteStore(db.get());
         ASSERT_EQ(static_cast<int>(notes.size()), counts.notes);
-        EXPECT_EQ(notes[1].bodyHtml,
-                  "Trip &lt;Lisbon&gt; &amp; Porto<br>\n<br>\nFlights: 7:40 \xE2\x86\x92 9:55<br>\n&quot;window seat&quot;");
+        EXPECT_EQ(
+            notes[1].bodyHtml,
+            "Trip &lt;Lisbon&gt; &amp; Porto<br>\n<br>\nFlights: 7:40 \xE2\x86\x92 9:55<br>\n&quot;window seat&quot;");
         EXPECT_TRUE(notes[3].locked);
         EXPECT_EQ(notes[3].bodyHtml, "");
     }

@@ -129,7 +129,9 @@ TEST(DeviceDatabase, StoredDatabaseWithLogLeavesTheBackupUntouched)
             sample::CreateReminderStoreTables(db);
             sample::InsertReminder(db, {"settled", "", "Reminders", std::nullopt, false});
         },
-        [](sqlite3 *db) { sample::InsertReminder(db, {"in the log", "", "Reminders", 720000000.0, true}); }));
+        [](sqlite3 *db) {
+            sample::InsertReminder(db, {"in the log", "", "Reminders", 720000000.0, true});
+        }));
     ASSERT_TRUE(builder.Write());
     zvib::Mbdb manifest;
     ASSERT_TRUE(manifest.LoadManifestDb(builder.folder()));
@@ -199,11 +201,12 @@ TEST(MessageRows, BodiesAndNanosecondDatesOfCurrentDevices)
 {
     MemoryDb db([](sqlite3 *h) {
         sample::CreateSmsTables(h);
-        sample::InsertModernMessages(h, {
-            {7, "+1 415-555-0101", "first", false, 600000000, false},
-            {7, "+1 415-555-0101", "only in the body", true, 600000060, true},
-            {8, "ann@example.com", "\xF0\x9F\x91\x8B hi", true, 600000030, false},
-        });
+        sample::InsertModernMessages(h,
+                                     {
+                                         {7, "+1 415-555-0101", "first", false, 600000000, false},
+                                         {7, "+1 415-555-0101", "only in the body", true, 600000060, true},
+                                         {8, "ann@example.com", "\xF0\x9F\x91\x8B hi", true, 600000030, false},
+                                     });
     });
     const auto rows = zvib::ReadMessageRows(db.get());
     ASSERT_EQ(rows.size(), 3u);
@@ -223,13 +226,14 @@ TEST(MessageRows, OlderShapesAndDamagedBodies)
 {
     // No attributedBody column, second counts: read as before.
     MemoryDb older([](sqlite3 *h) {
-        sample::Exec(h, "CREATE TABLE message (ROWID INTEGER PRIMARY KEY, text TEXT, handle_id INTEGER, date INTEGER,"
-                        " is_from_me INTEGER);"
-                        "CREATE TABLE handle (ROWID INTEGER PRIMARY KEY, id TEXT, country TEXT, service TEXT);"
-                        "CREATE TABLE chat_handle_join (chat_id INTEGER, handle_id INTEGER);"
-                        "INSERT INTO handle VALUES (1, '+15550100', 'us', 'SMS');"
-                        "INSERT INTO chat_handle_join VALUES (3, 1);"
-                        "INSERT INTO message VALUES (1, 'old text', 1, 400000000, 0), (2, NULL, 1, 400000100, 1);");
+        sample::Exec(h,
+                     "CREATE TABLE message (ROWID INTEGER PRIMARY KEY, text TEXT, handle_id INTEGER, date INTEGER,"
+                     " is_from_me INTEGER);"
+                     "CREATE TABLE handle (ROWID INTEGER PRIMARY KEY, id TEXT, country TEXT, service TEXT);"
+                     "CREATE TABLE chat_handle_join (chat_id INTEGER, handle_id INTEGER);"
+                     "INSERT INTO handle VALUES (1, '+15550100', 'us', 'SMS');"
+                     "INSERT INTO chat_handle_join VALUES (3, 1);"
+                     "INSERT INTO message VALUES (1, 'old text', 1, 400000000, 0), (2, NULL, 1, 400000100, 1);");
     });
     auto rows = zvib::ReadMessageRows(older.get());
     ASSERT_EQ(rows.size(), 2u);
@@ -349,8 +353,9 @@ TEST(NoteStore, RealIos15Store)
             EXPECT_EQ(n.text.rfind(n.title, 0), 0u) << "the body starts with the title: " << n.title;
         }
     }
-    EXPECT_EQ(locked, (std::set<std::string>{"My Secret Note", "iOS 14 Locked Note", "My Super Secret Note",
-                                              "Secure iOS 15 Note"}));
+    EXPECT_EQ(
+        locked,
+        (std::set<std::string>{"My Secret Note", "iOS 14 Locked Note", "My Super Secret Note", "Secure iOS 15 Note"}));
     const auto &first = notes[3];  // Z_PK 11
     EXPECT_EQ(first.title, "My First Note");
     EXPECT_EQ(first.createdSeconds, 607048608);
@@ -447,7 +452,7 @@ TEST(SafariHistoryDb, LatestTitleLastVisitAndCount)
     const auto rows = zvib::ReadSafariHistoryDb(db.get());
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].url, "https://c.example/");  // most recent first
-    EXPECT_EQ(rows[0].title, "Kept");               // the latest title that exists
+    EXPECT_EQ(rows[0].title, "Kept");              // the latest title that exists
     EXPECT_EQ(rows[0].lastVisitSeconds, 400);
     EXPECT_EQ(rows[1].url, "https://a.example/");
     EXPECT_EQ(rows[1].title, "New");

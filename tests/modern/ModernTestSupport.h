@@ -25,9 +25,9 @@ inline std::string RealData(const std::string &name)
 }  // namespace modern_test
 
 // Skips the test when the real device files are not on this machine.
-#define REQUIRE_REALDATA(var, name)                                                         \
-    const std::string var = modern_test::RealData(name);                                   \
-    if (var.empty())                                                                        \
+#define REQUIRE_REALDATA(var, name)                                                                                    \
+    const std::string var = modern_test::RealData(name);                                                               \
+    if (var.empty())                                                                                                   \
     GTEST_SKIP() << "real device files '" << name << "' not found under " RESTAVIO_REALDATA_DIR
 
 #endif

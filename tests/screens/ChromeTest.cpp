@@ -25,14 +25,12 @@ TEST(Chrome, SettingsMenuHoldsTheSevenLanguagesWithTheCurrentOneChecked)
     auto *frame = new wxFrame(nullptr, wxID_ANY, "chrome", wxDefaultPosition, wxSize(900, 100));
     auto *title = new TitleWindow;
     const wxBitmap background = LoadSkinBitmap("image/base/bg.png");
-    ASSERT_TRUE(title->Create(CropPicture(background, 0, 0, background.GetWidth(), 32), frame,
-                              wxPoint(0, 0)));
+    ASSERT_TRUE(title->Create(CropPicture(background, 0, 0, background.GetWidth(), 32), frame, wxPoint(0, 0)));
     title->currentLanguage = wxLANGUAGE_GERMAN;
 
     std::unique_ptr<wxMenu> menu(title->BuildSettingsMenu());
     const int expectedIds[] = {130, 137, 373, 175, 301, 423, 428};
-    const char *expectedTexts[] = {"中文简体", "中文繁体", "Deutsch", "English",
-                                   "Français", "Italiano", "日本語"};
+    const char *expectedTexts[] = {"中文简体", "中文繁体", "Deutsch", "English", "Français", "Italiano", "日本語"};
     ASSERT_EQ(menu->GetMenuItemCount(), 8u);  // help, languages, support, update, about, separators
     wxMenu *languages = menu->FindItemByPosition(1)->GetSubMenu();
     ASSERT_NE(languages, nullptr);
@@ -80,8 +78,7 @@ TEST(Chrome, ToolbarButtonsEndRightAlignedTwoPixelsFromTheEdge)
     const wxBitmap background = LoadSkinBitmap("image/base/bg.png");
     const FaceRect at = *FindFaceRect("/face/toolwindow");
     auto *toolbar = new SkToolbar;
-    ASSERT_TRUE(toolbar->Create(CropPicture(background, at.x, at.y, at.width, at.height), frame,
-                                wxPoint(at.x, at.y)));
+    ASSERT_TRUE(toolbar->Create(CropPicture(background, at.x, at.y, at.width, at.height), frame, wxPoint(at.x, at.y)));
     const wxRect home = toolbar->GetHomeButton()->GetRect();
     const wxRect help = toolbar->GetHelpButton()->GetRect();
     EXPECT_FALSE(home.Intersects(help));
@@ -95,11 +92,9 @@ TEST(Chrome, FrameShapeCutsTheFourCorners)
     const int w = 900;
     const int h = 640;
     const wxRegion shape = MainFrameIDeviceBackup::RoundedRegion(w, h, 5.4);
-    for (const wxPoint &corner : {wxPoint(0, 0), wxPoint(w - 1, 0), wxPoint(0, h - 1),
-                                  wxPoint(w - 1, h - 1)})
+    for (const wxPoint &corner : {wxPoint(0, 0), wxPoint(w - 1, 0), wxPoint(0, h - 1), wxPoint(w - 1, h - 1)})
         EXPECT_EQ(shape.Contains(corner), wxOutRegion) << corner.x << "," << corner.y;
-    for (const wxPoint &inside : {wxPoint(w / 2, h / 2), wxPoint(10, 0), wxPoint(0, 10),
-                                  wxPoint(w - 1, h / 2)})
+    for (const wxPoint &inside : {wxPoint(w / 2, h / 2), wxPoint(10, 0), wxPoint(0, 10), wxPoint(w - 1, h / 2)})
         EXPECT_EQ(shape.Contains(inside), wxInRegion) << inside.x << "," << inside.y;
 }
 

@@ -150,8 +150,7 @@ TEST(KindGrids, APassThatSpentItsSliceLeavesTheRestForIdleTime)
     ASSERT_EQ(calls->GetNumberRows(), 230);
     const ItemList &items = *sample.first()->kindItems[KindCallHistory];
     for (int row : {0, 99, 100, 149, 150, 229})
-        EXPECT_EQ(calls->GetCellValue(row, 1), KindRowTexts(KindCallHistory, items[row])[1])
-            << "row " << row;
+        EXPECT_EQ(calls->GetCellValue(row, 1), KindRowTexts(KindCallHistory, items[row])[1]) << "row " << row;
 }
 
 TEST(KindGrids, FloodsOfBatchesWaitForIdleTimeInOrder)
@@ -185,8 +184,7 @@ TEST(KindGrids, FloodsOfBatchesWaitForIdleTimeInOrder)
     ASSERT_EQ(calls->GetNumberRows(), 230);
     const ItemList &items = *device->kindItems[KindCallHistory];
     for (int row = 0; row < 230; ++row)
-        ASSERT_EQ(calls->GetCellValue(row, 1), KindRowTexts(KindCallHistory, items[row])[1])
-            << "row " << row;
+        ASSERT_EQ(calls->GetCellValue(row, 1), KindRowTexts(KindCallHistory, items[row])[1]) << "row " << row;
 
     // Photos: the thumbnail task's end waits behind its batches, so Back
     // stays disabled until the last photo row is in.
@@ -247,8 +245,7 @@ TEST(KindGrids, SelectingAChatShowsItsMessagesBesideTheList)
     const ItemList &chats = *sample.first()->kindItems[KindMessages];
     for (int row = 0; row < 3; ++row) {
         Click(grid, wxEVT_GRID_SELECT_CELL, row, 1);
-        EXPECT_EQ(ks.screen->GetConversation()->Bubbles().size(),
-                  static_cast<Sms *>(chats[row])->messages.size());
+        EXPECT_EQ(ks.screen->GetConversation()->Bubbles().size(), static_cast<Sms *>(chats[row])->messages.size());
     }
     // Another category hides the conversation.
     ks.Select(KindCallHistory);
@@ -441,8 +438,7 @@ TEST(KindGrids, EveryCategoryHasAScreenRowThatFitsItsItems)
         plist_t record = plist_new_dict();
         std::unique_ptr<ZvBase> item(row.makeItem(record));
         plist_free(record);
-        EXPECT_EQ(KindRowTexts(row.kind, item.get()).size(),
-                  screen->columns.size() + size_t(screen->hiddenColumns));
+        EXPECT_EQ(KindRowTexts(row.kind, item.get()).size(), screen->columns.size() + size_t(screen->hiddenColumns));
     }
     EXPECT_EQ(FindKindScreen(kKindCount), nullptr);
     EXPECT_TRUE(KindRowTexts(KindCallHistory, nullptr).empty());

@@ -138,8 +138,9 @@ TEST(PasswordDialogText, WrapsAtSpacesOrAnywhere)
     wxMemoryDC dc(canvas);
     dc.SetFont(*wxNORMAL_FONT);
     const int width = dc.GetTextExtent("wwwwwwwwwwwwwwwwwwww").GetWidth();
-    for (const wxString &text : {wxString("one two three four five six seven eight nine ten eleven twelve"),
-                                wxString::FromUTF8("此备份受密码保护。请输入在电脑上为其设置的备份密码。此备份受密码保护。")}) {
+    for (const wxString &text :
+         {wxString("one two three four five six seven eight nine ten eleven twelve"),
+          wxString::FromUTF8("此备份受密码保护。请输入在电脑上为其设置的备份密码。此备份受密码保护。")}) {
         const wxArrayString lines = PasswordDialog::WrapText(dc, text, width);
         EXPECT_GT(lines.size(), 1u);
         wxString joined;

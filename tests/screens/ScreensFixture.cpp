@@ -100,8 +100,8 @@ KindScreen::KindScreen()
     const wxBitmap background = LoadSkinBitmap("image/base/bg2.png");
     const FaceRect at = *FindFaceRect("/face/kindwindow");
     screen = new InlineKindWindow;
-    screen->Create(CropPicture(background, at.x, at.y, at.width, at.height), frame,
-                   wxPoint(at.x, at.y), wxSize(at.width, at.height));
+    screen->Create(CropPicture(background, at.x, at.y, at.width, at.height), frame, wxPoint(at.x, at.y),
+                   wxSize(at.width, at.height));
     screen->SetPacedClock([this] { return clockNow; });
     frame->Show();
 }

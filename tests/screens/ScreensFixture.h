@@ -31,11 +31,11 @@ public:
     int exportsStarted = 0;
     wxString outputFolder;  // what the folder chooser answers
     int folderQuestions = 0;
-    bool acceptFormats = true;       // what the format dialog answers
-    unsigned chosenFormats = ~0u;    // ... and with which formats
-    std::vector<ExportResult> summaries;  // what the summary dialog was given
-    std::vector<wxString> folderProblems; // what the folder check told
-    bool refuseAfterFirst = false;        // the chooser's second answer is "cancel"
+    bool acceptFormats = true;             // what the format dialog answers
+    unsigned chosenFormats = ~0u;          // ... and with which formats
+    std::vector<ExportResult> summaries;   // what the summary dialog was given
+    std::vector<wxString> folderProblems;  // what the folder check told
+    bool refuseAfterFirst = false;         // the chooser's second answer is "cancel"
 
     using SkRecoveryKindWindow::OnBack;
     using SkRecoveryKindWindow::OnCategorySelected;

@@ -56,8 +56,7 @@ protected:
 TEST_F(FaceDescriptionTest, NestedElementsWithoutAttributesStoreOnlyTheLeaf)
 {
     int result = -2;
-    EXPECT_EQ(Load(R"(<face><kindwindow><grid x="10" y="20" width="300" height="200"/></kindwindow></face>)",
-                   &result),
+    EXPECT_EQ(Load(R"(<face><kindwindow><grid x="10" y="20" width="300" height="200"/></kindwindow></face>)", &result),
               "");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(GetFaceStore().size(), 1u);
@@ -97,9 +96,18 @@ TEST_F(FaceDescriptionTest, ValuesAreReadAsLeadingDecimalNumbers)
         const char *text;
         int32_t value;
     } cases[] = {
-        {"42", 42},        {"  12abc", 12},         {"-5", -5},          {"+7", 7},
-        {"abc", 0},        {"", 0},                 {"3.9", 3},          {"\t 8 9", 8},
-        {"- 4", 0},        {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}, {"0x10", 0},
+        {"42", 42},
+        {"  12abc", 12},
+        {"-5", -5},
+        {"+7", 7},
+        {"abc", 0},
+        {"", 0},
+        {"3.9", 3},
+        {"\t 8 9", 8},
+        {"- 4", 0},
+        {"99999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
+        {"0x10", 0},
     };
     std::string xml = "<face>";
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)

@@ -154,9 +154,9 @@ TEST(SkinCrop, TransparencySurvivesAndPartsOutsideAreTransparent)
     std::unique_ptr<wxBitmap> inside(CropPicture(source, 5, 0, 10, 10));
     wxImage in = inside->ConvertToImage();
     ASSERT_TRUE(in.HasAlpha());
-    EXPECT_EQ(in.GetAlpha(0, 5), 255);   // source x 5
+    EXPECT_EQ(in.GetAlpha(0, 5), 255);  // source x 5
     EXPECT_EQ(in.GetRed(0, 5), 255);
-    EXPECT_EQ(in.GetAlpha(9, 5), 0);     // source x 14
+    EXPECT_EQ(in.GetAlpha(9, 5), 0);  // source x 14
 
     std::unique_ptr<wxBitmap> past(CropPicture(source, 0, 5, 12, 10));
     wxImage out = past->ConvertToImage();

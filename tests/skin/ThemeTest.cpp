@@ -20,34 +20,78 @@
 namespace {
 
 const char *const kPictures[] = {
-    "image/base/bg.png", "image/base/bg2.png", "image/base/big-normal.png", "image/base/big-current.png",
-    "image/base/big-pressed.png", "image/base/lock.png", "image/base/delete.png",
-    "image/content/unload_picture.png", "image/content/call-history.png", "image/content/contacts.png",
-    "image/content/messages.png", "image/content/message_attachment.png", "image/content/notes.png",
-    "image/content/safari.png", "image/content/calendar.png", "image/content/reminders.png",
-    "image/content/voice-memos.png", "image/content/camera-roll.png", "image/content/photos.png",
-    "image/content/message/incoming_top.png", "image/content/message/incoming_center.png",
-    "image/content/message/incoming_bottom.png", "image/content/message/outgoing_top.png",
-    "image/content/message/outgoing_center.png", "image/content/message/outgoing_bottom.png",
-    "image/titlebar/close_normal.png", "image/titlebar/close_hover.png", "image/titlebar/close_pressed.png",
-    "image/titlebar/minimize_normal.png", "image/titlebar/minimize_hover.png",
-    "image/titlebar/minimize_pressed.png", "image/titlebar/setting-normal.png",
-    "image/titlebar/setting-current.png", "image/titlebar/setting-pressed.png", "image/toolbar/home-normal.png",
-    "image/toolbar/home-current.png", "image/toolbar/home-pressed.png", "image/toolbar/help-normal.png",
-    "image/toolbar/help-current.png", "image/toolbar/help-pressed.png", "image/dialog/dialog_bg.png",
+    "image/base/bg.png",
+    "image/base/bg2.png",
+    "image/base/big-normal.png",
+    "image/base/big-current.png",
+    "image/base/big-pressed.png",
+    "image/base/lock.png",
+    "image/base/delete.png",
+    "image/content/unload_picture.png",
+    "image/content/call-history.png",
+    "image/content/contacts.png",
+    "image/content/messages.png",
+    "image/content/message_attachment.png",
+    "image/content/notes.png",
+    "image/content/safari.png",
+    "image/content/calendar.png",
+    "image/content/reminders.png",
+    "image/content/voice-memos.png",
+    "image/content/camera-roll.png",
+    "image/content/photos.png",
+    "image/content/message/incoming_top.png",
+    "image/content/message/incoming_center.png",
+    "image/content/message/incoming_bottom.png",
+    "image/content/message/outgoing_top.png",
+    "image/content/message/outgoing_center.png",
+    "image/content/message/outgoing_bottom.png",
+    "image/titlebar/close_normal.png",
+    "image/titlebar/close_hover.png",
+    "image/titlebar/close_pressed.png",
+    "image/titlebar/minimize_normal.png",
+    "image/titlebar/minimize_hover.png",
+    "image/titlebar/minimize_pressed.png",
+    "image/titlebar/setting-normal.png",
+    "image/titlebar/setting-current.png",
+    "image/titlebar/setting-pressed.png",
+    "image/toolbar/home-normal.png",
+    "image/toolbar/home-current.png",
+    "image/toolbar/home-pressed.png",
+    "image/toolbar/help-normal.png",
+    "image/toolbar/help-current.png",
+    "image/toolbar/help-pressed.png",
+    "image/dialog/dialog_bg.png",
     "application/application.png",
 };
 
 const char *const kFacePaths[] = {
-    "/face/titlewindow", "/face/toolwindow", "/face/listwindow", "/face/kindwindow",
-    "/face/toolwindow/home-button", "/face/toolwindow/home-button/font", "/face/toolwindow/home-button/colour",
-    "/face/toolwindow/textcolour", "/face/toolwindow/titlefont", "/face/listwindow/grid",
-    "/face/listwindow/grid-label", "/face/listwindow/scan-button", "/face/listwindow/description1",
-    "/face/listwindow/description2", "/face/listwindow/description1/font", "/face/listwindow/description2/font",
-    "/face/kindwindow/grid", "/face/kindwindow/grid-label", "/face/kindwindow/gauge", "/face/kindwindow/treectrl",
-    "/face/kindwindow/treectrl/colour", "/face/kindwindow/recover-button", "/face/kindwindow/back-button",
-    "/face/base-button/big-button-crop", "/face/base-button/big-button-crop/colour",
-    "/face/base-button/big-button-crop/offsety", "/face/base-button/big-button-crop/font",
+    "/face/titlewindow",
+    "/face/toolwindow",
+    "/face/listwindow",
+    "/face/kindwindow",
+    "/face/toolwindow/home-button",
+    "/face/toolwindow/home-button/font",
+    "/face/toolwindow/home-button/colour",
+    "/face/toolwindow/textcolour",
+    "/face/toolwindow/titlefont",
+    "/face/listwindow/grid",
+    "/face/listwindow/grid-label",
+    "/face/listwindow/scan-button",
+    "/face/listwindow/description1",
+    "/face/listwindow/description2",
+    "/face/listwindow/description1/font",
+    "/face/listwindow/description2/font",
+    "/face/kindwindow/grid",
+    "/face/kindwindow/grid-label",
+    "/face/kindwindow/gauge",
+    "/face/kindwindow/treectrl",
+    "/face/kindwindow/treectrl/colour",
+    "/face/kindwindow/recover-button",
+    "/face/kindwindow/back-button",
+    "/face/base-button/big-button-crop",
+    "/face/base-button/big-button-crop/colour",
+    "/face/base-button/big-button-crop/offsety",
+    "/face/base-button/big-button-crop/font",
 };
 
 wxRect Rect(const char *path)
@@ -58,8 +102,8 @@ wxRect Rect(const char *path)
 
 bool Inside(const wxRect &inner, const wxSize &outer)
 {
-    return inner.x >= 0 && inner.y >= 0 && inner.width > 0 && inner.height > 0 &&
-           inner.GetRight() < outer.x && inner.GetBottom() < outer.y;
+    return inner.x >= 0 && inner.y >= 0 && inner.width > 0 && inner.height > 0 && inner.GetRight() < outer.x &&
+        inner.GetBottom() < outer.y;
 }
 
 class InstalledTheme : public ::testing::Test {
@@ -109,9 +153,9 @@ TEST_F(InstalledTheme, WindowsLieInsideTheirBackgrounds)
     EXPECT_TRUE(Inside(Rect("/face/toolwindow"), bg));
     EXPECT_TRUE(Inside(Rect("/face/listwindow"), bg));
     EXPECT_TRUE(Inside(Rect("/face/kindwindow"), bg));
-    const std::unique_ptr<wxBitmap> slice(
-        CropPicture(LoadSkinBitmap("image/base/bg2.png"), Rect("/face/kindwindow").x, Rect("/face/kindwindow").y,
-                    Rect("/face/kindwindow").width, Rect("/face/kindwindow").height));
+    const std::unique_ptr<wxBitmap> slice(CropPicture(LoadSkinBitmap("image/base/bg2.png"), Rect("/face/kindwindow").x,
+                                                      Rect("/face/kindwindow").y, Rect("/face/kindwindow").width,
+                                                      Rect("/face/kindwindow").height));
     EXPECT_TRUE(reports.messages.empty());
 }
 

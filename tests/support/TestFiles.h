@@ -31,8 +31,8 @@ public:
             return;
         // A test may have made the folder unwritable; removal needs it back.
         std::error_code ignored;
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(dir_, ignored);
     }
     TempFolder(const TempFolder &) = delete;

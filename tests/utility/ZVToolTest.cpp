@@ -67,7 +67,9 @@ TEST(ZVToolText, BrokenInputBecomesReplacementCharacters)
     // Unpaired surrogates on the wide side.
     const char16_t lowAlone[] = {u'a', 0xDC00, u'b', 0};
     const char16_t highAtEnd[] = {u'a', 0xD83D, 0};
-    EXPECT_EQ(Utf8Of(lowAlone), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf8Of(lowAlone),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(Utf8Of(highAtEnd), "a\xEF\xBF\xBD");
     EXPECT_EQ(ZVUnicode2Utf8(nullptr), nullptr);
 }

@@ -103,8 +103,8 @@ SkWordButton *BigButton(wxWindow *parent, const wxBitmap &background, const wxPo
     return b;
 }
 
-SkBottomWordButton *ToolButton(wxWindow *parent, const wxBitmap &background, const wxPoint &pos,
-                               const wxString &name, const wxString &label)
+SkBottomWordButton *ToolButton(wxWindow *parent, const wxBitmap &background, const wxPoint &pos, const wxString &name,
+                               const wxString &label)
 {
     auto *b = new SkBottomWordButton;
     b->Create(parent, wxID_ANY, pos);
@@ -152,7 +152,8 @@ private:
         // Toolbar: program picture, maker and product lines, Home and Help.
         const wxRect toolRect = Face("/face/toolwindow");
         auto *tool = new PicturePanel(main, Crop(bg, toolRect), toolRect.GetPosition(), toolRect.GetSize());
-        const wxBitmap logo(LoadSkinBitmap("application/application.png").ConvertToImage().Scale(48, 48, wxIMAGE_QUALITY_HIGH));
+        const wxBitmap logo(
+            LoadSkinBitmap("application/application.png").ConvertToImage().Scale(48, 48, wxIMAGE_QUALITY_HIGH));
         tool->extra = [logo, toolRect](wxDC &dc) {
             dc.DrawBitmap(logo, 20, (toolRect.height - 48) / 2, true);
             dc.SetTextForeground(FaceColour(*FindFaceRect("/face/toolwindow/textcolour")));
@@ -179,13 +180,12 @@ private:
         tree->SetBackgroundColour(FaceColour(*FindFaceRect("/face/kindwindow/treectrl/colour")));
         tree->SetIndent(2);
         const wxTreeItemId rootItem = tree->AddRoot("root");
-        const char *names[] = {"Call History", "Contacts", "Messages", "Sms Attachments", "Notes", "Safari",
-                               "Calendar", "Reminders", "Voice Memos", "Camera Roll", "Photos"};
+        const char *names[] = {"Call History", "Contacts",  "Messages",    "Sms Attachments", "Notes", "Safari",
+                               "Calendar",     "Reminders", "Voice Memos", "Camera Roll",     "Photos"};
         const int counts[] = {128, 342, 57, 214, 36, 1290, 88, 19, 12, 2204, 640};
         wxTreeItemId messages;
         for (int k = 0; k < 11; ++k) {
-            const wxTreeItemId item =
-                tree->AppendItem(rootItem, wxString::Format("%s (%d)", names[k], counts[k]), k, k);
+            const wxTreeItemId item = tree->AppendItem(rootItem, wxString::Format("%s (%d)", names[k], counts[k]), k, k);
             if (k == 2)
                 messages = item;
         }
@@ -199,7 +199,8 @@ private:
         chats->SetColSize(0, 140);
         chats->SetColLabelValue(1, "Phone Number");
         chats->SetColSize(1, 140);
-        const char *people[][2] = {{"Anna Keller", "+49 151 2345678"}, {"Marco Rossi", "+39 347 1122334"},
+        const char *people[][2] = {{"Anna Keller", "+49 151 2345678"},
+                                   {"Marco Rossi", "+39 347 1122334"},
                                    {"\xe7\x8e\x8b\xe8\x8a\xb3", "+86 138 0013 8000"},
                                    {"\xe4\xbd\x90\xe8\x97\xa4 \xe5\x81\xa5", "+81 90 1234 5678"},
                                    {"Dr. Lucie Martin", "+33 6 12 34 56 78"}};
@@ -229,8 +230,8 @@ private:
                                   wxGA_HORIZONTAL | wxBORDER_NONE);
         gauge->SetValue(72);
         auto *back = BigButton(kind, kind->Picture(), Face("/face/kindwindow/back-button").GetPosition(), "Back");
-        auto *recover =
-            BigButton(kind, kind->Picture(), Face("/face/kindwindow/recover-button").GetPosition(), "Recover");
+        auto *recover = BigButton(kind, kind->Picture(), Face("/face/kindwindow/recover-button").GetPosition(),
+                                  "Recover");
         recover->Move(kindRect.width - recover->GetSize().x - 10, recover->GetPosition().y);
         back->Move(recover->GetPosition().x - back->GetSize().x - 10, back->GetPosition().y);
         gauge->SetSize(back->GetPosition().x - gaugeRect.x - 10, gaugeRect.height);
@@ -323,7 +324,11 @@ private:
         const wxBitmap content = Crop(LoadSkinBitmap("image/base/bg2.png"), wxRect(200, 578, 700, 60));
         const char *labels[][4] = {
             {"Start Scan", "Recover", "Back", "Recover"},
-            {"Scan starten", "Wiederherstellen", "Zur\xc3\xbc" "ck", "R\xc3\xa9" "cup\xc3\xa9rer"},
+            {"Scan starten", "Wiederherstellen",
+             "Zur\xc3\xbc"
+             "ck",
+             "R\xc3\xa9"
+             "cup\xc3\xa9rer"},
             {"\xe5\xbc\x80\xe5\xa7\x8b\xe6\x89\xab\xe6\x8f\x8f", "\xe6\x81\xa2\xe5\xa4\x8d", "\xe8\xbf\x94\xe5\x9b\x9e",
              "\xe5\xbe\xa9\xe5\x85\x83"},
         };
@@ -350,7 +355,8 @@ private:
             under.SetRGB(wxRect(0, 0, 200, 22), 244, 246, 249);
             box->SetParentPicture(wxBitmap(under));
             box->SetForegroundColour(wxColour(31, 41, 51));
-            box->SetLabel(i == 0 ? "Check All" : wxString::FromUTF8("\xe5\x85\xa8\xe9\x80\x89 / \xe3\x81\x99\xe3\x81\xb9\xe3\x81\xa6"));
+            box->SetLabel(i == 0 ? "Check All"
+                                 : wxString::FromUTF8("\xe5\x85\xa8\xe9\x80\x89 / \xe3\x81\x99\xe3\x81\xb9\xe3\x81\xa6"));
             box->SetValue(i == 1);
         }
 
@@ -374,7 +380,8 @@ private:
         minimize->Move(close->GetPosition().x - minimize->GetSize().x - 1, 2);
         minimize->SetParentBackground(Crop(m_dialogBackground, minimize->GetRect()));
 
-        const wxBitmap logo(LoadSkinBitmap("application/application.png").ConvertToImage().Scale(80, 80, wxIMAGE_QUALITY_HIGH));
+        const wxBitmap logo(
+            LoadSkinBitmap("application/application.png").ConvertToImage().Scale(80, 80, wxIMAGE_QUALITY_HIGH));
         auto *picture = new SkStaticBitmap;
         picture->Create(dialog, wxID_ANY, logo, wxPoint((W - 80) / 2, 36));
         picture->SetParentBackground(&m_dialogBackground);
@@ -394,7 +401,10 @@ private:
         version->Move((W - version->GetSize().x) / 2, 120);
 
         auto *rights = new SkStaticText;
-        rights->Create(dialog, wxID_ANY, wxString::FromUTF8("\xe7\x89\x88\xe6\x9d\x83\xe6\x89\x80\xe6\x9c\x89 \xc2\xa9 Kelvarin \xe2\x80\x94 \xe8\x91\x97\xe4\xbd\x9c\xe6\xa8\xa9"));
+        rights->Create(
+            dialog, wxID_ANY,
+            wxString::FromUTF8(
+                "\xe7\x89\x88\xe6\x9d\x83\xe6\x89\x80\xe6\x9c\x89 \xc2\xa9 Kelvarin \xe2\x80\x94 \xe8\x91\x97\xe4\xbd\x9c\xe6\xa8\xa9"));
         rights->SetParentBackground(&m_dialogBackground);
         rights->SetForegroundColour(wxColour(91, 103, 117));
         rights->Move((W - rights->GetSize().x) / 2, 150);
@@ -410,13 +420,17 @@ private:
         tree->Create(wxPoint(440, pos.y), sheet, wxSize(230, 300));
         tree->CreateImageList(16);
         const wxTreeItemId root = tree->AddRoot("root");
-        const char *names[] = {"\xe9\x80\x9a\xe8\xaf\x9d\xe8\xae\xb0\xe5\xbd\x95", "\xe8\x81\x94\xe7\xb3\xbb\xe4\xba\xba",
-                               "\xe7\x9f\xad\xe4\xbf\xa1", "\xe7\x9f\xad\xe4\xbf\xa1\xe9\x99\x84\xe4\xbb\xb6",
-                               "\xe5\xa4\x87\xe5\xbf\x98\xe5\xbd\x95", "Safari",
+        const char *names[] = {"\xe9\x80\x9a\xe8\xaf\x9d\xe8\xae\xb0\xe5\xbd\x95",
+                               "\xe8\x81\x94\xe7\xb3\xbb\xe4\xba\xba",
+                               "\xe7\x9f\xad\xe4\xbf\xa1",
+                               "\xe7\x9f\xad\xe4\xbf\xa1\xe9\x99\x84\xe4\xbb\xb6",
+                               "\xe5\xa4\x87\xe5\xbf\x98\xe5\xbd\x95",
+                               "Safari",
                                "\xe3\x82\xab\xe3\x83\xac\xe3\x83\xb3\xe3\x83\x80\xe3\x83\xbc",
                                "\xe3\x83\xaa\xe3\x83\x9e\xe3\x82\xa4\xe3\x83\xb3\xe3\x83\x80\xe3\x83\xbc",
                                "\xe3\x83\x9c\xe3\x82\xa4\xe3\x82\xb9\xe3\x83\xa1\xe3\x83\xa2",
-                               "Aufnahmen", "Photos"};
+                               "Aufnahmen",
+                               "Photos"};
         for (int k = 0; k < 11; ++k)
             tree->AppendItem(root, wxString::FromUTF8(names[k]) + wxString::Format(" (%d)", k * 7), k, k);
         tree->SetBackgroundColour(*wxWHITE);

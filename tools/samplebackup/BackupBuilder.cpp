@@ -22,11 +22,18 @@ namespace {
 constexpr int64_t kPlistDateEpoch = 978307200;
 
 struct PlistFree {
-    void operator()(plist_t p) const { if (p) plist_free(p); }
+    void operator()(plist_t p) const
+    {
+        if (p)
+            plist_free(p);
+    }
 };
 using Plist = std::unique_ptr<void, PlistFree>;
 
-bool IsDirectoryMode(uint16_t mode) { return (mode & 0170000) == 0040000; }
+bool IsDirectoryMode(uint16_t mode)
+{
+    return (mode & 0170000) == 0040000;
+}
 
 void PutBe(std::string &out, uint64_t value, int bytes)
 {
@@ -173,8 +180,7 @@ std::string EncodeInfoPlist(const DeviceFacts &facts)
     plist_dict_set_item(root.get(), "Product Version", plist_new_string("8.1.3"));
     if (facts.serialNumber)
         plist_dict_set_item(root.get(), "Serial Number", plist_new_string(facts.serialNumber->c_str()));
-    plist_dict_set_item(root.get(), "Unique Identifier",
-                        plist_new_string("0f3c1a5d9e2b4c7a8d6e5f4a3b2c1d0e9f8a7b6c"));
+    plist_dict_set_item(root.get(), "Unique Identifier", plist_new_string("0f3c1a5d9e2b4c7a8d6e5f4a3b2c1d0e9f8a7b6c"));
     return Serialize(root.get(), facts.binaryPlists);
 }
 
@@ -277,7 +283,10 @@ void BackupBuilder::AddFile(const std::string &domain, const std::string &path, 
     entries_.push_back(std::move(entry));
 }
 
-void BackupBuilder::AddEntry(FileEntry entry) { entries_.push_back(std::move(entry)); }
+void BackupBuilder::AddEntry(FileEntry entry)
+{
+    entries_.push_back(std::move(entry));
+}
 
 FileEntry *BackupBuilder::Find(const std::string &domain, const std::string &path)
 {
@@ -350,8 +359,7 @@ bool BackupBuilder::Write() const
         if (!e.writeStoredFile || IsDirectoryMode(e.mode))
             continue;
         const std::string name = StoredNameOf(e.domain, e.path);
-        const std::string path = format == ManifestFormat::Db ? folder_ + name.substr(0, 2) + "/" + name
-                                                              : folder_ + name;
+        const std::string path = format == ManifestFormat::Db ? folder_ + name.substr(0, 2) + "/" + name : folder_ + name;
         ok = WriteFileBytes(path, e.contents) && ok;
     }
     std::string manifestKey;
@@ -375,7 +383,7 @@ bool BackupBuilder::Write() const
     ok = WriteFileBytes(folder_ + "Info.plist", EncodeInfoPlist(written)) && ok;
     ok = WriteFileBytes(folder_ + "Manifest.plist",
                         EncodeManifestPlist(written, encrypted ? encrypted->keybag() : std::string(), manifestKey)) &&
-         ok;
+        ok;
     return ok;
 }
 

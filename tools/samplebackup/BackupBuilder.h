@@ -31,7 +31,7 @@ struct DeviceFacts {
 struct FileEntry {
     std::string domain;
     std::string path;
-    std::string contents;      // the stored file's bytes
+    std::string contents;         // the stored file's bytes
     bool writeStoredFile = true;  // false: listed in the manifest, no file on disk
     uint16_t mode = 0100644;
     uint32_t modifiedUnix = 1425200000;
@@ -44,7 +44,7 @@ struct FileEntry {
     uint32_t userId = 501;
     uint32_t groupId = 501;
     uint8_t protectionClass = 4;
-    std::optional<uint64_t> fileLength;   // unset: size of contents
+    std::optional<uint64_t> fileLength;  // unset: size of contents
     // In an encrypted backup: leave the record without its wrapped key, or
     // encrypt without PKCS7 padding (contents must then be whole blocks).
     bool leaveOutKey = false;
@@ -76,8 +76,7 @@ public:
 
     // A SQLite database built by `fill` (run on a fresh in-memory or temp
     // database), stored under domain/path. Returns false when SQL failed.
-    bool AddDatabase(const std::string &domain, const std::string &path,
-                     const std::function<void(sqlite3 *)> &fill);
+    bool AddDatabase(const std::string &domain, const std::string &path, const std::function<void(sqlite3 *)> &fill);
 
     // Writes Manifest.mbdb, Info.plist, Manifest.plist and every stored file.
     // Returns false when anything could not be written.

@@ -76,8 +76,7 @@ EncryptionSettings RealDeviceRounds()
     return s;
 }
 
-std::string Pbkdf2(int hashAlgorithm, const std::string &password, const std::string &salt, uint32_t rounds,
-                   size_t length)
+std::string Pbkdf2(int hashAlgorithm, const std::string &password, const std::string &salt, uint32_t rounds, size_t length)
 {
     Ready();
     std::string out(length, '\0');

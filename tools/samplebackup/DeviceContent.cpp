@@ -36,7 +36,8 @@ const V kNull;
 // A prepared insert for many rows; aborts on failure like Exec.
 class Rows {
 public:
-    Rows(sqlite3 *db, const char *sql) : db_(db) {
+    Rows(sqlite3 *db, const char *sql) : db_(db)
+    {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
             Fail(sql);
     }
@@ -44,7 +45,8 @@ public:
     Rows(const Rows &) = delete;
     Rows &operator=(const Rows &) = delete;
 
-    void Add(const std::vector<V> &values) {
+    void Add(const std::vector<V> &values)
+    {
         sqlite3_reset(stmt_);
         for (size_t k = 0; k < values.size(); ++k) {
             const int at = static_cast<int>(k + 1);
@@ -53,7 +55,9 @@ public:
             case V::Null: sqlite3_bind_null(stmt_, at); break;
             case V::Int: sqlite3_bind_int64(stmt_, at, v.i); break;
             case V::Real: sqlite3_bind_double(stmt_, at, v.r); break;
-            case V::Text: sqlite3_bind_text(stmt_, at, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+            case V::Text:
+                sqlite3_bind_text(stmt_, at, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+                break;
             }
         }
         if (sqlite3_step(stmt_) != SQLITE_DONE)
@@ -61,7 +65,8 @@ public:
     }
 
 private:
-    void Fail(const char *sql) {
+    void Fail(const char *sql)
+    {
         std::fprintf(stderr, "sample backup: insert failed: %s\n  in: %.300s\n", sqlite3_errmsg(db_), sql);
         std::abort();
     }
@@ -74,7 +79,8 @@ constexpr int64_t kMarch2015 = 446860800;
 constexpr int64_t kMarch2015Unix = 1425168000;
 constexpr int64_t kDay = 86400;
 
-std::string Guid(uint32_t seed) {
+std::string Guid(uint32_t seed)
+{
     uint32_t s = seed * 2654435761u + 0x9E3779B9u;
     std::string g;
     static const char hex[] = "0123456789ABCDEF";
@@ -100,7 +106,8 @@ struct PersonRow {
     std::vector<Value> values;
 };
 
-void WriteAddressBook(sqlite3 *db, const std::vector<PersonRow> &persons) {
+void WriteAddressBook(sqlite3 *db, const std::vector<PersonRow> &persons)
+{
     CreateAddressBookTables(db);
     Exec(db, "BEGIN");
     Rows person(db,
@@ -152,8 +159,8 @@ struct AttachmentRow {
     std::string filename;  // "~/Library/SMS/Attachments/..."
     std::string mime;
     std::string uti;
-    std::string bytes;     // stored file; empty: not in the backup
-    int messageIndex = 0;  // 1-based message ROWID it belongs to
+    std::string bytes;                         // stored file; empty: not in the backup
+    int messageIndex = 0;                      // 1-based message ROWID it belongs to
     std::string transferName = std::string();  // "" takes the stored file's name
 };
 
@@ -170,27 +177,32 @@ struct GroupRow {
     std::vector<Msg> messages;
 };
 
-void WriteGroup(sqlite3 *db, int64_t chatId, const GroupRow &group, uint32_t sequence) {
-    Exec(db, "INSERT INTO chat (ROWID, guid, style, state, account_id, chat_identifier, service_name, display_name)"
-             " VALUES (" + std::to_string(chatId) + ", 'iMessage;+;chat" + std::to_string(chatId) +
-             "', 43, 3, 'p:0', 'chat" + std::to_string(chatId) + "', 'iMessage', " + Quote(group.name) + ")");
+void WriteGroup(sqlite3 *db, int64_t chatId, const GroupRow &group, uint32_t sequence)
+{
+    Exec(db,
+         "INSERT INTO chat (ROWID, guid, style, state, account_id, chat_identifier, service_name, display_name)"
+         " VALUES (" +
+             std::to_string(chatId) + ", 'iMessage;+;chat" + std::to_string(chatId) + "', 43, 3, 'p:0', 'chat" +
+             std::to_string(chatId) + "', 'iMessage', " + Quote(group.name) + ")");
     for (int member : group.members)
-        Exec(db, "INSERT INTO chat_handle_join (chat_id, handle_id) VALUES (" + std::to_string(chatId) + ", " +
-                     std::to_string(member) + ")");
+        Exec(db,
+             "INSERT INTO chat_handle_join (chat_id, handle_id) VALUES (" + std::to_string(chatId) + ", " +
+                 std::to_string(member) + ")");
     Rows message(db,
                  "INSERT INTO message (guid, text, handle_id, country, service, account, date, is_delivered,"
                  " is_finished, is_from_me, is_read, is_sent) VALUES (?,?,?,'us','iMessage','p:0',?,1,1,?,1,?)");
     Rows chatMessage(db, "INSERT INTO chat_message_join (chat_id, message_id) VALUES (?, last_insert_rowid())");
     for (const GroupRow::Msg &m : group.messages) {
-        message.Add({V(Guid(sequence++)), V(m.text), V(static_cast<int64_t>(m.member)), V(m.date),
-                     V(m.member ? 0 : 1), V(m.member ? 0 : 1)});
+        message.Add({V(Guid(sequence++)), V(m.text), V(static_cast<int64_t>(m.member)), V(m.date), V(m.member ? 0 : 1),
+                     V(m.member ? 0 : 1)});
         chatMessage.Add({V(chatId)});
     }
 }
 
 void WriteSms(sqlite3 *db, const std::vector<ChatRow> &chats, const std::vector<AttachmentRow> &attachments,
               size_t firstChat = 0, size_t endChat = SIZE_MAX, bool schema = true,
-              const std::vector<GroupRow> &groups = {}) {
+              const std::vector<GroupRow> &groups = {})
+{
     if (schema)
         CreateSmsTables(db);
     Exec(db, "BEGIN");
@@ -214,12 +226,12 @@ void WriteSms(sqlite3 *db, const std::vector<ChatRow> &chats, const std::vector<
         const ChatRow &row = chats[c];
         const int64_t id = static_cast<int64_t>(c + 1);
         handle.Add({V(id), V(row.handle), V("us"), V(row.service), V(row.handle)});
-        chat.Add({V(id), V((row.service == "SMS" ? "SMS;-;" : "iMessage;-;") + row.handle), V(row.handle),
-                  V(row.service)});
+        chat.Add(
+            {V(id), V((row.service == "SMS" ? "SMS;-;" : "iMessage;-;") + row.handle), V(row.handle), V(row.service)});
         join.Add({V(id), V(id)});
         for (const ChatRow::Msg &m : row.messages) {
-            message.Add({V(Guid(sequence++)), V(m.text), V(id), V(row.service),
-                         V(m.date), V(m.date + 30), V(m.date + 2), V(m.fromMe ? 1 : 0), V(m.fromMe ? 1 : 0)});
+            message.Add({V(Guid(sequence++)), V(m.text), V(id), V(row.service), V(m.date), V(m.date + 30),
+                         V(m.date + 2), V(m.fromMe ? 1 : 0), V(m.fromMe ? 1 : 0)});
             chatMessage.Add({V(id)});
         }
     }
@@ -245,13 +257,15 @@ void WriteSms(sqlite3 *db, const std::vector<ChatRow> &chats, const std::vector<
     Exec(db, "COMMIT");
 }
 
-void AddAttachmentFiles(BackupBuilder &builder, const std::vector<AttachmentRow> &attachments) {
+void AddAttachmentFiles(BackupBuilder &builder, const std::vector<AttachmentRow> &attachments)
+{
     for (const AttachmentRow &a : attachments)
         if (!a.bytes.empty())
             builder.AddFile("MediaDomain", a.filename.substr(2), a.bytes);
 }
 
-std::string Digits(uint64_t value, int width) {
+std::string Digits(uint64_t value, int width)
+{
     std::string s(static_cast<size_t>(width), '0');
     for (int i = width - 1; i >= 0; --i) {
         s[static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
@@ -264,7 +278,8 @@ std::string Digits(uint64_t value, int width) {
 
 // ---- demo ------------------------------------------------------------------
 
-void AddDemoContent(BackupBuilder &builder) {
+void AddDemoContent(BackupBuilder &builder)
+{
     // Address book.
     std::vector<PersonRow> persons;
     auto person = [&persons](std::string first, std::string last, std::vector<PersonRow::Value> values) {
@@ -276,26 +291,35 @@ void AddDemoContent(BackupBuilder &builder) {
         persons.push_back(std::move(p));
         return &persons.back();
     };
-    person("Emma", "Hartley", {{3, "_$!<Mobile>!$_", "415-555-0132", {}}, {4, "_$!<Home>!$_", "emma.hartley@example.com", {}}})
+    person("Emma", "Hartley",
+           {{3, "_$!<Mobile>!$_", "415-555-0132", {}}, {4, "_$!<Home>!$_", "emma.hartley@example.com", {}}})
         ->birthday = "1986-04-12";
     person("Daniel", "Okafor", {{3, "_$!<Mobile>!$_", "415-555-0178", {}}, {3, "_$!<Work>!$_", "(415) 555-0190", {}}})
         ->jobTitle = "Site engineer";
     {
-        PersonRow *p = person("Sofia", "Marquez", {{3, "iPhone", "+1 628 555 0144", {}},
-                                                    {5, "_$!<Home>!$_", "", {{"Street", "1450 Valencia St"}, {"City", "San Francisco"}, {"ZIP", "94110"}, {"Country", "United States"}}}});
+        PersonRow *p = person(
+            "Sofia", "Marquez",
+            {{3, "iPhone", "+1 628 555 0144", {}},
+             {5,
+              "_$!<Home>!$_",
+              "",
+              {{"Street", "1450 Valencia St"}, {"City", "San Francisco"}, {"ZIP", "94110"}, {"Country", "United States"}}}});
         p->middle = "Isabel";
         p->nickname = "Sofi";
     }
     person("Mum", "", {{3, "_$!<Home>!$_", "650-555-0101", {}}, {3, "_$!<Mobile>!$_", "650-555-0102", {}}});
     person("Liam", "Chen", {{3, "_$!<Mobile>!$_", "510-555-0166", {}}, {4, "_$!<Work>!$_", "liam.chen@example.org", {}}});
     {
-        PersonRow *p = person("", "", {{3, "_$!<Main>!$_", "800-555-0199", {}}, {22, "_$!<HomePage>!$_", "http://www.northwind-dental.example", {}}});
+        PersonRow *p = person("", "",
+                              {{3, "_$!<Main>!$_", "800-555-0199", {}},
+                               {22, "_$!<HomePage>!$_", "http://www.northwind-dental.example", {}}});
         p->organization = "Northwind Dental";
         p->note = "Check-ups every six months.";
     }
     person("Aisha", "Rahman", {{3, "_$!<Mobile>!$_", "408-555-0125", {}}});
     {
-        PersonRow *p = person("Tom", "Becker", {{3, "_$!<Work>!$_", "415-555-0111", {}}, {3, "_$!<WorkFAX>!$_", "415-555-0112", {}}});
+        PersonRow *p = person("Tom", "Becker",
+                              {{3, "_$!<Work>!$_", "415-555-0111", {}}, {3, "_$!<WorkFAX>!$_", "415-555-0112", {}}});
         p->organization = "Becker & Sons";
         p->department = "Sales";
         p->jobTitle = "Account manager";
@@ -316,14 +340,30 @@ void AddDemoContent(BackupBuilder &builder) {
         int flags;
     };
     const CallRow calls[] = {
-        {"+14155550132", 2, 312, 5},   {"+14155550178", 5, 64, 4},   {"4155550132", 20, 0, 4},
-        {"+16505550101", 26, 1840, 4}, {"+18005550199", 30, 245, 5}, {"+14085550125", 49, 12, 5},
-        {"+16285550144", 52, 903, 4},  {"+12125550100", 60, 0, 4},   {"+14155550111", 73, 421, 5},
-        {"+447700900123", 80, 1267, 4}, {"+16505550147", 98, 33, 5}, {"+14155550170", 101, 95, 5},
-        {"+15105550166", 120, 2710, 4}, {"+393125550188", 126, 77, 4}, {"+14155550155", 150, 540, 5},
-        {"+16505550102", 170, 360, 5}, {"+19175550123", 190, 0, 4},  {"+14155550132", 200, 45, 4},
-        {"+14155550178", 230, 118, 5}, {"+16505550101", 260, 2200, 5}, {"*86", 300, 41, 5},
-        {"+14155550190", 320, 600, 4}, {"", 333, 0, 4},               {"+14085550125", 350, 20, 4},
+        {"+14155550132", 2, 312, 5},
+        {"+14155550178", 5, 64, 4},
+        {"4155550132", 20, 0, 4},
+        {"+16505550101", 26, 1840, 4},
+        {"+18005550199", 30, 245, 5},
+        {"+14085550125", 49, 12, 5},
+        {"+16285550144", 52, 903, 4},
+        {"+12125550100", 60, 0, 4},
+        {"+14155550111", 73, 421, 5},
+        {"+447700900123", 80, 1267, 4},
+        {"+16505550147", 98, 33, 5},
+        {"+14155550170", 101, 95, 5},
+        {"+15105550166", 120, 2710, 4},
+        {"+393125550188", 126, 77, 4},
+        {"+14155550155", 150, 540, 5},
+        {"+16505550102", 170, 360, 5},
+        {"+19175550123", 190, 0, 4},
+        {"+14155550132", 200, 45, 4},
+        {"+14155550178", 230, 118, 5},
+        {"+16505550101", 260, 2200, 5},
+        {"*86", 300, 41, 5},
+        {"+14155550190", 320, 600, 4},
+        {"", 333, 0, 4},
+        {"+14085550125", 350, 20, 4},
     };
     builder.AddDatabase(kCallHistoryDb.domain, kCallHistoryDb.path, [&calls](sqlite3 *db) {
         CreateCallHistoryTables(db);
@@ -337,24 +377,29 @@ void AddDemoContent(BackupBuilder &builder) {
 
     // Messages; the newest few are still in the write-ahead log, as devices leave them.
     std::vector<ChatRow> chats = {
-        {"+14155550132", "iMessage",
+        {"+14155550132",
+         "iMessage",
          {{"Are we still on for Saturday?", kMarch2015 - 3 * kDay + 3600 * 18, false},
           {"Yes! 10am at the farmers market?", kMarch2015 - 3 * kDay + 3600 * 18 + 120, true},
           {"Perfect. I'll bring coffee ☕", kMarch2015 - 3 * kDay + 3600 * 18 + 300, false},
           {"See you there", kMarch2015 - 3 * kDay + 3600 * 18 + 360, true},
           {"Running 5 min late, sorry", kMarch2015 - 2 * kDay + 3600 * 10, false}}},
-        {"+14155550178", "SMS",
+        {"+14155550178",
+         "SMS",
          {{"Concrete delivery moved to Thursday", kMarch2015 - 5 * kDay + 3600 * 8, false},
           {"OK, I'll tell the crew", kMarch2015 - 5 * kDay + 3600 * 8 + 600, true},
           {"Photos of the formwork attached", kMarch2015 - 5 * kDay + 3600 * 9, false}}},
-        {"650-555-0101", "SMS",
+        {"650-555-0101",
+         "SMS",
          {{"Did you get home safe?", kMarch2015 - 7 * kDay + 3600 * 22, false},
           {"Yes, thanks for dinner Mum ❤️", kMarch2015 - 7 * kDay + 3600 * 22 + 400, true},
           {"Call me on Sunday", kMarch2015 - 6 * kDay + 3600 * 9, false}}},
-        {"liam.chen@example.org", "iMessage",
+        {"liam.chen@example.org",
+         "iMessage",
          {{"Slides for Monday are in the shared folder", kMarch2015 - kDay + 3600 * 15, false},
           {"Great, I'll review tonight", kMarch2015 - kDay + 3600 * 15 + 900, true}}},
-        {"+447700900123", "iMessage",
+        {"+447700900123",
+         "iMessage",
          {{"Landed in London 🇬🇧", kMarch2015 - 10 * kDay + 3600 * 6, false},
           {"Welcome back! Lunch next week?", kMarch2015 - 10 * kDay + 3600 * 7, true},
           {"Thursday works", kMarch2015 - 10 * kDay + 3600 * 7 + 200, false}}},
@@ -381,12 +426,17 @@ void AddDemoContent(BackupBuilder &builder) {
     // Two pictures sent under one name are listed as "formwork.jpg" and
     // "formwork (2).jpg".
     std::vector<AttachmentRow> attachments = {
-        {"~/Library/SMS/Attachments/4c/12/" + Guid(1) + "/IMG_0412.JPG", "image/jpeg", "public.jpeg", MakeJpeg(320, 240, 41), 11, "formwork.jpg"},
-        {"~/Library/SMS/Attachments/4c/12/" + Guid(2) + "/IMG_0413.JPG", "image/jpeg", "public.jpeg", MakeJpeg(320, 240, 42), 11, "formwork.jpg"},
-        {"~/Library/SMS/Attachments/0a/03/" + Guid(3) + "/IMG_0520.PNG", "image/png", "public.png", MakePng(200, 150, 43), 3},
-        {"~/Library/SMS/Attachments/7e/09/" + Guid(4) + "/IMG_0611.MOV", "video/quicktime", "com.apple.quicktime-movie", std::string(2048, '\x11'), 5},
+        {"~/Library/SMS/Attachments/4c/12/" + Guid(1) + "/IMG_0412.JPG", "image/jpeg", "public.jpeg",
+         MakeJpeg(320, 240, 41), 11, "formwork.jpg"},
+        {"~/Library/SMS/Attachments/4c/12/" + Guid(2) + "/IMG_0413.JPG", "image/jpeg", "public.jpeg",
+         MakeJpeg(320, 240, 42), 11, "formwork.jpg"},
+        {"~/Library/SMS/Attachments/0a/03/" + Guid(3) + "/IMG_0520.PNG", "image/png", "public.png",
+         MakePng(200, 150, 43), 3},
+        {"~/Library/SMS/Attachments/7e/09/" + Guid(4) + "/IMG_0611.MOV", "video/quicktime", "com.apple.quicktime-movie",
+         std::string(2048, '\x11'), 5},
         {"~/Library/SMS/Attachments/31/01/" + Guid(5) + "/Boarding pass.pkpass", "", "com.apple.pkpass", "", 14},
-        {"~/Library/SMS/Attachments/5d/02/" + Guid(6) + "/IMG_0710.JPG", "image/jpeg", "public.jpeg", MakeJpeg(240, 320, 44), pictureOnly, "market.jpg"},
+        {"~/Library/SMS/Attachments/5d/02/" + Guid(6) + "/IMG_0710.JPG", "image/jpeg", "public.jpeg",
+         MakeJpeg(240, 320, 44), pictureOnly, "market.jpg"},
     };
     AddAttachmentFiles(builder, attachments);
     AddWalDatabase(
@@ -412,9 +462,12 @@ void AddDemoContent(BackupBuilder &builder) {
         {"Groceries", "Groceries<div>Eggs</div><div>Oat milk</div><div>Spinach</div><div>Sourdough</div>", 1},
         {"Wi-Fi at the cabin", "Wi-Fi at the cabin<div>Network: LakeHouse</div><div>Ask Tom for the password</div>", 4},
         {"Gift ideas", "Gift ideas<div><ul><li>Mum: garden gloves</li><li>Liam: board game</li></ul></div>", 9},
-        {"Book list", "Book list<div>The Left Hand of Darkness</div><div>Piranesi</div><div>A Psalm for the Wild-Built</div>", 15},
+        {"Book list",
+         "Book list<div>The Left Hand of Darkness</div><div>Piranesi</div><div>A Psalm for the Wild-Built</div>", 15},
         {"Parking", "Parking<div>Level P2, bay 214</div>", 0},
-        {"Recipe: shakshuka", "Recipe: shakshuka<div>2 tbsp olive oil, 1 onion, 1 pepper, 3 garlic cloves, 1 tsp cumin, 800 g tomatoes, 6 eggs</div>", 30},
+        {"Recipe: shakshuka",
+         "Recipe: shakshuka<div>2 tbsp olive oil, 1 onion, 1 pepper, 3 garlic cloves, 1 tsp cumin, 800 g tomatoes, 6 eggs</div>",
+         30},
         {"Meeting notes 24 Feb", "Meeting notes 24 Feb<div>Budget approved</div><div>Next review: 10 March</div>", 5},
         {"Trip to Kyoto 京都", "Trip to Kyoto 京都<div>Fushimi Inari early morning</div><div>Nishiki market</div>", 40},
     };
@@ -517,7 +570,8 @@ void AddDemoContent(BackupBuilder &builder) {
         };
         const ItemRow items[] = {
             {"Farmers market with Emma", 1, NULL, kMarch2015 - 2 * kDay + 3600 * 18, 2, 0, 1, 0, NULL},
-            {"Q1 review", 2, "Bring the budget sheet", kMarch2015 + 9 * kDay + 3600 * 17, 1, 0, 2, 1, "https://docs.example.com/slides/q1"},
+            {"Q1 review", 2, "Bring the budget sheet", kMarch2015 + 9 * kDay + 3600 * 17, 1, 0, 2, 1,
+             "https://docs.example.com/slides/q1"},
             {"Dentist", 3, NULL, kMarch2015 + 14 * kDay + 3600 * 16, 1, 0, 1, 0, NULL},
             {"Team offsite", 0, "Whole day, lunch provided", kMarch2015 + 20 * kDay, 24, 1, 2, 1, NULL},
             {"Flight to London", 0, "BA 286", kMarch2015 + 25 * kDay + 3600 * 3, 10, 0, 1, 0, NULL},
@@ -532,8 +586,8 @@ void AddDemoContent(BackupBuilder &builder) {
             const bool reminder = i.calendar == 4;
             item.Add({V(i.summary), i.location ? V(i.location) : kNull, V(i.description), V(double(i.start)),
                       i.allDay ? V("_float") : V("America/Los_Angeles"),
-                      reminder ? kNull : V(double(i.start + i.hours * 3600)), V(i.allDay), V(i.calendar),
-                      V(i.status), V(i.url), V(reminder ? 3 : 2), V(Guid(static_cast<uint32_t>(i.start)))});
+                      reminder ? kNull : V(double(i.start + i.hours * 3600)), V(i.allDay), V(i.calendar), V(i.status),
+                      V(i.url), V(reminder ? 3 : 2), V(Guid(static_cast<uint32_t>(i.start)))});
         }
     });
 
@@ -572,7 +626,8 @@ void AddDemoContent(BackupBuilder &builder) {
 
 // ---- large volumes -----------------------------------------------------------
 
-void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts) {
+void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts)
+{
     // Numbers: 555 + six digits, unique per contact and slot.
     auto number = [&counts](int contact, int slot) {
         return static_cast<uint64_t>(5550000000ull + static_cast<uint64_t>(contact) * 10 +
@@ -582,10 +637,10 @@ void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts) {
         const std::string d = Digits(n, 10);
         return d.substr(0, 3) + "-" + d.substr(3, 3) + "-" + d.substr(6);
     };
-    static const char *const firstNames[] = {"Emma", "Liam", "Olivia", "Noah", "Ava", "Mateo", "Mia", "Lucas",
-                                             "Aisha", "Wei", "Sofia", "Yuki", "Omar", "Grace", "Ivan", "Zoe"};
-    static const char *const lastNames[] = {"Hartley", "Chen", "Okafor", "Rossi", "Tanaka", "Schmidt", "Marquez",
-                                            "Rahman", "Becker", "Novak", "Silva", "Kowalski", "Dubois", "Kim"};
+    static const char *const firstNames[] = {"Emma",  "Liam", "Olivia", "Noah", "Ava",  "Mateo", "Mia",  "Lucas",
+                                             "Aisha", "Wei",  "Sofia",  "Yuki", "Omar", "Grace", "Ivan", "Zoe"};
+    static const char *const lastNames[] = {"Hartley", "Chen",   "Okafor", "Rossi", "Tanaka",   "Schmidt", "Marquez",
+                                            "Rahman",  "Becker", "Novak",  "Silva", "Kowalski", "Dubois",  "Kim"};
     static const char *const labels[] = {"_$!<Mobile>!$_", "_$!<Home>!$_", "_$!<Work>!$_", "iPhone"};
 
     builder.AddDatabase(kAddressBookDb.domain, kAddressBookDb.path, [&](sqlite3 *db) {
@@ -611,11 +666,13 @@ void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts) {
         for (int i = 0; i < counts.calls; ++i) {
             // Three in four calls are with a known person, written with the country code.
             const bool known = counts.contacts > 0 && i % 4 != 3;
-            const std::string address =
-                known ? "+1" + Digits(number((i * 7) % counts.contacts, i % std::max(1, counts.numbersPerContact)), 10)
-                      : "+1212" + Digits(static_cast<uint64_t>(1000000 + i), 7);
+            const std::string address = known
+                ? "+1" + Digits(number((i * 7) % counts.contacts, i % std::max(1, counts.numbersPerContact)), 10)
+                : "+1212" + Digits(static_cast<uint64_t>(1000000 + i), 7);
             row.Add({V(address), V(kMarch2015Unix - static_cast<int64_t>(i) * 1800), V(i % 1200),
-                     V(i % 3 == 0 ? 4 : i % 3 == 1 ? 5 : 0)});
+                     V(i % 3 == 0       ? 4
+                           : i % 3 == 1 ? 5
+                                        : 0)});
         }
         Exec(db, "COMMIT");
     });
@@ -650,8 +707,8 @@ void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts) {
                                        Digits(static_cast<uint64_t>(a % 16), 2) + "/" + Guid(static_cast<uint32_t>(a)) +
                                        (image ? "/IMG_" + Digits(static_cast<uint64_t>(a), 4) + ".JPG"
                                               : "/MOV_" + Digits(static_cast<uint64_t>(a), 4) + ".MOV"),
-                                   image ? "image/jpeg" : "video/quicktime", image ? "public.jpeg" : "com.apple.quicktime-movie",
-                                   tiny, a + 1});
+                                   image ? "image/jpeg" : "video/quicktime",
+                                   image ? "public.jpeg" : "com.apple.quicktime-movie", tiny, a + 1});
         }
         AddAttachmentFiles(builder, attachments);
         WriteSms(db, chats, attachments);
@@ -745,13 +802,19 @@ void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts) {
 bool ParseContentCounts(const std::string &list, sample::ContentCounts &counts)
 {
     std::map<std::string, int *> fields = {
-        {"calls", &counts.calls},           {"contacts", &counts.contacts},
+        {"calls", &counts.calls},
+        {"contacts", &counts.contacts},
         {"numbersPerContact", &counts.numbersPerContact},
-        {"messages", &counts.messages},     {"conversations", &counts.conversations},
-        {"photos", &counts.photos},         {"notes", &counts.notes},
-        {"events", &counts.events},         {"reminders", &counts.reminders},
-        {"recordings", &counts.recordings}, {"historyItems", &counts.historyItems},
-        {"bookmarks", &counts.bookmarks},   {"attachments", &counts.attachments},
+        {"messages", &counts.messages},
+        {"conversations", &counts.conversations},
+        {"photos", &counts.photos},
+        {"notes", &counts.notes},
+        {"events", &counts.events},
+        {"reminders", &counts.reminders},
+        {"recordings", &counts.recordings},
+        {"historyItems", &counts.historyItems},
+        {"bookmarks", &counts.bookmarks},
+        {"attachments", &counts.attachments},
     };
     size_t start = 0;
     while (start < list.size()) {
@@ -775,7 +838,8 @@ bool ParseContentCounts(const std::string &list, sample::ContentCounts &counts)
     return true;
 }
 
-FileEntry PaddingEntry(long i) {
+FileEntry PaddingEntry(long i)
+{
     char domain[64];
     char path[160];
     const unsigned n = static_cast<unsigned>(i);
@@ -806,7 +870,8 @@ FileEntry PaddingEntry(long i) {
     return e;
 }
 
-void PadManifest(BackupBuilder &builder, long records) {
+void PadManifest(BackupBuilder &builder, long records)
+{
     const long padding = records - static_cast<long>(builder.entries().size());
     if (padding <= 0)
         return;

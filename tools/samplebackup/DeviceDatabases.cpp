@@ -23,7 +23,8 @@ const DevicePath kRecordingsDb = {"MediaDomain", "Media/Recordings/Recordings.db
 const DevicePath kCalendarDb = {"HomeDomain", "Library/Calendar/Calendar.sqlitedb"};
 const DevicePath kPhotosDb = {"CameraRollDomain", "Media/PhotoData/Photos.sqlite"};
 
-void CreateCallHistoryTables(sqlite3 *db) {
+void CreateCallHistoryTables(sqlite3 *db)
+{
     Exec(db,
          "CREATE TABLE _SqliteDatabaseProperties (key TEXT, value TEXT, UNIQUE(key));"
          "CREATE TABLE call (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, address TEXT, date INTEGER, duration INTEGER,"
@@ -36,7 +37,8 @@ void CreateCallHistoryTables(sqlite3 *db) {
          "INSERT INTO _SqliteDatabaseProperties VALUES ('call_history_limit', '100'), ('_ClientVersion', '10');");
 }
 
-void CreateAddressBookTables(sqlite3 *db) {
+void CreateAddressBookTables(sqlite3 *db)
+{
     Exec(db,
          "CREATE TABLE ABStore (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Guid TEXT, Type INTEGER,"
          " ConstraintsPath TEXT, ExternalModificationTag TEXT, ExternalSyncTag TEXT, AccountID INTEGER,"
@@ -60,7 +62,8 @@ void CreateAddressBookTables(sqlite3 *db) {
          "INSERT INTO ABStore (Name, Type) VALUES ('Local', 0);");
 }
 
-void CreateSmsTables(sqlite3 *db) {
+void CreateSmsTables(sqlite3 *db)
+{
     Exec(db,
          "CREATE TABLE _SqliteDatabaseProperties (key TEXT, value TEXT, UNIQUE(key));"
          "CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL, text TEXT,"
@@ -95,7 +98,8 @@ void CreateSmsTables(sqlite3 *db) {
          "INSERT INTO _SqliteDatabaseProperties VALUES ('counter_in_all', '0'), ('_ClientVersion', '9013');");
 }
 
-void CreateNotesTables(sqlite3 *db) {
+void CreateNotesTables(sqlite3 *db)
+{
     Exec(db,
          "CREATE TABLE ZNOTE (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZCONTAINSCJK INTEGER,"
          " ZCONTENTTYPE INTEGER, ZDELETEDFLAG INTEGER, ZNOTEHASCHANGES INTEGER, ZSERVERINTID INTEGER,"
@@ -112,7 +116,8 @@ void CreateNotesTables(sqlite3 *db) {
          "INSERT INTO Z_PRIMARYKEY VALUES (1,'Account',0,0),(2,'Note',0,0),(3,'NoteBody',0,0),(4,'Store',0,1);");
 }
 
-void CreateBookmarksTables(sqlite3 *db) {
+void CreateBookmarksTables(sqlite3 *db)
+{
     Exec(db,
          "CREATE TABLE bookmarks (id INTEGER PRIMARY KEY AUTOINCREMENT, special_id INTEGER DEFAULT 0,"
          " parent INTEGER, type INTEGER, title TEXT, url TEXT COLLATE NOCASE, num_children INTEGER DEFAULT 0,"
@@ -131,7 +136,8 @@ void CreateBookmarksTables(sqlite3 *db) {
          " (2, 2, 0, 1, 'BookmarksMenu', NULL, 1, 0, 0);");
 }
 
-void CreateRecordingsTables(sqlite3 *db) {
+void CreateRecordingsTables(sqlite3 *db)
+{
     Exec(db,
          "CREATE TABLE ZRECORDING (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZLABELPRESET INTEGER,"
          " ZSYNCITEMID INTEGER, ZDATE TIMESTAMP, ZDURATION FLOAT, ZITUNESPERSISTENTID INTEGER,"
@@ -141,7 +147,8 @@ void CreateRecordingsTables(sqlite3 *db) {
          "INSERT INTO Z_PRIMARYKEY VALUES (1, 'Recording', 0, 0);");
 }
 
-void CreateCalendarTables(sqlite3 *db) {
+void CreateCalendarTables(sqlite3 *db)
+{
     Exec(db,
          "CREATE TABLE Store (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, default_alarm_offset INTEGER,"
          " type INTEGER, constraint_path TEXT, disabled INTEGER, external_id TEXT, persistent_id TEXT,"
@@ -170,7 +177,8 @@ void CreateCalendarTables(sqlite3 *db) {
          "INSERT INTO Store (ROWID, name, type) VALUES (1, 'Default', 0);");
 }
 
-void CreatePhotosTables(sqlite3 *db) {
+void CreatePhotosTables(sqlite3 *db)
+{
     Exec(db,
          "CREATE TABLE ZGENERICASSET (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,"
          " ZCLOUDHASSHAREDASSETS INTEGER, ZCOMPLETE INTEGER, ZFAVORITE INTEGER, ZHASADJUSTMENTS INTEGER,"
@@ -184,7 +192,8 @@ void CreatePhotosTables(sqlite3 *db) {
          "CREATE INDEX ZGENERICASSET_ZDATECREATED ON ZGENERICASSET (ZDATECREATED);");
 }
 
-std::string EncodeHistoryPlist(const std::vector<HistoryVisit> &visits, bool binary) {
+std::string EncodeHistoryPlist(const std::vector<HistoryVisit> &visits, bool binary)
+{
     plist_t root = plist_new_dict();
     plist_t dates = plist_new_array();
     for (const HistoryVisit &v : visits) {
@@ -221,14 +230,16 @@ std::string EncodeHistoryPlist(const std::vector<HistoryVisit> &visits, bool bin
 
 namespace {
 
-void PutU32(std::string &out, uint32_t v) {
+void PutU32(std::string &out, uint32_t v)
+{
     out += static_cast<char>(v >> 24);
     out += static_cast<char>(v >> 16);
     out += static_cast<char>(v >> 8);
     out += static_cast<char>(v);
 }
 
-std::string Box(const char type[4], const std::string &body) {
+std::string Box(const char type[4], const std::string &body)
+{
     std::string box;
     PutU32(box, static_cast<uint32_t>(body.size() + 8));
     box.append(type, 4);
@@ -236,14 +247,16 @@ std::string Box(const char type[4], const std::string &body) {
     return box;
 }
 
-std::string ReadWhole(const std::string &path) {
+std::string ReadWhole(const std::string &path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
-std::string MakeVoiceMemoAudio(uint32_t seconds, uint32_t seed) {
+std::string MakeVoiceMemoAudio(uint32_t seconds, uint32_t seed)
+{
     std::string ftyp("M4A ", 4);
     PutU32(ftyp, 0);
     ftyp += std::string("M4A mp42isom", 12);
@@ -260,7 +273,8 @@ std::string MakeVoiceMemoAudio(uint32_t seconds, uint32_t seed) {
 }
 
 bool AddWalDatabase(BackupBuilder &builder, const std::string &domain, const std::string &path,
-                    const std::function<void(sqlite3 *)> &settled, const std::function<void(sqlite3 *)> &inLog) {
+                    const std::function<void(sqlite3 *)> &settled, const std::function<void(sqlite3 *)> &inLog)
+{
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/restavio-wal-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
@@ -291,7 +305,8 @@ bool AddWalDatabase(BackupBuilder &builder, const std::string &domain, const std
     return true;
 }
 
-std::string Quote(const std::string &text) {
+std::string Quote(const std::string &text)
+{
     std::string out = "'";
     for (char c : text) {
         out += c;

@@ -21,15 +21,15 @@ struct DevicePath {
     const char *domain;
     const char *path;
 };
-extern const DevicePath kCallHistoryDb;   // HomeDomain  Library/CallHistory/call_history.db
-extern const DevicePath kAddressBookDb;   // HomeDomain  Library/AddressBook/AddressBook.sqlitedb
-extern const DevicePath kSmsDb;           // HomeDomain  Library/SMS/sms.db
-extern const DevicePath kNotesDb;         // HomeDomain  Library/Notes/notes.sqlite
-extern const DevicePath kSafariHistory;   // HomeDomain  Library/Safari/History.plist
-extern const DevicePath kSafariBookmarks; // HomeDomain  Library/Safari/Bookmarks.db
-extern const DevicePath kRecordingsDb;    // MediaDomain Media/Recordings/Recordings.db
-extern const DevicePath kCalendarDb;      // HomeDomain  Library/Calendar/Calendar.sqlitedb
-extern const DevicePath kPhotosDb;        // CameraRollDomain Media/PhotoData/Photos.sqlite
+extern const DevicePath kCallHistoryDb;    // HomeDomain  Library/CallHistory/call_history.db
+extern const DevicePath kAddressBookDb;    // HomeDomain  Library/AddressBook/AddressBook.sqlitedb
+extern const DevicePath kSmsDb;            // HomeDomain  Library/SMS/sms.db
+extern const DevicePath kNotesDb;          // HomeDomain  Library/Notes/notes.sqlite
+extern const DevicePath kSafariHistory;    // HomeDomain  Library/Safari/History.plist
+extern const DevicePath kSafariBookmarks;  // HomeDomain  Library/Safari/Bookmarks.db
+extern const DevicePath kRecordingsDb;     // MediaDomain Media/Recordings/Recordings.db
+extern const DevicePath kCalendarDb;       // HomeDomain  Library/Calendar/Calendar.sqlitedb
+extern const DevicePath kPhotosDb;         // CameraRollDomain Media/PhotoData/Photos.sqlite
 
 // Empty tables in the shapes devices write.
 void CreateCallHistoryTables(sqlite3 *db);  // call, data, _SqliteDatabaseProperties

@@ -13,7 +13,8 @@ namespace {
 
 // A soft diagonal gradient with a seed-dependent hue and a lighter disc, so
 // thumbnails look like pictures and differ from each other.
-std::vector<unsigned char> Pattern(int width, int height, uint32_t seed) {
+std::vector<unsigned char> Pattern(int width, int height, uint32_t seed)
+{
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
     const int r0 = 60 + static_cast<int>(seed * 37 % 150);
     const int g0 = 60 + static_cast<int>(seed * 91 % 150);
@@ -35,14 +36,16 @@ std::vector<unsigned char> Pattern(int width, int height, uint32_t seed) {
     return rgb;
 }
 
-void PutU32(std::string &out, uint32_t v) {
+void PutU32(std::string &out, uint32_t v)
+{
     out += static_cast<char>(v >> 24);
     out += static_cast<char>(v >> 16);
     out += static_cast<char>(v >> 8);
     out += static_cast<char>(v);
 }
 
-void PutChunk(std::string &out, const char type[4], const std::string &data) {
+void PutChunk(std::string &out, const char type[4], const std::string &data)
+{
     PutU32(out, static_cast<uint32_t>(data.size()));
     std::string body(type, 4);
     body += data;
@@ -52,7 +55,8 @@ void PutChunk(std::string &out, const char type[4], const std::string &data) {
 
 }  // namespace
 
-std::string MakeJpeg(int width, int height, uint32_t seed, int quality) {
+std::string MakeJpeg(int width, int height, uint32_t seed, int quality)
+{
     const std::vector<unsigned char> rgb = Pattern(width, height, seed);
     tjhandle handle = tjInitCompress();
     if (!handle)
@@ -67,7 +71,8 @@ std::string MakeJpeg(int width, int height, uint32_t seed, int quality) {
     return out;
 }
 
-std::string MakePng(int width, int height, uint32_t seed) {
+std::string MakePng(int width, int height, uint32_t seed)
+{
     const std::vector<unsigned char> rgb = Pattern(width, height, seed);
     std::vector<unsigned char> raw;
     raw.reserve(static_cast<size_t>(height) * (width * 3 + 1));

@@ -56,13 +56,14 @@ bool WriteManifestDbFile(const std::string &path, const std::vector<FileEntry> &
         sqlite3_close(db);
         return false;
     }
-    Exec(db, "PRAGMA journal_mode=DELETE;"
-             "CREATE TABLE Files (fileID TEXT PRIMARY KEY, domain TEXT, relativePath TEXT, flags INTEGER, file BLOB);"
-             "CREATE INDEX FilesDomainIdx ON Files(domain);"
-             "CREATE INDEX FilesRelativePathIdx ON Files(relativePath);"
-             "CREATE INDEX FilesFlagsIdx ON Files(flags);"
-             "CREATE TABLE Properties (key TEXT PRIMARY KEY, value BLOB);"
-             "BEGIN;");
+    Exec(db,
+         "PRAGMA journal_mode=DELETE;"
+         "CREATE TABLE Files (fileID TEXT PRIMARY KEY, domain TEXT, relativePath TEXT, flags INTEGER, file BLOB);"
+         "CREATE INDEX FilesDomainIdx ON Files(domain);"
+         "CREATE INDEX FilesRelativePathIdx ON Files(relativePath);"
+         "CREATE INDEX FilesFlagsIdx ON Files(flags);"
+         "CREATE TABLE Properties (key TEXT PRIMARY KEY, value BLOB);"
+         "BEGIN;");
 
     bool ok = true;
     sqlite3_stmt *st = nullptr;

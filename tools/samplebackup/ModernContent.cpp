@@ -64,25 +64,27 @@ void AddMessages(BackupBuilder &builder)
         InsertAttachment(db, ids[4], "~/Library/SMS/Attachments/9a/02/0B9E8D7C-6A5B-4C3D-8E2F-1A0B9C8D7E6F/IMG_2042.JPG",
                          "image/jpeg");
     });
-    builder.AddFile("MediaDomain",
-                    "Library/SMS/Attachments/3f/15/6C1D0E2A-7F41-4B8E-9A51-2D3C4B5A6978/IMG_2041.HEIC",
+    builder.AddFile("MediaDomain", "Library/SMS/Attachments/3f/15/6C1D0E2A-7F41-4B8E-9A51-2D3C4B5A6978/IMG_2041.HEIC",
                     Picture(true, 2041));
-    builder.AddFile("MediaDomain",
-                    "Library/SMS/Attachments/9a/02/0B9E8D7C-6A5B-4C3D-8E2F-1A0B9C8D7E6F/IMG_2042.JPG",
+    builder.AddFile("MediaDomain", "Library/SMS/Attachments/9a/02/0B9E8D7C-6A5B-4C3D-8E2F-1A0B9C8D7E6F/IMG_2042.JPG",
                     MakeJpeg(320, 240, 2042));
 }
 
 void AddPerson(sqlite3 *db, const std::string &first, const std::string &last, const std::string &organization,
                const std::string &label, const std::string &number)
 {
-    Exec(db, "INSERT INTO ABPerson (First, Last, Organization, Kind, CreationDate, StoreID) VALUES (" +
-                 (first.empty() ? std::string("NULL") : Quote(first)) + ", " +
-                 (last.empty() ? std::string("NULL") : Quote(last)) + ", " +
-                 (organization.empty() ? std::string("NULL") : Quote(organization)) + ", 0, 717811200, 1);"
-             "INSERT OR IGNORE INTO ABMultiValueLabel (value) VALUES (" + Quote(label) + ");"
+    Exec(db,
+         "INSERT INTO ABPerson (First, Last, Organization, Kind, CreationDate, StoreID) VALUES (" +
+             (first.empty() ? std::string("NULL") : Quote(first)) + ", " +
+             (last.empty() ? std::string("NULL") : Quote(last)) + ", " +
+             (organization.empty() ? std::string("NULL") : Quote(organization)) +
+             ", 0, 717811200, 1);"
+             "INSERT OR IGNORE INTO ABMultiValueLabel (value) VALUES (" +
+             Quote(label) +
+             ");"
              "INSERT INTO ABMultiValue (record_id, property, identifier, label, value) VALUES ("
-             "last_insert_rowid(), 3, 0, (SELECT rowid FROM ABMultiValueLabel WHERE value = " + Quote(label) + "), " +
-                 Quote(number) + ");");
+             "last_insert_rowid(), 3, 0, (SELECT rowid FROM ABMultiValueLabel WHERE value = " +
+             Quote(label) + "), " + Quote(number) + ");");
 }
 
 void AddContacts(BackupBuilder &builder)
@@ -114,8 +116,11 @@ void AddCalls(BackupBuilder &builder)
     builder.AddDatabase("HomeDomain", "Library/CallHistory/call_history.db", [&](sqlite3 *db) {
         CreateCallHistoryTables(db);
         const int64_t duplicate = static_cast<int64_t>(t + 40000) + kAppleEpoch;
-        Exec(db, "INSERT INTO call (address, date, duration, flags, id, country_code, network_code, read) VALUES"
-                 " ('+1 415-555-0101', " + std::to_string(duplicate) + ", 61, 4, -1, '310', '410', 1),"
+        Exec(db,
+             "INSERT INTO call (address, date, duration, flags, id, country_code, network_code, read) VALUES"
+             " ('+1 415-555-0101', " +
+                 std::to_string(duplicate) +
+                 ", 61, 4, -1, '310', '410', 1),"
                  " ('+14155550123', 1696000000, 42, 5, -1, '310', '410', 1);");
     });
 }
@@ -128,9 +133,9 @@ void AddNotes(BackupBuilder &builder)
         [&](sqlite3 *db) {
             CreateNoteStoreTables(db);
             InsertNote(db, {"Groceries", "Groceries\nmilk\neggs\nbread", t, t + 500});
-            InsertNote(db, {"Trip <Lisbon> & Porto",
-                            "Trip <Lisbon> & Porto\n\nFlights: 7:40 \xE2\x86\x92 9:55\n\"window seat\"", t + 1000,
-                            t + 1500});
+            InsertNote(db,
+                       {"Trip <Lisbon> & Porto",
+                        "Trip <Lisbon> & Porto\n\nFlights: 7:40 \xE2\x86\x92 9:55\n\"window seat\"", t + 1000, t + 1500});
         },
         [&](sqlite3 *db) {
             InsertNote(db, {"Ideas", "Ideas\nA garden bench", t + 2000, t + 2100});
@@ -181,18 +186,20 @@ void AddSafari(BackupBuilder &builder)
 {
     builder.AddDatabase(kSafariHistoryDb.domain, kSafariHistoryDb.path, [](sqlite3 *db) {
         CreateSafariHistoryDbTables(db);
-        InsertHistoryItem(db, {"https://www.example.com/",
-                               {{717900100.25, std::string("Example Domain")}, {717990100.5, std::string("Example Domain")}}});
+        InsertHistoryItem(db,
+                          {"https://www.example.com/",
+                           {{717900100.25, std::string("Example Domain")}, {717990100.5, std::string("Example Domain")}}});
         InsertHistoryItem(db, {"https://news.example.org/today", {{717950000.0, std::string("Today's news")}}});
         InsertHistoryItem(db, {"https://maps.example.net/?q=lisbon", {{717960000.0, std::nullopt}}});
-        InsertHistoryItem(db, {"https://shop.example.com/cart",
-                               {{717970000.0, std::string("Cart")}, {717980000.0, std::nullopt}}});
+        InsertHistoryItem(
+            db, {"https://shop.example.com/cart", {{717970000.0, std::string("Cart")}, {717980000.0, std::nullopt}}});
     });
     builder.AddDatabase("HomeDomain", "Library/Safari/Bookmarks.db", [](sqlite3 *db) {
         CreateBookmarksTables(db);
-        Exec(db, "INSERT INTO bookmarks (parent, type, title, url, order_index) VALUES"
-                 " (1, 0, 'Weather', 'https://weather.example.com/', 0),"
-                 " (1, 0, 'Recipes', 'https://cook.example.org/bread', 1);");
+        Exec(db,
+             "INSERT INTO bookmarks (parent, type, title, url, order_index) VALUES"
+             " (1, 0, 'Weather', 'https://weather.example.com/', 0),"
+             " (1, 0, 'Recipes', 'https://cook.example.org/bread', 1);");
     });
 }
 
@@ -204,8 +211,8 @@ void AddPhotos(BackupBuilder &builder)
         bool heic;
     };
     const std::vector<Asset> assets = {
-        {"DCIM/100APPLE", "IMG_0001.HEIC", true},   {"DCIM/100APPLE", "IMG_0002.HEIC", true},
-        {"DCIM/100APPLE", "IMG_0003.HEIC", true},   {"DCIM/100APPLE", "IMG_0004.JPG", false},
+        {"DCIM/100APPLE", "IMG_0001.HEIC", true},           {"DCIM/100APPLE", "IMG_0002.HEIC", true},
+        {"DCIM/100APPLE", "IMG_0003.HEIC", true},           {"DCIM/100APPLE", "IMG_0004.JPG", false},
         {"PhotoData/Sync/100SYNCD", "IMG_0100.JPG", false}, {"PhotoData/Sync/100SYNCD", "IMG_0101.HEIC", true},
     };
     builder.AddDatabase("CameraRollDomain", "Media/PhotoData/Photos.sqlite", [&](sqlite3 *db) {

@@ -12,17 +12,17 @@ namespace sample {
 struct ModernDemoCounts {
     int chats = 3;
     int messages = 9;
-    int messagesOnlyInBody = 2;   // text column NULL
+    int messagesOnlyInBody = 2;  // text column NULL
     int attachments = 2;
-    int contacts = 3;             // one of them only in the log
-    int calls = 6;                // distinct calls; one more is in both call databases
-    int notes = 4;                // one locked, one only in the log
+    int contacts = 3;  // one of them only in the log
+    int calls = 6;     // distinct calls; one more is in both call databases
+    int notes = 4;     // one locked, one only in the log
     int events = 3;
     int reminders = 3;
     int recordings = 2;
     int historyItems = 4;
     int bookmarks = 2;
-    int cameraRoll = 4;           // three HEIC, one JPEG
+    int cameraRoll = 4;  // three HEIC, one JPEG
     int otherPhotos = 2;
 };
 

@@ -15,7 +15,11 @@ namespace sample {
 namespace {
 
 struct PlistFree {
-    void operator()(plist_t p) const { if (p) plist_free(p); }
+    void operator()(plist_t p) const
+    {
+        if (p)
+            plist_free(p);
+    }
 };
 using Plist = std::unique_ptr<void, PlistFree>;
 
@@ -123,13 +127,25 @@ std::string Gzip(const std::string &data)
 }
 
 struct HeifContextFree {
-    void operator()(heif_context *c) const { if (c) heif_context_free(c); }
+    void operator()(heif_context *c) const
+    {
+        if (c)
+            heif_context_free(c);
+    }
 };
 struct HeifEncoderFree {
-    void operator()(heif_encoder *e) const { if (e) heif_encoder_release(e); }
+    void operator()(heif_encoder *e) const
+    {
+        if (e)
+            heif_encoder_release(e);
+    }
 };
 struct HeifImageFree {
-    void operator()(heif_image *i) const { if (i) heif_image_release(i); }
+    void operator()(heif_image *i) const
+    {
+        if (i)
+            heif_image_release(i);
+    }
 };
 
 heif_error AppendToString(heif_context *, const void *data, size_t size, void *userdata)

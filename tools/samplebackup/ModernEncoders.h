@@ -22,7 +22,7 @@ struct ArchivedFile {
     int64_t lastStatusChange = 0;  // seconds since 1970
     int64_t birth = 0;             // seconds since 1970
     uint8_t protectionClass = 3;
-    std::string encryptionKey;     // raw bytes; empty: no key in the archive
+    std::string encryptionKey;  // raw bytes; empty: no key in the archive
 };
 
 // A binary keyed archive with an "MBFile" root object.

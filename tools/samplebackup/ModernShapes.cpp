@@ -210,8 +210,7 @@ void InsertIos5Message(sqlite3 *db, const Ios5Message &m)
         Run(db,
             "INSERT INTO message (address, date, text, flags, group_id, country, madrid_handle, madrid_service,"
             " madrid_flags, is_madrid, read) VALUES (NULL, ?1, ?2, 0, ?3, 'us', ?4, 'Madrid', ?5, 1, 1)",
-            {m.unixSeconds - 978307200LL, m.text, int64_t(m.groupId), m.address,
-             int64_t(m.fromMe ? 0x8005 : 0x3001)});
+            {m.unixSeconds - 978307200LL, m.text, int64_t(m.groupId), m.address, int64_t(m.fromMe ? 0x8005 : 0x3001)});
     } else {
         Run(db,
             "INSERT INTO message (address, date, text, flags, group_id, country, is_madrid, madrid_flags, read)"
@@ -256,44 +255,43 @@ void InsertCallRecord(sqlite3 *db, const CallRecord &call)
 
 void CreateNoteStoreTables(sqlite3 *db, bool withCreationDate3)
 {
-    std::string sql =
-        "CREATE TABLE ZICCLOUDSYNCINGOBJECT (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,"
-        " ZCRYPTOITERATIONCOUNT INTEGER, ZISPASSWORDPROTECTED INTEGER, ZMARKEDFORDELETION INTEGER,"
-        " ZNEEDSINITIALFETCHFROMCLOUD INTEGER, ZACCOUNT INTEGER, ZNOTE INTEGER, ZISPINNED INTEGER,"
-        " ZFOLDER INTEGER, ZNOTEDATA INTEGER, ZCREATIONDATE TIMESTAMP, ZMODIFICATIONDATE TIMESTAMP,"
-        " ZCREATIONDATE1 TIMESTAMP,";
+    std::string sql = "CREATE TABLE ZICCLOUDSYNCINGOBJECT (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,"
+                      " ZCRYPTOITERATIONCOUNT INTEGER, ZISPASSWORDPROTECTED INTEGER, ZMARKEDFORDELETION INTEGER,"
+                      " ZNEEDSINITIALFETCHFROMCLOUD INTEGER, ZACCOUNT INTEGER, ZNOTE INTEGER, ZISPINNED INTEGER,"
+                      " ZFOLDER INTEGER, ZNOTEDATA INTEGER, ZCREATIONDATE TIMESTAMP, ZMODIFICATIONDATE TIMESTAMP,"
+                      " ZCREATIONDATE1 TIMESTAMP,";
     if (withCreationDate3)
         sql += " ZCREATIONDATE3 TIMESTAMP,";
-    sql +=
-        " ZMODIFICATIONDATE1 TIMESTAMP, ZIDENTIFIER VARCHAR, ZPASSWORDHINT VARCHAR, ZSNIPPET VARCHAR,"
-        " ZTITLE VARCHAR, ZTITLE1 VARCHAR, ZTITLE2 VARCHAR, ZCRYPTOINITIALIZATIONVECTOR BLOB, ZCRYPTOSALT BLOB,"
-        " ZCRYPTOTAG BLOB, ZCRYPTOWRAPPEDKEY BLOB);"
-        "CREATE TABLE ZICNOTEDATA (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNOTE INTEGER,"
-        " ZCRYPTOINITIALIZATIONVECTOR BLOB, ZCRYPTOTAG BLOB, ZDATA BLOB);"
-        "CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR, Z_SUPER INTEGER, Z_MAX INTEGER);"
-        "CREATE TABLE Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID VARCHAR(255), Z_PLIST BLOB);"
-        "CREATE INDEX ZICCLOUDSYNCINGOBJECT_ZNOTEDATA_INDEX ON ZICCLOUDSYNCINGOBJECT (ZNOTEDATA);"
-        "INSERT INTO Z_PRIMARYKEY VALUES (1,'ICCloudState',0,0),(2,'ICCloudSyncingObject',0,0),"
-        " (4,'ICAttachment',2,0),(11,'ICNote',2,0),(12,'ICNoteContainer',2,0),(13,'ICAccount',12,1),"
-        " (14,'ICFolder',12,1),(18,'ICNoteData',0,0);"
-        "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZTITLE2, ZIDENTIFIER) VALUES"
-        " (1, 13, 1, NULL, 'LocalAccount'), (2, 14, 1, 'Notes', 'DefaultFolder-LocalAccount');";
+    sql += " ZMODIFICATIONDATE1 TIMESTAMP, ZIDENTIFIER VARCHAR, ZPASSWORDHINT VARCHAR, ZSNIPPET VARCHAR,"
+           " ZTITLE VARCHAR, ZTITLE1 VARCHAR, ZTITLE2 VARCHAR, ZCRYPTOINITIALIZATIONVECTOR BLOB, ZCRYPTOSALT BLOB,"
+           " ZCRYPTOTAG BLOB, ZCRYPTOWRAPPEDKEY BLOB);"
+           "CREATE TABLE ZICNOTEDATA (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNOTE INTEGER,"
+           " ZCRYPTOINITIALIZATIONVECTOR BLOB, ZCRYPTOTAG BLOB, ZDATA BLOB);"
+           "CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR, Z_SUPER INTEGER, Z_MAX INTEGER);"
+           "CREATE TABLE Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID VARCHAR(255), Z_PLIST BLOB);"
+           "CREATE INDEX ZICCLOUDSYNCINGOBJECT_ZNOTEDATA_INDEX ON ZICCLOUDSYNCINGOBJECT (ZNOTEDATA);"
+           "INSERT INTO Z_PRIMARYKEY VALUES (1,'ICCloudState',0,0),(2,'ICCloudSyncingObject',0,0),"
+           " (4,'ICAttachment',2,0),(11,'ICNote',2,0),(12,'ICNoteContainer',2,0),(13,'ICAccount',12,1),"
+           " (14,'ICFolder',12,1),(18,'ICNoteData',0,0);"
+           "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZTITLE2, ZIDENTIFIER) VALUES"
+           " (1, 13, 1, NULL, 'LocalAccount'), (2, 14, 1, 'Notes', 'DefaultFolder-LocalAccount');";
     Exec(db, sql);
 }
 
 int64_t InsertNote(sqlite3 *db, const StoreNote &note)
 {
-    const bool hasDate3 = QueryInt(db, "SELECT count(*) FROM pragma_table_info('ZICCLOUDSYNCINGOBJECT')"
-                                       " WHERE name = 'ZCREATIONDATE3'", {}) > 0;
+    const bool hasDate3 = QueryInt(db,
+                                   "SELECT count(*) FROM pragma_table_info('ZICCLOUDSYNCINGOBJECT')"
+                                   " WHERE name = 'ZCREATIONDATE3'",
+                                   {}) > 0;
     const int64_t pk = QueryInt(db, "SELECT coalesce(max(Z_PK), 0) + 1 FROM ZICCLOUDSYNCINGOBJECT", {});
     const std::string body = note.locked ? SealedBytes(note.title) : EncodeNoteData(note.text);
-    const int64_t dataPk = Run(db,
-                               "INSERT INTO ZICNOTEDATA (Z_ENT, Z_OPT, ZNOTE, ZCRYPTOTAG, ZDATA) VALUES (?1, 1, ?2, ?3, ?4)",
-                               {kNoteDataEntity, pk, note.locked ? Value(Blob{std::string(16, '\x7A')}) : Value(nullptr),
-                                Blob{body}});
-    const std::string snippet = note.locked ? std::string() : note.text.substr(note.text.find('\n') == std::string::npos
-                                                                                     ? note.text.size()
-                                                                                     : note.text.find('\n') + 1);
+    const int64_t dataPk = Run(
+        db, "INSERT INTO ZICNOTEDATA (Z_ENT, Z_OPT, ZNOTE, ZCRYPTOTAG, ZDATA) VALUES (?1, 1, ?2, ?3, ?4)",
+        {kNoteDataEntity, pk, note.locked ? Value(Blob{std::string(16, '\x7A')}) : Value(nullptr), Blob{body}});
+    const std::string snippet = note.locked
+        ? std::string()
+        : note.text.substr(note.text.find('\n') == std::string::npos ? note.text.size() : note.text.find('\n') + 1);
     const char *sql = hasDate3
         ? "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZISPASSWORDPROTECTED, ZMARKEDFORDELETION, ZACCOUNT,"
           " ZFOLDER, ZNOTEDATA, ZCREATIONDATE3, ZMODIFICATIONDATE1, ZIDENTIFIER, ZSNIPPET, ZTITLE1)"
@@ -327,13 +325,15 @@ void CreateReminderStoreTables(sqlite3 *db, bool sharedObjectTable)
         "INSERT INTO Z_PRIMARYKEY VALUES (1,'REMCDObject',0,0),(5,'REMCDList',1,0),(9,'REMCDReminder',1,0);";
     if (sharedObjectTable) {
         sql += "CREATE TABLE ZREMCDOBJECT (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNAME VARCHAR,"
-               " ZACCOUNT INTEGER," + reminderColumns + ");";
+               " ZACCOUNT INTEGER," +
+            reminderColumns + ");";
     } else {
         sql += "CREATE TABLE ZREMCDBASELIST (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,"
                " ZMARKEDFORDELETION INTEGER, ZACCOUNT INTEGER, ZNAME VARCHAR, ZCKIDENTIFIER VARCHAR);"
                "CREATE TABLE ZREMCDREMINDER (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER," +
-               reminderColumns + ");"
-               "CREATE TABLE ZREMCDOBJECT (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNAME VARCHAR);";
+            reminderColumns +
+            ");"
+            "CREATE TABLE ZREMCDOBJECT (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNAME VARCHAR);";
     }
     Exec(db, sql);
 }
@@ -346,20 +346,18 @@ void InsertReminder(sqlite3 *db, const StoreReminder &reminder)
     int64_t list = QueryInt(db, find.c_str(), {reminder.list, kListEntity});
     if (list < 0) {
         std::string add = std::string("INSERT INTO ") + listTable + " (Z_PK, Z_ENT, Z_OPT, ZNAME) VALUES (" +
-                          "(SELECT coalesce(max(Z_PK), 0) + 1 FROM " + listTable + "), ?1, 1, ?2)";
+            "(SELECT coalesce(max(Z_PK), 0) + 1 FROM " + listTable + "), ?1, 1, ?2)";
         list = Run(db, add.c_str(), {kListEntity, reminder.list});
     }
     std::string sql = std::string("INSERT INTO ") + (shared ? "ZREMCDOBJECT" : "ZREMCDREMINDER") +
-                      " (Z_PK, Z_ENT, Z_OPT, ZALLDAY, ZCOMPLETED, ZFLAGGED, ZMARKEDFORDELETION, ZPRIORITY, ZLIST,"
-                      " ZCREATIONDATE, ZDUEDATE, ZCOMPLETIONDATE, ZTIMEZONE, ZNOTES, ZTITLE) VALUES ("
-                      "(SELECT coalesce(max(Z_PK), 0) + 1 FROM " + (shared ? "ZREMCDOBJECT" : "ZREMCDREMINDER") +
-                      "), ?1, 1, 0, ?2, 0, 0, 0, ?3, 700000000, ?4, ?5, ?6, ?7, ?8)";
+        " (Z_PK, Z_ENT, Z_OPT, ZALLDAY, ZCOMPLETED, ZFLAGGED, ZMARKEDFORDELETION, ZPRIORITY, ZLIST,"
+        " ZCREATIONDATE, ZDUEDATE, ZCOMPLETIONDATE, ZTIMEZONE, ZNOTES, ZTITLE) VALUES ("
+        "(SELECT coalesce(max(Z_PK), 0) + 1 FROM " +
+        (shared ? "ZREMCDOBJECT" : "ZREMCDREMINDER") + "), ?1, 1, 0, ?2, 0, 0, 0, ?3, 700000000, ?4, ?5, ?6, ?7, ?8)";
     Run(db, sql.c_str(),
         {kReminderEntity, int64_t(reminder.completed ? 1 : 0), list,
-         reminder.due ? Value(*reminder.due) : Value(nullptr),
-         reminder.completed ? Value(710000000.0) : Value(nullptr),
-         reminder.due ? Value(std::string("Europe/Lisbon")) : Value(nullptr), TextOrNull(reminder.notes),
-         reminder.title});
+         reminder.due ? Value(*reminder.due) : Value(nullptr), reminder.completed ? Value(710000000.0) : Value(nullptr),
+         reminder.due ? Value(std::string("Europe/Lisbon")) : Value(nullptr), TextOrNull(reminder.notes), reminder.title});
 }
 
 // ---- voice memos ------------------------------------------------------------

@@ -25,7 +25,7 @@ extern const ModernPath kNoteStore;          // AppDomainGroup-group.com.apple.n
 extern const ModernPath kSafariHistoryDb;    // AppDomain-com.apple.mobilesafari Library/Safari/History.db
 extern const ModernPath kCloudRecordingsDb;  // MediaDomain Media/Recordings/CloudRecordings.db
 // HomeDomain; each store is a file "Data-<UUID>.sqlite" in this folder.
-extern const char kReminderStoresFolder[];   // Library/Reminders/Container_v1/Stores/
+extern const char kReminderStoresFolder[];  // Library/Reminders/Container_v1/Stores/
 
 // ---- messages (sms.db; tables from CreateSmsTables) -------------------------
 
@@ -60,11 +60,11 @@ void CreateIos5SmsTables(sqlite3 *db);
 
 struct Ios5Message {
     int groupId = 1;
-    std::string address;        // the other side (the sender in a group)
+    std::string address;  // the other side (the sender in a group)
     std::string text;
-    int64_t unixSeconds = 0;    // text messages count from 1970, iMessages from 2001
+    int64_t unixSeconds = 0;  // text messages count from 1970, iMessages from 2001
     bool fromMe = false;
-    bool iMessage = false;      // a madrid row: handle, flags and date in its own fields
+    bool iMessage = false;             // a madrid row: handle, flags and date in its own fields
     std::vector<std::string> members;  // the group's members, when it is new
 };
 void InsertIos5Message(sqlite3 *db, const Ios5Message &message);
@@ -80,7 +80,7 @@ struct CallRecord {
     bool originated = false;
     bool answered = true;
     std::string countryCode = "us";
-    std::string name;  // "" leaves ZNAME NULL
+    std::string name;      // "" leaves ZNAME NULL
     int64_t callType = 1;  // 1 phone, 8 FaceTime video, 16 FaceTime audio
 };
 void InsertCallRecord(sqlite3 *db, const CallRecord &call);
@@ -93,10 +93,10 @@ void CreateNoteStoreTables(sqlite3 *db, bool withCreationDate3 = true);
 
 struct StoreNote {
     std::string title;
-    std::string text;       // the whole note, title line included
-    double created = 0;     // seconds since 2001
+    std::string text;    // the whole note, title line included
+    double created = 0;  // seconds since 2001
     double modified = 0;
-    bool locked = false;    // body stored encrypted
+    bool locked = false;  // body stored encrypted
 };
 // Returns the note's Z_PK.
 int64_t InsertNote(sqlite3 *db, const StoreNote &note);
@@ -121,7 +121,7 @@ void InsertReminder(sqlite3 *db, const StoreReminder &reminder);
 void CreateCloudRecordingTables(sqlite3 *db);
 
 struct CloudRecording {
-    std::string path;   // ZPATH: a file name, or a full device path on older systems
+    std::string path;  // ZPATH: a file name, or a full device path on older systems
     double appleSeconds = 0;
     double duration = 0;
     std::string label;

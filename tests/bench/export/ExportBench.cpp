@@ -107,14 +107,15 @@ double RunReference(const std::vector<std::string> &media, const std::vector<std
     for (const std::string &db : databases) {
         // Every table, with its header row, as CSV.
         const std::string list = out + "/tables.txt";
-        std::system(("sqlite3 " + Quote(db) + " \"select name from sqlite_master where type='table'\" > " +
-                     Quote(list)).c_str());
+        std::system(
+            ("sqlite3 " + Quote(db) + " \"select name from sqlite_master where type='table'\" > " + Quote(list)).c_str());
         std::ifstream names(list);
         std::string table;
         while (std::getline(names, table)) {
             const std::string csv = out + "/" + std::to_string(n++) + ".csv";
-            std::system(("sqlite3 -csv -header " + Quote(db) + " " + Quote("select * from \"" + table + "\"") +
-                         " > " + Quote(csv)).c_str());
+            std::system(("sqlite3 -csv -header " + Quote(db) + " " + Quote("select * from \"" + table + "\"") + " > " +
+                         Quote(csv))
+                            .c_str());
         }
     }
     return Seconds(start);
@@ -196,8 +197,7 @@ int main(int argc, char **argv)
         oursT.push_back(ours);
         refT.push_back(ref);
         ratio.push_back(ours / ref);
-        std::printf("round %d: export %.2f s, cp + sqlite3 -csv %.2f s, ratio %.2f\n", round + 1, ours, ref,
-                    ours / ref);
+        std::printf("round %d: export %.2f s, cp + sqlite3 -csv %.2f s, ratio %.2f\n", round + 1, ours, ref, ours / ref);
         std::error_code ignored;
         fs::remove_all(outOurs, ignored);
         fs::remove_all(outRef, ignored);

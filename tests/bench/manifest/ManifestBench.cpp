@@ -77,8 +77,8 @@ int ListOnly(const char *root, long expected)
     BackupEntry *list = zvib::ListBackups();
     const bool ok = list && list->manifest && long(list->manifest->recordCount()) == expected;
     if (!ok)
-        std::fprintf(stderr, "listing found %zu records, not %ld\n", list && list->manifest ? list->manifest->recordCount() : 0,
-                     expected);
+        std::fprintf(stderr, "listing found %zu records, not %ld\n",
+                     list && list->manifest ? list->manifest->recordCount() : 0, expected);
     std::fflush(stdout);
     std::_Exit(ok ? 0 : 1);  // the program keeps the list; its teardown is not listing
 }
@@ -171,10 +171,10 @@ void Measure(const std::string &self, const std::string &root, long records, boo
     const std::vector<std::string> ours = {self, "--list-only", folder, std::to_string(records)};
     // The reference reads what listing reads: for Manifest.db the stored
     // name, domain, path and flags of every row in row order.
-    const std::vector<std::string> reference =
-        db ? std::vector<std::string>{"sqlite3", "-batch", "-readonly", "file:" + manifest + "?immutable=1",
-                                      "select fileID, domain, relativePath, flags, rowid from Files order by rowid;"}
-           : std::vector<std::string>{self, "--floor-only", manifest};
+    const std::vector<std::string> reference = db
+        ? std::vector<std::string>{"sqlite3", "-batch", "-readonly", "file:" + manifest + "?immutable=1",
+                                   "select fileID, domain, relativePath, flags, rowid from Files order by rowid;"}
+        : std::vector<std::string>{self, "--floor-only", manifest};
     // Warm the page cache for both before anything is timed.
     if (!Spawn(reference).ok || !Spawn(ours).ok) {
         std::fprintf(stderr, "a warm-up run failed\n");
@@ -237,8 +237,9 @@ int main(int argc, char **argv)
         else if (std::strcmp(argv[i], "--keep") == 0 && value)
             root = argv[++i];
         else {
-            std::fprintf(stderr, "usage: manifest_bench [--records N] [--format mbdb|db|both] [--runs N] "
-                                 "[--keep FOLDER]\n");
+            std::fprintf(stderr,
+                         "usage: manifest_bench [--records N] [--format mbdb|db|both] [--runs N] "
+                         "[--keep FOLDER]\n");
             return 2;
         }
     }

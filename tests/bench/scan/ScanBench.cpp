@@ -45,7 +45,8 @@ using bench::Clock;
 using bench::Seconds;
 using bench::StatusKilobytes;
 
-int Run(const std::vector<std::string> &args, bool quiet) {
+int Run(const std::vector<std::string> &args, bool quiet)
+{
     std::vector<char *> argv;
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -65,7 +66,8 @@ int Run(const std::vector<std::string> &args, bool quiet) {
 }
 
 // The scan alone, in a fresh process so that its peak memory is its own.
-int ScanOnly(const char *root, int threadCount) {
+int ScanOnly(const char *root, int threadCount)
+{
     // As the program does at start-up (app/Allocator): without fast bins,
     // freeing a large tree is not followed by one long merge.
     mallopt(M_MXFAST, 0);
@@ -79,9 +81,8 @@ int ScanOnly(const char *root, int threadCount) {
         std::fprintf(stderr, "no backup under %s\n", root);
         return 1;
     }
-    static const char *const names[] = {"call history", "contacts",  "messages",    "attachments",
-                                        "notes",        "Safari",    "calendar",    "reminders",
-                                        "voice memos",  "camera roll", "photos"};
+    static const char *const names[] = {"call history", "contacts",  "messages",    "attachments", "notes", "Safari",
+                                        "calendar",     "reminders", "voice memos", "camera roll", "photos"};
     const int32_t order[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
     std::vector<double> seconds(11, 0);
     std::vector<uint32_t> counts(11, 0);
@@ -144,7 +145,8 @@ struct ScanReport {
     std::vector<std::string> kindLines;
 };
 
-ScanReport ReadReport(const std::string &file) {
+ScanReport ReadReport(const std::string &file)
+{
     ScanReport r;
     std::ifstream in(file);
     std::string line;
@@ -165,7 +167,8 @@ ScanReport ReadReport(const std::string &file) {
     return r;
 }
 
-double Median(std::vector<double> v) {
+double Median(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -178,7 +181,8 @@ struct Statements {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc == 4 && std::strcmp(argv[1], "--scan-only") == 0)
         return ScanOnly(argv[2], std::atoi(argv[3]));
 
@@ -187,7 +191,7 @@ int main(int argc, char **argv) {
     bool db = false;
     long records = 0;
     int repeat = 5;
-    int threads = 0;  // 0: one per core, as the program
+    int threads = 0;               // 0: one per core, as the program
     sample::ContentCounts counts;  // the defaults are the benchmark's volumes
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
@@ -202,7 +206,9 @@ int main(int argc, char **argv) {
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (!sample::ParseContentCounts(argv[i], counts)) {
-            std::fprintf(stderr, "usage: bench_scan [--keep FOLDER] [--records N] [--format mbdb|db] [--threads N] [--repeat N] [NAME=N,...]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_scan [--keep FOLDER] [--records N] [--format mbdb|db] [--threads N] [--repeat N] [NAME=N,...]\n");
             return 2;
         }
     }
@@ -268,8 +274,8 @@ int main(int argc, char **argv) {
     };
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     const std::string report = root + "scan-report.txt";
-    const std::string command =
-        "'" + self + "' --scan-only '" + root + "' " + std::to_string(threads) + " > '" + report + "'";
+    const std::string command = "'" + self + "' --scan-only '" + root + "' " + std::to_string(threads) + " > '" +
+        report + "'";
     const bool nested = builder.format == sample::BackupBuilder::ManifestFormat::Db;
     bool floorOk = true;
     auto runFloor = [&] {
@@ -277,8 +283,8 @@ int main(int argc, char **argv) {
         for (const Statements &s : statements) {
             const std::string name = sample::StoredNameOf(s.where.domain, s.where.path);
             const std::string file = builder.folder() + (nested ? name.substr(0, 2) + "/" : std::string()) + name;
-            floorOk = Run({"sqlite3", "-batch", "-readonly", "file:" + file + "?immutable=1", s.sql}, true) == 0
-                && floorOk;
+            floorOk = Run({"sqlite3", "-batch", "-readonly", "file:" + file + "?immutable=1", s.sql}, true) == 0 &&
+                floorOk;
         }
         return Seconds(begin);
     };
@@ -326,8 +332,7 @@ int main(int argc, char **argv) {
     std::printf("ratio scan / floor:         median %.2f of %d pairs (range %.2f to %.2f)\n", Median(ratios), repeat,
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     std::printf("copies of the result trees: %.3f s (the plist library's own share of any scan)\n", last.trees);
-    std::printf("scan process memory:        %.1f MB before the scan, peak %.1f MB\n", baseKb / 1024.0,
-                peakKb / 1024.0);
+    std::printf("scan process memory:        %.1f MB before the scan, peak %.1f MB\n", baseKb / 1024.0, peakKb / 1024.0);
     if (!keep)
         std::filesystem::remove_all(root);
     return 0;

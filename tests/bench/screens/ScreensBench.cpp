@@ -144,13 +144,12 @@ int main(int argc, char **argv)
     list->GetEventHandler()->ProcessEvent(scan);
     Outcome scanned = RunUntil([&] { return kinds->GetPendingTasks() == 0; });
     const double scannedMb = ResidentMegabytes();
-    std::printf("every category counted:         %7.2f s (longest stall %.3f s), %.0f MB resident\n",
-                scanned.seconds, scanned.longestStall, scannedMb);
+    std::printf("every category counted:         %7.2f s (longest stall %.3f s), %.0f MB resident\n", scanned.seconds,
+                scanned.longestStall, scannedMb);
 
     Device *device = kinds->GetDevice();
-    const char *names[] = {"call history", "contacts", "messages", "attachments", "notes",
-                           "safari", "calendar", "reminders", "voice memos", "camera roll",
-                           "photos"};
+    const char *names[] = {"call history", "contacts",  "messages",    "attachments", "notes", "safari",
+                           "calendar",     "reminders", "voice memos", "camera roll", "photos"};
     // The first selection after none only gives the tree a selection.
     kinds->GetTree()->SelectItem(kinds->GetCategoryItem(KindPhotos));
     double allFilled = 0;
@@ -159,17 +158,14 @@ int main(int argc, char **argv)
         kinds->GetTree()->SelectItem(kinds->GetCategoryItem(kind));
         wxGrid *grid = kinds->GetCurrentGrid();
         const size_t items = device->kindItems[kind] ? device->kindItems[kind]->size() : 0;
-        const int rows = IsPictureKind(kind)
-            ? static_cast<int>((items + 4) / 5) : static_cast<int>(items);
+        const int rows = IsPictureKind(kind) ? static_cast<int>((items + 4) / 5) : static_cast<int>(items);
         Outcome first = RunUntil([&] { return items == 0 || grid->GetNumberRows() > 0; });
-        Outcome all = RunUntil([&] {
-            return grid->GetNumberRows() >= rows && kinds->GetPendingTasks() == 0;
-        });
+        Outcome all = RunUntil([&] { return grid->GetNumberRows() >= rows && kinds->GetPendingTasks() == 0; });
         const double total = Seconds(Clock::now() - start);
         allFilled += total;
         std::printf("%-14s %6zu items: first rows %6.3f s, all rows %7.2f s, longest stall %.3f s, %.0f MB\n",
-                    names[kind], items, first.seconds, total,
-                    std::max(first.longestStall, all.longestStall), ResidentMegabytes());
+                    names[kind], items, first.seconds, total, std::max(first.longestStall, all.longestStall),
+                    ResidentMegabytes());
     }
     std::printf("every category filled:          %7.2f s after the scan\n", allFilled);
     const double filledMb = ResidentMegabytes();

@@ -52,8 +52,8 @@ int main(int argc, char **argv)
     auto *frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto *view = new SkKindMessageWindow;
     view->Create(wxSize(370, 402), frame, wxPoint(0, 0));
-    const wxString words[] = {"see", "you", "at", "the", "station", "tomorrow", "morning,", "bring", "the",
-                              "camera", "please", "and", "something", "to", "eat"};
+    const wxString words[] = {"see", "you",    "at",     "the", "station",   "tomorrow", "morning,", "bring",
+                              "the", "camera", "please", "and", "something", "to",       "eat"};
     for (int count : {100, 1000, 10000}) {
         std::vector<ChatLine> messages;
         for (int i = 0; i < count; ++i) {

@@ -65,7 +65,10 @@ int main(int argc, char **argv)
         sample::WriteFileBytes(dir + "IMG_" + std::to_string(i) + ".JPG", jpeg);
     for (int i = 0; i < videos; ++i) {
         const std::string path = dir + "MOV_" + std::to_string(i) + ".MOV";
-        sample::WriteFileBytes(path, std::string("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ", 20));
+        sample::WriteFileBytes(path,
+                               std::string("\0\0\0\x14"
+                                           "ftypqt  \0\0\0\0qt  ",
+                                           20));
         fs::resize_file(path, uintmax_t(gigabytes * 1e9));
     }
 

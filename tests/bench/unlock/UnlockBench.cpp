@@ -40,17 +40,15 @@ std::string HexOf(const std::string &bytes)
 // the interpreter's start is not counted; negative when it could not run.
 double PythonSeconds(const zvib::Keybag &bag, const std::string &password)
 {
-    const std::string script =
-        "import hashlib,sys,time\n"
-        "p=bytes.fromhex(sys.argv[1]);ds=bytes.fromhex(sys.argv[2]);dc=int(sys.argv[3])\n"
-        "s=bytes.fromhex(sys.argv[4]);c=int(sys.argv[5])\n"
-        "t=time.perf_counter()\n"
-        "k=hashlib.pbkdf2_hmac(\"sha256\",p,ds,dc,32)\n"
-        "k=hashlib.pbkdf2_hmac(\"sha1\",k,s,c,32)\n"
-        "print(time.perf_counter()-t)\n";
+    const std::string script = "import hashlib,sys,time\n"
+                               "p=bytes.fromhex(sys.argv[1]);ds=bytes.fromhex(sys.argv[2]);dc=int(sys.argv[3])\n"
+                               "s=bytes.fromhex(sys.argv[4]);c=int(sys.argv[5])\n"
+                               "t=time.perf_counter()\n"
+                               "k=hashlib.pbkdf2_hmac(\"sha256\",p,ds,dc,32)\n"
+                               "k=hashlib.pbkdf2_hmac(\"sha1\",k,s,c,32)\n"
+                               "print(time.perf_counter()-t)\n";
     const std::string command = "python3 -c '" + script + "' " + HexOf(password) + " " + HexOf(bag.passcodeSalt) + " " +
-                                std::to_string(bag.passcodeIterations) + " " + HexOf(bag.salt) + " " +
-                                std::to_string(bag.iterations);
+        std::to_string(bag.passcodeIterations) + " " + HexOf(bag.salt) + " " + std::to_string(bag.iterations);
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
         return -1;
@@ -74,7 +72,8 @@ int main(int argc, char **argv)
     if (!builder.Write())
         return 1;
 
-    std::unique_ptr<void, zvib::PlistFree> manifest(zvib::ReadPlistFile(builder.folder() + "Manifest.plist", zvib::kBackupInfoLimits));
+    std::unique_ptr<void, zvib::PlistFree> manifest(
+        zvib::ReadPlistFile(builder.folder() + "Manifest.plist", zvib::kBackupInfoLimits));
     plist_t node = manifest ? plist_dict_get_item(manifest.get(), "BackupKeyBag") : nullptr;
     char *data = nullptr;
     uint64_t length = 0;

@@ -1,6 +1,8 @@
 // Export files: temporary name, then a rename that refuses to replace.
 #include "OutputFile.h"
 
+#include "ZVTool.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,21 +42,6 @@ mode_t FileMode()
     return mode;
 }
 
-bool WriteAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // Copies with read and write where the kernel copy does not apply.
 bool CopyByBuffer(int in, int out, int &readError)
 {
@@ -70,7 +57,7 @@ bool CopyByBuffer(int in, int out, int &readError)
             readError = errno;
             return false;
         }
-        if (!WriteAll(out, buffer.get(), size_t(n)))
+        if (!ZVWriteAll(out, buffer.get(), size_t(n)))
             return false;
     }
 }
@@ -236,7 +223,7 @@ bool OutputFile::Write(const char *data, size_t size)
 {
     if (fd_ < 0)
         return Fail(error_ ? error_ : EBADF);
-    if (!WriteAll(fd_, data, size))
+    if (!ZVWriteAll(fd_, data, size))
         return Fail(errno);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -265,4 +266,20 @@ FILE *ZVOpenFile(const char *utf8Path, const char *mode)
     if (!utf8Path || !mode)
         return nullptr;
     return std::fopen(utf8Path, mode);
+}
+
+bool ZVWriteAll(int fd, const void *data, size_t size)
+{
+    const char *at = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
 }

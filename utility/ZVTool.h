@@ -39,6 +39,10 @@ FILE *ZVOpenPlainFile(const char *path, const char *insideFolder, uint64_t *size
 // The same as a descriptor (O_RDONLY, close-on-exec), or -1.
 int ZVOpenPlainFileDescriptor(const char *path, const char *insideFolder, uint64_t *size);
 
+// Writes all `size` bytes to `fd`, going on after short writes and signals;
+// false (errno set) when the descriptor refuses, e.g. a full disk.
+bool ZVWriteAll(int fd, const void *data, size_t size);
+
 struct ZVFileCloser {
     void operator()(FILE *f) const
     {

@@ -1,6 +1,8 @@
 // Chunked CBC decryption with the padding rule of stored files.
 #include "FileDecryptor.h"
 
+#include "ZVTool.h"
+
 #include <gcrypt.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,21 +60,6 @@ ssize_t ReadFull(int fd, unsigned char *data, size_t size)
     return ssize_t(got);
 }
 
-bool WriteAll(int fd, const unsigned char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // Wipes a plaintext buffer when it goes.
 struct WipedBuffer {
     explicit WipedBuffer(size_t n) : bytes(n) {}
@@ -112,7 +99,7 @@ bool DecryptFileTo(int in, int out, const SecureBytes &fileKey, uint64_t recorde
             break;
         if (size_t(n) % kBlock != 0)
             return false;  // ends inside a block: not this file's ciphertext
-        if (gcry_cipher_decrypt(cipher.get(), data, size_t(n), nullptr, 0) != 0 || !WriteAll(out, data, size_t(n)))
+        if (gcry_cipher_decrypt(cipher.get(), data, size_t(n), nullptr, 0) != 0 || !ZVWriteAll(out, data, size_t(n)))
             return false;
         total += uint64_t(n);
         std::memcpy(last, data + n - kBlock, kBlock);

@@ -94,14 +94,20 @@ double RunReference(const std::vector<std::string> &media, const std::vector<std
 {
     fs::create_directories(out + "/media");
     const auto start = Clock::now();
-    // One cp per 2,000 files, as a shell would batch them.
-    for (size_t first = 0; first < media.size(); first += 2000) {
-        std::string command = "cp --preserve=timestamps";
-        for (size_t i = first; i < std::min(media.size(), first + 2000); ++i)
+    // Batches of cp, as xargs would make them: the whole command reaches the
+    // shell as one argument, which Linux caps at 128 KiB. Photos of two
+    // camera folders share names; numbered backups keep both, as our export
+    // does, where a plain cp would refuse the second and copy less.
+    for (size_t first = 0; first < media.size(); first += 400) {
+        std::string command = "cp --preserve=timestamps --backup=numbered";
+        for (size_t i = first; i < std::min(media.size(), first + 400); ++i)
             command += " " + Quote(media[i]);
         command += " " + Quote(out + "/media/");
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "cp failed\n");
+        if (command.size() >= 128 * 1024 || std::system(command.c_str()) != 0) {
+            // A reference that copied nothing would flatter every ratio.
+            std::fprintf(stderr, "cp failed: the reference is not valid\n");
+            std::exit(1);
+        }
     }
     int n = 0;
     for (const std::string &db : databases) {

@@ -10,6 +10,8 @@
 #include "../modern/MessageDatabase.h"
 
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace zvib {
 
@@ -32,12 +34,44 @@ std::string PhoneText(const char *handle)
 
 }  // namespace
 
+// The device paths of the older MMS parts among `rows`: the file below the
+// parts folder whose name is the part's stem with any extension ("12-1.jpg"
+// for "12-1", not its "12-1-preview-left.jpg"). A part that keeps no name
+// of its own takes its file's, or the stem when the backup lacks the file.
+static void FindMmsParts(const Mbdb *manifest, std::vector<AttachmentRow> &rows)
+{
+    std::unordered_map<std::string, AttachmentRow *> wanted;
+    for (AttachmentRow &row : rows) {
+        if (!row.partStem.empty())
+            wanted.emplace(row.partStem, &row);
+    }
+    if (wanted.empty())
+        return;
+    if (manifest) {
+        const std::string_view folder = kMmsPartsFolder;
+        manifest->ForEachPath([&](size_t, std::string_view, std::string_view path) {
+            if (path.substr(0, folder.size()) != folder)
+                return;
+            const std::string_view base = path.substr(path.rfind('/') + 1);
+            auto it = wanted.find(std::string(base.substr(0, base.find('.'))));
+            if (it != wanted.end())
+                it->second->devicePath.assign(path.data(), path.size());
+        });
+    }
+    for (auto &entry : wanted) {
+        AttachmentRow &row = *entry.second;
+        if (row.name.empty())
+            row.name = row.devicePath.empty() ? row.partStem : row.devicePath.substr(row.devicePath.rfind('/') + 1);
+    }
+}
+
 // The attachment names of every messages database in manifest order, each
 // database's rows with the names they are listed under. Conversations and
 // the attachment list both read them this way, so their names agree.
-static std::vector<AttachmentRow> NamedAttachments(sqlite3 *db, UniqueNames &names)
+static std::vector<AttachmentRow> NamedAttachments(sqlite3 *db, const Mbdb *manifest, UniqueNames &names)
 {
     std::vector<AttachmentRow> rows = ReadAttachmentRows(db);
+    FindMmsParts(manifest, rows);
     for (AttachmentRow &row : rows)
         row.name = names.Claim(row.name);
     return rows;
@@ -68,7 +102,7 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t)
         std::vector<AttachmentRow> attachments;
         {
             DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-            attachments = NamedAttachments(db.get(), attachmentNames);
+            attachments = NamedAttachments(db.get(), manifest, attachmentNames);
             read = ReadConversations(db.get());
         }
         if (!read.ok)
@@ -164,7 +198,7 @@ RecordList SmsAttachment::Extract(const Mbdb *manifest, int32_t)
     manifest_ = manifest;
     UniqueNames names;
     ReadEachDatabase(manifest, SmsDb, [&](sqlite3 *db) {
-        for (AttachmentRow &row : NamedAttachments(db, names)) {
+        for (AttachmentRow &row : NamedAttachments(db, manifest, names)) {
             AttachmentAsset asset;
             asset.queryPath = std::move(row.devicePath);
             asset.name = std::move(row.name);

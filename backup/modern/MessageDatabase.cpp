@@ -120,6 +120,32 @@ bool ReadHandleMessages(sqlite3 *db, Conversations &out)
 
 constexpr int64_t kMadridFromMe = 0x8000;
 
+// The text parts of multimedia messages, which keep their text there rather
+// than in the message row: each message's parts in order, one per line.
+std::map<int64_t, std::string> ReadTextParts(sqlite3 *db)
+{
+    std::map<int64_t, std::string> texts;
+    const std::vector<std::string> cols = TableColumns(db, "msg_pieces");
+    if (ColumnOr(cols, "", "data", "") == "" || ColumnOr(cols, "", "content_type", "") == "" ||
+        ColumnOr(cols, "", "message_id", "") == "")
+        return texts;
+    SqliteStatement st = Prepare(db,
+                                 "select message_id, data from msg_pieces where content_type like 'text/plain%'"
+                                 " order by message_id, " +
+                                     ColumnOr(cols, "", "part_id", "ROWID") + ", ROWID");
+    while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(st.get(), 1));
+        const int bytes = sqlite3_column_bytes(st.get(), 1);
+        if (!data || bytes <= 0)
+            continue;
+        std::string &text = texts[sqlite3_column_int64(st.get(), 0)];
+        if (!text.empty())
+            text += '\n';
+        text.append(data, static_cast<size_t>(bytes));
+    }
+    return texts;
+}
+
 bool ReadGroupMessages(sqlite3 *db, Conversations &out)
 {
     SqliteStatement groups = Prepare(db,
@@ -149,6 +175,7 @@ bool ReadGroupMessages(sqlite3 *db, Conversations &out)
     if (!st)
         return false;
     std::map<int32_t, bool> rooms;  // groups whose messages name a chat room
+    std::map<int64_t, std::string> parts = ReadTextParts(db);
     int step;
     while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
         MessageRow row;
@@ -161,6 +188,11 @@ bool ReadGroupMessages(sqlite3 *db, Conversations &out)
         if (row.handle.empty())
             row.handle = ColumnText(st.get(), iMessage ? 4 : 5);
         row.text = ColumnIsNull(st.get(), 6) ? BodyText(st.get(), 10) : ColumnText(st.get(), 6);
+        if (row.text.empty()) {
+            auto part = parts.find(row.messageId);
+            if (part != parts.end())
+                row.text = std::move(part->second);
+        }
         // Text messages count from 1970, iMessages from 2001.
         const int64_t date = sqlite3_column_int64(st.get(), 7);
         row.appleSeconds = iMessage ? AppleSecondsFromTimestamp(date) : date - kAppleEpochOffset;
@@ -221,14 +253,21 @@ std::string HomeRelative(const std::string &stored)
     return stored.substr(start);
 }
 
-}  // namespace
-
-std::vector<AttachmentRow> ReadAttachmentRows(sqlite3 *db)
+// A name is only a name: a sender's "../x" must not lead anywhere.
+bool UsableName(const std::string &name)
 {
-    std::vector<AttachmentRow> rows;
-    const std::vector<std::string> cols = TableColumns(db, "attachment");
-    if (cols.empty() || ColumnOr(cols, "", "filename", "") == "")
-        return rows;
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+std::string BaseName(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The attachment table of iOS 6 on, tied to messages and chats by the joins.
+void ReadAttachmentTable(sqlite3 *db, const std::vector<std::string> &cols, std::vector<AttachmentRow> &rows)
+{
     const bool byMessage = HasColumn(db, "message_attachment_join", "attachment_id");
     const bool byChat = byMessage && HasColumn(db, "chat_message_join", "message_id");
     const std::string message = byMessage
@@ -242,22 +281,93 @@ std::vector<AttachmentRow> ReadAttachmentRows(sqlite3 *db)
         " from attachment a order by a.ROWID";
     SqliteStatement st = Prepare(db, sql);
     if (!st)
-        return rows;
+        return;
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         AttachmentRow row;
         row.devicePath = HomeRelative(ColumnText(st.get(), 0));
-        const size_t slash = row.devicePath.rfind('/');
-        const std::string base = slash == std::string::npos ? row.devicePath : row.devicePath.substr(slash + 1);
+        const std::string base = BaseName(row.devicePath);
         if (base.empty())
             continue;
         row.mimeType = ColumnText(st.get(), 1);
         row.name = ColumnText(st.get(), 2);
-        // A name is only a name: a sender's "../x" must not lead anywhere.
-        if (row.name.empty() || row.name.find('/') != std::string::npos || row.name == "." || row.name == "..")
+        if (!UsableName(row.name))
             row.name = base;
         row.messageId = sqlite3_column_int64(st.get(), 3);
         row.chatId = sqlite3_column_int(st.get(), 4);
         rows.push_back(std::move(row));
+    }
+}
+
+// The older shape: iMessage attachments in madrid_attachment (a file path
+// like the attachment table's), MMS parts in msg_pieces (a file per part
+// below the parts folder, the text parts being the message's text). Both
+// belong to their message's group.
+void ReadOlderAttachments(sqlite3 *db, std::vector<AttachmentRow> &rows)
+{
+    const std::string group = HasColumn(db, "message", "group_id")
+        ? "(select m.group_id from message m where m.ROWID = x.message_id)"
+        : "null";
+    const std::vector<std::string> madrid = TableColumns(db, "madrid_attachment");
+    if (ColumnOr(madrid, "", "filename", "") != "" && ColumnOr(madrid, "", "message_id", "") != "") {
+        SqliteStatement st = Prepare(db,
+                                     "select x.filename, " + ColumnOr(madrid, "x.", "mime_type", "null") + ", " +
+                                         ColumnOr(madrid, "x.", "transfer_name", "null") + ", x.message_id, " + group +
+                                         " from madrid_attachment x order by x.message_id, x.ROWID");
+        while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
+            AttachmentRow row;
+            row.devicePath = HomeRelative(ColumnText(st.get(), 0));
+            const std::string base = BaseName(row.devicePath);
+            if (base.empty())
+                continue;
+            row.mimeType = ColumnText(st.get(), 1);
+            row.name = ColumnText(st.get(), 2);
+            if (!UsableName(row.name))
+                row.name = base;
+            row.messageId = sqlite3_column_int64(st.get(), 3);
+            row.chatId = sqlite3_column_int(st.get(), 4);
+            rows.push_back(std::move(row));
+        }
+    }
+    const std::vector<std::string> pieces = TableColumns(db, "msg_pieces");
+    if (ColumnOr(pieces, "", "message_id", "") != "" && ColumnOr(pieces, "", "part_id", "") != "") {
+        // The layout (SMIL) and the text parts are not files a person sent.
+        SqliteStatement st = Prepare(db,
+                                     "select x.message_id, x.part_id, " + ColumnOr(pieces, "x.", "content_type", "null") +
+                                         ", " + ColumnOr(pieces, "x.", "content_loc", "null") + ", " + group +
+                                         " from msg_pieces x order by x.message_id, x.part_id, x.ROWID");
+        while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
+            AttachmentRow row;
+            row.mimeType = ColumnText(st.get(), 2);
+            const std::string type = row.mimeType.substr(0, row.mimeType.find(';'));
+            if (sqlite3_stricmp(type.c_str(), "text/plain") == 0 || sqlite3_stricmp(type.c_str(), "application/smil") == 0)
+                continue;
+            row.messageId = sqlite3_column_int64(st.get(), 0);
+            row.partStem = std::to_string(row.messageId) + "-" + std::to_string(sqlite3_column_int64(st.get(), 1));
+            row.name = ColumnText(st.get(), 3);
+            if (!UsableName(row.name))
+                row.name.clear();
+            row.chatId = sqlite3_column_int(st.get(), 4);
+            rows.push_back(std::move(row));
+        }
+    }
+    // Each message's attachments together, in message order.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const AttachmentRow &a, const AttachmentRow &b) { return a.messageId < b.messageId; });
+}
+
+}  // namespace
+
+const char kMmsPartsFolder[] = "Library/SMS/Parts/";
+
+std::vector<AttachmentRow> ReadAttachmentRows(sqlite3 *db)
+{
+    std::vector<AttachmentRow> rows;
+    const std::vector<std::string> cols = TableColumns(db, "attachment");
+    if (!cols.empty()) {
+        if (ColumnOr(cols, "", "filename", "") != "")
+            ReadAttachmentTable(db, cols, rows);
+    } else if (HasTable(db, "msg_group")) {
+        ReadOlderAttachments(db, rows);
     }
     return rows;
 }

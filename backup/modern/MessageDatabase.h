@@ -52,10 +52,20 @@ struct AttachmentRow {
     int32_t chatId = 0;      // 0 when the join tables do not say
     std::string devicePath;  // the stored file's path below the device's home
     std::string mimeType;
-    std::string name;  // the name it was sent under
+    std::string name;  // the name it was sent under; "" for a part not yet found
+    // A picture or other part of an older MMS: "<message>-<part>", the name
+    // of its file (without extension) somewhere below kMmsPartsFolder. The
+    // database does not say which sub-folder, so devicePath stays "" until
+    // the manifest is asked (FindMmsParts).
+    std::string partStem;
 };
 
-// Every attachment with a usable file name, by row id.
+// Where older devices keep the parts of multimedia messages.
+extern const char kMmsPartsFolder[];  // "Library/SMS/Parts/"
+
+// Every attachment with a usable file name: the attachment table's rows by
+// row id, or in the older shape the iMessage attachments and the MMS parts
+// that are not text, by message and then as stored.
 std::vector<AttachmentRow> ReadAttachmentRows(sqlite3 *db);
 
 // Hands out file names so that none is given twice: a name met again gets

@@ -300,6 +300,63 @@ TEST_P(MessagesInBothFormats, GroupChatsKeepTheOwnersMessagesAndNameTheirSenders
     EXPECT_EQ(Str(ChatWithId(chats.get(), 4), "another"), "");  // that number is nobody's
 }
 
+// The iOS 5 shape keeps a multimedia message's pictures as parts (a file per
+// part somewhere below the parts folder, its text in a text part) and
+// iMessage attachments in their own table: both are listed like the current
+// shape's attachments and named on their messages, clashes numbered.
+TEST_P(MessagesInBothFormats, Ios5PartsAndIMessageAttachmentsAreListedAndNamedOnTheirMessages)
+{
+    const std::string photo = sample::MakeJpeg(16, 16, 3), preview = sample::MakeJpeg(8, 8, 4);
+    const std::string second = sample::MakeJpeg(12, 12, 5), sent = sample::MakeJpeg(10, 10, 6);
+    const std::string madrid = "Library/SMS/Attachments/5c/12/5A11E0A7-0001/IMG_0100.JPG";
+    int64_t first = 0, later = 0;
+    scan.Database(sample::kSmsDb, [&](sqlite3 *db) {
+        sample::CreateIos5SmsTables(db);
+        const int64_t day = 1330560000;
+        first = sample::InsertIos5Message(db, {1, "+14155550132", "", day, false, false, {}});
+        sample::InsertIos5Part(db, first, 0, "application/smil", "smil.xml", "<smil/>");
+        sample::InsertIos5Part(db, first, 1, "image/jpeg", "IMG_0042.jpg");
+        sample::InsertIos5Part(db, first, 2, "text/plain", "text_0.txt", "look at this");
+        later = sample::InsertIos5Message(db, {1, "+14155550132", "", day + 60, true, false, {}});
+        sample::InsertIos5Part(db, later, 1, "image/jpeg", "IMG_0042.jpg");
+        sample::InsertIos5Part(db, later, 2, "image/jpeg", "");         // no name: its file's
+        sample::InsertIos5Part(db, later, 3, "image/png", "gone.png");  // the backup lacks its file
+        const int64_t imessage = sample::InsertIos5Message(
+            db, {2, "friend@example.com", "\xEF\xBF\xBC", day + 90, false, true, {}});
+        sample::InsertIos5Attachment(db, imessage, "/var/mobile/" + madrid, "image/jpeg");
+    });
+    const std::string parts = "Library/SMS/Parts/";
+    const std::string one = std::to_string(first), two = std::to_string(later);
+    scan.builder.AddFile("MediaDomain", parts + "1f/03/" + one + "-1.jpg", photo);
+    scan.builder.AddFile("MediaDomain", parts + "1f/03/" + one + "-1-preview-left.jpg", preview);
+    scan.builder.AddFile("MediaDomain", parts + "2a/07/" + two + "-1.jpg", second);
+    scan.builder.AddFile("MediaDomain", parts + "2a/07/" + two + "-2.jpeg", sent);
+    scan.builder.AddFile("MediaDomain", madrid, photo);
+
+    Tree list = scan.Extract(KindMessageAttachments);
+    const std::string unnamed = two + "-2.jpeg";
+    ASSERT_EQ(Texts(list.get(), "file_name"),
+              (std::vector<std::string>{"IMG_0042.jpg", "IMG_0042 (2).jpg", unnamed, "IMG_0100.JPG"}));
+    const std::vector<std::string> bytes = {photo, second, sent, photo};
+    for (uint32_t i = 0; i < Count(list.get()); ++i) {
+        plist_t item = At(list.get(), i);
+        EXPECT_EQ(testsupport::ReadBytes(Str(item, "path").value_or("")), bytes[i]) << i;  // not the preview
+        EXPECT_EQ(UInt(item, "chat_id"), i < 3 ? 1u : 2u) << i;
+        EXPECT_EQ(UInt(item, "type"), 0u) << i;  // pictures
+    }
+
+    Tree chats = scan.Extract(KindMessages);
+    plist_t sms = plist_dict_get_item(ChatWithId(chats.get(), 1), "message");
+    ASSERT_EQ(Count(sms), 2u);
+    EXPECT_EQ(Texts(sms, "text"), (std::vector<std::string>{"look at this", ""}));
+    EXPECT_EQ(Names(plist_dict_get_item(At(sms, 0), "attachments")), std::vector<std::string>{"IMG_0042.jpg"});
+    EXPECT_EQ(Names(plist_dict_get_item(At(sms, 1), "attachments")),
+              (std::vector<std::string>{"IMG_0042 (2).jpg", unnamed, "gone.png"}));
+    plist_t imessages = plist_dict_get_item(ChatWithId(chats.get(), 2), "message");
+    ASSERT_EQ(Count(imessages), 1u);
+    EXPECT_EQ(Names(plist_dict_get_item(At(imessages, 0), "attachments")), std::vector<std::string>{"IMG_0100.JPG"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Manifests, MessagesInBothFormats, ::testing::Values(Format::Mbdb, Format::Db));
 
 // Devices of iOS 5 group messages with msg_group and keep iMessages in

@@ -196,7 +196,7 @@ void CreateIos5SmsTables(sqlite3 *db)
          "INSERT INTO _SqliteDatabaseProperties VALUES ('counter_in_all', '0'), ('_ClientVersion', '7');");
 }
 
-void InsertIos5Message(sqlite3 *db, const Ios5Message &m)
+int64_t InsertIos5Message(sqlite3 *db, const Ios5Message &m)
 {
     if (QueryInt(db, "SELECT ROWID FROM msg_group WHERE ROWID = ?1", {int64_t(m.groupId)}) < 0) {
         Run(db, "INSERT INTO msg_group (ROWID, type, newest_message, unread_count) VALUES (?1, ?2, 0, 0)",
@@ -207,16 +207,38 @@ void InsertIos5Message(sqlite3 *db, const Ios5Message &m)
     }
     if (m.iMessage) {
         // Received 0x3001, sent 0x8005, as devices of that time wrote them.
-        Run(db,
+        return Run(
+            db,
             "INSERT INTO message (address, date, text, flags, group_id, country, madrid_handle, madrid_service,"
             " madrid_flags, is_madrid, read) VALUES (NULL, ?1, ?2, 0, ?3, 'us', ?4, 'Madrid', ?5, 1, 1)",
             {m.unixSeconds - 978307200LL, m.text, int64_t(m.groupId), m.address, int64_t(m.fromMe ? 0x8005 : 0x3001)});
-    } else {
-        Run(db,
-            "INSERT INTO message (address, date, text, flags, group_id, country, is_madrid, madrid_flags, read)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, 'us', 0, 0, 1)",
-            {m.address, m.unixSeconds, m.text, int64_t(m.fromMe ? 3 : 2), int64_t(m.groupId)});
     }
+    // A message without text is a multimedia one, its text in its parts.
+    return Run(db,
+               "INSERT INTO message (address, date, text, flags, group_id, country, is_madrid, madrid_flags, read)"
+               " VALUES (?1, ?2, ?3, ?4, ?5, 'us', 0, 0, 1)",
+               {m.address, m.unixSeconds, TextOrNull(m.text), int64_t(m.fromMe ? 3 : 2), int64_t(m.groupId)});
+}
+
+void InsertIos5Part(sqlite3 *db, int64_t messageId, int partId, const std::string &contentType,
+                    const std::string &contentLoc, const std::string &data)
+{
+    Run(db,
+        "INSERT INTO msg_pieces (message_id, data, part_id, preview_part, content_type, height, version, flags,"
+        " content_loc) VALUES (?1, ?2, ?3, -1, ?4, 0, 0, 0, ?5)",
+        {messageId, data.empty() ? Value(nullptr) : Value(Blob{data}), int64_t(partId), contentType,
+         TextOrNull(contentLoc)});
+}
+
+void InsertIos5Attachment(sqlite3 *db, int64_t messageId, const std::string &filename, const std::string &mimeType)
+{
+    static int counter = 0;
+    char guid[64];
+    std::snprintf(guid, sizeof guid, "5A11E0A7-0000-4000-8000-%012d", ++counter);
+    Run(db,
+        "INSERT INTO madrid_attachment (attachment_guid, created_date, start_date, filename, uti_type, mime_type,"
+        " transfer_state, is_incoming, message_id) VALUES (?1, 0, 0, ?2, 'public.jpeg', ?3, 5, 1, ?4)",
+        {std::string(guid), filename, TextOrNull(mimeType), messageId});
 }
 
 // ---- call history -----------------------------------------------------------

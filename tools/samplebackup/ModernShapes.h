@@ -67,7 +67,17 @@ struct Ios5Message {
     bool iMessage = false;             // a madrid row: handle, flags and date in its own fields
     std::vector<std::string> members;  // the group's members, when it is new
 };
-void InsertIos5Message(sqlite3 *db, const Ios5Message &message);
+// Returns the message's row id.
+int64_t InsertIos5Message(sqlite3 *db, const Ios5Message &message);
+
+// A part of a multimedia message: text parts carry the text in `data`; the
+// others are files the caller writes below "Library/SMS/Parts/" as
+// "<message>-<part>.<ext>" (`contentLoc`: the name it was sent under).
+void InsertIos5Part(sqlite3 *db, int64_t messageId, int partId, const std::string &contentType,
+                    const std::string &contentLoc, const std::string &data = std::string());
+
+// An iMessage attachment; `filename` as devices store it ("~/Library/...").
+void InsertIos5Attachment(sqlite3 *db, int64_t messageId, const std::string &filename, const std::string &mimeType);
 
 // ---- call history (CallHistory.storedata) ----------------------------------
 

@@ -181,7 +181,7 @@ private:
             return std::string();
         }
         std::string finalName;
-        CopyStoredFile(folder_, found->second->fileName, found->second->path, found->second->modified, result_,
+        CopyStoredFile(folder_, found->second->fileName, found->second->storedPath, found->second->modified, result_,
                        &finalName, context_.entry);
         return finalName;
     }

@@ -29,6 +29,26 @@ uint64_t Unsigned(plist_t dict, const char *key)
     return value;
 }
 
+// The stored file's path as the file system has it: the library adds the
+// exact bytes when they are not UTF-8 (a backup folder with a Latin-1 name),
+// which the shown text cannot carry.
+std::string StoredPath(plist_t dict)
+{
+    plist_t bytes = DictItem(dict, "path_bytes");
+    if (bytes && plist_get_node_type(bytes) == PLIST_DATA) {
+        uint64_t length = 0;
+        const char *data = plist_get_data_ptr(bytes, &length);
+        return data ? std::string(data, size_t(length)) : std::string();
+    }
+    plist_t text = DictItem(dict, "path");
+    if (text && plist_get_node_type(text) == PLIST_STRING) {
+        uint64_t length = 0;
+        const char *data = plist_get_string_ptr(text, &length);
+        return data ? std::string(data, size_t(length)) : std::string();
+    }
+    return std::string();
+}
+
 }  // namespace
 
 ZvBase *MakeCallHistory(plist_t d)
@@ -154,6 +174,7 @@ ZvBase *MakeVoiceMemo(plist_t d)
     v->duration = Text(d, "duration");
     v->date = Text(d, "date");
     v->path = Text(d, "path");
+    v->storedPath = StoredPath(d);
     v->sizeText = SizeText(Unsigned(d, "size"));
     v->title = Text(d, "title");
     v->modified = int64_t(Unsigned(d, "modified"));
@@ -165,6 +186,7 @@ ZvBase *MakePhoto(plist_t d)
     auto *p = new Photo;
     p->fileName = Text(d, "file_name");
     p->path = Text(d, "path");
+    p->storedPath = StoredPath(d);
     p->sizeText = SizeText(Unsigned(d, "size"));
     p->modified = int64_t(Unsigned(d, "modified"));
     return p;

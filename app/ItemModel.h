@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class wxBitmap;
@@ -158,7 +159,8 @@ public:
     wxString name;
     wxString duration;
     wxString date;
-    wxString path;
+    wxString path;           // the stored file's path as shown (broken bytes repaired)
+    std::string storedPath;  // the same as the file system has it: opened by these bytes
     wxString sizeText;
     wxString title;        // the name the memo was given, "" when none
     int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
@@ -173,7 +175,8 @@ public:
     Photo &operator=(const Photo &) = delete;
 
     wxString fileName;
-    wxString path;
+    wxString path;           // the stored file's path as shown (broken bytes repaired)
+    std::string storedPath;  // the same as the file system has it: opened by these bytes
     wxString sizeText;
     int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
     // Owned. Null until the batch of the thumbnail task that covers this photo

@@ -41,7 +41,7 @@ bool MakeMediaFolder(const std::string &folder, const std::string &name, std::st
     return true;
 }
 
-bool CopyStoredFile(const std::string &folder, const wxString &name, const wxString &source, int64_t modified,
+bool CopyStoredFile(const std::string &folder, const wxString &name, const std::string &source, int64_t modified,
                     ExportResult &result, std::string *finalName, BackupEntry *entry)
 {
     // Only the last component: a stored name cannot point outside the folder.
@@ -58,7 +58,7 @@ bool CopyStoredFile(const std::string &folder, const wxString &name, const wxStr
     if (copied) {
         // In an encrypted backup the stored bytes are ciphertext; the
         // descriptor reads the plaintext.
-        const int fd = OpenStoredSource(entry, Utf8(source));
+        const int fd = OpenStoredSource(entry, source);
         copied = out.CopyFromDescriptor(fd);
         if (fd >= 0)
             ::close(fd);
@@ -91,12 +91,12 @@ void ExportMediaFiles(const ExportRequest &r, ExportResult &result)
     for (const ZvBase *item : items) {
         if (r.kind == KindVoiceMemos) {
             const auto *memo = static_cast<const VoiceMemos *>(item);
-            CopyStoredFile(folder, memo->name, memo->path, memo->modified, result, nullptr, r.entry);
+            CopyStoredFile(folder, memo->name, memo->storedPath, memo->modified, result, nullptr, r.entry);
             continue;
         }
         const auto *photo = static_cast<const Photo *>(item);
         std::string written;
-        if (CopyStoredFile(folder, photo->fileName, photo->path, photo->modified, result, &written, r.entry) &&
+        if (CopyStoredFile(folder, photo->fileName, photo->storedPath, photo->modified, result, &written, r.entry) &&
             r.kind == KindMessageAttachments && r.copiedAttachments) {
             const wxScopedCharBuffer key = photo->fileName.utf8_str();
             r.copiedAttachments->emplace(std::string(key.data(), key.length()), written);

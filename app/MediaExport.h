@@ -28,8 +28,9 @@ bool MakeMediaFolder(const std::string &folder, const std::string &name, std::st
 // it in `result`: written; skipped when the backup holds no file for it
 // (`source` empty); failed with the reason otherwise. The final name goes
 // to `finalName` when given. The stored files of an encrypted `entry` are
-// read through the library, which decrypts them.
-bool CopyStoredFile(const std::string &folder, const wxString &name, const wxString &source, int64_t modified,
+// read through the library, which decrypts them. `source` is the file
+// system's bytes, which need not be UTF-8.
+bool CopyStoredFile(const std::string &folder, const wxString &name, const std::string &source, int64_t modified,
                     ExportResult &result, std::string *finalName = nullptr, BackupEntry *entry = nullptr);
 
 // The same from a descriptor open for reading, which this closes.

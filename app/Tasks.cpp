@@ -297,7 +297,7 @@ void RunThumbnailTask(void *context)
     auto decode = [&] {
         for (int i = next++; i < n; i = next++) {
             wxImage image = MakeThumbnailImage(task->device ? task->device->entry : nullptr,
-                                               static_cast<Photo *>((*task->items)[size_t(i)])->path);
+                                               static_cast<Photo *>((*task->items)[size_t(i)])->storedPath);
             std::lock_guard<std::mutex> hold(lock);
             decoded[size_t(i)] = image;
             image = wxImage();
@@ -321,7 +321,7 @@ void RunThumbnailTask(void *context)
     for (int i = 0; i < n; ++i) {
         if (pool.empty()) {
             images.push_back(MakeThumbnailImage(task->device ? task->device->entry : nullptr,
-                                                static_cast<Photo *>((*task->items)[size_t(i)])->path));
+                                                static_cast<Photo *>((*task->items)[size_t(i)])->storedPath));
         } else {
             std::unique_lock<std::mutex> hold(lock);
             changed.wait(hold, [&] { return ready[size_t(i)] != 0; });

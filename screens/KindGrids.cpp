@@ -364,7 +364,7 @@ void SkRecoveryKindWindow::AddChatPictures(const Sms &chat, std::vector<ChatLine
             return nullptr;
         std::unique_ptr<wxBitmap> &slot = chatPictures_[found->second->path];
         if (!slot) {
-            const wxImage image = MakeThumbnailImage(found->second->path);
+            const wxImage image = MakeThumbnailImage(found->second->storedPath);
             slot = std::make_unique<wxBitmap>(image.IsOk() ? wxBitmap(image) : wxBitmap());
         }
         return slot->IsOk() ? slot.get() : nullptr;

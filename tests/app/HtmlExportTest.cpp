@@ -139,7 +139,8 @@ TEST_F(ExportPages, ConversationIsATranscriptWithDaysSendersAndAttachments)
                           std::make_pair("gone.png", "")}) {
         auto *p = new Photo;
         p->fileName = a.first;
-        p->path = *a.second ? wxString::FromUTF8((backup / a.second).c_str()) : wxString();
+        p->storedPath = *a.second ? backup / a.second : std::string();
+        p->path = wxString::FromUTF8(p->storedPath.c_str());
         attachments.push_back(p);
     }
     // The user's own file of the same name stays; the copy gets a number.

@@ -35,6 +35,7 @@ struct Request {
         auto *p = new Photo;
         p->fileName = wxString::FromUTF8(name.c_str());
         p->path = wxString::FromUTF8(path.c_str());
+        p->storedPath = path;
         p->modified = modified;
         r.items->push_back(p);
         r.selected.push_back(int32_t(r.items->size() - 1));
@@ -45,6 +46,7 @@ struct Request {
         auto *m = new VoiceMemos;
         m->name = wxString::FromUTF8(name.c_str());
         m->path = wxString::FromUTF8(path.c_str());
+        m->storedPath = path;
         r.items->push_back(m);
         r.selected.push_back(int32_t(r.items->size() - 1));
     }

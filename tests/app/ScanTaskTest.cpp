@@ -6,6 +6,7 @@
 
 #include "BackupBuilder.h"
 #include "DeviceContent.h"
+#include "ModernContent.h"
 #include "Exporter.h"
 #include "MediaExport.h"
 #include "Thumbnail.h"
@@ -119,6 +120,64 @@ TEST(ScanTask, FullScanSendsElevenKindsInOrderWithTheirItems)
         EXPECT_FALSE(photo->fileName.empty());
         EXPECT_TRUE(photo->sizeText.EndsWith("B"));
         EXPECT_EQ(photo->thumbnail, nullptr);
+    }
+}
+
+// A backup folder whose name is not UTF-8 (Latin-1 "Gerät", as a copy from
+// another system may be called): the items keep the stored files' exact
+// bytes, so every media file exports and every picture makes a thumbnail.
+TEST(ScanTask, MediaOfAFolderWithALatin1NameExportAndThumbnail)
+{
+    using Format = sample::BackupBuilder::ManifestFormat;
+    for (const Format format : {Format::Mbdb, Format::Db}) {
+        SCOPED_TRACE(format == Format::Mbdb ? "Manifest.mbdb" : "Manifest.db");
+        TempFolder root, out;
+        sample::BackupBuilder builder(root / "Ger\xE4t-backup");
+        builder.format = format;
+        if (format == Format::Mbdb)
+            sample::AddDemoContent(builder);
+        else
+            sample::AddModernDemoContent(builder);
+        ASSERT_TRUE(builder.Write());
+        BoundLibrary lib(root.dir());
+        lib.Load();
+        ASSERT_EQ(lib.devices.size(), 1u);
+        EventSink sink;
+        Scan(lib.devices[0], sink);
+        ASSERT_EQ(sink.events.size(), 11u);
+
+        int media = 0, pictures = 0;
+        for (const Received &e : sink.events) {
+            if (e.id != KindMessageAttachments && e.id != KindVoiceMemos && e.id != KindCameraRoll && e.id != KindPhotos)
+                continue;
+            auto *items = static_cast<ItemList *>(e.payload);
+            ExportRequest request;
+            request.entry = lib.devices[0]->entry;
+            request.kind = e.id;
+            request.folder = wxString::FromUTF8(out.dir().c_str());
+            request.items = items;
+            for (size_t i = 0; i < items->size(); ++i)
+                request.selected.push_back(int32_t(i));
+            ExportResult result;
+            ExportMediaFiles(request, result);
+            EXPECT_EQ(result.written, int(items->size())) << "kind " << e.id;
+            EXPECT_EQ(result.failed, 0) << "kind " << e.id;
+            media += int(items->size());
+            if (e.id == KindVoiceMemos)
+                continue;
+            for (ZvBase *item : *items) {
+                const auto *photo = static_cast<Photo *>(item);
+                EXPECT_NE(photo->storedPath.find("Ger\xE4t-backup/"), std::string::npos);
+                EXPECT_TRUE(photo->path.Find(wxUniChar(0xFFFD)) != wxNOT_FOUND);  // shown repaired
+                const wxString name = photo->fileName.Lower();
+                if (name.EndsWith(".jpg") || name.EndsWith(".jpeg") || name.EndsWith(".png")) {
+                    EXPECT_TRUE(MakeThumbnailImage(request.entry, photo->storedPath).IsOk()) << photo->fileName;
+                    pictures += 1;
+                }
+            }
+        }
+        EXPECT_GT(media, 0);
+        EXPECT_GT(pictures, 0);
     }
 }
 
@@ -247,6 +306,7 @@ TEST(ScanTask, UnlockedBackupPicturesExportAndThumbnailAsPlaintext)
         plist_get_string_val(plist_dict_get_item(dict, "file_name"), &name);
         auto *photo = new Photo;
         photo->path = wxString::FromUTF8(path);
+        photo->storedPath = path;
         photo->fileName = wxString::FromUTF8(name);
         names.push_back(name);
         request.items->push_back(photo);

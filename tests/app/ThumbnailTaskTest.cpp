@@ -18,6 +18,7 @@ struct PhotoList {
     {
         auto *p = new Photo;
         p->path = wxString::FromUTF8(path.c_str());
+        p->storedPath = path;
         p->fileName = p->path.AfterLast('/');
         items->push_back(p);
     }

@@ -13,6 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The data folder of an installed tree, relative to its prefix; the build
+// passes the one it installs to.
+#ifndef RESTAVIO_INSTALL_DATA_DIR
+#define RESTAVIO_INSTALL_DATA_DIR "share/restavio"
+#endif
+
 namespace {
 
 // Stored with '+' for blanks so that the name survives tools that split at blanks.
@@ -22,6 +28,12 @@ wxString CutAtLastSlash(const wxString &path)
 {
     int slash = path.Find('/', true);
     return slash == wxNOT_FOUND ? wxString() : path.Left(slash);
+}
+
+bool IsFolder(const wxString &path)
+{
+    struct stat info;
+    return ::stat(path.utf8_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 void MakeFolder(const wxString &path)
@@ -68,7 +80,15 @@ wxString GetExecutableFolder()
 
 wxString GetProgramFolder()
 {
-    return CutAtLastSlash(GetExecutableFolder());
+    const wxString prefix = CutAtLastSlash(GetExecutableFolder());
+    // A staged or unpacked program folder keeps its data beside bin/; an
+    // installed tree keeps it in its own folder under <prefix>/share.
+    if (IsFolder(prefix + "/Themes"))
+        return prefix;
+    const wxString installed = prefix + "/" + RESTAVIO_INSTALL_DATA_DIR;
+    if (IsFolder(installed + "/Themes"))
+        return installed;
+    return prefix;
 }
 
 wxString GetOptionFilePath()

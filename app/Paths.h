@@ -14,8 +14,10 @@ wxString GetProductVersion();  // "2.1.35"
 // The folder of the running executable (its real path, symbolic links
 // resolved), forward slashes, no trailing slash. Safe on any thread.
 wxString GetExecutableFolder();
-// The parent of the executable's folder: the installed program folder that
-// holds Themes/, Language/, template.html and option.cfg.
+// The folder that holds Themes/, Language/, template.html and option.cfg:
+// the parent of the executable's folder when that holds Themes/ (the staged
+// program folder), else <parent>/share/restavio when that does (an installed
+// tree, /usr/bin next to /usr/share/restavio), else the parent.
 wxString GetProgramFolder();
 
 wxString GetOptionFilePath();  // program folder + "/option.cfg"

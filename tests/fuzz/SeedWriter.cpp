@@ -2,6 +2,8 @@
 // seed folders below the folder given (tests/fuzz/seeds). Run again when the
 // builder learns a new shape; the hand-made seeds beside them stay as they are.
 //   fuzz_seed_writer tests/fuzz/seeds
+#include "../hostile/CraftedFiles.h"
+
 #include "BackupBuilder.h"
 #include "DeviceDatabases.h"
 #include "ModernEncoders.h"
@@ -11,6 +13,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -45,8 +48,8 @@ std::string Inflate(const std::string &gzip)
 }
 
 // A Manifest.db as the builder writes it, repacked into small pages so the
-// fuzzer's inputs stay short.
-std::string SmallManifestDb()
+// fuzzer's inputs stay short, then changed by `tamper` (when given).
+std::string SmallManifestDb(const std::function<bool(const std::string &path)> &tamper = {})
 {
     testsupport::TempFolder folder("seeds");
     sample::BackupBuilder builder(folder / "device");
@@ -65,7 +68,9 @@ std::string SmallManifestDb()
     const bool repacked = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
         sqlite3_exec(db, "PRAGMA page_size=512; VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
-    return repacked ? testsupport::ReadBytes(path) : std::string();
+    if (!repacked || (tamper && !tamper(path)))
+        return std::string();
+    return testsupport::ReadBytes(path);
 }
 
 }  // namespace
@@ -115,11 +120,31 @@ int main(int argc, char **argv)
     Seed("plist", "history-binary", sample::EncodeHistoryPlist(visits, true));
     Seed("plist", "history-xml", sample::EncodeHistoryPlist(visits, false));
 
-    const std::string manifestDb = SmallManifestDb();
-    if (manifestDb.empty()) {
-        std::fprintf(stderr, "cannot build the Manifest.db seed\n");
-        failed = true;
+    // The crafted backups' files, cut to the targets' input caps but still
+    // past the limit the library sets for their kind of list (nesting deep
+    // enough to overflow an unguarded parser's stack).
+    Seed("plist", "hostile-deep-binary", crafted::DeepBinaryList(20000));
+    Seed("plist", "hostile-deep-xml", crafted::DeepXmlList(15000));
+    Seed("plist", "hostile-one-text-many-times", crafted::RepeatedReferences(20000, 10000));
+    Seed("plist", "hostile-many-references", crafted::RepeatedReferences(20000));
+    Seed("plist", "hostile-array-naming-itself", crafted::BinaryList({crafted::ArrayHead(1) + std::string(1, '\0')}, 1));
+    Seed("plist", "hostile-reference-past-the-objects", crafted::BinaryList({crafted::ArrayHead(1) + "\x07"}, 1));
+    Seed("keyedarchive", "hostile-deep", crafted::DeepBinaryList(5000));
+    Seed("keyedarchive", "hostile-many-references", crafted::RepeatedReferences(10000));
+
+    const std::pair<const char *, std::function<bool(const std::string &)>> databases[] = {
+        {"three-records", {}},
+        {"hostile-files-endless-view", [](const std::string &path) { return crafted::EndlessView(path, "Files"); }},
+        {"hostile-deep-descriptions",
+         [](const std::string &path) { return crafted::ReplaceFileDescriptions(path, crafted::DeepBinaryList(1200)); }},
+    };
+    for (const auto &database : databases) {
+        const std::string bytes = SmallManifestDb(database.second);
+        if (bytes.empty()) {
+            std::fprintf(stderr, "cannot build the Manifest.db seed %s\n", database.first);
+            failed = true;
+        }
+        Seed("manifestdb", database.first, bytes);
     }
-    Seed("manifestdb", "three-records", manifestDb);
     return failed ? 1 : 0;
 }

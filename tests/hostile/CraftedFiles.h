@@ -1,7 +1,10 @@
 // Hostile files for the crafted-backup tests and the fuzz seeds: property
-// lists nested or repeated past any device's, written byte by byte.
+// lists nested or repeated past any device's, written byte by byte, and
+// databases whose tables are turned into endless views.
 #ifndef TESTS_HOSTILE_CRAFTED_FILES_H
 #define TESTS_HOSTILE_CRAFTED_FILES_H
+
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
@@ -92,6 +95,35 @@ inline std::string RepeatedReferences(uint64_t references, size_t stringBytes = 
     }
     text.append(stringBytes, 'x');
     return BinaryList({array, text}, 1);
+}
+
+// Turns `table` of the database file at `path` into a view that repeats its
+// rows for ever. False when the database refuses.
+inline bool EndlessView(const std::string &path, const std::string &table)
+{
+    sqlite3 *db = nullptr;
+    const std::string sql = "ALTER TABLE " + table + " RENAME TO real_rows; CREATE VIEW " + table +
+        " AS WITH RECURSIVE r AS (SELECT * FROM real_rows UNION ALL SELECT * FROM r) SELECT * FROM r;";
+    const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+// Gives every row of the Manifest.db at `path` the file description `blob`.
+inline bool ReplaceFileDescriptions(const std::string &path, const std::string &blob)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "UPDATE Files SET file = ?1", -1, &st, nullptr) == SQLITE_OK;
+    if (done) {
+        sqlite3_bind_blob(st, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+        done = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return done;
 }
 
 }  // namespace crafted

@@ -94,21 +94,6 @@ void WithSms(Crafted &c)
     ASSERT_TRUE(c.builder.AddDatabase(sample::kSmsDb.domain, sample::kSmsDb.path, SmsWithOneChat));
 }
 
-// Turns `table` of a database file into a view that repeats its rows for ever.
-void EndlessView(const std::string &path, const std::string &table)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    Exec(db,
-         "ALTER TABLE " + table +
-             " RENAME TO real_rows;"
-             "CREATE VIEW " +
-             table +
-             " AS WITH RECURSIVE r AS (SELECT * FROM real_rows UNION ALL SELECT * FROM r)"
-             " SELECT * FROM r;");
-    sqlite3_close(db);
-}
-
 uint32_t MessagesOf(plist_t chats)
 {
     uint32_t n = 0;
@@ -159,15 +144,8 @@ const Attack kAttacks[] = {
          c.builder.format = sample::BackupBuilder::ManifestFormat::Db;
          WithSms(c);
          ASSERT_TRUE(c.builder.Write());
-         sqlite3 *db = nullptr;
-         ASSERT_EQ(sqlite3_open((c.builder.folder() + "Manifest.db").c_str(), &db), SQLITE_OK);
-         const std::string deep = crafted::DeepBinaryList(100000);
-         sqlite3_stmt *st = nullptr;
-         sqlite3_prepare_v2(db, "UPDATE Files SET file = ?1", -1, &st, nullptr);
-         sqlite3_bind_blob(st, 1, deep.data(), int(deep.size()), SQLITE_STATIC);
-         EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-         sqlite3_finalize(st);
-         sqlite3_close(db);
+         ASSERT_TRUE(
+             crafted::ReplaceFileDescriptions(c.builder.folder() + "Manifest.db", crafted::DeepBinaryList(100000)));
      },
      // Descriptions are decoded as a category first needs the record.
      KindMessages, ReadRefused},
@@ -176,7 +154,7 @@ const Attack kAttacks[] = {
          c.builder.format = sample::BackupBuilder::ManifestFormat::Db;
          WithSms(c);
          ASSERT_TRUE(c.builder.Write());
-         EndlessView(c.builder.folder() + "Manifest.db", "Files");
+         ASSERT_TRUE(crafted::EndlessView(c.builder.folder() + "Manifest.db", "Files"));
      },
      KindReadProblems, ReadStopped},
     {"Safari History.plist of 100,000 nested arrays",
@@ -196,7 +174,7 @@ const Attack kAttacks[] = {
      [](Crafted &c) {
          WithSms(c);
          ASSERT_TRUE(c.builder.Write());
-         EndlessView(c.Stored(sample::kSmsDb), "chat");
+         ASSERT_TRUE(crafted::EndlessView(c.Stored(sample::kSmsDb), "chat"));
      },
      KindMessages, ReadStopped},
     {"sms.db that is a FIFO",

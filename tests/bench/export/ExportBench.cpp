@@ -158,10 +158,10 @@ int main(int argc, char **argv)
             plist_t records = service->ExtractKind(list, kind);
             ItemList *items = ItemsFromRecordList(records, kind);
             for (ZvBase *item : *items) {
-                const wxString path = kind == KindVoiceMemos ? static_cast<VoiceMemos *>(item)->path
-                                                             : static_cast<Photo *>(item)->path;
+                const std::string &path = kind == KindVoiceMemos ? static_cast<VoiceMemos *>(item)->storedPath
+                                                                 : static_cast<Photo *>(item)->storedPath;
                 if (!path.empty())
-                    media.push_back(std::string(path.utf8_str()));
+                    media.push_back(path);
             }
             DeleteItemList(items);
             if (records)

@@ -119,6 +119,7 @@ int main(int argc, char **argv)
     for (const std::string &f : files) {
         auto *photo = new Photo;
         photo->path = wxString::FromUTF8(f.c_str());
+        photo->storedPath = f;
         photos->push_back(photo);
     }
     double task = 0;

@@ -70,22 +70,28 @@ std::string CsvOf(const ExportRequest &r)
                              Utf8(c->nickName), Utf8(c->birthday), Utf8(c->note), Utf8(c->creationDate), values});
         }
         break;
-    case KindMessages:
+    case KindMessages: {
         AppendCsvRecord(out,
                         {Tr("Conversation"), Tr("Phone Number"), Tr("Date Time"), Tr("Type"), Tr("Sender"),
                          Tr("Service"), Tr("Text"), Tr("Attachments")});
+        const std::string sent = Tr("Sent"), received = Tr("Received");
         for (const Sms *s : Chosen<Sms>(r)) {
-            for (const Message *m : s->messages) {
+            const std::string another = Utf8(s->another), phone = Utf8(s->phone);
+            for (const Message &m : s->messages) {
                 std::string names;
-                for (const wxString &a : m->attachments)
-                    names += (names.empty() ? "" : "\n") + Utf8(a);
+                if (m.hasAttachments())
+                    for (std::string_view a : m.attachments()) {
+                        if (!names.empty())
+                            names += "\n";
+                        names += a;
+                    }
                 AppendCsvRecord(out,
-                                {Utf8(s->another), Utf8(s->phone), Utf8(m->date),
-                                 m->type != 0 ? Tr("Sent") : Tr("Received"), Utf8(m->sender), Utf8(m->service),
-                                 Utf8(MessageDisplayText(*m, [](const wxString &) { return true; })), names});
+                                {another, phone, std::string(m.date()), m.type != 0 ? sent : received,
+                                 std::string(m.sender()), std::string(m.service()),
+                                 MessageDisplayText(m, [](std::string_view) { return true; }), names});
             }
         }
-        break;
+    } break;
     case KindNotes:
         AppendCsvRecord(out, {Tr("Date Time"), Tr("Title"), Tr("Contents")});
         for (const Note *n : Chosen<Note>(r))

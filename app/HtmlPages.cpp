@@ -22,6 +22,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -92,6 +93,34 @@ std::string TimePart(const wxString &dateTime)
     return dateTime.length() >= 16 ? Utf8(dateTime.Mid(11, 5)) : std::string();
 }
 
+// Characters [first, first + count) of UTF-8 text (fewer at its end).
+std::string_view Utf8Chars(std::string_view text, size_t first, size_t count)
+{
+    auto skip = [&](size_t at, size_t chars) {
+        while (at < text.size() && chars > 0) {
+            ++at;
+            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+                ++at;
+            --chars;
+        }
+        return at;
+    };
+    const size_t begin = skip(0, first);
+    return text.substr(begin, skip(begin, count) - begin);
+}
+
+std::string DatePart(std::string_view dateTime)
+{
+    return std::string(Utf8Chars(dateTime, 0, 10));
+}
+
+std::string TimePart(std::string_view dateTime)
+{
+    if (Utf8Chars(dateTime, 15, 1).empty())  // shorter than 16 characters
+        return std::string();
+    return std::string(Utf8Chars(dateTime, 11, 5));
+}
+
 // ---- pages ------------------------------------------------------------------
 
 void CallsBody(const ExportRequest &r, std::string &out)
@@ -139,15 +168,15 @@ public:
             }
     }
 
-    std::string Html(const wxString &name)
+    std::string Html(std::string_view name)
     {
-        const std::string key = Utf8(name);
+        const std::string key(name);
         std::string file;
         auto done = copied_.find(key);
         if (done != copied_.end()) {
             file = done->second;
         } else {
-            file = Copy(key, name);
+            file = Copy(key);
             if (!file.empty())
                 copied_[key] = file;
         }
@@ -162,7 +191,7 @@ public:
     }
 
 private:
-    std::string Copy(const std::string &key, const wxString &name)
+    std::string Copy(const std::string &key)
     {
         if (!context_.copyAttachments)
             return std::string();
@@ -177,7 +206,7 @@ private:
             }
         }
         if (folder_.empty()) {
-            result_.Fail(name, ReasonOfError(folderError_));
+            result_.Fail(ShownText(key), ReasonOfError(folderError_));
             return std::string();
         }
         std::string finalName;
@@ -199,40 +228,42 @@ void MessagesBody(const ExportRequest &r, const PageContext &context, std::strin
 {
     AttachmentLinks links(context, result);
     for (const Sms *s : Chosen<Sms>(r)) {
-        std::set<wxString> senders;
-        for (const Message *m : s->messages)
-            if (m->type == 0 && !m->sender.empty())
-                senders.insert(m->sender);
+        std::set<std::string_view> senders;
+        for (const Message &m : s->messages)
+            if (m.type == 0 && !m.sender().empty())
+                senders.insert(m.sender());
         const bool group = s->group || senders.size() > 1;
         const wxString title = s->another.empty() ? s->phone : s->another;
-        out += "<section class=\"chat\">\n<h2>" + Esc(title);
+        const std::string titleHtml = Esc(title);
+        out += "<section class=\"chat\">\n<h2>" + titleHtml;
         if (!s->phone.empty() && s->phone != title)
             out += " <span class=\"address\">" + Esc(s->phone) + "</span>";
         out += "</h2>\n";
         std::string day;
-        for (const Message *m : s->messages) {
-            const std::string thisDay = DatePart(m->date);
+        for (const Message &m : s->messages) {
+            const std::string thisDay = DatePart(m.date());
             if (thisDay != day) {
                 day = thisDay;
                 out += "<div class=\"day\">" + EscapeHtml(day) + "</div>\n";
             }
-            const bool sent = m->type != 0;
+            const bool sent = m.type != 0;
             out += sent ? "<div class=\"msg sent\">" : "<div class=\"msg received\">";
             std::string who;
             if (sent)
                 who = Tr("Me");
             else if (group)
-                who = Esc(MessageSenderText(*m));
+                who = EscapeHtml(std::string(MessageSenderText(m)));
             else
-                who = Esc(title);
-            out += "<div class=\"who\">" + who + " <span class=\"time\">" + EscapeHtml(TimePart(m->date)) +
+                who = titleHtml;
+            out += "<div class=\"who\">" + who + " <span class=\"time\">" + EscapeHtml(TimePart(m.date())) +
                 "</span></div>";
             // Attachments are linked below, so their placeholders leave the text.
-            const wxString text = MessageDisplayText(*m, [](const wxString &) { return true; });
+            const std::string text = MessageDisplayText(m, [](std::string_view) { return true; });
             if (!text.empty())
-                out += "<div class=\"text\">" + LinkifiedText(Utf8(text)) + "</div>";
-            for (const wxString &name : m->attachments)
-                out += links.Html(name);
+                out += "<div class=\"text\">" + LinkifiedText(text) + "</div>";
+            if (m.hasAttachments())
+                for (std::string_view name : m.attachments())
+                    out += links.Html(name);
             out += "</div>\n";
         }
         out += "</section>\n";

@@ -3,10 +3,13 @@
 #include "ItemMakers.h"
 
 #include "ItemModel.h"
+#include "MessageText.h"
 #include "Paths.h"
 #include "Tasks.h"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -18,6 +21,21 @@ plist_t DictItem(plist_t dict, const char *key)
 wxString Text(plist_t dict, const char *key)
 {
     return PlistText(DictItem(dict, key));
+}
+
+// A string node's UTF-8 bytes, by their length; "" for anything else.
+std::string_view Utf8Of(plist_t node)
+{
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return std::string_view();
+    uint64_t length = 0;
+    const char *bytes = plist_get_string_ptr(node, &length);
+    return bytes ? std::string_view(bytes, size_t(length)) : std::string_view();
+}
+
+std::string_view Utf8Text(plist_t dict, const char *key)
+{
+    return Utf8Of(DictItem(dict, key));
 }
 
 uint64_t Unsigned(plist_t dict, const char *key)
@@ -106,29 +124,39 @@ ZvBase *MakeSms(plist_t d)
     plist_t list = DictItem(d, "message");
     if (list && plist_get_node_type(list) == PLIST_ARRAY) {
         const uint32_t n = plist_array_get_size(list);
+        s->messages.reserve(n);
+        Message::Texts texts;
+        std::string repaired[6];  // malformed texts made well-formed, for this message
+        std::vector<std::string> repairedNames;
+        auto wellFormed = [&](std::string_view text, std::string &spare) {
+            if (IsWellFormedUtf8(text))
+                return text;
+            spare = RepairedUtf8(text);
+            return std::string_view(spare);
+        };
         for (uint32_t i = 0; i < n; ++i) {
             plist_t m = plist_array_get_item(list, i);
             if (!m || plist_get_node_type(m) != PLIST_DICT)
                 continue;
-            auto *msg = new Message;
-            msg->country = Text(m, "country");
-            msg->service = Text(m, "service");
-            msg->text = Text(m, "text");
-            msg->date = Text(m, "date");
-            msg->type = Unsigned(m, "type");
-            msg->sender = Text(m, "sender");
-            msg->senderName = Text(m, "sender_name");
+            // The bytes stay in the tree until the message has its own copy.
+            texts.country = wellFormed(Utf8Text(m, "country"), repaired[0]);
+            texts.service = wellFormed(Utf8Text(m, "service"), repaired[1]);
+            texts.text = wellFormed(Utf8Text(m, "text"), repaired[2]);
+            texts.date = wellFormed(Utf8Text(m, "date"), repaired[3]);
+            texts.sender = wellFormed(Utf8Text(m, "sender"), repaired[4]);
+            texts.senderName = wellFormed(Utf8Text(m, "sender_name"), repaired[5]);
+            texts.attachments.clear();
             plist_t names = DictItem(m, "attachments");
             if (names && plist_get_node_type(names) == PLIST_ARRAY) {
                 const uint32_t count = plist_array_get_size(names);
-                for (uint32_t k = 0; k < count; ++k) {
-                    const wxString name = PlistText(plist_array_get_item(names, k));
-                    if (!name.empty())
-                        msg->attachments.push_back(name);
-                }
+                repairedNames.clear();
+                repairedNames.resize(count);  // not resized again: the views stay valid
+                for (uint32_t k = 0; k < count; ++k)
+                    texts.attachments.push_back(wellFormed(Utf8Of(plist_array_get_item(names, k)), repairedNames[k]));
             }
-            s->messages.push_back(msg);
+            s->messages.emplace_back(texts, Unsigned(m, "type"));
         }
+        s->messages.shrink_to_fit();
     }
     return s;
 }

@@ -6,6 +6,10 @@
 
 #include <wx/bitmap.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 void DeleteItemList(ItemList *list)
 {
     if (!list)
@@ -43,10 +47,73 @@ Contact::~Contact()
         delete p;
 }
 
-Sms::~Sms()
+Message::Message(const Texts &texts, uint64_t messageType) : type(messageType)
 {
-    for (Message *m : messages)
-        delete m;
+    const std::string_view parts[kAttachments] = {texts.country, texts.service, texts.text,
+                                                  texts.date,    texts.sender,  texts.senderName};
+    // Offsets are 32-bit: beyond 4 GB in one message the rest is left out.
+    const size_t limit = UINT32_MAX;
+    size_t total = 0;
+    auto room = [&](size_t wanted) { return std::min(wanted, limit - total); };
+    for (std::string_view part : parts)
+        total += room(part.size());
+    for (std::string_view name : texts.attachments) {
+        name = name.substr(0, name.find('\0'));  // a NUL ends each stored name
+        if (!name.empty() && total + name.size() < limit)
+            total += name.size() + 1;
+    }
+    if (total == 0)
+        return;
+    bytes_.reset(new char[total]);
+    size_t at = 0;
+    auto append = [&](std::string_view part) {
+        const size_t n = std::min(part.size(), total - at);
+        std::memcpy(bytes_.get() + at, part.data(), n);
+        at += n;
+    };
+    for (int i = 0; i < kAttachments; ++i) {
+        append(parts[i]);
+        ends_[i] = uint32_t(at);
+    }
+    for (std::string_view name : texts.attachments) {
+        name = name.substr(0, name.find('\0'));
+        if (name.empty() || at + name.size() + 1 > total)
+            continue;
+        append(name);
+        bytes_[at++] = '\0';
+    }
+    ends_[kAttachments] = uint32_t(at);
+}
+
+Message::Message(const Message &other) : type(other.type)
+{
+    *this = other;
+}
+
+Message &Message::operator=(const Message &other)
+{
+    if (this == &other)
+        return *this;
+    const size_t total = other.ends_[kAttachments];
+    std::unique_ptr<char[]> bytes(total ? new char[total] : nullptr);
+    if (total)
+        std::memcpy(bytes.get(), other.bytes_.get(), total);
+    bytes_ = std::move(bytes);
+    std::copy(std::begin(other.ends_), std::end(other.ends_), std::begin(ends_));
+    type = other.type;
+    return *this;
+}
+
+std::vector<std::string_view> Message::attachments() const
+{
+    std::vector<std::string_view> names;
+    std::string_view rest = Part(kAttachments);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\0');
+        names.push_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return names;
 }
 
 Photo::~Photo()

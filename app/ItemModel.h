@@ -10,7 +10,9 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class wxBitmap;
@@ -98,31 +100,62 @@ public:
     std::vector<ContactProperty *> properties;  // owned
 };
 
-// One message of a conversation.
-class Message : public ZvBase {
+// One message of a conversation. A large backup holds a million of them, so
+// its texts live as UTF-8 in one block of its own, and a chat keeps its
+// messages by value: read them through the accessors and turn them into
+// window text only where they are shown.
+class Message {
 public:
-    wxString country;
-    wxString service;
-    wxString text;
-    wxString date;
-    uint64_t type = 0;                  // nonzero: sent by the device's owner; 0: received
-    wxString sender;                    // the sender's address; "" for the owner's own messages
-    wxString senderName;                // the sender's name from the address book, "" when unknown
-    std::vector<wxString> attachments;  // file names, as the attachments list names them
+    // What a message is built from; the views need only live during the call.
+    struct Texts {
+        std::string_view country;
+        std::string_view service;
+        std::string_view text;
+        std::string_view date;
+        std::string_view sender;                    // the sender's address; "" for the owner's own messages
+        std::string_view senderName;                // the sender's name from the address book, "" when unknown
+        std::vector<std::string_view> attachments;  // file names; empty ones are left out
+    };
+
+    Message() = default;
+    Message(const Texts &texts, uint64_t type);
+    Message(const Message &other);
+    Message &operator=(const Message &other);
+    Message(Message &&other) noexcept = default;
+    Message &operator=(Message &&other) noexcept = default;
+
+    std::string_view country() const { return Part(kCountry); }
+    std::string_view service() const { return Part(kService); }
+    std::string_view text() const { return Part(kText); }
+    std::string_view date() const { return Part(kDate); }
+    std::string_view sender() const { return Part(kSender); }
+    std::string_view senderName() const { return Part(kSenderName); }
+    // The attached files' names, as the attachments list names them.
+    std::vector<std::string_view> attachments() const;
+    bool hasAttachments() const { return !Part(kAttachments).empty(); }
+
+    uint64_t type = 0;  // nonzero: sent by the device's owner; 0: received
+
+private:
+    enum { kCountry, kService, kText, kDate, kSender, kSenderName, kAttachments, kParts };
+    std::string_view Part(int part) const
+    {
+        const uint32_t begin = part == 0 ? 0 : ends_[part - 1];
+        return std::string_view(bytes_.get() + begin, ends_[part] - begin);
+    }
+
+    // The texts one after another; the attachments each end with a NUL.
+    std::unique_ptr<char[]> bytes_;
+    uint32_t ends_[kParts] = {};
 };
 
 // One conversation.
 class Sms : public ZvBase {
 public:
-    Sms() = default;
-    ~Sms() override;
-    Sms(const Sms &) = delete;
-    Sms &operator=(const Sms &) = delete;
-
     wxString phone;
     wxString another;
-    bool group = false;               // more than one other person takes part
-    std::vector<Message *> messages;  // owned
+    bool group = false;             // more than one other person takes part
+    std::vector<Message> messages;  // in the order read
 };
 
 class Note : public ZvBase {

@@ -370,20 +370,18 @@ void SkRecoveryKindWindow::AddChatPictures(const Sms &chat, std::vector<ChatLine
         return slot->IsOk() ? slot.get() : nullptr;
     };
     size_t line = 0;
-    for (const Message *m : chat.messages) {
-        if (!m)
-            continue;
+    for (const Message &m : chat.messages) {
         if (line >= lines.size())
             break;
         ChatLine &shown = lines[line++];
-        if (m->attachments.empty())
+        if (!m.hasAttachments())
             continue;
-        shown.text = MessageDisplayText(*m, [&](const wxString &name) {
-            const wxBitmap *bitmap = picture(name);
+        shown.text = ShownText(MessageDisplayText(m, [&](std::string_view name) {
+            const wxBitmap *bitmap = picture(ShownText(name));
             if (bitmap)
                 shown.pictures.push_back(bitmap);
             return bitmap != nullptr;
-        });
+        }));
     }
 }
 

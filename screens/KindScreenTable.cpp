@@ -80,10 +80,10 @@ std::vector<ChatLine> ConversationLines(const ZvBase *item)
     std::vector<ChatLine> lines;
     const auto *chat = static_cast<const Sms *>(item);
     // Attachments read as their names here; the screen puts pictures in.
-    for (const Message *m : chat->messages)
-        if (m)
-            lines.push_back(ChatLine{m->date, MessageDisplayText(*m), m->type != 0,
-                                     chat->group ? MessageSenderText(*m) : wxString()});
+    lines.reserve(chat->messages.size());
+    for (const Message &m : chat->messages)
+        lines.push_back(ChatLine{ShownText(m.date()), ShownText(MessageDisplayText(m)), m.type != 0,
+                                 chat->group ? ShownText(MessageSenderText(m)) : wxString()});
     return lines;
 }
 

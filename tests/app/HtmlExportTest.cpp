@@ -41,15 +41,16 @@ struct Request {
     }
 };
 
-Message *AddMessage(Sms *chat, const char *date, const char *text, bool sent, const char *sender = "")
+void AddMessage(Sms *chat, const char *date, const char *text, bool sent, const char *sender = "",
+                std::vector<std::string_view> attachments = {}, const char *senderName = "")
 {
-    auto *m = new Message;
-    m->date = date;
-    m->text = wxString::FromUTF8(text);
-    m->type = sent ? 1 : 0;
-    m->sender = sender;
-    chat->messages.push_back(m);
-    return m;
+    Message::Texts texts;
+    texts.date = date;
+    texts.text = text;
+    texts.sender = sender;
+    texts.senderName = senderName;
+    texts.attachments = std::move(attachments);
+    chat->messages.emplace_back(texts, sent ? 1 : 0);
 }
 
 size_t Count(const std::string &text, const std::string &part)
@@ -155,14 +156,13 @@ TEST_F(ExportPages, ConversationIsATranscriptWithDaysSendersAndAttachments)
     AddMessage(group, "2024-03-01 09:16:00", "ok", false, "+15550002");
     // A sender the address book knows is named; the placeholder character of
     // an attachment leaves the text.
-    Message *named = AddMessage(group, "2024-03-01 09:17:00", "\xEF\xBF\xBClook", false, "+15550004");
-    named->senderName = "Emma Hartley";
-    AddMessage(group, "2024-03-02 18:00:00", "photos", true)->attachments = {"IMG_0001.JPG", "plan b.pdf", "gone.png"};
+    AddMessage(group, "2024-03-01 09:17:00", "\xEF\xBF\xBClook", false, "+15550004", {}, "Emma Hartley");
+    AddMessage(group, "2024-03-02 18:00:00", "photos", true, "", {"IMG_0001.JPG", "plan b.pdf", "gone.png"});
     auto *single = q.Add<Sms>();
     single->another = "Ben";
     single->phone = "+15550003";
     AddMessage(single, "2024-03-02 07:00:00", "<script>alert(1)</script>", false, "+15550003");
-    AddMessage(single, "2024-03-02 07:01:00", "same picture", false)->attachments = {"IMG_0001.JPG"};
+    AddMessage(single, "2024-03-02 07:01:00", "same picture", false, "", {"IMG_0001.JPG"});
 
     const ExportResult result = ExportKind(q.r);
     const std::string page = Page("Messages.html");

@@ -100,17 +100,17 @@ TEST(ItemModel, MessagesKnowSentFromReceived)
     EXPECT_EQ(chat->phone, "+1 555 0100");
     EXPECT_EQ(chat->another, "Bob");
     ASSERT_EQ(chat->messages.size(), 3u);
-    EXPECT_EQ(chat->messages[0]->type, 1u);
-    EXPECT_EQ(chat->messages[0]->service, "iMessage");
-    EXPECT_EQ(chat->messages[0]->country, "de");
+    EXPECT_EQ(chat->messages[0].type, 1u);
+    EXPECT_EQ(chat->messages[0].service(), "iMessage");
+    EXPECT_EQ(chat->messages[0].country(), "de");
     EXPECT_TRUE(chat->group);
     EXPECT_FALSE(At<Sms>(list, 1)->group);
-    EXPECT_EQ(chat->messages[1]->type, 0u);  // missing: received
-    EXPECT_EQ(chat->messages[1]->sender, "+1 555 0100");
-    EXPECT_EQ(chat->messages[1]->senderName, "Bob");
-    EXPECT_EQ(chat->messages[1]->attachments, (std::vector<wxString>{"photo.jpg", "photo (2).jpg"}));
-    EXPECT_TRUE(chat->messages[0]->attachments.empty());
-    EXPECT_EQ(chat->messages[2]->type, 0u);  // not an unsigned integer: received
+    EXPECT_EQ(chat->messages[1].type, 0u);  // missing: received
+    EXPECT_EQ(chat->messages[1].sender(), "+1 555 0100");
+    EXPECT_EQ(chat->messages[1].senderName(), "Bob");
+    EXPECT_EQ(chat->messages[1].attachments(), (std::vector<std::string_view>{"photo.jpg", "photo (2).jpg"}));
+    EXPECT_TRUE(chat->messages[0].attachments().empty());
+    EXPECT_EQ(chat->messages[2].type, 0u);  // not an unsigned integer: received
     EXPECT_TRUE(At<Sms>(list, 1)->messages.empty());
 }
 

@@ -91,11 +91,11 @@ TEST(TextFormats, CsvOfEveryTextCategoryReadsBack)
     auto *chat = q.Add<Sms>();
     chat->another = wxString::FromUTF8("Zoë, \"Z\"");
     chat->phone = "+15550001";
-    auto *m = new Message;
-    m->date = "2024-03-01 09:15:00";
-    m->text = wxString::FromUTF8("Grüße,\r\nzweite Zeile; \"zitiert\"");
-    m->attachments = {"IMG_1.JPG", "b.pdf"};
-    chat->messages.push_back(m);
+    Message::Texts texts;
+    texts.date = "2024-03-01 09:15:00";
+    texts.text = "Grüße,\r\nzweite Zeile; \"zitiert\"";
+    texts.attachments = {"IMG_1.JPG", "b.pdf"};
+    chat->messages.emplace_back(texts, 0);
     EXPECT_EQ(ExportKind(q.r).written, 1);
     const std::string parsed = Python("import csv, sys\n"
                                       "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True))\n"

@@ -33,9 +33,38 @@ std::atomic<int> g_liveThreads{0};
 // decoding goes on, without one event per photo.
 const int kThumbnailBatch = 20;
 
-// Categories with a large item list give their freed tree back to the
-// system at once rather than leaving it to the allocator.
+// Categories with many records give their freed tree back to the system at
+// once rather than leaving it to the allocator.
 const size_t kLargeList = 10000;
+
+// Records of a list: its items, and the entries of the lists inside them (a
+// conversation's messages are records too: 2,000 chats can hold a million).
+size_t RecordCount(plist_t records)
+{
+    if (!records || plist_get_node_type(records) != PLIST_ARRAY)
+        return 0;
+    const uint32_t n = plist_array_get_size(records);
+    size_t count = n;
+    for (uint32_t i = 0; i < n; ++i) {
+        plist_t dict = plist_array_get_item(records, i);
+        if (!dict || plist_get_node_type(dict) != PLIST_DICT)
+            continue;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(dict, &it);
+        while (it) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(dict, it, &key, &value);
+            if (!key)
+                break;
+            std::free(key);
+            if (plist_get_node_type(value) == PLIST_ARRAY)
+                count += plist_array_get_size(value);
+        }
+        std::free(it);
+    }
+    return count;
+}
 
 void QueueKindEvent(wxEvtHandler *sink, int kind, ItemList *list)
 {
@@ -60,8 +89,9 @@ ItemList *ReadKindItems(Device *device, int kind)
     if (service && service->ExtractKind && device && device->entry)
         records.reset(service->ExtractKind(device->entry, kind));
     ItemList *list = ItemsFromRecordList(records.get(), kind);
+    const bool large = RecordCount(records.get()) >= kLargeList;
     records.reset();  // only the item objects stay in memory
-    if (list->size() >= kLargeList)
+    if (large)
         GiveFreedMemoryBack();
     return list;
 }

@@ -7,6 +7,8 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
+#include <wx/intl.h>
+#include <wx/numformatter.h>
 
 #include "SkinPicture.h"
 
@@ -173,8 +175,16 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
         show->firstLineOffset = 10;
         show->lineHeight = lineHeight;
         // A picture alone needs no empty line above it.
-        if (!message.text.empty() || message.pictures.empty())
+        if (message.text.length() > kShownCharacters) {
+            show->hiddenCharacters = message.text.length() - kShownCharacters;
+            show->lines = WrapWith(measure, message.text.Left(kShownCharacters), kMeasureWidth);
+            const wxArrayString note = WrapWith(measure, HiddenCharactersNote(show->hiddenCharacters), kMeasureWidth);
+            show->noteLines = note.size();
+            for (const wxString &line : note)
+                show->lines.Add(line);
+        } else if (!message.text.empty() || message.pictures.empty()) {
             show->lines = WrapWith(measure, message.text, kMeasureWidth);
+        }
         int h = show->firstLineOffset;
         for (size_t i = 0; i < show->lines.size(); ++i)
             h += show->lineSpacing + show->lineHeight;
@@ -195,6 +205,16 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
     Refresh(true);
 }
 
+wxString SkKindMessageWindow::HiddenCharactersNote(size_t hidden)
+{
+    const wxString count = wxNumberFormatter::ToString(static_cast<long>(hidden),
+                                                       wxNumberFormatter::Style_WithThousandsSep);
+    // TRANSLATORS: under a very long message in the conversation view; %s is a number such as 9,996,000
+    const wxString note = wxPLURAL("%s more character not shown. Export the conversation to read it all.",
+                                   "%s more characters not shown. Export the conversation to read it all.", hidden);
+    return wxString(wxUniChar(0x2026)) + " " + wxString::Format(note, count);
+}
+
 void SkKindMessageWindow::ClearConversation()
 {
     DeleteBubbles();
@@ -203,12 +223,19 @@ void SkKindMessageWindow::ClearConversation()
     Refresh(true);
 }
 
-void SkKindMessageWindow::Render(wxDC &dc)
+void SkKindMessageWindow::Render(wxDC &dc, const wxRect &area)
 {
+    const wxColour grey(0x6E, 0x6E, 0x73);
     for (const MessageShow *show : bubbles_) {
+        if (!area.IsEmpty()) {
+            const int top = show->sender.empty() ? show->y : show->senderY;
+            const int bottom = show->bottomY + HeightOf(show->bottom);
+            if (bottom < area.GetTop() || top > area.GetBottom())
+                continue;
+        }
         if (!show->sender.empty()) {
             const wxColour before = dc.GetTextForeground();
-            dc.SetTextForeground(wxColour(0x6E, 0x6E, 0x73));
+            dc.SetTextForeground(grey);
             dc.DrawText(show->sender, show->x + show->textInset, show->senderY);
             dc.SetTextForeground(before);
         }
@@ -232,10 +259,18 @@ void SkKindMessageWindow::Render(wxDC &dc)
         }
 
         int y = show->centreY + show->firstLineOffset;
-        for (const wxString &line : show->lines) {
-            dc.DrawText(line, show->centreX + show->textInset, y);
+        const size_t noteFrom = show->lines.size() - show->noteLines;
+        const wxColour textColour = dc.GetTextForeground();
+        for (size_t i = 0; i < show->lines.size(); ++i) {
+            // Only the lines in view: a bubble can hold a hundred or more.
+            const bool shown = area.IsEmpty() || (y + show->lineHeight >= area.GetTop() && y <= area.GetBottom());
+            if (shown) {
+                dc.SetTextForeground(i >= noteFrom ? grey : textColour);
+                dc.DrawText(show->lines[i], show->centreX + show->textInset, y);
+            }
             y += show->lineHeight + show->lineSpacing;
         }
+        dc.SetTextForeground(textColour);
         for (const BubblePicture &picture : show->pictures)
             dc.DrawBitmap(*picture.bitmap, picture.x, picture.y, true);
         if (show->bottom && show->bottom->IsOk())
@@ -250,5 +285,5 @@ void SkKindMessageWindow::OnPaint(wxPaintEvent &)
     dc.Clear();
     DoPrepareDC(dc);
     dc.SetFont(GetFont());
-    Render(dc);
+    Render(dc, wxRect(CalcUnscrolledPosition(wxPoint(0, 0)), GetClientSize()));
 }

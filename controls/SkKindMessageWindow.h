@@ -41,6 +41,8 @@ public:
     int lineHeight = 0;
     int lineSpacing = 6;
     wxArrayString lines;                  // the wrapped lines of the text
+    size_t hiddenCharacters = 0;          // of a text longer than a bubble lays out
+    size_t noteLines = 0;                 // the last lines: the note naming the hidden characters
     std::vector<BubblePicture> pictures;  // below the lines
     int bottomX = 0, bottomY = 0;         // top-left of the bottom picture
     const wxBitmap *top = nullptr;        // not owned: the view's pictures
@@ -52,6 +54,13 @@ class SkKindMessageWindow : public wxScrolled<wxWindow> {
 public:
     // Texts are broken into lines at this width (the bubble's text column).
     static constexpr int kMeasureWidth = 180;
+    // A bubble lays out at most this many characters of its text and names
+    // the rest in a note, so that one huge message cannot hold up the window.
+    static constexpr size_t kShownCharacters = 4000;
+
+    // The note under a cut text: how many characters are not shown, and where
+    // to read them.
+    static wxString HiddenCharactersNote(size_t hidden);
 
     SkKindMessageWindow() = default;
     ~SkKindMessageWindow() override;
@@ -68,8 +77,9 @@ public:
     // at line breaks, then between words, and inside words longer than a line.
     wxArrayString WrapText(const wxString &text, int width) const;
 
-    // Paints the bubbles as the paint handler does (unscrolled coordinates).
-    void Render(wxDC &dc);
+    // Paints the bubbles as the paint handler does (unscrolled coordinates);
+    // with `area`, only those that reach into it.
+    void Render(wxDC &dc, const wxRect &area = wxRect());
 
 protected:
     void OnPaint(wxPaintEvent &event);

@@ -219,3 +219,73 @@ TEST_F(ConversationViewTest, SendersAboveBubblesAndPicturesInThem)
         total += bottomH + 20 + b->bottomY - (b->sender.empty() ? b->y : b->senderY);
     EXPECT_EQ(view->GetVirtualSize(), wxSize(400, total + 100));
 }
+
+// A message of millions of characters without a blank used to be laid out
+// whole, freezing the window on every repaint: a bubble lays out its first
+// characters and names the rest in a note, drawn grey under the text.
+TEST_F(ConversationViewTest, HugeMessageIsCutWithANoteOfTheRest)
+{
+    const size_t shown = SkKindMessageWindow::kShownCharacters;
+    const wxString huge(wxUniChar('w'), 10000000);
+    view->ShowConversation({Msg(huge, false), Msg("after", true)});
+    ASSERT_EQ(view->Bubbles().size(), 2u);
+    const MessageShow *b = view->Bubbles()[0];
+    EXPECT_EQ(b->hiddenCharacters, 10000000 - shown);
+    ASSERT_GE(b->noteLines, 1u);
+    ASSERT_GT(b->lines.size(), b->noteLines);
+    wxString laidOut, note;
+    for (size_t i = 0; i < b->lines.size(); ++i) {
+        EXPECT_LE(Width(b->lines[i]), SkKindMessageWindow::kMeasureWidth) << i;
+        (i < b->lines.size() - b->noteLines ? laidOut : note) += b->lines[i];
+    }
+    EXPECT_EQ(laidOut, huge.Left(shown));
+    wxString expectedNote = SkKindMessageWindow::HiddenCharactersNote(10000000 - shown);
+    expectedNote.Replace(" ", "");
+    note.Replace(" ", "");
+    EXPECT_EQ(note, expectedNote);
+    EXPECT_EQ(b->centreHeight, 10 + int(b->lines.size()) * (6 + lineH));
+    // The next bubble follows the cut one.
+    EXPECT_EQ(view->Bubbles()[1]->y, b->bottomY + bottomH + 20);
+
+    // The note is painted grey, the text in the default colour.
+    const wxImage shot = Paint(
+        wxSize(400, b->bottomY + bottomH + 10), [&](wxDC &dc) { view->Render(dc); }, *wxWHITE);
+    auto inkOfRow = [&](size_t line, bool grey) {
+        const int top = b->centreY + b->firstLineOffset + int(line) * (lineH + 6);
+        for (int y = top; y < top + lineH; ++y)
+            for (int x = b->centreX + b->textInset; x < b->centreX + b->textInset + 180; ++x) {
+                const wxColour c = Pixel(shot, x, y);
+                const bool isGrey = Near(c, wxColour(0x6E, 0x6E, 0x73), 24);
+                const bool isDark = c.Red() < 60 && c.Green() < 60 && c.Blue() < 60;
+                if (grey ? isGrey : isDark)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(inkOfRow(0, false));
+    EXPECT_TRUE(inkOfRow(b->lines.size() - b->noteLines, true));
+    if (const char *folder = wxGetenv("RESTAVIO_SHOT_DIR"))
+        shot.SaveFile(wxString(folder) + "/capped-bubble.png", wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(ConversationViewTest, TextsUpToTheLimitAreShownWhole)
+{
+    const size_t shown = SkKindMessageWindow::kShownCharacters;
+    const struct {
+        size_t length;
+        size_t hidden;
+    } cases[] = {{shown - 1, 0}, {shown, 0}, {shown + 1, 1}};
+    for (const auto &c : cases) {
+        // Words, so that the lines break at blanks as usual.
+        wxString text;
+        while (text.length() < c.length)
+            text += "word ";
+        text.Truncate(c.length);
+        view->ShowConversation({Msg(text, true)});
+        const MessageShow *b = view->Bubbles()[0];
+        EXPECT_EQ(b->hiddenCharacters, c.hidden) << c.length;
+        EXPECT_EQ(b->noteLines > 0, c.hidden > 0) << c.length;
+        if (c.hidden == 1)  // the singular form
+            EXPECT_TRUE(SkKindMessageWindow::HiddenCharactersNote(1).Contains("1 more character not shown"));
+    }
+}

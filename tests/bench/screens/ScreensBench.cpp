@@ -4,6 +4,9 @@
 // conversations, 20,000 calls, 5,000 photos and the builder's other defaults;
 // NAME=N as make-sample-backup --large changes them, --records pads the
 // manifest). Every figure says how long the window thread was blocked.
+// Memory: what the message items hold per message, against the reference of
+// the bytes of their texts as the library hands them over (same run), and the
+// whole program's resident memory after the scan, per message.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include <malloc.h>
+#include <plist/plist.h>
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -34,6 +41,7 @@
 #include "SkRecoveryListWindow.h"
 #include "SkTreeCtrl.h"
 #include "SkinPicture.h"
+#include "Tasks.h"
 #include "TestToolkit.h"
 
 namespace {
@@ -54,6 +62,52 @@ struct Outcome {
     double longestStall = 0;
     bool finished = false;
 };
+
+// Bytes the allocator has handed out and not had back (every arena).
+double HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+// The UTF-8 bytes of every text of every message in the library's record
+// list of conversations, and the number of messages.
+void MessageTextBytes(plist_t node, bool inMessage, double &bytes, size_t &messages)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING:
+        if (inMessage) {
+            uint64_t length = 0;
+            plist_get_string_ptr(node, &length);
+            bytes += double(length);
+        }
+        break;
+    case PLIST_ARRAY:
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
+            MessageTextBytes(plist_array_get_item(node, i), inMessage, bytes, messages);
+        break;
+    case PLIST_DICT: {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        while (it) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key)
+                break;
+            const bool list = !inMessage && std::strcmp(key, "message") == 0;
+            if (list && plist_get_node_type(value) == PLIST_ARRAY)
+                messages += plist_array_get_size(value);
+            if (list || inMessage)
+                MessageTextBytes(value, true, bytes, messages);
+            std::free(key);
+        }
+        std::free(it);
+        break;
+    }
+    default: break;
+    }
+}
 
 Outcome RunUntil(const std::function<bool()> &done, double timeout = 600)
 {
@@ -99,8 +153,11 @@ int main(int argc, char **argv)
     }
     const bool generated = root.empty();
     if (generated) {
-        root = (std::filesystem::temp_directory_path() / "bench-screens").string();
-        std::filesystem::remove_all(root);
+        // A folder of its own: other runs on this machine may be writing theirs.
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench-screens-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return 1;
+        root = pattern;
         sample::BackupBuilder builder(root + "/0123456789abcdef0123456789abcdef01234567");
         if (db)
             builder.format = sample::BackupBuilder::ManifestFormat::Db;
@@ -170,12 +227,38 @@ int main(int argc, char **argv)
     std::printf("every category filled:          %7.2f s after the scan\n", allFilled);
     const double filledMb = ResidentMegabytes();
     std::printf("peak memory (VmHWM):            %7.1f MB\n", StatusKilobytes("VmHWM:") / 1024.0);
-    // Messages are listed by conversation; the count is the generated one.
-    const size_t messages = generated ? size_t(counts.messages) : 0;
-    if (messages > 0)
-        std::printf("program memory after the scan:  %7.1f MB resident (%.0f bytes per message over the list), "
-                    "%.1f MB with every grid filled\n",
-                    scannedMb, (scannedMb - listedMb) * 1048576.0 / double(messages), filledMb);
+
+    // The message items' own bytes: the heap they give back when deleted
+    // (nothing else runs now: every task is done and the loop is stopped).
+    ItemList *&chats = device->kindItems[KindMessages];
+    const double heapWithMessages = HeapInUse();
+    DeleteItemList(chats);
+    chats = nullptr;
+    const double itemBytes = heapWithMessages - HeapInUse();
+    // The reference: the bytes of the same texts as the library hands them over.
+    double textBytes = 0;
+    size_t messages = 0;
+    plist_t chatRecords = GetRecoveryService()->ExtractKind(device->entry, KindMessages);
+    if (chatRecords)
+        MessageTextBytes(chatRecords, false, textBytes, messages);
+    plist_free(chatRecords);
+    if (messages > 0) {
+        const double perMessage = itemBytes / double(messages), textPerMessage = textBytes / double(messages);
+        const double programPerMessage = (scannedMb - listedMb) * 1048576.0 / double(messages);
+        std::printf("messages:                       %7zu; their texts %.1f MB, %.0f bytes per message (reference)\n",
+                    messages, textBytes / 1048576.0, textPerMessage);
+        std::printf("message items:                  %7.1f MB, %.0f bytes per message = %.2f x the text bytes\n",
+                    itemBytes / 1048576.0, perMessage, perMessage / textPerMessage);
+        std::printf("program after the scan:         %7.1f MB resident, %.0f bytes per message over the list "
+                    "(every category counted) = %.2f x the text bytes; %.1f MB with every grid filled\n",
+                    scannedMb, programPerMessage, programPerMessage / textPerMessage, filledMb);
+        const double million = 1e6 / 1048576.0;  // MB per byte per message
+        std::printf("at 1,000,000 such messages:     items %.0f MB (their texts %.0f MB); program after the scan "
+                    "about %.0f MB\n",
+                    perMessage * million, textPerMessage * million, listedMb + programPerMessage * million);
+    }
     std::fflush(stdout);
+    if (generated)
+        std::filesystem::remove_all(root);
     std::_Exit(0);  // as the program does: no teardown of a large run
 }

@@ -24,7 +24,8 @@ enum TaskEventId {
     TASK_THUMBNAILS_READY = 12,  // payload: TaskRecord; GetString(): "first:last"
     TASK_THUMBNAILS_DONE = 13,   // plain wxThreadEvent
     TASK_EXPORT_DONE = 14,       // payload: ExportResult
-    TASK_UNLOCK_DONE = 15        // plain wxThreadEvent; GetInt(): UnlockBackup's answer
+    TASK_UNLOCK_DONE = 15,       // plain wxThreadEvent; GetInt(): UnlockBackup's answer
+    TASK_LIST_DONE = 16          // payload: BackupListing (BackupListing.h)
 };
 
 // A thread event with a heap payload. The payload belongs to whichever

@@ -214,6 +214,47 @@ BackupEntry *ListBackups()
     }
 }
 
+BackupEntry *ListBackupsIn(const char *folder)
+{
+    if (!folder || !*folder)
+        return nullptr;
+    tzset();
+    try {
+        // One separator at the end, as the entries' folders and the root have.
+        std::string path(folder);
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        if (path.back() != '/')
+            path.push_back('/');
+        if (!IsDirectory(path))
+            return nullptr;
+        // People pick the device folder itself as often as the folder above it.
+        if (BackupEntry *self = MakeEntry(path))
+            return self;
+        return ListBackupsUnder(path);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int32_t BackupRootFolder(char *buffer, int32_t size)
+{
+    std::string root;
+    try {
+        root = BackupRoot();
+    } catch (...) {
+        return 0;
+    }
+    if (root.size() >= 0x7fffffff)
+        return 0;
+    const int32_t length = static_cast<int32_t>(root.size());
+    if (buffer && size > length) {
+        std::memcpy(buffer, root.data(), root.size());
+        buffer[length] = '\0';
+    }
+    return length;
+}
+
 void FreeBackupList(BackupEntry *first)
 {
     while (first) {

@@ -12,6 +12,13 @@ namespace zvib {
 // A new list of every usable backup under BackupRoot(), or NULL.
 BackupEntry *ListBackups();
 
+// A new list of the backups in a folder the user chose: the folder itself
+// when it qualifies, else the backups directly under it; NULL when none.
+BackupEntry *ListBackupsIn(const char *folder);
+
+// BackupRoot() into a caller's buffer (the BackupRootFolder slot).
+int32_t BackupRootFolder(char *buffer, int32_t size);
+
 // Frees a whole list; NULL does nothing.
 void FreeBackupList(BackupEntry *first);
 

@@ -15,6 +15,8 @@ ZV_IB_EXPORT DataRecoveryService *CreateDataRecoveryService(void)
     service->ExtractKind = &zvib::ExtractKind;
     service->UnlockBackup = &zvib::UnlockBackup;
     service->OpenStoredFile = &zvib::OpenStoredFile;
+    service->ListBackupsIn = &zvib::ListBackupsIn;
+    service->BackupRootFolder = &zvib::BackupRootFolder;
     return service;
 }
 

@@ -44,6 +44,10 @@ MainFrameIDeviceBackup::MainFrameIDeviceBackup()
 
 MainFrameIDeviceBackup::~MainFrameIDeviceBackup()
 {
+    // The screens go first: they show the devices; the devices and their
+    // lists go before the library table that frees them.
+    DestroyChildren();
+    backups_.reset();
     FreeiDeviceBackupService(GetRecoveryService());
     SetRecoveryService(nullptr);
 }
@@ -84,6 +88,7 @@ bool MainFrameIDeviceBackup::Create(wxWindowID id, const wxString &)
     kindWindow_->Create(CropPicture(background2, kind.x, kind.y, kind.width, kind.height), panel,
                         wxPoint(kind.x, kind.y), wxSize(kind.width, kind.height));
     kindWindow_->Hide();
+    backups_ = listWindow_->GetBackupStore();
 
     listWindow_->Attach(kindWindow_);
     kindWindow_->Attach(listWindow_);

@@ -3,11 +3,14 @@
 #ifndef MAIN_FRAME_IDEVICE_BACKUP_H
 #define MAIN_FRAME_IDEVICE_BACKUP_H
 
+#include <memory>
+
 #include <wx/bitmap.h>
 
 #include "MainFrame.h"
 
 class wxLocale;
+class BackupStore;
 class SkToolbar;
 class TitleWindow;
 class SkRecoveryListWindow;
@@ -42,6 +45,7 @@ private:
     SkRecoveryListWindow *listWindow_ = nullptr;
     SkRecoveryKindWindow *kindWindow_ = nullptr;
     wxLocale *locale_ = nullptr;
+    std::shared_ptr<BackupStore> backups_;  // the listed devices, kept until the screens are gone
 
     wxDECLARE_DYNAMIC_CLASS(MainFrameIDeviceBackup);
     wxDECLARE_EVENT_TABLE();

@@ -1,14 +1,22 @@
-// The backup list screen: fills its table once, when it first goes idle, and
-// hands the chosen backup to the recovery screen.
+// The backup list screen: reads the list on a worker while it shows that it
+// is looking, lists the backups of the program's root and of the folders the
+// user added, and hands the chosen backup to the recovery screen.
 #include "SkRecoveryListWindow.h"
 
 #include "PasswordDialog.h"
 
+#include <wx/activityindicator.h>
 #include <wx/dcclient.h>
+#include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
+#include <algorithm>
+
+#include "BackupFolders.h"
 #include "BigButton.h"
+#include "Events.h"
 #include "FaceValues.h"
 #include "ItemModel.h"
 #include "LvGrid.h"
@@ -21,13 +29,58 @@
 wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryListWindow, wxControl);
 
 namespace {
-enum { kScanButtonId = 0 };
+enum { kScanButtonId = 0, kAddButtonId = 1 };
+
+const wxColour kPrimaryText(0x1F, 0x29, 0x33);
+const wxColour kSecondaryText(0x5B, 0x67, 0x75);
+const wxColour kCardBorder(0xDD, 0xE3, 0xEA);
+
+// Breaks a text into lines no wider than `width` at its blanks (a word wider
+// than the line stays whole on its own line).
+std::vector<wxString> WrapLines(wxDC &dc, const wxString &text, int width)
+{
+    std::vector<wxString> lines;
+    wxString line;
+    for (const wxString &word : wxSplit(text, ' ', '\0')) {
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && dc.GetTextExtent(longer).GetWidth() > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
 }
 
-wxBEGIN_EVENT_TABLE(SkRecoveryListWindow, wxControl) EVT_PAINT(SkRecoveryListWindow::OnPaint)
-    EVT_BUTTON(kScanButtonId, SkRecoveryListWindow::OnStartScan) wxEND_EVENT_TABLE()
+// The catalogue's text for a source text written in UTF-8: `_()` would read
+// the source text in the process's locale, which may be plain ASCII.
+wxString Translated(const char *utf8)
+{
+    return wxGetTranslation(wxString::FromUTF8(utf8));
+}
 
-        SkRecoveryListWindow::~SkRecoveryListWindow()
+wxFont GuiFont(int pointSize, bool bold = false)
+{
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(pointSize);
+    return bold ? font.Bold() : font;
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(SkRecoveryListWindow, wxControl) EVT_PAINT(SkRecoveryListWindow::OnPaint)
+    EVT_BUTTON(kScanButtonId, SkRecoveryListWindow::OnStartScan)
+        EVT_BUTTON(kAddButtonId, SkRecoveryListWindow::OnAddFolder) wxEND_EVENT_TABLE()
+
+            SkRecoveryListWindow::SkRecoveryListWindow()
+    : store_(std::make_shared<BackupStore>())
+{
+}
+
+SkRecoveryListWindow::~SkRecoveryListWindow()
 {
     delete background_;
 }
@@ -47,6 +100,7 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
     description2Size_ = FaceFontSize("/face/listwindow/description2/font");
 
     const FaceRect g = FaceAt("/face/listwindow/grid");
+    gridRect_ = wxRect(g.x, g.y, g.width, g.height);
     grid_ = new LvGrid(this, wxID_ANY, wxPoint(g.x, g.y), wxSize(g.width, g.height), wxWANTS_CHARS, wxGridNameStr);
     grid_->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
     grid_->SetColLabelSize(12);
@@ -64,17 +118,30 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
         grid_->SetColSize(col, width);
         grid_->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
     }
+    grid_->Bind(wxEVT_KEY_DOWN, &SkRecoveryListWindow::OnGridKey, this);
+    grid_->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &SkRecoveryListWindow::OnGridDoubleClick, this);
 
     const FaceRect scan = FaceAt("/face/listwindow/scan-button");
     scanButton_ = new SkWordButton;
     scanButton_->Create(this, kScanButtonId, wxPoint(scan.x, scan.y));
-    scanButton_->Bind(wxEVT_SIZE, &SkRecoveryListWindow::OnScanButtonSize, this);
+    scanButton_->Bind(wxEVT_SIZE, &SkRecoveryListWindow::OnButtonSize, this);
     DressBigButton(*scanButton_, *background_);
 
+    // The second big button sits where the grid starts, on the scan button's line.
+    addButton_ = new SkWordButton;
+    addButton_->Create(this, kAddButtonId, wxPoint(g.x, scan.y));
+    addButton_->Bind(wxEVT_SIZE, &SkRecoveryListWindow::OnButtonSize, this);
+    DressBigButton(*addButton_, *background_);
+
+    spinner_ = new wxActivityIndicator(this, wxID_ANY);
+    spinner_->Hide();
+
+    Bind(wxEVT_THREAD, &SkRecoveryListWindow::OnListed, this, TASK_LIST_DONE);
     listFilled_ = false;
     Bind(wxEVT_IDLE, &SkRecoveryListWindow::OnFirstIdle, this);
 
     ApplyLanguage();
+    SetState(State::Busy);
     return true;
 }
 
@@ -87,18 +154,61 @@ void SkRecoveryListWindow::ApplyLanguage()
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
     font.SetPointSize(FaceFontSize("/face/base-button/big-button-crop/font"));
     scanButton_->SetLabel(_("Start Scan"), font);
+    addButton_->SetLabel(Translated(wxTRANSLATE("Add backup folder…")), font);
+
+    // Rows that name a missing folder carry translated text.
+    const std::vector<std::string> missing = GetMissingFolders();
+    for (size_t i = 0; i < missing.size(); ++i) {
+        const int row = int(devices_.size() + i);
+        if (row < grid_->GetNumberRows())
+            grid_->SetCellValue(row, 0, wxString::Format(_("Folder not found: %s"), FolderText(missing[i])));
+    }
+    PlaceButtons();
+    Refresh();
 }
 
 void SkRecoveryListWindow::OnNotify(PtnSubject *, intptr_t)
 {
     Show();
+    FillList();
 }
 
-void SkRecoveryListWindow::OnScanButtonSize(wxSizeEvent &event)
+std::vector<std::string> SkRecoveryListWindow::GetMissingFolders() const
 {
-    const wxPoint at = scanButton_->GetPosition();
-    scanButton_->Move(GetClientSize().GetWidth() - scanButton_->GetSize().GetWidth() - 10, at.y);
+    std::vector<std::string> missing;
+    for (const SearchedFolder &folder : searched_)
+        if (folder.missing && !folder.isDefault)
+            missing.push_back(folder.path);
+    return missing;
+}
+
+void SkRecoveryListWindow::OnButtonSize(wxSizeEvent &event)
+{
+    PlaceButtons();
     event.Skip();
+}
+
+void SkRecoveryListWindow::PlaceButtons()
+{
+    if (!scanButton_ || !addButton_)
+        return;
+    const int width = GetClientSize().GetWidth();
+    const int y = scanButton_->GetPosition().y;
+    scanButton_->Move(width - scanButton_->GetSize().GetWidth() - 10, y);
+    if (state_ == State::Empty) {
+        // With nothing listed the way on is adding a folder: the button
+        // stands under the text that says so.
+        wxClientDC dc(this);
+        const int top = DrawEmpty(dc, false);
+        addButton_->Move(gridRect_.x + (gridRect_.width - addButton_->GetSize().GetWidth()) / 2, top);
+    } else {
+        addButton_->Move(gridRect_.x, y);
+    }
+    if (spinner_) {
+        const wxSize s = spinner_->GetBestSize();
+        spinner_->SetSize(gridRect_.x + (gridRect_.width - s.GetWidth()) / 2, gridRect_.y + gridRect_.height / 2 - 40,
+                          s.GetWidth(), s.GetHeight());
+    }
 }
 
 void SkRecoveryListWindow::OnFirstIdle(wxIdleEvent &event)
@@ -113,7 +223,68 @@ void SkRecoveryListWindow::OnFirstIdle(wxIdleEvent &event)
 void SkRecoveryListWindow::FillList()
 {
     listFilled_ = true;
-    devices_ = LoadBackupList();
+    if (busy_) {
+        listAgain_ = true;
+        return;
+    }
+    busy_ = true;
+    SetState(State::Busy);
+    auto *request = new ListingRequest;
+    request->sink = GetEventHandler();
+    request->chosen = ReadBackupFolders(foldersFile_);
+    for (const std::string &folder : sessionFolders_)
+        request->chosen.push_back(folder);
+    request->known = store_->Known(devices_);
+    StartListing(request);
+}
+
+void SkRecoveryListWindow::StartListing(ListingRequest *request)
+{
+    StartListingTask(request);
+}
+
+void SkRecoveryListWindow::OnListed(wxThreadEvent &event)
+{
+    auto *sk = dynamic_cast<SkThreadEvent *>(&event);
+    std::unique_ptr<BackupListing> listing(sk ? static_cast<BackupListing *>(sk->payload) : nullptr);
+    busy_ = false;
+    if (listing)
+        ShowListing(std::move(listing));
+    if (listAgain_) {
+        listAgain_ = false;
+        FillList();
+        return;
+    }
+    if (!addedFolder_.empty()) {
+        const std::string added = addedFolder_;
+        addedFolder_.clear();
+        for (const SearchedFolder &folder : searched_) {
+            if (folder.path != added || folder.missing || folder.backups > 0)
+                continue;
+            // A folder without a backup is not kept: it would only add a
+            // place to search on every start.
+            ForgetBackupFolder(added, foldersFile_);
+            sessionFolders_.erase(std::remove(sessionFolders_.begin(), sessionFolders_.end(), added),
+                                  sessionFolders_.end());
+            Tell(wxString::Format(
+                Translated(wxTRANSLATE("No backup was found in “%s”.\n\nChoose a folder that a backup tool made (it "
+                                       "holds the files Info.plist and Manifest.plist), or the folder that holds such "
+                                       "folders.")),
+                FolderText(added)));
+            FillList();
+            return;
+        }
+    }
+}
+
+void SkRecoveryListWindow::ShowListing(std::unique_ptr<BackupListing> listing)
+{
+    devices_ = store_->Adopt(*listing);
+    searched_ = listing->searched;
+
+    grid_->ClearSelection();
+    if (grid_->GetNumberRows() > 0)
+        grid_->DeleteRows(0, grid_->GetNumberRows());
     for (Device *device : devices_) {
         const int row = grid_->GetNumberRows();
         grid_->InsertRows(row, 1);
@@ -133,6 +304,97 @@ void SkRecoveryListWindow::FillList()
         grid_->SetReadOnly(row, 2);
         grid_->SetCellValue(row, 2, device->serialNumber);
     }
+    // A folder the user added that is gone keeps a row saying so, over the
+    // whole width, after the backups.
+    for (const std::string &folder : GetMissingFolders()) {
+        const int row = grid_->GetNumberRows();
+        grid_->InsertRows(row, 1);
+        grid_->SetCellSize(row, 0, 1, 3);
+        grid_->SetCellAlignment(row, 0, wxALIGN_LEFT, wxALIGN_CENTRE);
+        grid_->SetReadOnly(row, 0);
+        grid_->SetCellTextColour(row, 0, kSecondaryText);
+        grid_->SetCellValue(row, 0, wxString::Format(_("Folder not found: %s"), FolderText(folder)));
+    }
+    SetState(devices_.empty() ? State::Empty : State::Listed);
+    if (grid_->GetNumberRows() > 0) {
+        // The first row starts selected, so that Enter or "Start Scan" go on.
+        grid_->SetGridCursor(0, 0);
+        grid_->SelectRow(0);
+        if (IsShownOnScreen())
+            grid_->SetFocus();
+    }
+}
+
+void SkRecoveryListWindow::SetState(State state)
+{
+    state_ = state;
+    const bool listed = state == State::Listed;
+    grid_->Show(listed);
+    scanButton_->Show(state != State::Empty);
+    scanButton_->Enable(listed);
+    addButton_->Enable(state != State::Busy);
+    if (state == State::Busy) {
+        spinner_->Show();
+        spinner_->Start();
+    } else {
+        spinner_->Stop();
+        spinner_->Hide();
+    }
+    PlaceButtons();
+    Refresh();
+}
+
+void SkRecoveryListWindow::DrawCard(wxDC &dc)
+{
+    dc.SetPen(wxPen(kCardBorder));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRoundedRectangle(gridRect_, 6);
+}
+
+int SkRecoveryListWindow::DrawEmpty(wxDC &dc, bool draw)
+{
+    const int left = gridRect_.x + 30;
+    const int width = gridRect_.width - 60;
+    int y = gridRect_.y + 28;
+    auto line = [&](const wxString &text, const wxColour &colour, bool centre) {
+        const wxSize size = dc.GetTextExtent(text);
+        if (draw) {
+            dc.SetTextForeground(colour);
+            dc.DrawText(text, centre ? gridRect_.x + (gridRect_.width - size.GetWidth()) / 2 : left, y);
+        }
+        y += size.GetHeight() + 4;
+    };
+
+    dc.SetFont(GuiFont(12, true));
+    for (const wxString &text : WrapLines(dc, _("No backup was found."), width))
+        line(text, kPrimaryText, true);
+    y += 10;
+    dc.SetFont(GuiFont(9));
+    for (const wxString &text : WrapLines(dc, _("Folders searched:"), width))
+        line(text, kSecondaryText, false);
+    // Many remembered folders must not push the button off the card.
+    const size_t shown = std::min<size_t>(searched_.size(), 5);
+    for (size_t i = 0; i < shown; ++i) {
+        const SearchedFolder &folder = searched_[i];
+        wxString text = FolderText(folder.path);
+        if (text.empty())
+            text = _("(no folder could be named)");
+        else if (folder.missing)
+            text = wxString::Format(_("%s (folder not found)"), text);
+        line(wxControl::Ellipsize(text, dc, wxELLIPSIZE_MIDDLE, width - 16), kPrimaryText, false);
+    }
+    if (searched_.size() > shown) {
+        const int more = int(searched_.size() - shown);
+        line(wxString::Format(wxPLURAL("and %d more folder", "and %d more folders", more), more), kSecondaryText, false);
+    }
+    y += 10;
+    for (const wxString &text :
+         WrapLines(dc,
+                   _("Choose the folder that holds your device backups, or one backup folder itself. The list "
+                     "remembers it."),
+                   width))
+        line(text, kPrimaryText, false);
+    return y + 12;
 }
 
 void SkRecoveryListWindow::OnPaint(wxPaintEvent &)
@@ -142,27 +404,89 @@ void SkRecoveryListWindow::OnPaint(wxPaintEvent &)
         dc.DrawBitmap(*background_, 0, 0);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(description1Size_);
-    dc.SetFont(font);
+    dc.SetFont(GuiFont(description1Size_));
     dc.DrawText(_("Select an iTunes backup file of your iOS device below to scan."), description1_);
 
     dc.SetFont(ArialFont(description2Size_));
     dc.DrawText(_("If your iOS device is not listed here, it may be because iTunes has not made backup for the device."),
                 description2_);
+
+    if (state_ == State::Listed)
+        return;
+    DrawCard(dc);
+    if (state_ == State::Empty) {
+        DrawEmpty(dc, true);
+        return;
+    }
+    dc.SetFont(GuiFont(10));
+    dc.SetTextForeground(kSecondaryText);
+    const wxString text = Translated(wxTRANSLATE("Looking for backups…"));
+    const wxSize size = dc.GetTextExtent(text);
+    dc.DrawText(text, gridRect_.x + (gridRect_.width - size.GetWidth()) / 2, gridRect_.y + gridRect_.height / 2);
+}
+
+void SkRecoveryListWindow::OnGridKey(wxKeyEvent &event)
+{
+    const int key = event.GetKeyCode();
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    ScanRow(grid_->GetGridCursorRow());
+}
+
+void SkRecoveryListWindow::OnGridDoubleClick(wxGridEvent &event)
+{
+    ScanRow(event.GetRow());
 }
 
 void SkRecoveryListWindow::OnStartScan(wxCommandEvent &)
 {
     const wxArrayInt rows = grid_->GetSelectedRowsAll();
-    if (rows.empty())
+    ScanRow(rows.empty() ? -1 : rows[0]);
+}
+
+void SkRecoveryListWindow::ScanRow(int row)
+{
+    if (busy_)
         return;
-    const int row = rows[0];
-    // A selection can only name rows that exist, but the list and the grid
-    // are separate containers: never index past the list.
-    if (row < 0 || static_cast<size_t>(row) >= devices_.size())
+    if (devices_.empty()) {
+        Tell(Translated(wxTRANSLATE("There is no backup to scan yet. Choose the folder that holds your backups with “Add backup "
+                                    "folder…”.")));
         return;
-    Device *device = devices_[row];
+    }
+    if (row < 0 || row >= grid_->GetNumberRows()) {
+        Tell(Translated(wxTRANSLATE("Select a backup in the list first, then press “Start Scan”.")));
+        return;
+    }
+    grid_->SetGridCursor(row, 0);
+    grid_->SelectRow(row);
+    if (static_cast<size_t>(row) >= devices_.size()) {
+        // A row naming a chosen folder that is gone.
+        const std::vector<std::string> missing = GetMissingFolders();
+        const size_t index = static_cast<size_t>(row) - devices_.size();
+        if (index >= missing.size())
+            return;
+        if (AskYesNo(wxString::Format(Translated(wxTRANSLATE("The folder “%s” cannot be found. It may be on a drive that is not "
+                                                             "connected.\n\nRemove it from the list?")),
+                                      FolderText(missing[index])))) {
+            ForgetBackupFolder(missing[index], foldersFile_);
+            sessionFolders_.erase(std::remove(sessionFolders_.begin(), sessionFolders_.end(), missing[index]),
+                                  sessionFolders_.end());
+            FillList();
+        }
+        return;
+    }
+    Device *device = devices_[static_cast<size_t>(row)];
+    // Folders can go while the list is shown (deleted, moved, a drive
+    // unplugged): such a backup would scan as eleven empty categories.
+    if (!BackupStillReadable(*device)) {
+        Tell(wxString::Format(_("This backup can no longer be read. It may have been moved or deleted, or the drive "
+                                "it is on is not connected.\n\n%s"),
+                              FolderText(device->entry && device->entry->folder ? device->entry->folder : "")));
+        FillList();
+        return;
+    }
     // An encrypted backup is scanned once its password has unlocked it;
     // giving up leaves it refused as before.
     if (device->encrypted && !device->unlocked) {
@@ -176,4 +500,49 @@ void SkRecoveryListWindow::OnStartScan(wxCommandEvent &)
     }
     Hide();
     Notify(reinterpret_cast<intptr_t>(device));
+}
+
+void SkRecoveryListWindow::OnAddFolder(wxCommandEvent &)
+{
+    if (busy_)
+        return;
+    const wxString chosen = ChooseFolder();
+    if (chosen.empty())
+        return;
+    lastChosen_ = chosen;
+    const std::string folder = FolderBytes(chosen);
+    if (folder.empty())
+        return;
+    if (!RememberBackupFolder(folder, foldersFile_)) {
+        // Listed for this run all the same; the user learns why it will not
+        // be there next time.
+        sessionFolders_.push_back(folder);
+        Tell(wxString::Format(
+            Translated(wxTRANSLATE("The folder “%s” is listed for now, but it cannot be remembered for the next start: "
+                                   "the settings file could not be written.")),
+            chosen));
+    }
+    addedFolder_ = folder;
+    while (addedFolder_.size() > 1 && addedFolder_.back() == '/')
+        addedFolder_.pop_back();
+    FillList();
+}
+
+wxString SkRecoveryListWindow::ChooseFolder()
+{
+    // The GTK chooser opens on "Recent" without a start folder; start where
+    // the user chose last, else in the home folder.
+    const wxString start = lastChosen_.empty() ? wxGetHomeDir() : lastChosen_;
+    wxDirDialog dialog(wxGetTopLevelParent(this), _("Choose a backup folder"), start, wxDD_DIR_MUST_EXIST);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+void SkRecoveryListWindow::Tell(const wxString &message)
+{
+    wxMessageBox(message, GetProductName(), wxOK | wxCENTRE, wxGetTopLevelParent(this));
+}
+
+bool SkRecoveryListWindow::AskYesNo(const wxString &message)
+{
+    return wxMessageBox(message, GetProductName(), wxYES_NO | wxCENTRE, wxGetTopLevelParent(this)) == wxYES;
 }

@@ -119,7 +119,7 @@ typedef struct BackupEntry {
 typedef plist_t RecordList;
 
 /* The entry points, in this slot order. Slots are only ever appended, so a
- * caller that knows the first three keeps working. */
+ * caller that knows the first ones keeps working. */
 typedef struct DataRecoveryService {
     /* A new list of every usable backup under the backup root, or NULL. */
     BackupEntry *(*ListBackups)(void);
@@ -148,6 +148,18 @@ typedef struct DataRecoveryService {
      * The caller closes the descriptor. May run on several threads at once,
      * as long as nothing frees or unlocks the entry meanwhile. */
     int32_t (*OpenStoredFile)(BackupEntry *entry, const char *storedPath);
+    /* A new list of the backups in a folder the user chose (a path, bytes
+     * as the file system has them): the folder itself when it is a backup,
+     * otherwise every backup directly under it, in byte-wise order of their
+     * folder names. NULL when there is none or the folder cannot be read.
+     * Freed with FreeBackupList; the same rules as ListBackups apply (no
+     * two lists built at the same moment). */
+    BackupEntry *(*ListBackupsIn)(const char *folder);
+    /* Writes the folder that ListBackups searches (ending in "/"), with a
+     * closing zero, into `buffer` when it fits in `size` bytes. Returns the
+     * length of the path without the zero (so a caller can retry with a
+     * larger buffer), or 0 when no folder can be named. Reads nothing. */
+    int32_t (*BackupRootFolder)(char *buffer, int32_t size);
 } DataRecoveryService;
 
 /* Allocates and fills the table. Reads nothing and keeps no state. */

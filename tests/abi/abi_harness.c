@@ -108,7 +108,9 @@ static void check_layout(void)
     /* Slots appended later; the first three keep their places. */
     CHECK(offsetof(DataRecoveryService, UnlockBackup) == 3 * p);
     CHECK(offsetof(DataRecoveryService, OpenStoredFile) == 4 * p);
-    CHECK(sizeof(DataRecoveryService) == 5 * p);
+    CHECK(offsetof(DataRecoveryService, ListBackupsIn) == 5 * p);
+    CHECK(offsetof(DataRecoveryService, BackupRootFolder) == 6 * p);
+    CHECK(sizeof(DataRecoveryService) == 7 * p);
     CHECK(sizeof(int32_t) == 4 && KindCallHistory == 0 && KindPhotos == 10);
 }
 
@@ -127,6 +129,8 @@ static void check_exports(const char *library)
     CHECK(dlsym(handle, "ExtractKind") == NULL);
     CHECK(dlsym(handle, "UnlockBackup") == NULL);
     CHECK(dlsym(handle, "OpenStoredFile") == NULL);
+    CHECK(dlsym(handle, "ListBackupsIn") == NULL);
+    CHECK(dlsym(handle, "BackupRootFolder") == NULL);
     CHECK(dlsym(handle, "_ZN4zvib11ListBackupsEv") == NULL);
     dlclose(handle);
 }
@@ -219,6 +223,28 @@ static void check_listing(DataRecoveryService *service)
     if (again)
         CHECK_TEXT(again->deviceName, "Ann's iPhone");
     service->FreeBackupList(again);
+
+    /* The root the user never named, with its separator, and a buffer too
+     * small for it left alone. */
+    char named[700];
+    memset(named, 'x', sizeof named);
+    const int32_t length = service->BackupRootFolder(named, 4);
+    CHECK(length == (int32_t)strlen(root) && named[0] == 'x');
+    CHECK(service->BackupRootFolder(named, (int32_t)sizeof named) == length);
+    CHECK_TEXT(named, root);
+
+    /* A chosen folder is a folder of backups or one backup itself. */
+    BackupEntry *chosen = service->ListBackupsIn(rootVar);
+    CHECK(count(chosen) == 3);
+    service->FreeBackupList(chosen);
+    BackupEntry *one = service->ListBackupsIn(path_in_root("A-first", path, sizeof path));
+    CHECK(count(one) == 1);
+    if (one)
+        CHECK_TEXT(one->folder, path_in_root("A-first/", path, sizeof path));
+    service->FreeBackupList(one);
+    CHECK(service->ListBackupsIn(path_in_root("does-not-exist", path, sizeof path)) == NULL);
+    CHECK(service->ListBackupsIn("") == NULL);
+    CHECK(service->ListBackupsIn(NULL) == NULL);
 
     for (int32_t kind = 0; kind <= 10; ++kind) {
         if (!kept[kind])

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -399,6 +400,51 @@ TEST_F(Discovery, EachCallBuildsAnIndependentList)
     // The second list survives the first one's release, manifest included.
     EXPECT_EQ(Text(second->deviceName), "Phone one");
     EXPECT_EQ(second->manifest->databaseFiles(zvib::SmsDb).size(), 1u);
+}
+
+TEST_F(Discovery, AChosenFolderIsOneBackupOrAFolderOfBackups)
+{
+    Backup("a");
+    Backup("b");
+    Backup("c-lacks-info");
+    WriteAll();
+    fs::remove(root() + "c-lacks-info/Info.plist");
+    fs::create_directories(root() + "empty");
+    WriteBytes(root() + "file", "not a folder");
+
+    const struct {
+        std::string chosen;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {root(), {root() + "a/", root() + "b/"}},
+        {root() + "a", {root() + "a/"}},  // the backup itself
+        {root() + "a//", {root() + "a/"}},
+        {root() + "c-lacks-info", {}},  // neither a backup nor a folder of them
+        {root() + "empty", {}},
+        {root() + "file", {}},
+        {root() + "missing", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        BackupList list(zvib::ListBackupsIn(c.chosen.c_str()));
+        std::vector<std::string> folders;
+        for (const BackupEntry *e : Entries(list))
+            folders.push_back(Text(e->folder));
+        EXPECT_EQ(folders, c.folders) << c.chosen;
+    }
+    EXPECT_EQ(zvib::ListBackupsIn(nullptr), nullptr);
+}
+
+TEST(BackupRoot, TheRootFolderIsCopiedOnlyWhenItFits)
+{
+    ScopedEnv env("RESTAVIO_BACKUP_ROOT", "/backups//");
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(zvib::BackupRootFolder(buffer, 9), 9);  // no room for the closing zero
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(zvib::BackupRootFolder(buffer, sizeof buffer), 9);
+    EXPECT_STREQ(buffer, "/backups/");
+    EXPECT_EQ(zvib::BackupRootFolder(nullptr, 0), 9);
 }
 
 TEST_F(Discovery, KindNumbersOutsideTheTableGiveNull)

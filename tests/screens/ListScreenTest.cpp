@@ -1,0 +1,296 @@
+// The backup list screen on real sample backups: the list arrives from the
+// listing task while the screen shows it is looking, the first row starts
+// selected, Enter, double-click and "Start Scan" hand the backup on, added
+// and missing folders, the empty list, and a backup that vanished.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <wx/activityindicator.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "BackupBuilder.h"
+#include "BackupFolders.h"
+#include "FaceDescription.h"
+#include "LvGrid.h"
+#include "ScreensFixture.h"
+#include "SkRecoveryListWindow.h"
+#include "SkWordButton.h"
+#include "SkinPicture.h"
+#include "Tasks.h"
+#include "ZV_IB.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A list screen whose listing runs when the test says, and whose questions
+// the test answers.
+class TestListWindow : public SkRecoveryListWindow {
+public:
+    std::vector<ListingRequest *> pending;  // started, not yet run
+    std::vector<wxString> told;
+    std::vector<wxString> asked;
+    bool answer = false;
+    wxString chosenFolder;
+
+    // Runs the waiting listings; their results arrive as queued events.
+    void RunListings()
+    {
+        while (!pending.empty()) {
+            ListingRequest *request = pending.front();
+            pending.erase(pending.begin());
+            RunListingTask(request);
+            Pump();
+        }
+    }
+
+    using SkRecoveryListWindow::OnGridKey;
+
+protected:
+    void StartListing(ListingRequest *request) override { pending.push_back(request); }
+    wxString ChooseFolder() override { return chosenFolder; }
+    void Tell(const wxString &message) override { told.push_back(message); }
+    bool AskYesNo(const wxString &message) override
+    {
+        asked.push_back(message);
+        return answer;
+    }
+};
+
+// Records the devices handed on.
+struct Receiver : PtnObserver {
+    std::vector<Device *> received;
+    void OnNotify(PtnSubject *, intptr_t value) override { received.push_back(reinterpret_cast<Device *>(value)); }
+};
+
+class ListScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetRecoveryService(CreateDataRecoveryService());
+        frame = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(900, 640));
+        const wxBitmap background = LoadSkinBitmap("image/base/bg.png");
+        const FaceRect at = *FindFaceRect("/face/listwindow");
+        screen = new TestListWindow;
+        screen->SetFoldersFile(foldersFile);
+        screen->Create(CropPicture(background, at.x, at.y, at.width, at.height), frame, wxPoint(at.x, at.y),
+                       wxSize(at.width, at.height));
+        screen->Attach(&receiver);
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        screen->RunListings();
+        frame->Destroy();
+        Pump();
+        FreeiDeviceBackupService(GetRecoveryService());
+        SetRecoveryService(nullptr);
+    }
+    void Backup(const std::string &folder, const std::string &name)
+    {
+        sample::BackupBuilder builder(folder);
+        builder.facts.deviceName = name;
+        builder.AddFile("MediaDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", "jpeg bytes");
+        ASSERT_TRUE(builder.Write());
+    }
+    // Lists as at start-up: first idle, then the task's result.
+    void Start()
+    {
+        Pump();
+        screen->RunListings();
+    }
+    void Click(SkWordButton *button)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        screen->GetEventHandler()->ProcessEvent(click);
+    }
+    void PressEnter()
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_RETURN;
+        screen->OnGridKey(key);
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (Device *d : screen->GetDevices())
+            names.push_back(d->name.utf8_string());
+        return names;
+    }
+
+    testsupport::TempFolder tmp{"list-screen"};
+    testsupport::ScopedEnv root{"RESTAVIO_BACKUP_ROOT", (tmp.path() + "root").c_str()};
+    wxString foldersFile = wxString::FromUTF8(tmp.path() + "backup-folders.txt");
+    wxFrame *frame = nullptr;
+    TestListWindow *screen = nullptr;
+    Receiver receiver;
+};
+
+}  // namespace
+
+TEST_F(ListScreen, ShowsItIsLookingUntilTheListArrivesThenSelectsTheFirstRow)
+{
+    Backup(tmp.path() + "root/A", "Ann");
+    Backup(tmp.path() + "root/B", "Ben");
+    Pump();  // the first idle starts the listing; it has not answered yet
+    ASSERT_EQ(screen->pending.size(), 1u);
+    EXPECT_TRUE(screen->IsBusy());
+    EXPECT_FALSE(screen->GetGrid()->IsShown());
+    EXPECT_FALSE(screen->GetScanButton()->IsEnabled());
+    EXPECT_FALSE(screen->GetAddButton()->IsEnabled());
+    // Pressing while it looks does nothing and says nothing.
+    Click(screen->GetScanButton());
+    EXPECT_TRUE(screen->told.empty());
+
+    screen->RunListings();
+    EXPECT_FALSE(screen->IsBusy());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Ben"}));
+    EXPECT_TRUE(screen->GetGrid()->IsShown());
+    EXPECT_EQ(screen->GetGrid()->GetNumberRows(), 2);
+    const wxArrayInt selected = screen->GetGrid()->GetSelectedRowsAll();
+    ASSERT_FALSE(selected.empty());
+    for (int row : selected)
+        EXPECT_EQ(row, 0);
+    EXPECT_TRUE(screen->GetScanButton()->IsEnabled());
+}
+
+TEST_F(ListScreen, EnterDoubleClickAndTheButtonHandOnTheRowsBackup)
+{
+    Backup(tmp.path() + "root/A", "Ann");
+    Backup(tmp.path() + "root/B", "Ben");
+    Start();
+    ASSERT_EQ(screen->GetDevices().size(), 2u);
+    Device *ann = screen->GetDevices()[0];
+    Device *ben = screen->GetDevices()[1];
+
+    PressEnter();  // on the row selected at the start
+    ASSERT_EQ(receiver.received, (std::vector<Device *>{ann}));
+    EXPECT_FALSE(screen->IsShown());
+
+    // Back from the recovery screen: the list is read again, the device
+    // (and what was scanned of it) is the same.
+    screen->OnNotify(nullptr, 0);
+    screen->RunListings();
+    EXPECT_TRUE(screen->IsShown());
+    EXPECT_EQ(screen->GetDevices(), (std::vector<Device *>{ann, ben}));
+
+    wxGridEvent doubleClick(screen->GetGrid()->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, screen->GetGrid(), 1, 1);
+    screen->GetGrid()->GetEventHandler()->ProcessEvent(doubleClick);
+    EXPECT_EQ(receiver.received, (std::vector<Device *>{ann, ben}));
+
+    screen->OnNotify(nullptr, 0);
+    screen->RunListings();
+    screen->GetGrid()->SelectRow(1);
+    Click(screen->GetScanButton());
+    EXPECT_EQ(receiver.received, (std::vector<Device *>{ann, ben, ben}));
+    EXPECT_TRUE(screen->told.empty());
+}
+
+TEST_F(ListScreen, StartScanWithNothingSelectedSaysWhatToDo)
+{
+    Backup(tmp.path() + "root/A", "Ann");
+    Start();
+    screen->GetGrid()->ClearSelection();
+    Click(screen->GetScanButton());
+    EXPECT_TRUE(receiver.received.empty());
+    ASSERT_EQ(screen->told.size(), 1u);
+    EXPECT_TRUE(screen->told[0].Contains("Select a backup")) << screen->told[0].utf8_string();
+}
+
+TEST_F(ListScreen, WithNoBackupItSaysSoNamesTheFoldersAndOffersToAddOne)
+{
+    fs::create_directories(tmp.path() + "root");
+    ASSERT_TRUE(RememberBackupFolder(tmp.path() + "elsewhere", foldersFile));  // gone meanwhile
+    Start();
+    EXPECT_TRUE(screen->GetDevices().empty());
+    EXPECT_FALSE(screen->GetGrid()->IsShown());
+    EXPECT_FALSE(screen->GetScanButton()->IsShown());
+    EXPECT_TRUE(screen->GetAddButton()->IsShown() && screen->GetAddButton()->IsEnabled());
+    ASSERT_EQ(screen->GetSearchedFolders().size(), 2u);
+    EXPECT_EQ(screen->GetSearchedFolders()[0].path, tmp.path() + "root/");
+    EXPECT_TRUE(screen->GetSearchedFolders()[1].missing);
+    // The offered button stands inside the list's area, under the text.
+    const wxRect area = screen->GetGrid()->GetRect();
+    EXPECT_TRUE(area.Contains(screen->GetAddButton()->GetRect())) << screen->GetAddButton()->GetPosition().y;
+
+    // The user adds the folder with the backup; it is remembered and listed.
+    Backup(tmp.path() + "mine/00008110-001A", "Emma");
+    screen->chosenFolder = wxString::FromUTF8(tmp.path() + "mine");
+    Click(screen->GetAddButton());
+    screen->RunListings();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Emma"}));
+    EXPECT_TRUE(screen->GetGrid()->IsShown());
+    EXPECT_EQ(ReadBackupFolders(foldersFile), (std::vector<std::string>{tmp.path() + "elsewhere", tmp.path() + "mine"}));
+    EXPECT_TRUE(screen->told.empty());
+}
+
+TEST_F(ListScreen, AnAddedFolderWithoutABackupIsToldAndNotKept)
+{
+    Backup(tmp.path() + "root/A", "Ann");
+    Start();
+    fs::create_directories(tmp.path() + "photos");
+    screen->chosenFolder = wxString::FromUTF8(tmp.path() + "photos");
+    Click(screen->GetAddButton());
+    screen->RunListings();
+    ASSERT_EQ(screen->told.size(), 1u);
+    EXPECT_TRUE(screen->told[0].Contains("No backup was found")) << screen->told[0].utf8_string();
+    EXPECT_TRUE(ReadBackupFolders(foldersFile).empty());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann"}));
+}
+
+TEST_F(ListScreen, AMissingRememberedFolderHasARowAndCanBeRemoved)
+{
+    Backup(tmp.path() + "root/A", "Ann");
+    const std::string gone = tmp.path() + "usb-drive/backups";
+    ASSERT_TRUE(RememberBackupFolder(gone, foldersFile));
+    Start();
+    ASSERT_EQ(screen->GetGrid()->GetNumberRows(), 2);
+    EXPECT_EQ(screen->GetMissingFolders(), (std::vector<std::string>{gone}));
+    EXPECT_TRUE(screen->GetGrid()->GetCellValue(1, 0).Contains(wxString::FromUTF8(gone)));
+
+    screen->GetGrid()->SelectRow(1);
+    screen->answer = false;  // keep it: the drive may come back
+    Click(screen->GetScanButton());
+    EXPECT_EQ(screen->asked.size(), 1u);
+    EXPECT_TRUE(receiver.received.empty());
+    EXPECT_EQ(ReadBackupFolders(foldersFile), (std::vector<std::string>{gone}));
+
+    screen->answer = true;
+    Click(screen->GetScanButton());
+    screen->RunListings();
+    EXPECT_TRUE(ReadBackupFolders(foldersFile).empty());
+    EXPECT_EQ(screen->GetGrid()->GetNumberRows(), 1);
+}
+
+TEST_F(ListScreen, ABackupThatVanishedIsReportedAndTheListReadAgain)
+{
+    Backup(tmp.path() + "root/A", "Ann");
+    Backup(tmp.path() + "root/B", "Ben");
+    Start();
+    ASSERT_EQ(screen->GetDevices().size(), 2u);
+    fs::remove_all(tmp.path() + "root/A");
+
+    Click(screen->GetScanButton());  // row 0 is selected: the vanished one
+    EXPECT_TRUE(receiver.received.empty());
+    ASSERT_EQ(screen->told.size(), 1u);
+    EXPECT_TRUE(screen->told[0].Contains("This backup can no longer be read")) << screen->told[0];
+    screen->RunListings();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ben"}));
+}
+
+TEST_F(ListScreen, AskingAgainWhileBusyListsOnceMoreAfterwards)
+{
+    Backup(tmp.path() + "root/A", "Ann");
+    Pump();
+    ASSERT_EQ(screen->pending.size(), 1u);
+    screen->FillList();  // e.g. back from the recovery screen at once
+    EXPECT_EQ(screen->pending.size(), 1u);
+    Backup(tmp.path() + "root/B", "Ben");  // arrives between the two
+    screen->RunListings();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Ben"}));
+    EXPECT_FALSE(screen->IsBusy());
+}

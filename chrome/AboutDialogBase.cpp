@@ -5,37 +5,38 @@
 #include <memory>
 
 #include <wx/app.h>
-#include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/datetime.h>
 #include <wx/hyperlink.h>
 #include <wx/region.h>
 #include <wx/settings.h>
 
+#include "BigButton.h"
 #include "CaptionButton.h"
 #include "DomainOption.h"
 #include "Paths.h"
 #include "SkBitmapButton.h"
 #include "SkHyperLinkCtrl.h"
 #include "SkStaticBitmap.h"
-#include "WindowShape.h"
 #include "SkStaticText.h"
+#include "SkWordButton.h"
 #include "SkinPicture.h"
+#include "WindowShape.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(AboutDialogBase, wxDialog);
 
 namespace {
-enum { kCloseId = 2, kMinimizeId = 3 };
+enum { kCloseId = 2 };
 constexpr int kLogoSize = 80;
+// Rows of the dialog picture: the caption band with its accent line ends at
+// 36, the button strip starts at 236; the content sits between them.
+constexpr int kLogoTop = 52;
+constexpr int kVersionTop = 144;
+constexpr int kButtonStripTop = 236;
+constexpr int kButtonRightMargin = 20;
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(AboutDialogBase, wxDialog) EVT_BUTTON(kCloseId, AboutDialogBase::OnEndModal)
-    EVT_BUTTON(wxID_CLOSE, AboutDialogBase::OnEndModal) EVT_BUTTON(wxID_OK, AboutDialogBase::OnEndModal)
-        EVT_BUTTON(kMinimizeId, AboutDialogBase::OnMinimize) EVT_LEFT_DOWN(AboutDialogBase::OnDragStart)
-            EVT_LEFT_UP(AboutDialogBase::OnDragEnd) EVT_MOTION(AboutDialogBase::OnDragMove)
-                EVT_MOUSE_CAPTURE_LOST(AboutDialogBase::OnCaptureLost) wxEND_EVENT_TABLE()
-
-                    AboutDialogBase::~AboutDialogBase()
+AboutDialogBase::~AboutDialogBase()
 {
     delete logo_;
     delete background_;
@@ -65,14 +66,11 @@ bool AboutDialogBase::Create(wxBitmap *background, wxWindow *parent, wxWindowID 
 
 void AboutDialogBase::CreateCaptionButtons()
 {
+    // Only a close button: a dialog has nothing to minimise, and minimising
+    // the main window from here would hide the window that owns the dialog.
     const int width = GetSize().GetWidth();
-    auto makeButton = [&](int id, const char *normal, const char *hover, const char *pressed, int rightEdge) {
-        return MakeCaptionButton(this, background_, id, normal, hover, pressed, rightEdge, 2);
-    };
-    SkBitmapButton *close = makeButton(kCloseId, "image/titlebar/close_normal.png", "image/titlebar/close_hover.png",
-                                       "image/titlebar/close_pressed.png", width - 4);
-    makeButton(kMinimizeId, "image/titlebar/minimize_normal.png", "image/titlebar/minimize_hover.png",
-               "image/titlebar/minimize_pressed.png", close->GetPosition().x - 1);
+    MakeCaptionButton(this, background_, kCloseId, "image/titlebar/close_normal.png", "image/titlebar/close_hover.png",
+                      "image/titlebar/close_pressed.png", width - 4, 2);
 }
 
 wxString AboutDialogBase::RightsLine(int year, const wxString &company)
@@ -94,9 +92,22 @@ void AboutDialogBase::CreateContent()
     const int width = GetSize().GetWidth();
 
     auto *logo = new SkStaticBitmap;
-    logo->Create(this, wxID_ANY, *logo_, wxPoint(0, 36));
+    logo->Create(this, wxID_ANY, *logo_, wxPoint(0, kLogoTop));
     logo->SetParentBackground(background_);
-    logo->Move((width - logo_->GetWidth()) / 2, 36);
+    logo->Move((width - logo_->GetWidth()) / 2, kLogoTop);
+
+    auto *version = new SkStaticText;
+    version->Create(this, wxID_ANY, GetProductName() + " " + GetProductVersion());
+    version->SetParentBackground(background_);
+    version->SetForegroundColour(*wxBLACK);
+    version->Move((width - version->GetSize().GetWidth()) / 2, kVersionTop);
+
+    auto *rights = new SkStaticText;
+    rights->Create(this, wxID_ANY, RightsLine(wxDateTime::Now().GetYear(), GetCompanyName()));
+    rights->SetParentBackground(background_);
+    rights->SetForegroundColour(*wxBLACK);
+    const int rightsTop = kVersionTop + version->GetSize().GetHeight() + 6;
+    rights->Move((width - rights->GetSize().GetWidth()) / 2, rightsTop);
 
     const DomainOption *options = GetDomainOption();
     const wxString page = options ? options->downloadPage : wxString();
@@ -107,34 +118,32 @@ void AboutDialogBase::CreateContent()
         link->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Underlined());
         link->SetSize(link->GetBestSize());
         link->SetParentBackground(background_);
-        link->Move((width - link->GetSize().GetWidth()) / 2, 190);
+        link->Move((width - link->GetSize().GetWidth()) / 2, rightsTop + rights->GetSize().GetHeight() + 14);
     }
+}
 
-    auto *version = new SkStaticText;
-    version->Create(this, wxID_ANY, GetProductName() + " " + GetProductVersion());
-    version->SetParentBackground(background_);
-    version->SetForegroundColour(*wxBLACK);
-    version->Move((width - version->GetSize().GetWidth()) / 2, 120);
-
-    auto *rights = new SkStaticText;
-    rights->Create(this, wxID_ANY, RightsLine(wxDateTime::Now().GetYear(), GetCompanyName()));
-    rights->SetParentBackground(background_);
-    rights->SetForegroundColour(*wxBLACK);
-    rights->Move((width - rights->GetSize().GetWidth()) / 2, 120 + version->GetSize().GetHeight() + 8);
+SkWordButton *AboutDialogBase::MakeStripButton(wxWindowID id, const wxString &label, bool main)
+{
+    auto *button = new SkWordButton;
+    button->Create(this, id);
+    if (background_) {
+        if (main)
+            DressBigButton(*button, *background_);
+        else
+            DressPlainButton(*button, *background_);
+    }
+    SetBigButtonLabel(*button, label);
+    return button;
 }
 
 void AboutDialogBase::CreateOkButton()
 {
+    // The theme's big button, right-aligned and centred in the button strip.
     const wxSize size = GetSize();
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
-    font.SetPointSize(10);
-    okButton_ = new wxButton(this, wxID_OK, _("Ok"));
-    okButton_->SetFont(font);
-    wxSize extent = okButton_->GetTextExtent(okButton_->GetLabel()) + wxSize(16, 8);
-    // GTK buttons carry padding of their own; never cut the label.
-    extent.IncTo(okButton_->GetBestSize());
-    okButton_->SetSize(size.GetWidth() - extent.GetWidth() - 20, size.GetHeight() - extent.GetHeight() - 40,
-                       extent.GetWidth(), extent.GetHeight());
+    okButton_ = MakeStripButton(wxID_OK, _("OK"), true);
+    const wxSize button = okButton_->GetSize();
+    okButton_->Move(size.GetWidth() - button.GetWidth() - kButtonRightMargin,
+                    kButtonStripTop + (size.GetHeight() - kButtonStripTop - button.GetHeight()) / 2);
 }
 
 void AboutDialogBase::ApplyRoundedShape(int width, int height)
@@ -174,10 +183,20 @@ void AboutDialogBase::OnEndModal(wxCommandEvent &)
         EndModal(0);
 }
 
-void AboutDialogBase::OnMinimize(wxCommandEvent &)
+void AboutDialogBase::OnCharHook(wxKeyEvent &event)
 {
-    if (auto *top = dynamic_cast<wxTopLevelWindow *>(wxTheApp->GetTopWindow()))
-        top->Iconize(true);
+    // The theme's buttons take no keyboard focus; the keys act for them as a
+    // dialog's default and cancel buttons would.
+    int id = wxID_NONE;
+    switch (event.GetKeyCode()) {
+    case WXK_ESCAPE: id = GetEscapeId() == wxID_ANY ? wxID_CLOSE : GetEscapeId(); break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: id = GetAffirmativeId(); break;
+    default: event.Skip(); return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(this);
+    ProcessWindowEvent(click);
 }
 
 void AboutDialogBase::OnDragStart(wxMouseEvent &event)
@@ -201,3 +220,15 @@ void AboutDialogBase::OnDragEnd(wxMouseEvent &)
 }
 
 void AboutDialogBase::OnCaptureLost(wxMouseCaptureLostEvent &) {}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(AboutDialogBase, wxDialog)
+    EVT_BUTTON(kCloseId, AboutDialogBase::OnEndModal)
+    EVT_BUTTON(wxID_CLOSE, AboutDialogBase::OnEndModal)
+    EVT_BUTTON(wxID_OK, AboutDialogBase::OnEndModal)
+    EVT_CHAR_HOOK(AboutDialogBase::OnCharHook)
+    EVT_LEFT_DOWN(AboutDialogBase::OnDragStart)
+    EVT_LEFT_UP(AboutDialogBase::OnDragEnd)
+    EVT_MOTION(AboutDialogBase::OnDragMove)
+    EVT_MOUSE_CAPTURE_LOST(AboutDialogBase::OnCaptureLost)
+wxEND_EVENT_TABLE()

@@ -1,12 +1,13 @@
 // A small borderless dialog drawn on a theme picture, with rounded corners,
-// its own caption and caption buttons, and dragging by any free spot.
+// its own caption and close button, buttons in the theme's style, and
+// dragging by any free spot.
 #ifndef ABOUT_DIALOG_BASE_H
 #define ABOUT_DIALOG_BASE_H
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 
-class wxButton;
+class SkWordButton;
 
 class AboutDialogBase : public wxDialog {
 public:
@@ -32,14 +33,18 @@ protected:
     virtual void OnDragEnd(wxMouseEvent &event);
     virtual void ApplyRoundedShape(int width, int height);
 
+    // A button of the button strip in the theme's style: the blue one for the
+    // main action, the plain one beside it; sized to its label, not placed.
+    SkWordButton *MakeStripButton(wxWindowID id, const wxString &label, bool main);
+
     void OnEndModal(wxCommandEvent &event);
-    void OnMinimize(wxCommandEvent &event);
+    void OnCharHook(wxKeyEvent &event);
     void OnCaptureLost(wxMouseCaptureLostEvent &event);
 
     wxBitmap *logo_ = nullptr;
     wxBitmap *background_ = nullptr;
     wxPoint dragOffset_;
-    wxButton *okButton_ = nullptr;
+    SkWordButton *okButton_ = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(AboutDialogBase);
     wxDECLARE_EVENT_TABLE();

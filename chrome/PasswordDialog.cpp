@@ -5,11 +5,11 @@
 
 #include "Events.h"
 #include "ItemModel.h"
+#include "SkWordButton.h"
 #include "SkinPicture.h"
 #include "Tasks.h"
 
 #include <wx/activityindicator.h>
-#include <wx/button.h>
 #include <wx/dc.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -100,14 +100,10 @@ void PasswordDialog::CreateContent()
 void PasswordDialog::CreateOkButton()
 {
     AboutDialogBase::CreateOkButton();
-    // Cancel goes left of OK, the same height.
-    cancelButton_ = new wxButton(this, wxID_CANCEL, _("Cancel"));
-    cancelButton_->SetFont(okButton_->GetFont());
-    wxSize extent = cancelButton_->GetTextExtent(cancelButton_->GetLabel()) + wxSize(16, 8);
-    extent.IncTo(cancelButton_->GetBestSize());
-    extent.SetHeight(okButton_->GetSize().GetHeight());
+    // Cancel goes left of OK, in the plain style.
+    cancelButton_ = MakeStripButton(wxID_CANCEL, _("Cancel"), false);
     const wxPoint ok = okButton_->GetPosition();
-    cancelButton_->SetSize(ok.x - extent.GetWidth() - 10, ok.y, extent.GetWidth(), extent.GetHeight());
+    cancelButton_->Move(ok.x - cancelButton_->GetSize().GetWidth() - 10, ok.y);
     SetEscapeId(wxID_CANCEL);
 }
 

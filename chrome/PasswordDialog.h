@@ -45,7 +45,7 @@ private:
 
     Device *device_ = nullptr;
     wxTextCtrl *entry_ = nullptr;
-    wxButton *cancelButton_ = nullptr;
+    SkWordButton *cancelButton_ = nullptr;
     wxActivityIndicator *busy_ = nullptr;
     State state_ = State::Asking;
 

@@ -2,21 +2,27 @@
 // the toolbar's lines and buttons, the rounded corners.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/region.h>
 
+#include "AboutDialog.h"
 #include "AboutDialogBase.h"
 #include "Events.h"
 #include "FaceDescription.h"
 #include "MainFrameIDeviceBackup.h"
+#include "PasswordDialog.h"
 #include "ScreensFixture.h"
 #include "SkBitmapButton.h"
 #include "SkBottomWordButton.h"
+#include "SkStaticBitmap.h"
 #include "SkToolbar.h"
+#include "SkWordButton.h"
 #include "SkinPicture.h"
 #include "TitleWindow.h"
 
@@ -102,4 +108,95 @@ TEST(Chrome, RightsLineNamesTheYearAndTheMaker)
 {
     EXPECT_EQ(AboutDialogBase::RightsLine(2026, "Kelvarin"),
               wxString::FromUTF8("Copyright © 2026 Kelvarin. All rights reserved."));
+}
+
+// The dialogs drawn on the dialog picture: the logo below the caption band,
+// the buttons in the theme's style centred in the button strip (no empty band
+// under them), a close button and no minimise button.
+TEST(Chrome, DialogsKeepTheirContentBetweenCaptionAndButtonStrip)
+{
+    constexpr int kCaptionBottom = 36;  // band and accent line of dialog_bg
+    constexpr int kButtonStripTop = 236;
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "chrome", wxDefaultPosition, wxSize(900, 640));
+    frame->Show();
+    wxTheApp->SetTopWindow(frame);
+
+    auto makeAbout = [&]() -> AboutDialogBase * {
+        wxBitmap *picture = LoadSkinPicture("image/dialog/dialog_bg.png");
+        auto *dialog = new AboutDialog;
+        EXPECT_TRUE(dialog->Create(picture, frame, wxID_ANY, "About", wxDefaultPosition, picture->GetSize(),
+                                   wxBORDER_NONE | wxFRAME_SHAPED));
+        return dialog;
+    };
+    auto makePassword = [&]() -> AboutDialogBase * {
+        auto *dialog = new PasswordDialog;
+        EXPECT_TRUE(dialog->Create(frame, nullptr));
+        return dialog;
+    };
+    for (auto make : {std::function<AboutDialogBase *()>(makeAbout), std::function<AboutDialogBase *()>(makePassword)}) {
+        AboutDialogBase *dialog = make();
+        const wxSize size = dialog->GetSize();
+        SCOPED_TRACE(dialog->GetClassInfo()->GetClassName());
+
+        int captionButtons = 0;
+        std::vector<wxRect> strip;
+        for (wxWindow *child : dialog->GetChildren()) {
+            const wxRect r = child->GetRect();
+            EXPECT_TRUE(wxRect(size).Contains(r)) << child->GetClassInfo()->GetClassName();
+            if (dynamic_cast<SkBitmapButton *>(child)) {
+                ++captionButtons;
+                EXPECT_LE(r.GetBottom(), kCaptionBottom);
+            } else if (dynamic_cast<SkWordButton *>(child)) {
+                strip.push_back(r);
+                EXPECT_GE(r.y, kButtonStripTop);
+                // Centred in the strip: as much room above as below.
+                EXPECT_NEAR(r.y - kButtonStripTop, size.y - r.GetBottom() - 1, 1);
+            } else {
+                // Everything else sits clear of the caption band and the strip.
+                EXPECT_GE(r.y, kCaptionBottom + 8) << child->GetClassInfo()->GetClassName();
+                EXPECT_LE(r.GetBottom(), kButtonStripTop) << child->GetClassInfo()->GetClassName();
+            }
+        }
+        EXPECT_EQ(captionButtons, 1) << "a close button, and no minimise button";
+        EXPECT_EQ(dialog->FindWindow(3), nullptr);
+        ASSERT_NE(dynamic_cast<SkWordButton *>(dialog->FindWindow(wxID_OK)), nullptr);
+        EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetRect().GetRight(), size.x - 20 - 1);
+        for (size_t i = 0; i < strip.size(); ++i)
+            for (size_t j = i + 1; j < strip.size(); ++j)
+                EXPECT_FALSE(strip[i].Intersects(strip[j]));
+        dialog->Destroy();
+    }
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+// The theme's buttons take no focus: Escape and Enter act for them.
+TEST(Chrome, EscapeAndEnterPressTheDialogsButtons)
+{
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "chrome", wxDefaultPosition, wxSize(900, 640));
+    auto *dialog = new PasswordDialog;
+    ASSERT_TRUE(dialog->Create(frame, nullptr));
+    std::vector<int> pressed;
+    dialog->Bind(wxEVT_BUTTON, [&](wxCommandEvent &event) { pressed.push_back(event.GetId()); });
+    const struct {
+        int key;
+        int id;
+    } cases[] = {{WXK_ESCAPE, wxID_CANCEL}, {WXK_RETURN, wxID_OK}, {WXK_NUMPAD_ENTER, wxID_OK}};
+    for (const auto &c : cases) {
+        pressed.clear();
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = c.key;
+        key.SetEventObject(dialog);
+        dialog->ProcessWindowEvent(key);
+        EXPECT_EQ(pressed, std::vector<int>{c.id}) << c.key;
+    }
+    // Other keys go on to the focused control.
+    pressed.clear();
+    wxKeyEvent letter(wxEVT_CHAR_HOOK);
+    letter.m_keyCode = 'a';
+    dialog->ProcessWindowEvent(letter);
+    EXPECT_TRUE(pressed.empty());
+    dialog->Destroy();
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
 }

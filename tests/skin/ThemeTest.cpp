@@ -25,6 +25,9 @@ const char *const kPictures[] = {
     "image/base/big-normal.png",
     "image/base/big-current.png",
     "image/base/big-pressed.png",
+    "image/base/plain-normal.png",
+    "image/base/plain-current.png",
+    "image/base/plain-pressed.png",
     "image/base/lock.png",
     "image/base/delete.png",
     "image/content/unload_picture.png",
@@ -92,6 +95,10 @@ const char *const kFacePaths[] = {
     "/face/base-button/big-button-crop/colour",
     "/face/base-button/big-button-crop/offsety",
     "/face/base-button/big-button-crop/font",
+    "/face/base-button/plain-button-crop",
+    "/face/base-button/plain-button-crop/colour",
+    "/face/base-button/plain-button-crop/offsety",
+    "/face/base-button/plain-button-crop/font",
 };
 
 wxRect Rect(const char *path)
@@ -182,14 +189,12 @@ TEST_F(InstalledTheme, CaptionButtonsFitTheTitleBarAndTheAboutDialog)
     EXPECT_TRUE(Inside(wxRect(minimizeX, 0, minimize.x, minimize.y), bar));
     EXPECT_TRUE(Inside(wxRect(settingX, 0, setting.x, setting.y), bar));
 
-    // About dialog: close 4 from the right at y 2, minimize 1 to its left.
+    // Dialogs: close 4 from the right at y 2; the button strip from y 236
+    // holds a big button with room around it.
     const wxSize dialog = SizeOf("image/dialog/dialog_bg.png");
     const int dCloseX = dialog.x - close.x - 4;
     EXPECT_TRUE(Inside(wxRect(dCloseX, 2, close.x, close.y), dialog));
-    EXPECT_TRUE(Inside(wxRect(dCloseX - minimize.x - 1, 2, minimize.x, minimize.y), dialog));
-    // Logo 80 x 80 at y 36 and the OK row stay inside the dialog.
-    EXPECT_TRUE(Inside(wxRect((dialog.x - 80) / 2, 36, 80, 80), dialog));
-    EXPECT_GE(dialog.y, 190 + 60);
+    EXPECT_GE(dialog.y - 236, SizeOf("image/base/big-normal.png").y + 16);
 }
 
 TEST_F(InstalledTheme, ToolbarButtonsAndTitlesFitTheBand)
@@ -219,6 +224,13 @@ TEST_F(InstalledTheme, LargeButtonSlicesAndPlacements)
     const wxSize big = SizeOf("image/base/big-normal.png");
     EXPECT_EQ(SizeOf("image/base/big-current.png"), big);
     EXPECT_EQ(SizeOf("image/base/big-pressed.png"), big);
+    // The plain button stands beside the big one: the same size and slices.
+    for (const char *state : {"normal", "current", "pressed"})
+        EXPECT_EQ(SizeOf(wxString::Format("image/base/plain-%s.png", state)), big) << state;
+    EXPECT_EQ(FindFaceRect("/face/base-button/plain-button-crop")->x,
+              FindFaceRect("/face/base-button/big-button-crop")->x);
+    EXPECT_EQ(FindFaceRect("/face/base-button/plain-button-crop")->width,
+              FindFaceRect("/face/base-button/big-button-crop")->width);
     const FaceRect *crop = FindFaceRect("/face/base-button/big-button-crop");
     EXPECT_GT(crop->x, 0);
     EXPECT_GT(crop->width, 0);

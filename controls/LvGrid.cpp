@@ -1,15 +1,27 @@
 // Grid with the screens' selection rules.
 #include "LvGrid.h"
 
+#include <wx/dcclient.h>
+
+#include "ItemGridTable.h"
+#include "SkTextCellRenderer.h"
+
 wxIMPLEMENT_CLASS(LvGrid, wxGrid);
 
-wxBEGIN_EVENT_TABLE(LvGrid, wxGrid) EVT_GRID_CELL_LEFT_CLICK(LvGrid::OnCellLeftClick) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(LvGrid, wxGrid)
+    EVT_GRID_CELL_LEFT_CLICK(LvGrid::OnCellLeftClick)
+    EVT_KEY_DOWN(LvGrid::OnKeyDown)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
     LvGrid::LvGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long style,
                    const wxString &name)
 {
-    if (Create(parent, id, pos, size, style, name))
+    if (Create(parent, id, pos, size, style, name)) {
         GetGridWindow()->Connect(wxEVT_LEFT_DOWN, wxMouseEventHandler(LvGrid::OnGridWindowLeftDown), nullptr, this);
+        GetGridWindow()->Connect(wxEVT_MOTION, wxMouseEventHandler(LvGrid::OnGridWindowMotion), nullptr, this);
+    }
 }
 
 void LvGrid::OnCellLeftClick(wxGridEvent &event)
@@ -31,9 +43,95 @@ void LvGrid::OnGridWindowLeftDown(wxMouseEvent &event)
 {
     int x = 0, y = 0;
     CalcUnscrolledPosition(event.GetX(), event.GetY(), &x, &y);
-    if (YToRow(y) == wxNOT_FOUND)
+    const int row = YToRow(y);
+    if (row == wxNOT_FOUND) {
         ClearSelection();
+    } else if (itemTicks_) {
+        const int col = XToCol(x);
+        if (SkTextCellRenderer *renderer = col == wxNOT_FOUND ? nullptr : TextRendererAt(row, col)) {
+            // A little slack around the box: it is small.
+            const wxRect box = renderer->CheckRect(*this, CellToRect(row, col)).Inflate(3);
+            renderer->DecRef();
+            if (!box.IsEmpty() && box.Contains(x, y))
+                ToggleTick(row, col);
+        }
+    }
     event.Skip();
+}
+
+void LvGrid::OnGridWindowMotion(wxMouseEvent &event)
+{
+    event.Skip();
+    if (!itemTicks_)
+        return;
+    int x = 0, y = 0;
+    CalcUnscrolledPosition(event.GetX(), event.GetY(), &x, &y);
+    const wxGridCellCoords cell(YToRow(y), XToCol(x));
+    if (cell == tipCell_)
+        return;
+    tipCell_ = cell;
+    const wxString tip = cell.GetRow() < 0 || cell.GetCol() < 0 ? wxString() : CutTextTip(cell.GetRow(), cell.GetCol());
+    if (tip.empty())
+        GetGridWindow()->UnsetToolTip();
+    else
+        GetGridWindow()->SetToolTip(tip);
+}
+
+void LvGrid::OnKeyDown(wxKeyEvent &event)
+{
+    if (!itemTicks_ || event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    ToggleTick(GetGridCursorRow(), GetGridCursorCol());
+}
+
+SkTextCellRenderer *LvGrid::TextRendererAt(int row, int col)
+{
+    wxGridCellRenderer *renderer = GetCellRenderer(row, col);
+    auto *text = dynamic_cast<SkTextCellRenderer *>(renderer);
+    if (!text && renderer)
+        renderer->DecRef();
+    return text;  // the caller releases it
+}
+
+void LvGrid::UseItemTicks(std::function<void()> changed)
+{
+    itemTicks_ = true;
+    ticksChanged_ = std::move(changed);
+}
+
+bool LvGrid::ToggleTick(int row, int col)
+{
+    auto *table = dynamic_cast<ItemGridTable *>(GetTable());
+    if (!table || row < 0 || col < 0)
+        return false;
+    const size_t item = table->ItemAt(row, table->OneItemPerRow() ? 0 : col);
+    if (item == ItemGridTable::npos)
+        return false;
+    table->SetChecked(item, !table->IsChecked(item));
+    RefreshCell(row, table->OneItemPerRow() ? 0 : col);
+    if (ticksChanged_)
+        ticksChanged_();
+    return true;
+}
+
+wxString LvGrid::CutTextTip(int row, int col)
+{
+    if (row < 0 || col < 0 || row >= GetNumberRows() || col >= GetNumberCols())
+        return wxString();
+    SkTextCellRenderer *renderer = TextRendererAt(row, col);
+    if (!renderer)
+        return wxString();
+    const wxRect room = renderer->TextRect(*this, CellToRect(row, col));
+    renderer->DecRef();
+    const wxString text = GetCellValue(row, col);
+    if (text.empty())
+        return text;
+    wxClientDC dc(GetGridWindow());
+    dc.SetFont(GetCellFont(row, col));
+    const bool oneLine = text.find_first_of("\r\n") == wxString::npos;
+    return !oneLine || dc.GetTextExtent(text).x > room.width ? text : wxString();
 }
 
 wxArrayInt LvGrid::GetSelectedRowsAll() const

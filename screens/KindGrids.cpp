@@ -1,5 +1,7 @@
-// The category grids of the recovery screen: text grids filled by queued
-// batches of 50 rows, photo grids filled by the thumbnail task's batches.
+// The category grids of the recovery screen: tables that read the kind's
+// items (nothing is copied into the grid), sorted by a column header, ticked
+// by their check boxes; photo grids whose thumbnails arrive in batches from
+// the thumbnail task.
 #include "SkRecoveryKindWindow.h"
 
 #include <algorithm>
@@ -7,17 +9,21 @@
 #include <memory>
 
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/settings.h>
-#include <wx/tokenzr.h>
+#include <wx/textctrl.h>
 
 #include "Events.h"
 #include "FaceValues.h"
+#include "ItemGridTable.h"
 #include "KindScreenTable.h"
 #include "KindTable.h"
 #include "LvGrid.h"
+#include "SkCheckTextCellRenderer.h"
 #include "SkPhotoCheckCellRender.h"
 #include "SkKindMessageWindow.h"
+#include "SkTextCellRenderer.h"
 #include "SkTreeCtrl.h"
 #include "Tasks.h"
 #include "MessageText.h"
@@ -25,133 +31,303 @@
 
 namespace {
 
-constexpr int kRowBatch = 50;
 constexpr int kPhotoColumns = 5;
-const char *const kEmptyCell = "--";
+constexpr int kDetailsHeight = 120;  // the pane under a grid with details
+constexpr int kDetailsGap = 4;
+// Columns fit the widest of this many rows, spread over the list: measuring
+// every row of a large category would hold the window up.
+constexpr int kMeasuredRows = 300;
+constexpr int kWidestColumn = 280;  // a longer text ends in "…" and shows whole in a tip
 
-wxString OrSpace(const wxString &text)
+ItemGridTable *TableOf(wxGrid *grid)
 {
-    return text.empty() ? wxString(" ") : text;
+    return grid ? dynamic_cast<ItemGridTable *>(grid->GetTable()) : nullptr;
 }
 
-SkPhotoCheckCellRender *CheckRenderer(wxGrid *grid, int row, int col)
+// The first Date column: the one a list that opens newest first is sorted by.
+int DateColumn(const KindScreenRow &screen)
 {
-    wxGridCellRenderer *renderer = grid->GetCellRenderer(row, col);
-    auto *check = dynamic_cast<SkPhotoCheckCellRender *>(renderer);
-    if (renderer)
-        renderer->DecRef();  // GetCellRenderer hands out a reference
-    return check;
+    for (size_t i = 0; i < screen.columns.size(); ++i)
+        if (screen.columns[i].sort == SortAs::Date)
+            return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace
 
-LvGrid *SkRecoveryKindWindow::CreateTextGrid(int columns, int width)
+LvGrid *SkRecoveryKindWindow::CreateKindGrid(int kind)
 {
-    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(), wxSize(width, gridRect_.height), wxWANTS_CHARS,
-                            wxGridNameStr);
-    grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
-    grid->SetColLabelSize(12);
+    const KindScreenRow *screen = FindKindScreen(kind);
+    ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
+    if (!screen || !items)
+        return nullptr;
+    const bool pictures = IsPictureKind(kind);
+    const int width = screen->gridWidth > 0 ? screen->gridWidth : gridRect_.width;
+    const int height = screen->details ? gridRect_.height - kDetailsHeight - kDetailsGap : gridRect_.height;
+    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(), wxSize(width, height), wxWANTS_CHARS, wxGridNameStr);
+    const int columns = pictures ? kPhotoColumns : static_cast<int>(screen->columns.size());
+    auto rowTexts = screen->rowTexts;
+    auto *table = new ItemGridTable(
+        items->size(), columns, [items, rowTexts](size_t i) { return rowTexts((*items)[i]); },
+        pictures ? kPhotoColumns : 1);
+    if (pictures)
+        table->SetPicture([items](size_t i) -> const wxBitmap * { return static_cast<Photo *>((*items)[i])->thumbnail; });
+    grid->SetTable(table, true, pictures ? wxGrid::wxGridSelectCells : wxGrid::wxGridSelectRows);
     grid->SetRowLabelSize(0);
-    grid->SetDefaultRowSize(36);
     grid->SetScrollLineX(1);
-    grid->SetLabelFont(ArialFont(FaceFontSize("/face/kindwindow/grid-label")));
-    grid->SetSelectionMode(wxGrid::wxGridSelectRows);
     grid->UseFixedLayout();
-    for (int i = 0; i < columns; ++i)
-        AppendGridColumn(grid, ".", 1, true);
-    grid->Bind(wxEVT_GRID_SELECT_CELL, &SkRecoveryKindWindow::OnTextCellSelected, this);
-    return grid;
-}
+    grid->EnableGridLines(pictures);
+    grid->SetGridLineColour(wxColour(0xDD, 0xE3, 0xEA));
+    grid->SetDefaultCellBackgroundColour(*wxWHITE);
+    grid->SetDefaultCellTextColour(wxColour(0x1F, 0x29, 0x33));
+    grid->SetSelectionBackground(wxColour(0x2D, 0x7F, 0xF9));
+    grid->SetSelectionForeground(*wxWHITE);
+    grid->UseItemTicks([this] { ShowTickState(); });
 
-LvGrid *SkRecoveryKindWindow::CreatePhotoGrid()
-{
-    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(), gridRect_.GetSize(), wxWANTS_CHARS, wxGridNameStr);
-    grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
-    grid->EnableGridLines(true);
-    grid->SetRowLabelSize(32);
-    grid->SetDefaultRowSize(140);
-    grid->SetScrollLineX(1);
-    grid->SetLabelFont(ArialFont(9));
-    grid->SetSelectionMode(wxGrid::wxGridSelectCells);
-    grid->UseFixedLayout();
-    for (int i = 0; i < kPhotoColumns; ++i)
-        AppendGridColumn(grid, ".", 112, true);
-    grid->SetColLabelSize(0);
-    grid->SetSelectionBackground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &SkRecoveryKindWindow::OnPhotoCellClicked, this);
-    return grid;
-}
-
-void SkRecoveryKindWindow::AppendGridColumn(wxGrid *grid, const wxString &label, int width, bool shown)
-{
-    grid->AppendCols(1);
-    const int col = grid->GetNumberCols() - 1;
-    if (shown) {
-        grid->ShowCol(col);
-        grid->SetColLabelValue(col, label);
-        grid->SetColSize(col, width);
-        grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    if (pictures) {
+        // Five pictures a row across the whole width, no labels.
+        const int side = std::max(SkPhotoCheckCellRender::kPictureSide + 2 * SkPhotoCheckCellRender::kPad,
+                                  (width - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X) - 2) / kPhotoColumns);
+        grid->SetColLabelSize(0);
+        grid->SetDefaultColSize(side, true);
+        grid->SetDefaultRowSize(SkPhotoCheckCellRender::kCellHeight, true);
+        grid->SetDefaultRenderer(new SkPhotoCheckCellRender);
     } else {
-        grid->HideCol(col);
+        grid->SetLabelFont(ArialFont(FaceFontSize("/face/kindwindow/grid-label")));
+        grid->SetDefaultRowSize(30, true);
+        grid->SetDefaultRenderer(new SkTextCellRenderer);
+        auto *first = new wxGridCellAttr;
+        first->SetRenderer(new SkCheckTextCellRenderer);
+        grid->SetColAttr(0, first);
+        grid->Bind(wxEVT_GRID_SELECT_CELL, &SkRecoveryKindWindow::OnTextCellSelected, this);
+        grid->Bind(wxEVT_GRID_COL_SORT, &SkRecoveryKindWindow::OnColumnSort, this);
     }
+    grid->EnableEditing(false);
+
+    if (screen->listDate) {
+        // Newest first; items of the same date keep the library's order.
+        std::vector<wxString> dates(items->size());
+        for (size_t i = 0; i < items->size(); ++i)
+            dates[i] = screen->listDate((*items)[i]);
+        table->Sort([&dates](size_t a, size_t b) { return CompareShownTexts(dates[b], dates[a], SortAs::Date) < 0; });
+        if (!pictures && DateColumn(*screen) >= 0)
+            grid->SetSortingColumn(DateColumn(*screen), false);
+    }
+    if (pictures)
+        StartPhotoGrid(items, grid);
+    return grid;
 }
 
 void SkRecoveryKindWindow::SetupColumns(int kind, wxGrid *grid)
 {
-    const KindScreenRow *row = FindKindScreen(kind);
-    if (!row || !grid)
+    const KindScreenRow *screen = FindKindScreen(kind);
+    ItemGridTable *table = TableOf(grid);
+    if (!screen || !table || IsPictureKind(kind))
         return;
-    const std::vector<KindColumn> &list = row->columns;
-    for (size_t i = 0; i < list.size() && static_cast<int>(i) < grid->GetNumberCols(); ++i) {
-        const int width = list[i].width >= 0 ? list[i].width : gridRect_.width + list[i].width;
-        grid->SetColLabelValue(static_cast<int>(i), wxGetTranslation(list[i].label));
-        grid->SetColSize(static_cast<int>(i), std::max(width, 1));
-    }
-}
+    const int columns = std::min<int>(grid->GetNumberCols(), static_cast<int>(screen->columns.size()));
+    wxClientDC dc(grid->GetGridWindow());
 
-void SkRecoveryKindWindow::QueueRowBatches(ItemList *items, wxGrid *grid, int kind)
-{
-    for (int col = 1; col < grid->GetNumberCols(); ++col) {
-        auto *attr = new wxGridCellAttr;
-        attr->SetReadOnly();
-        attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
-        grid->SetColAttr(col, attr);
+    // Each column as wide as its label and its widest measured text.
+    std::vector<int> widths(columns, 0), labels(columns, 0);
+    dc.SetFont(grid->GetLabelFont());
+    for (int col = 0; col < columns; ++col) {
+        const wxString label = wxGetTranslation(screen->columns[col].label);
+        grid->SetColLabelValue(col, label);
+        labels[col] = widths[col] = dc.GetTextExtent(label).x + 24;  // room for the sort arrow
     }
-    const int count = items ? static_cast<int>(items->size()) : 0;
-    auto queue = [&](int first, int end) {
-        auto *record = new TaskRecord;
-        record->device = device_;
-        record->grid = grid;
-        record->items = items;
-        record->kind = kind;
-        auto *event = new wxCommandEvent(EVT_ADD_ROWS, 0);
-        event->SetInt(first);
-        event->SetExtraLong(end);
-        event->SetClientData(record);
-        GetEventHandler()->QueueEvent(event);
+    grid->SetColLabelSize(dc.GetCharHeight() + 10);
+    dc.SetFont(grid->GetDefaultCellFont());
+    const int rows = grid->GetNumberRows();
+    const int step = std::max(1, rows / kMeasuredRows);
+    for (int row = 0; row < rows; row += step) {
+        for (int col = 0; col < columns; ++col) {
+            const wxString text = grid->GetCellValue(row, col);
+            if (text.empty())
+                continue;
+            wxGridCellRenderer *renderer = grid->GetCellRenderer(row, col);
+            auto *cell = dynamic_cast<SkTextCellRenderer *>(renderer);
+            const wxRect room = cell ? cell->TextRect(*grid, wxRect(0, 0, 1000, 30)) : wxRect(0, 0, 1000, 30);
+            renderer->DecRef();
+            widths[col] = std::max(widths[col], dc.GetTextExtent(text).x + (1000 - room.width));
+        }
+    }
+    // What is left of the grid's width goes to the filling column; when the
+    // texts want more than there is, the widest give way first, down to
+    // their labels, so that few columns never need sideways scrolling.
+    int room = grid->GetSize().x - 2;
+    if (rows * grid->GetDefaultRowSize() + grid->GetColLabelSize() > grid->GetSize().y)
+        room -= wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);
+    for (int col = 0; col < columns; ++col)
+        widths[col] = std::max(labels[col], std::min(widths[col], kWidestColumn));
+    auto sum = [](const std::vector<int> &list) {
+        int total = 0;
+        for (int w : list)
+            total += w;
+        return total;
     };
-    for (int b = 0; b < count / kRowBatch; ++b)
-        queue(kRowBatch * b, kRowBatch * b + kRowBatch);
-    if (count % kRowBatch != 0)
-        queue(kRowBatch * (count / kRowBatch), count);
+    if (sum(widths) > room) {
+        std::vector<int> capped = widths;
+        for (int cap = kWidestColumn; cap > 0 && sum(capped) > room; cap -= 4)
+            for (int col = 0; col < columns; ++col)
+                capped[col] = std::max(labels[col], std::min(widths[col], cap));
+        widths = capped;
+    }
+    const int total = sum(widths);
+    for (int col = 0; col < columns; ++col)
+        if (screen->columns[col].fill && total < room)
+            widths[col] += room - total;
+    grid->BeginBatch();
+    for (int col = 0; col < columns; ++col)
+        grid->SetColSize(col, widths[col]);
+    grid->EndBatch();
 }
 
-void SkRecoveryKindWindow::OnAddRows(wxCommandEvent &event)
+void SkRecoveryKindWindow::SortGrid(wxGrid *grid, int kind, int col, bool forward)
 {
-    std::unique_ptr<TaskRecord> record(static_cast<TaskRecord *>(event.GetClientData()));
-    if (!record || !record->grid || !record->items)
+    const KindScreenRow *screen = FindKindScreen(kind);
+    ItemGridTable *table = TableOf(grid);
+    ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
+    if (!screen || !table || !items || col < 0 || col >= static_cast<int>(screen->columns.size()))
         return;
-    auto *grid = static_cast<wxGrid *>(record->grid);
-    ItemList *items = record->items;
-    const int kind = record->kind;
-    const int first = std::max(0, event.GetInt());
-    const long end = event.GetExtraLong();
-    RunPaced([this, grid, items, kind, first, end] {
-        const int last = std::min<long>(end, static_cast<long>(items->size()));
-        grid->BeginBatch();
-        for (int i = first; i < last; ++i)
-            AppendTextRow(grid, KindRowTexts(kind, (*items)[i]));
-        grid->EndBatch();
+    const SortAs sort = screen->columns[col].sort;
+    // The selected item stays selected wherever it goes.
+    const size_t selected = grid->IsSelection() ? table->ItemAt(grid->GetGridCursorRow()) : ItemGridTable::npos;
+    std::vector<wxString> keys(items->size());
+    for (size_t i = 0; i < items->size(); ++i) {
+        const std::vector<wxString> texts = screen->rowTexts((*items)[i]);
+        if (col < static_cast<int>(texts.size()))
+            keys[i] = texts[col];
+    }
+    // A date column lists newest first, the others from A or the smallest.
+    const bool descending = (sort == SortAs::Date) == forward;
+    table->Sort([&keys, sort, descending](size_t a, size_t b) {
+        // Empty values stay at the end both ways.
+        if (keys[a].empty() != keys[b].empty())
+            return keys[b].empty();
+        const int c = CompareShownTexts(keys[a], keys[b], sort);
+        return descending ? c > 0 : c < 0;
+    });
+    grid->SetSortingColumn(col, !descending);
+    grid->ClearSelection();
+    if (selected != ItemGridTable::npos) {
+        const wxGridCellCoords at = table->CellOf(selected);
+        grid->SetGridCursor(at.GetRow(), grid->GetGridCursorCol());
+        grid->SelectRow(at.GetRow());
+        grid->MakeCellVisible(at.GetRow(), 0);
+    }
+    grid->ForceRefresh();
+}
+
+void SkRecoveryKindWindow::OnColumnSort(wxGridEvent &event)
+{
+    auto *grid = dynamic_cast<wxGrid *>(event.GetEventObject());
+    const int col = event.GetCol();
+    // The sorting is done here; the toolkit would only flip the arrow.
+    event.Veto();
+    if (!grid || !device_)
+        return;
+    int kind = -1;
+    for (int k = 0; k < kKindCount; ++k)
+        if (device_->kindGrids[GridSlotOfKind(k)] == grid)
+            kind = k;
+    // Again on the same column: the other way round.
+    const KindScreenRow *screen = FindKindScreen(kind);
+    if (!screen || col < 0 || col >= static_cast<int>(screen->columns.size()))
+        return;
+    bool forward = true;
+    if (grid->IsSortingBy(col)) {
+        const bool ascending = grid->IsSortOrderAscending();
+        const bool wasForward = (screen->columns[col].sort == SortAs::Date) != ascending;
+        forward = !wasForward;
+    }
+    SortGrid(grid, kind, col, forward);
+}
+
+void SkRecoveryKindWindow::ShowKindGrid()
+{
+    if (!currentGrid_)
+        return;
+    const KindScreenRow *screen = FindKindScreen(currentKind_);
+    if (screen && screen->details) {
+        if (!details_) {
+            details_ = new wxTextCtrl(this, wxID_ANY, wxString(),
+                                      wxPoint(gridRect_.x, gridRect_.GetBottom() + 1 - kDetailsHeight),
+                                      wxSize(gridRect_.width, kDetailsHeight),
+                                      wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_SIMPLE);
+            details_->SetBackgroundColour(*wxWHITE);
+            details_->SetMargins(6, 4);
+            details_->SetForegroundColour(wxColour(0x1F, 0x29, 0x33));
+        }
+        ShowDetails(currentKind_, currentGrid_, currentGrid_->IsSelection() ? currentGrid_->GetGridCursorRow() : -1);
+        details_->Show();
+    } else if (details_) {
+        details_->Hide();
+    }
+    ShowTickState();
+    currentGrid_->Show();
+}
+
+void SkRecoveryKindWindow::ShowDetails(int kind, wxGrid *grid, int row)
+{
+    const KindScreenRow *screen = FindKindScreen(kind);
+    ItemGridTable *table = TableOf(grid);
+    ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
+    if (!details_ || !screen || !screen->details)
+        return;
+    const size_t item = table && items ? table->ItemAt(row) : ItemGridTable::npos;
+    if (item == ItemGridTable::npos || item >= items->size()) {
+        details_->ChangeValue(table && table->ItemCount() > 0 ? _("Select a row to see all of it here.") : wxString());
+        return;
+    }
+    details_->ChangeValue(screen->details((*items)[item]));
+}
+
+void SkRecoveryKindWindow::RelabelGrids()
+{
+    if (!device_)
+        return;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        auto *grid = static_cast<wxGrid *>(device_->kindGrids[GridSlotOfKind(kind)]);
+        if (!grid || IsPictureKind(kind))
+            continue;
+        // The values are read again when painted, so they change language too.
+        if (ItemGridTable *table = TableOf(grid))
+            table->ForgetCachedTexts();
+        SetupColumns(kind, grid);
+        grid->ForceRefresh();
+    }
+    if (currentGrid_ && details_ && details_->IsShown())
+        ShowDetails(currentKind_, currentGrid_, currentGrid_->IsSelection() ? currentGrid_->GetGridCursorRow() : -1);
+}
+
+void SkRecoveryKindWindow::StartPhotoGrid(ItemList *items, wxGrid *grid)
+{
+    if (items && !items->empty() && static_cast<Photo *>(items->front())->thumbnail) {
+        TaskRecord record;
+        record.grid = grid;
+        record.items = items;
+        ShowThumbnails(wxString::Format("%d:%d", 0, static_cast<int>(items->size()) - 1), record);
+        return;
+    }
+    CountNewTask();
+    auto *record = new TaskRecord;
+    record->device = device_;
+    record->sink = GetEventHandler();
+    record->grid = grid;
+    record->items = items;
+    StartThumbnails(record);
+}
+
+void SkRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent &event)
+{
+    auto &batch = static_cast<SkThreadEvent &>(event);
+    std::unique_ptr<TaskRecord> record(static_cast<TaskRecord *>(batch.payload));
+    if (!record)
+        return;
+    RunPaced([this, range = batch.GetString().Clone(), prepare = std::move(batch.prepare), taken = *record] {
+        if (prepare)
+            prepare();
+        ShowThumbnails(range, taken);
     });
 }
 
@@ -199,143 +375,39 @@ void SkRecoveryKindWindow::OnIdle(wxIdleEvent &event)
     event.Skip();
 }
 
-void SkRecoveryKindWindow::AppendTextRow(wxGrid *grid, const std::vector<wxString> &texts)
+void SkRecoveryKindWindow::ShowThumbnails(const wxString &range, const TaskRecord &record)
 {
-    if (texts.empty())
-        return;
-    const int row = grid->GetNumberRows();
-    grid->AppendRows(1);
-
-    auto *renderer = new SkPhotoCheckCellRender;
-    renderer->label = texts[0];
-    renderer->checkX = 2;
-    renderer->checkY = 120;
-    renderer->centred = true;
-    renderer->checked = 0;
-    grid->SetCellRenderer(row, 0, renderer);
-    grid->SetReadOnly(row, 0);
-    grid->SetCellValue(row, 0, " ");
-    // The other cells are read-only and aligned through their columns (see
-    // QueueRowBatches): an attribute object per cell would cost more memory
-    // than the texts on a large category.
-    const int columns = std::min<int>(grid->GetNumberCols(), static_cast<int>(texts.size()));
-    for (int col = 1; col < columns; ++col)
-        grid->SetCellValue(row, col, OrSpace(texts[col]));
-}
-
-void SkRecoveryKindWindow::StartPhotoGrid(ItemList *items, wxGrid *grid)
-{
-    if (items && !items->empty() && static_cast<Photo *>(items->front())->thumbnail) {
-        TaskRecord record;
-        record.grid = grid;
-        record.items = items;
-        AddThumbnailRows(wxString::Format("%d:%d", 0, static_cast<int>(items->size()) - 1), record);
-        return;
-    }
-    CountNewTask();
-    auto *record = new TaskRecord;
-    record->device = device_;
-    record->sink = GetEventHandler();
-    record->grid = grid;
-    record->items = items;
-    StartThumbnails(record);
-}
-
-void SkRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent &event)
-{
-    auto &batch = static_cast<SkThreadEvent &>(event);
-    std::unique_ptr<TaskRecord> record(static_cast<TaskRecord *>(batch.payload));
-    if (!record)
-        return;
-    RunPaced([this, range = batch.GetString().Clone(), prepare = std::move(batch.prepare), taken = *record] {
-        if (prepare)
-            prepare();
-        AddThumbnailRows(range, taken);
-    });
-}
-
-void SkRecoveryKindWindow::AddThumbnailRows(const wxString &range, const TaskRecord &record)
-{
-    if (!record.grid || !record.items)
-        return;
-    const wxArrayString parts = wxSplit(range, ':', '\\');
-    long first = 0;
-    long last = 0;
-    if (parts.size() < 1 || !parts[0].ToLong(&first))
-        first = 0;
-    if (parts.size() < 2 || !parts[1].ToLong(&last))
-        last = 0;
-    // Never show an index the list does not hold.
-    const long size = static_cast<long>(record.items->size());
-    first = std::max(0L, first);
-    last = std::min(last, size - 1);
-    if (last < first)
-        return;
-
-    auto *grid = static_cast<wxGrid *>(record.grid);
-    ItemList &items = *record.items;
-    auto photoCell = [&](int row, int col, long index) {
-        auto *photo = static_cast<Photo *>(items[index]);
-        auto *renderer = new SkPhotoCheckCellRender;
-        renderer->thumbnail = photo->thumbnail;
-        renderer->label = photo->fileName;
-        renderer->checkX = 2;
-        renderer->checkY = 120;
-        renderer->centred = false;
-        renderer->checked = 0;
-        grid->SetCellRenderer(row, col, renderer);
-        grid->SetReadOnly(row, col);
-        grid->SetCellValue(row, col, " ");
-    };
-
-    int row = grid->GetNumberRows();
-    const long count = last - first + 1;
-    const long rest = count % kPhotoColumns;
-    grid->BeginBatch();
-    while (first + kPhotoColumns <= last - rest + 1) {
-        grid->InsertRows(row, 1);
-        for (int col = 0; col < kPhotoColumns; ++col)
-            photoCell(row, col, first + col);
-        first += kPhotoColumns;
-        ++row;
-    }
-    if (rest > 0) {
-        grid->InsertRows(row, 1);
-        for (int col = 0; col < kPhotoColumns; ++col) {
-            if (col < rest) {
-                photoCell(row, col, first + col);
-            } else {
-                grid->SetReadOnly(row, col);
-                grid->SetCellValue(row, col, kEmptyCell);
-            }
-        }
-    }
-    grid->EndBatch();
+    // The rows are there from the start; a batch only brings pictures.
+    if (record.grid && !range.empty())
+        static_cast<wxWindow *>(record.grid)->Refresh(false);
 }
 
 void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
 {
     event.Skip();
     auto *grid = dynamic_cast<wxGrid *>(event.GetEventObject());
+    ItemGridTable *table = TableOf(grid);
     const int row = event.GetRow();
-    if (!grid || row < 0 || row >= grid->GetNumberRows())
+    if (!table || row < 0 || row >= grid->GetNumberRows() || !device_)
         return;
-    SkPhotoCheckCellRender *renderer = CheckRenderer(grid, row, 0);
-    if (!renderer)
+    int kind = -1;
+    for (int k = 0; k < kKindCount; ++k)
+        if (device_->kindGrids[GridSlotOfKind(k)] == grid)
+            kind = k;
+    const KindScreenRow *screen = FindKindScreen(kind);
+    ItemList *items = kind >= 0 ? device_->kindItems[kind] : nullptr;
+    const size_t item = table->ItemAt(row);
+    if (!screen || !items || item == ItemGridTable::npos || item >= items->size())
         return;
-    const KindScreenRow *screen = FindKindScreen(currentKind_);
-    if (device_ && screen && screen->conversation && tree_->GetSelection() == categoryItems_[currentKind_] &&
-        device_->kindItems[currentKind_] && static_cast<size_t>(row) < device_->kindItems[currentKind_]->size()) {
-        const ZvBase *item = (*device_->kindItems[currentKind_])[row];
-        std::vector<ChatLine> lines = screen->conversation(item);
-        if (currentKind_ == KindMessages)
-            AddChatPictures(*static_cast<const Sms *>(item), lines);
+    if (screen->conversation && kind == currentKind_) {
+        const ZvBase *chat = (*items)[item];
+        std::vector<ChatLine> lines = screen->conversation(chat);
+        if (kind == KindMessages)
+            AddChatPictures(*static_cast<const Sms *>(chat), lines);
         conversation_->ShowConversation(lines);
     }
-    if (event.GetCol() == 0) {
-        renderer->checked = renderer->checked == 0 ? 1 : 0;
-        static_cast<LvGrid *>(grid)->RefreshCell(row, 0);
-    }
+    if (screen->details && kind == currentKind_)
+        ShowDetails(kind, grid, row);
 }
 
 void SkRecoveryKindWindow::AddChatPictures(const Sms &chat, std::vector<ChatLine> &lines)
@@ -385,54 +457,23 @@ void SkRecoveryKindWindow::AddChatPictures(const Sms &chat, std::vector<ChatLine
     }
 }
 
-void SkRecoveryKindWindow::OnPhotoCellClicked(wxGridEvent &event)
-{
-    auto *grid = dynamic_cast<wxGrid *>(event.GetEventObject());
-    const int row = event.GetRow();
-    const int col = event.GetCol();
-    if (!grid || row < 0 || col < 0 || grid->GetCellValue(row, col) == kEmptyCell) {
-        event.Skip();
-        return;
-    }
-    SkPhotoCheckCellRender *renderer = CheckRenderer(grid, row, col);
-    if (!renderer)
-        return;
-    renderer->checked = renderer->checked == 0 ? 1 : 0;
-    static_cast<LvGrid *>(grid)->RefreshCell(row, col);
-}
-
-void SkRecoveryKindWindow::ForEachCheckBox(const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const
-{
-    if (!currentGrid_ || !device_)
-        return;
-    const int rows = currentGrid_->GetNumberRows();
-    if (IsPictureKind(currentKind_)) {
-        if (!device_->kindItems[currentKind_])
-            return;
-        const int n = static_cast<int>(device_->kindItems[currentKind_]->size());
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < kPhotoColumns && r * kPhotoColumns + c <= n - 1; ++c) {
-                if (SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, c))
-                    visit(*renderer, r * kPhotoColumns + c);
-            }
-        }
-        return;
-    }
-    for (int r = 0; r < rows; ++r) {
-        if (SkPhotoCheckCellRender *renderer = CheckRenderer(currentGrid_, r, 0))
-            visit(*renderer, r);
-    }
-}
-
 void SkRecoveryKindWindow::SetAllChecks(bool state)
 {
-    ForEachCheckBox([state](SkPhotoCheckCellRender &box, int32_t) { box.checked = state ? 1 : 0; });
+    if (ItemGridTable *table = TableOf(currentGrid_))
+        table->SetAllChecked(state);
+    ShowTickState();
 }
 
 void SkRecoveryKindWindow::CollectCheckedIndices(std::vector<int32_t> &indices) const
 {
-    ForEachCheckBox([&indices](SkPhotoCheckCellRender &box, int32_t index) {
-        if (box.checked)
-            indices.push_back(index);
-    });
+    // Written in the order the list shows them.
+    if (ItemGridTable *table = TableOf(currentGrid_))
+        for (size_t item : table->CheckedInShownOrder())
+            indices.push_back(static_cast<int32_t>(item));
+}
+
+void SkRecoveryKindWindow::ShowTickState()
+{
+    const ItemGridTable *table = TableOf(currentGrid_);
+    checkAll_->SetValue(table && table->AllChecked());
 }

@@ -1,29 +1,47 @@
 // The screen's category rows. Column labels are msgids of the catalogues.
 #include "KindScreenTable.h"
 
+#include "DataWords.h"
 #include "ItemModel.h"
 #include "MessageText.h"
 
 #include <wx/intl.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 namespace {
 
-// A note's body is stored as HTML. Its page shows it as HTML; a grid cell
-// would show the raw markup, so the cell gets the text between the tags.
-wxString PlainText(const wxString &html)
+// A note's body is stored as HTML. Its page shows it as HTML; the grid and
+// the pane show the text between the tags, the pane with its line breaks.
+wxString PlainText(const wxString &html, bool keepLines)
 {
     wxString text;
     text.reserve(html.length());
     bool inTag = false;
+    wxString tag;
     for (wxUniChar c : html) {
         if (c == '<') {
             inTag = true;
-            if (!text.empty() && text.Last() != ' ')
-                text += ' ';
+            tag.clear();
         } else if (c == '>' && inTag) {
             inTag = false;
-        } else if (!inTag) {
-            text += (c == '\n' || c == '\r' || c == '\t') ? wxUniChar(' ') : c;
+            const wxString name = tag.Lower().BeforeFirst(' ');
+            static const wxString kBreaks[] = {"br", "br/", "div", "/div", "p",  "/p",  "li", "/li",
+                                               "tr", "/tr", "h1",  "/h1",  "h2", "/h2", "h3", "/h3"};
+            const bool breaks = std::find(std::begin(kBreaks), std::end(kBreaks), name) != std::end(kBreaks);
+            const wxUniChar gap = breaks && keepLines ? wxUniChar('\n') : wxUniChar(' ');
+            if (!text.empty() && text.Last() != ' ' && text.Last() != '\n')
+                text += gap;
+            else if (gap == '\n' && !text.empty() && text.Last() == ' ')
+                text.Last() = '\n';
+        } else if (inTag) {
+            tag += c;
+        } else if (c == '\n' || c == '\r') {
+            text += keepLines ? wxUniChar('\n') : wxUniChar(' ');
+        } else {
+            text += c == '\t' ? wxUniChar(' ') : c;
         }
     }
     text.Replace("&nbsp;", " ");
@@ -35,19 +53,24 @@ wxString PlainText(const wxString &html)
     return text.Trim(true).Trim(false);
 }
 
-// The library's call types and services, marked so the catalogues carry them.
-[[maybe_unused]] const char *const kCallWords[] = {
-    wxTRANSLATE("Incoming"), wxTRANSLATE("Outgoing"),       wxTRANSLATE("Missed"),        wxTRANSLATE("Unknown"),
-    wxTRANSLATE("Phone"),    wxTRANSLATE("FaceTime Audio"), wxTRANSLATE("FaceTime Video")};
-
 std::vector<wxString> CallRow(const ZvBase *item)
 {
     auto *call = static_cast<const CallHistory *>(item);
-    wxString type = wxGetTranslation(call->type);
+    wxString type = ShownDataWord(call->type);
     // Plain phone calls are the rule; only the others say how they went.
     if (!call->service.empty() && call->service != "Phone")
-        type += " (" + wxGetTranslation(call->service) + ")";
+        type += " (" + ShownDataWord(call->service) + ")";
     return {call->name, call->address, call->date, type, call->duration};
+}
+
+wxString CallDate(const ZvBase *item)
+{
+    return static_cast<const CallHistory *>(item)->date;
+}
+
+wxString PropertyText(const ContactProperty &p)
+{
+    return p.label.empty() ? p.value : ShownDataWord(p.label) + ": " + p.value;
 }
 
 // Every value of the contact, "label: value" one after the other.
@@ -57,7 +80,7 @@ wxString ContactValues(const Contact &contact)
     for (const ContactProperty *p : contact.properties) {
         if (!text.empty())
             text += "; ";
-        text += p->label.empty() ? p->value : p->label + ": " + p->value;
+        text += PropertyText(*p);
     }
     return text;
 }
@@ -69,10 +92,39 @@ std::vector<wxString> ContactRow(const ZvBase *item)
             contact->jobTitle, contact->nickName,     contact->creationDate, ContactValues(*contact)};
 }
 
+wxString ContactDetails(const ZvBase *item)
+{
+    auto *contact = static_cast<const Contact *>(item);
+    wxString text = contact->name.empty() ? _("(no name)") : contact->name;
+    auto line = [&text](const char *label, const wxString &value) {
+        if (!value.empty())
+            text += "\n" + wxGetTranslation(label) + ": " + value;
+    };
+    line(wxTRANSLATE("Organization"), contact->organization);
+    line(wxTRANSLATE("Department"), contact->department);
+    line(wxTRANSLATE("Job Title"), contact->jobTitle);
+    line(wxTRANSLATE("Nick Name"), contact->nickName);
+    line(wxTRANSLATE("Birthday"), contact->birthday);
+    // Numbers, e-mails and addresses, one a line; an address keeps its lines.
+    for (const ContactProperty *p : contact->properties)
+        text += "\n" + PropertyText(*p);
+    line(wxTRANSLATE("Note"), contact->note);
+    return text;
+}
+
 std::vector<wxString> ConversationRow(const ZvBase *item)
 {
     auto *chat = static_cast<const Sms *>(item);
     return {chat->another, chat->phone};
+}
+
+// A conversation is listed by its latest message.
+wxString ConversationDate(const ZvBase *item)
+{
+    std::string_view latest;
+    for (const Message &m : static_cast<const Sms *>(item)->messages)
+        latest = std::max(latest, m.date());
+    return ShownText(latest);
 }
 
 std::vector<ChatLine> ConversationLines(const ZvBase *item)
@@ -91,130 +143,216 @@ std::vector<wxString> NoteRow(const ZvBase *item)
 {
     auto *note = static_cast<const Note *>(item);
     // A locked note's text stays encrypted; an empty cell would look like an empty note.
-    return {note->createDate, note->title, note->locked ? _("[Locked note]") : PlainText(note->body)};
+    return {note->createDate, note->title, note->locked ? _("[Locked note]") : PlainText(note->body, false)};
+}
+
+wxString NoteDate(const ZvBase *item)
+{
+    return static_cast<const Note *>(item)->createDate;
+}
+
+wxString NoteDetails(const ZvBase *item)
+{
+    auto *note = static_cast<const Note *>(item);
+    wxString text = note->title;
+    if (!note->createDate.empty())
+        text += (text.empty() ? "" : "\n") + note->createDate;
+    text += "\n\n";
+    if (note->locked)
+        return text + _("This note is locked with a password. Its text cannot be read from the backup.");
+    return text + PlainText(note->body, true);
 }
 
 std::vector<wxString> SafariRow(const ZvBase *item)
 {
     auto *history = static_cast<const SafariHistory *>(item);
-    return {history->title, history->type, history->url};
+    return {history->title, ShownDataWord(history->type), history->url};
 }
 
 std::vector<wxString> EventRow(const ZvBase *item)
 {
     auto *event = static_cast<const Calendar *>(item);
     return {event->title,     event->location, event->description, event->url,
-            event->startDate, event->endDate,  event->area,        event->allDay};
+            event->startDate, event->endDate,  event->area,        ShownDataWord(event->allDay)};
+}
+
+wxString StartDate(const ZvBase *item)
+{
+    return static_cast<const Calendar *>(item)->startDate;
 }
 
 std::vector<wxString> ReminderRow(const ZvBase *item)
 {
     auto *reminder = static_cast<const Calendar *>(item);
-    return {reminder->title,  reminder->location,  reminder->description,
-            reminder->status, reminder->startDate, reminder->area};
+    return {reminder->title,     reminder->location, reminder->description, ShownDataWord(reminder->status),
+            reminder->startDate, reminder->area};
 }
 
 std::vector<wxString> MemoRow(const ZvBase *item)
 {
     auto *memo = static_cast<const VoiceMemos *>(item);
     const wxString shown = memo->title.empty() ? memo->name : memo->title + " (" + memo->name + ")";
-    return {shown, memo->date, memo->duration, memo->sizeText, memo->path};
+    return {shown, memo->date, memo->duration, memo->sizeText};
+}
+
+wxString MemoDate(const ZvBase *item)
+{
+    return static_cast<const VoiceMemos *>(item)->date;
+}
+
+std::vector<wxString> PhotoRow(const ZvBase *item)
+{
+    return {static_cast<const Photo *>(item)->fileName};
+}
+
+// Pictures have their file's time only: as a date text it sorts like the others.
+wxString PhotoDate(const ZvBase *item)
+{
+    const int64_t modified = static_cast<const Photo *>(item)->modified;
+    return modified > 0 ? wxString::Format("%020lld", static_cast<long long>(modified)) : wxString();
+}
+
+// "12.5 KB" in bytes; -1 for another text.
+double SizeValue(const wxString &text)
+{
+    double number = 0;
+    wxString unit;
+    if (!text.BeforeFirst(' ', &unit).ToCDouble(&number))
+        return -1;
+    static const char *const units[] = {"B", "KB", "MB", "GB", "TB"};
+    double factor = 1;
+    for (const char *u : units) {
+        if (unit == u)
+            return number * factor;
+        factor *= 1024;
+    }
+    return -1;
+}
+
+// Words compare without case; runs of digits by their value, so "Track 9"
+// comes before "Track 10".
+int CompareNatural(const wxString &a, const wxString &b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.length() && j < b.length()) {
+        const wxUniChar ca = a[i], cb = b[j];
+        if (wxIsdigit(ca) && wxIsdigit(cb)) {
+            size_t ei = i, ej = j;
+            while (ei < a.length() && a[ei] == '0')
+                ++ei;
+            while (ej < b.length() && b[ej] == '0')
+                ++ej;
+            size_t di = ei, dj = ej;
+            while (di < a.length() && wxIsdigit(a[di]))
+                ++di;
+            while (dj < b.length() && wxIsdigit(b[dj]))
+                ++dj;
+            if (di - ei != dj - ej)
+                return di - ei < dj - ej ? -1 : 1;
+            const int digits = a.Mid(ei, di - ei).Cmp(b.Mid(ej, dj - ej));
+            if (digits != 0)
+                return digits < 0 ? -1 : 1;
+            i = di;
+            j = dj;
+            continue;
+        }
+        const wxUniChar la = wxTolower(ca), lb = wxTolower(cb);
+        if (la != lb)
+            return la < lb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.length() || j < b.length())
+        return i < a.length() ? 1 : -1;
+    return 0;
 }
 
 }  // namespace
 
+int CompareShownTexts(const wxString &a, const wxString &b, SortAs sort)
+{
+    // An empty value says nothing: it goes after the others.
+    if (a.empty() != b.empty())
+        return a.empty() ? 1 : -1;
+    if (sort == SortAs::Size) {
+        const double x = SizeValue(a), y = SizeValue(b);
+        if (x != y)
+            return x < y ? -1 : 1;
+        return 0;
+    }
+    if (sort == SortAs::Date) {
+        const int c = a.Cmp(b);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    return CompareNatural(a, b);
+}
+
 const std::vector<KindScreenRow> &KindScreenRows()
 {
+    constexpr SortAs text = SortAs::Text;
+    constexpr SortAs date = SortAs::Date;
+    // clang-format off
     static const std::vector<KindScreenRow> rows = {
-        {KindCallHistory,
-         0,
-         {{wxTRANSLATE("Name"), 140},
-          {wxTRANSLATE("Phone Number"), 150},
-          {wxTRANSLATE("Date Time"), 130},
-          {wxTRANSLATE("Type"), 100},
-          {wxTRANSLATE("Duration"), 102}},
-         0,
-         0,
-         nullptr,
-         CallRow},
-        {KindContacts,
-         1,
-         {{wxTRANSLATE("Name"), 140},
-          {wxTRANSLATE("Organization"), 100},
-          {wxTRANSLATE("Department"), 130},
-          {wxTRANSLATE("Note"), 140},
-          {wxTRANSLATE("Birthday"), 100},
-          {wxTRANSLATE("Job Title"), 100},
-          {wxTRANSLATE("Nick Name"), 100},
-          {wxTRANSLATE("Create Date"), 140},
-          {wxTRANSLATE("Others"), 100}},
-         0,
-         0,
-         nullptr,
-         ContactRow},
+        {KindCallHistory, 0,
+         {{wxTRANSLATE("Name"), text, false},
+          {wxTRANSLATE("Phone Number"), text, false},
+          {wxTRANSLATE("Date Time"), date, false},
+          {wxTRANSLATE("Type"), text, false},
+          {wxTRANSLATE("Duration"), text, true}},
+         0, nullptr, CallRow, CallDate, nullptr},
+        // The pane under the list shows every number, e-mail and address.
+        {KindContacts, 1,
+         {{wxTRANSLATE("Name"), text, false},
+          {wxTRANSLATE("Organization"), text, false},
+          {wxTRANSLATE("Department"), text, false},
+          {wxTRANSLATE("Note"), text, false},
+          {wxTRANSLATE("Birthday"), date, false},
+          {wxTRANSLATE("Job Title"), text, false},
+          {wxTRANSLATE("Nick Name"), text, false},
+          {wxTRANSLATE("Create Date"), date, false},
+          {wxTRANSLATE("Others"), text, true}},
+         0, nullptr, ContactRow, nullptr, ContactDetails},
         // A narrow list: the conversation view fills the rest of the grid's place.
-        {KindMessages,
-         2,
-         {{wxTRANSLATE("Name"), 140}, {wxTRANSLATE("Phone Number"), 140}},
-         0,
-         280,
-         ConversationLines,
-         ConversationRow},
-        {KindMessageAttachments, 3, {}, 0, 0, nullptr, nullptr},
-        {KindNotes,
-         4,
-         {{wxTRANSLATE("Date Time"), 144}, {wxTRANSLATE("Title"), 200}, {wxTRANSLATE("Contents"), -344}},
-         0,
-         0,
-         nullptr,
-         NoteRow},
-        {KindSafari,
-         5,
-         {{wxTRANSLATE("Title"), 260}, {wxTRANSLATE("Type"), 80}, {wxTRANSLATE("Url"), -344}},
-         0,
-         0,
-         nullptr,
-         SafariRow},
-        {KindCalendar,
-         6,
-         {{wxTRANSLATE("Title"), 140},
-          {wxTRANSLATE("Location"), 100},
-          {wxTRANSLATE("Description"), 130},
-          {wxTRANSLATE("Url"), 150},
-          {wxTRANSLATE("Start Date Time"), 140},
-          {wxTRANSLATE("End Date Time"), 140},
-          {wxTRANSLATE("Area"), 102},
-          {wxTRANSLATE("All Day"), 102}},
-         0,
-         0,
-         nullptr,
-         EventRow},
-        {KindReminders,
-         7,
-         {{wxTRANSLATE("Title"), 140},
-          {wxTRANSLATE("Location"), 100},
-          {wxTRANSLATE("Description"), 130},
-          {wxTRANSLATE("Status"), 102},
-          {wxTRANSLATE("Start Date Time"), 140},
-          {wxTRANSLATE("Area"), 102}},
-         0,
-         0,
-         nullptr,
-         ReminderRow},
-        // The stored file's path rides along in a hidden column.
-        {KindVoiceMemos,
-         8,
-         {{wxTRANSLATE("Name"), -380},
-          {wxTRANSLATE("Date Time"), 150},
-          {wxTRANSLATE("Duration"), 130},
-          {wxTRANSLATE("Size"), 100}},
-         1,
-         0,
-         nullptr,
-         MemoRow},
-        {KindCameraRoll, 9, {}, 0, 0, nullptr, nullptr},
-        {KindPhotos, 10, {}, 0, 0, nullptr, nullptr},
+        {KindMessages, 2,
+         {{wxTRANSLATE("Name"), text, false}, {wxTRANSLATE("Phone Number"), text, true}},
+         280, ConversationLines, ConversationRow, ConversationDate, nullptr},
+        {KindMessageAttachments, 3, {}, 0, nullptr, PhotoRow, PhotoDate, nullptr},
+        {KindNotes, 4,
+         {{wxTRANSLATE("Date Time"), date, false},
+          {wxTRANSLATE("Title"), text, false},
+          {wxTRANSLATE("Contents"), text, true}},
+         0, nullptr, NoteRow, NoteDate, NoteDetails},
+        {KindSafari, 5,
+         {{wxTRANSLATE("Title"), text, false}, {wxTRANSLATE("Type"), text, false}, {wxTRANSLATE("Url"), text, true}},
+         0, nullptr, SafariRow, nullptr, nullptr},
+        {KindCalendar, 6,
+         {{wxTRANSLATE("Title"), text, false},
+          {wxTRANSLATE("Location"), text, false},
+          {wxTRANSLATE("Description"), text, false},
+          {wxTRANSLATE("Url"), text, false},
+          {wxTRANSLATE("Start Date Time"), date, false},
+          {wxTRANSLATE("End Date Time"), date, false},
+          {wxTRANSLATE("Area"), text, false},
+          {wxTRANSLATE("All Day"), text, true}},
+         0, nullptr, EventRow, StartDate, nullptr},
+        {KindReminders, 7,
+         {{wxTRANSLATE("Title"), text, false},
+          {wxTRANSLATE("Location"), text, false},
+          {wxTRANSLATE("Description"), text, false},
+          {wxTRANSLATE("Status"), text, false},
+          {wxTRANSLATE("Start Date Time"), date, false},
+          {wxTRANSLATE("Area"), text, true}},
+         0, nullptr, ReminderRow, StartDate, nullptr},
+        {KindVoiceMemos, 8,
+         {{wxTRANSLATE("Name"), text, true},
+          {wxTRANSLATE("Date Time"), date, false},
+          {wxTRANSLATE("Duration"), text, false},
+          {wxTRANSLATE("Size"), SortAs::Size, false}},
+         0, nullptr, MemoRow, MemoDate, nullptr},
+        {KindCameraRoll, 9, {}, 0, nullptr, PhotoRow, PhotoDate, nullptr},
+        {KindPhotos, 10, {}, 0, nullptr, PhotoRow, PhotoDate, nullptr},
     };
+    // clang-format on
     return rows;
 }
 

@@ -11,6 +11,7 @@
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 #include "BigButton.h"
 #include "Events.h"
@@ -43,10 +44,9 @@ wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl) EVT_PAINT(SkRecoveryKindWin
                 EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnExportDone)
                     EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
                         EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
-                            EVT_COMMAND(wxID_ANY, EVT_ADD_ROWS, SkRecoveryKindWindow::OnAddRows)
-                                EVT_IDLE(SkRecoveryKindWindow::OnIdle) wxEND_EVENT_TABLE()
+                            EVT_IDLE(SkRecoveryKindWindow::OnIdle) wxEND_EVENT_TABLE()
 
-                                    SkRecoveryKindWindow::~SkRecoveryKindWindow()
+                                SkRecoveryKindWindow::~SkRecoveryKindWindow()
 {
     delete background_;
 }
@@ -126,6 +126,7 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
 
     checkAll_->SetLabel(_("Check All"));
     checkAll_->SetSize(checkAll_->GetBestSize());
+    RelabelGrids();
 
     if (resetCounts) {
         ResetCategoryLabels();
@@ -296,27 +297,14 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
         conversation_->Hide();
 
     const int slot = GridSlotOfKind(kind);
-    if (!device_->kindGrids[slot]) {
-        wxGrid *grid = nullptr;
-        if (IsPictureKind(kind)) {
-            grid = CreatePhotoGrid();
-            device_->kindGrids[slot] = grid;
-            StartPhotoGrid(currentItems_, grid);
-        } else {
-            grid = CreateTextGrid(static_cast<int>(screen->columns.size()),
-                                  screen->gridWidth > 0 ? screen->gridWidth : gridRect_.width);
-            for (int i = 0; i < screen->hiddenColumns; ++i)
-                AppendGridColumn(grid, ".", 1, false);
-            device_->kindGrids[slot] = grid;
-            QueueRowBatches(currentItems_, grid, kind);
-        }
-    }
+    if (!device_->kindGrids[slot])
+        device_->kindGrids[slot] = CreateKindGrid(kind);
     currentGrid_ = static_cast<wxGrid *>(device_->kindGrids[slot]);
     if (!IsPictureKind(kind))
         SetupColumns(kind, currentGrid_);
     if (screen->conversation)
         conversation_->Show();
-    currentGrid_->Show();
+    ShowKindGrid();
     event.Skip();
 }
 
@@ -341,6 +329,8 @@ void SkRecoveryKindWindow::OnBack(wxCommandEvent &)
         currentGrid_->Hide();
         currentGrid_ = nullptr;
     }
+    if (details_)
+        details_->Hide();
     ResetCategoryLabels();
     conversation_->ClearConversation();
     Hide();

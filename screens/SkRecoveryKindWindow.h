@@ -23,10 +23,10 @@ class wxCheckBox;
 class wxGauge;
 class wxGrid;
 class wxGridEvent;
+class wxTextCtrl;
 class wxThreadEvent;
 class LvGrid;
 class SkKindMessageWindow;
-class SkPhotoCheckCellRender;
 class SkTreeCtrl;
 class SkWordButton;
 struct ExportResult;
@@ -51,17 +51,23 @@ public:
     // One background task has ended.
     void FinishPendingTask();
 
-    // Category grids.
-    LvGrid *CreateTextGrid(int columns, int width);
-    LvGrid *CreatePhotoGrid();
-    void AppendGridColumn(wxGrid *grid, const wxString &label, int width, bool shown);
+    // Category grids (KindGrids.cpp): tables that read the kind's items,
+    // listed newest first where items have dates.
+    LvGrid *CreateKindGrid(int kind);
+    // Labels and widths of a text grid's columns, in the current language.
     void SetupColumns(int kind, wxGrid *grid);
-    void QueueRowBatches(ItemList *items, wxGrid *grid, int kind);
-    void AppendTextRow(wxGrid *grid, const std::vector<wxString> &texts);
+    // Sorts a grid by a column; `forward`: the column's first order.
+    void SortGrid(wxGrid *grid, int kind, int col, bool forward);
     void StartPhotoGrid(ItemList *items, wxGrid *grid);
-    void AddThumbnailRows(const wxString &range, const TaskRecord &record);
+    void ShowThumbnails(const wxString &range, const TaskRecord &record);
     void SetAllChecks(bool state);
+    // The ticked items of the current grid, in the order it shows them.
     void CollectCheckedIndices(std::vector<int32_t> &indices) const;
+    // Shows the current grid, its pane and its tick state.
+    void ShowKindGrid();
+    // Labels and values of every grid in the current language.
+    void RelabelGrids();
+    wxTextCtrl *GetDetails() const { return details_; }
 
     // For tests and the driver: what the screen shows.
     Device *GetDevice() const { return device_; }
@@ -100,10 +106,9 @@ protected:
     void OnTaskFinished(wxThreadEvent &event);
     void OnCategorySelected(wxTreeEvent &event);
     void OnCheckAll(wxCommandEvent &event);
-    void OnAddRows(wxCommandEvent &event);
     void OnIdle(wxIdleEvent &event);
     void OnTextCellSelected(wxGridEvent &event);
-    void OnPhotoCellClicked(wxGridEvent &event);
+    void OnColumnSort(wxGridEvent &event);
     void OnRecoverButtonSize(wxSizeEvent &event);
     // Asks for the output folder; empty when the user cancels.
     virtual wxString ChooseOutputFolder();
@@ -124,9 +129,10 @@ private:
     // Runs every waiting batch at once, in order.
     void RunPacedWorkNow();
     void RunNextPacedWork();
-    // Calls `visit` with the check box of every item in the current grid and
-    // the item's index in the kind's list.
-    void ForEachCheckBox(const std::function<void(SkPhotoCheckCellRender &, int32_t)> &visit) const;
+    // "Check All" shows whether every item of the current grid is ticked.
+    void ShowTickState();
+    // Shows in the pane what the selected row of a text grid cannot.
+    void ShowDetails(int kind, wxGrid *grid, int row);
     // Puts the thumbnails of a chat's pictures into its lines, in place of
     // their names.
     void AddChatPictures(const Sms &chat, std::vector<ChatLine> &lines);
@@ -149,6 +155,7 @@ private:
     std::map<wxString, std::unique_ptr<wxBitmap>> chatPictures_;
     wxRect gridRect_;
     wxGrid *currentGrid_ = nullptr;
+    wxTextCtrl *details_ = nullptr;  // under the grids of kinds that have details
 
     // Row and thumbnail batches arrive in floods: thousands of queued events
     // that the toolkit would handle in one pass, freezing the window for the

@@ -1,4 +1,5 @@
-// LvGrid selection rules and the two cell renderers' drawing.
+// LvGrid selection rules, the item table behind the category grids, ticks,
+// tips and the cell renderers' drawing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +11,10 @@
 #include "ControlTestSupport.h"
 #include "LvGrid.h"
 #include "SkPdfItemGridCellRenderer.h"
+#include "ItemGridTable.h"
+#include "SkCheckTextCellRenderer.h"
 #include "SkPhotoCheckCellRender.h"
+#include "SkTextCellRenderer.h"
 #include "SkinTestSupport.h"
 
 using namespace controltest;
@@ -145,72 +149,6 @@ protected:
     }
 };
 
-TEST_F(RendererTest, PhotoCellCheckedDrawsTheBlueFrameAndBecomes64)
-{
-    const wxBitmap thumb(skintest::SolidImage(100, 100, 250, 120, 0));
-    SkPhotoCheckCellRender cell;
-    cell.thumbnail = const_cast<wxBitmap *>(&thumb);
-    cell.label = "IMG_0001.JPG";
-    cell.checked = 1;
-    const wxImage shot = DrawCell(cell, 112, 140);
-    EXPECT_EQ(cell.checked, wxCONTROL_CHECKED);
-    EXPECT_EQ(cell.checked, 64);
-    EXPECT_EQ(Pixel(shot, 1, 70), *wxBLUE);                 // the frame's left side
-    EXPECT_EQ(Pixel(shot, 110, 70), *wxBLUE);               // and its right side
-    EXPECT_EQ(Pixel(shot, 50, 50), wxColour(250, 120, 0));  // thumbnail at (6, 6)
-    EXPECT_EQ(Pixel(shot, 6, 6), wxColour(250, 120, 0));
-    EXPECT_NE(Pixel(shot, 5, 5), wxColour(250, 120, 0));
-}
-
-TEST_F(RendererTest, CentredCheckedTextCellHasNoFrame)
-{
-    SkPhotoCheckCellRender cell;
-    cell.centred = true;
-    cell.checked = 1;
-    cell.label = "Anna";
-    const wxImage shot = DrawCell(cell, 140, 36);
-    EXPECT_EQ(cell.checked, 64);
-    EXPECT_NE(Pixel(shot, 1, 30), *wxBLUE);
-    EXPECT_NE(Pixel(shot, 138, 18), *wxBLUE);
-}
-
-TEST_F(RendererTest, UncheckedPhotoCellWithoutThumbnailDrawsOnlyBoxAndLabel)
-{
-    SkPhotoCheckCellRender cell;
-    cell.label = "IMG_0002.HEIC";
-    const wxImage shot = DrawCell(cell, 112, 140);
-    EXPECT_EQ(cell.checked, 0);
-    EXPECT_EQ(Pixel(shot, 1, 70), *wxWHITE);
-    EXPECT_EQ(Pixel(shot, 50, 50), *wxWHITE);  // no thumbnail
-    wxBitmap probe(1, 1);
-    wxMemoryDC dc(probe);
-    const wxSize box = cell.GetBestSize(*grid, *grid->GetOrCreateCellAttrPtr(0, 0), dc, 0, 0);
-    bool inked = false;
-    for (int y = 120; y < 120 + box.y && !inked; ++y)
-        for (int x = 2; x < 2 + box.x; ++x)
-            if (Pixel(shot, x, y) != *wxWHITE)
-                inked = true;
-    EXPECT_TRUE(inked);  // the check box
-}
-
-TEST_F(RendererTest, CloneStartsFromTheConstructionState)
-{
-    SkPhotoCheckCellRender cell;
-    cell.checked = 1;
-    cell.centred = true;
-    cell.label = "x";
-    std::unique_ptr<wxGridCellRenderer, void (*)(wxGridCellRenderer *)> copy(cell.Clone(),
-                                                                             [](wxGridCellRenderer *r) { r->DecRef(); });
-    auto *c = dynamic_cast<SkPhotoCheckCellRender *>(copy.get());
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->checked, 0);
-    EXPECT_FALSE(c->centred);
-    EXPECT_TRUE(c->label.empty());
-    EXPECT_EQ(c->checkX, 2);
-    EXPECT_EQ(c->checkY, 120);
-    EXPECT_EQ(c->thumbnail, nullptr);
-}
-
 TEST_F(RendererTest, BackupCellDrawsThePictureOfItsKindBeforeTheName)
 {
     SkPdfItemGridCellRenderer cell;
@@ -245,6 +183,229 @@ TEST_F(RendererTest, BackupCellDrawsThePictureOfItsKindBeforeTheName)
     }
     EXPECT_FALSE(inkBefore);
     EXPECT_TRUE(inkAfter);
+}
+
+TEST(ItemGridTable, TicksStayWithTheirItemsWhateverTheOrder)
+{
+    const std::vector<wxString> names = {"Carla", "anna", "Bert", "Dora"};
+    ItemGridTable table(names.size(), 1, [&names](size_t i) { return std::vector<wxString>{names[i]}; });
+    EXPECT_FALSE(table.AllChecked());
+    table.SetChecked(1, true);
+    table.SetChecked(3, true);
+    table.SetChecked(3, true);  // twice is once
+    EXPECT_EQ(table.CheckedCount(), 2u);
+    table.Sort([&names](size_t a, size_t b) { return names[a].CmpNoCase(names[b]) < 0; });
+    EXPECT_EQ(table.ShownOrder(), (std::vector<size_t>{1, 2, 0, 3}));
+    EXPECT_EQ(table.GetValue(0, 0), "anna");
+    EXPECT_EQ(table.CheckedInShownOrder(), (std::vector<size_t>{1, 3}));
+    table.Sort([&names](size_t a, size_t b) { return names[a].CmpNoCase(names[b]) > 0; });
+    EXPECT_EQ(table.CheckedInShownOrder(), (std::vector<size_t>{3, 1}));
+    EXPECT_EQ(table.CellOf(1), wxGridCellCoords(3, 0));
+    table.SetAllChecked(true);
+    EXPECT_TRUE(table.AllChecked());
+    table.SetChecked(2, false);
+    EXPECT_FALSE(table.AllChecked());
+    EXPECT_EQ(table.CheckedCount(), 3u);
+    // Out of range asks change nothing and read as nothing.
+    table.SetChecked(99, true);
+    EXPECT_EQ(table.CheckedCount(), 3u);
+    EXPECT_EQ(table.ItemAt(4), ItemGridTable::npos);
+    EXPECT_EQ(table.GetValue(4, 0), "");
+
+    ItemGridTable empty(0, 3, nullptr);
+    EXPECT_EQ(empty.GetNumberRows(), 0);
+    EXPECT_FALSE(empty.AllChecked());  // nothing to tick is not "all ticked"
+}
+
+TEST(ItemGridTable, PicturesSitFiveARowAndTheLastRowEndsInCellsWithoutItems)
+{
+    struct Case {
+        size_t items;
+        int rows;
+        int inLastRow;
+    };
+    for (const Case &c : {Case{7, 2, 2}, Case{10, 2, 5}, Case{1, 1, 1}, Case{0, 0, 0}}) {
+        ItemGridTable table(
+            c.items, 5, [](size_t i) { return std::vector<wxString>{wxString::Format("IMG_%zu", i)}; }, 5);
+        ASSERT_EQ(table.GetNumberRows(), c.rows) << c.items;
+        EXPECT_EQ(table.GetNumberCols(), 5);
+        for (int col = 0; col < 5 && c.rows > 0; ++col) {
+            const size_t item = table.ItemAt(c.rows - 1, col);
+            if (col < c.inLastRow) {
+                EXPECT_EQ(item, size_t((c.rows - 1) * 5 + col));
+                EXPECT_EQ(table.GetValue(c.rows - 1, col), wxString::Format("IMG_%zu", item));
+                EXPECT_EQ(table.CellOf(item), wxGridCellCoords(c.rows - 1, col));
+            } else {
+                EXPECT_EQ(item, ItemGridTable::npos);
+                EXPECT_TRUE(table.IsEmptyCell(c.rows - 1, col));  // blank, no stand-in text
+            }
+        }
+    }
+}
+
+// A category grid as the screens build it: a check-box column, text columns.
+class ItemGridTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        grid = new LvGrid(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+        table = new ItemGridTable(texts.size(), 2, [this](size_t i) { return texts[i]; });
+        grid->SetTable(table, true, wxGrid::wxGridSelectRows);
+        grid->SetRowLabelSize(0);
+        grid->SetColLabelSize(20);
+        grid->SetDefaultRowSize(30, true);
+        grid->SetColSize(0, 150);
+        grid->SetColSize(1, 90);
+        grid->SetDefaultRenderer(new SkTextCellRenderer);
+        auto *first = new wxGridCellAttr;
+        first->SetRenderer(new SkCheckTextCellRenderer);
+        grid->SetColAttr(0, first);
+        grid->UseItemTicks([this] { ++changes; });
+    }
+
+    // A left press in the grid window at (x, y) of its client area.
+    void Press(int x, int y)
+    {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetEventObject(grid->GetGridWindow());
+        down.m_x = x;
+        down.m_y = y;
+        grid->GetGridWindow()->GetEventHandler()->ProcessEvent(down);
+    }
+
+    // The middle of a row's check box, in grid window coordinates.
+    wxPoint BoxCentre(int row)
+    {
+        SkCheckTextCellRenderer renderer;
+        const wxRect box = renderer.CheckRect(*grid, grid->CellToRect(row, 0));
+        return wxPoint(box.x + box.width / 2, box.y + box.height / 2);
+    }
+
+    std::vector<std::vector<wxString>> texts = {{"Anna Keller", "+49 151 2345678"},
+                                                {"Marco Rossi", "+39 347 1122334"},
+                                                {"Lucie Martin", "a text far too long for a column of ninety"}};
+    LvGrid *grid = nullptr;
+    ItemGridTable *table = nullptr;
+    int changes = 0;
+};
+
+TEST_F(ItemGridTest, OnlyTheCheckBoxTicksAClickOnTheTextSelects)
+{
+    const wxPoint box = BoxCentre(1);
+    Press(box.x, box.y);
+    EXPECT_TRUE(table->IsChecked(1));
+    EXPECT_EQ(changes, 1);
+    Press(box.x, box.y);
+    EXPECT_FALSE(table->IsChecked(1));
+
+    // On the name, on another column: the row is selected, nothing is ticked.
+    Press(100, BoxCentre(2).y);
+    Press(200, BoxCentre(0).y);
+    EXPECT_EQ(table->CheckedCount(), 0u);
+    EXPECT_EQ(changes, 2);
+
+    // After a new order the box ticks the item now shown in that row.
+    table->Sort([](size_t a, size_t b) { return a > b; });
+    Press(box.x, BoxCentre(0).y);
+    EXPECT_TRUE(table->IsChecked(2));
+
+    // Space ticks the current row, with a modifier it is the grid's.
+    grid->SetGridCursor(1, 1);
+    wxKeyEvent space(wxEVT_KEY_DOWN);
+    space.m_keyCode = WXK_SPACE;
+    grid->GetEventHandler()->ProcessEvent(space);
+    EXPECT_TRUE(table->IsChecked(1));
+    EXPECT_EQ(changes, 4);
+}
+
+TEST_F(ItemGridTest, ACutTextShowsWholeInItsTipAndAFittingOneHasNone)
+{
+    EXPECT_EQ(grid->CutTextTip(2, 1), texts[2][1]);
+    EXPECT_EQ(grid->CutTextTip(0, 0), "");
+    // The box takes room from the first column's text.
+    grid->SetColSize(0, 60);
+    EXPECT_EQ(grid->CutTextTip(0, 0), "Anna Keller");
+    EXPECT_EQ(grid->CutTextTip(9, 0), "");
+}
+
+TEST_F(ItemGridTest, ATickedTextRowDrawsItsBoxTickedAndCutsItsTextInsideTheCell)
+{
+    auto draw = [this](int row, int col, int width, bool selected) {
+        wxGridCellAttrPtr attr = grid->GetOrCreateCellAttrPtr(row, col);
+        wxGridCellRenderer *renderer = grid->GetCellRenderer(row, col);
+        const wxImage shot = Paint(wxSize(width + 20, 30), [&](wxDC &dc) {
+            renderer->Draw(*grid, *attr, dc, wxRect(0, 0, width, 30), row, col, selected);
+        });
+        renderer->DecRef();
+        return shot;
+    };
+    const wxImage plain = draw(0, 0, 150, false);
+    table->SetChecked(0, true);
+    const wxImage ticked = draw(0, 0, 150, false);
+    bool boxDiffers = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            boxDiffers |= Pixel(plain, x, y) != Pixel(ticked, x, y);
+    EXPECT_TRUE(boxDiffers);
+
+    // The long text stops at the cell's edge: the green beyond stays.
+    const wxImage cut = draw(2, 1, 90, false);
+    for (int y = 0; y < 30; ++y)
+        ASSERT_EQ(Pixel(cut, 95, y), wxColour(0, 255, 0));
+    EXPECT_EQ(Pixel(cut, 2, 2), *wxWHITE);
+
+    // Selected without the focus: a light background, not a dark one.
+    const wxImage selected = draw(1, 1, 90, true);
+    const wxColour back = Pixel(selected, 1, 1);
+    EXPECT_GT(back.Red() + back.Green() + back.Blue(), 3 * 180);
+    EXPECT_NE(back, *wxWHITE);
+}
+
+TEST_F(FrameTest, PhotoCellFramesItsPictureMarksATickAndLeavesACellWithoutItemBlank)
+{
+    auto *grid = new LvGrid(frame, wxID_ANY, wxPoint(0, 0), wxSize(600, 300));
+    const wxBitmap thumb(skintest::SolidImage(100, 60, 250, 120, 0));
+    auto *table = new ItemGridTable(
+        2, 5, [](size_t) { return std::vector<wxString>{"IMG_0001.JPG"}; }, 5);
+    table->SetPicture([&thumb](size_t i) { return i == 0 ? &thumb : nullptr; });
+    grid->SetTable(table, true, wxGrid::wxGridSelectCells);
+    SkPhotoCheckCellRender renderer;
+    wxGridCellAttrPtr attr = grid->GetOrCreateCellAttrPtr(0, 0);
+    const int w = 112, h = SkPhotoCheckCellRender::kCellHeight;
+    auto draw = [&](int col) {
+        return Paint(wxSize(w, h), [&](wxDC &dc) { renderer.Draw(*grid, *attr, dc, wxRect(0, 0, w, h), 0, col, false); });
+    };
+    const wxImage photo = draw(0);
+    // The picture sits on the name line, centred, inside a thin frame.
+    const int left = (w - 100) / 2, top = SkPhotoCheckCellRender::kPad + 100 - 60;
+    EXPECT_EQ(Pixel(photo, left + 50, top + 30), wxColour(250, 120, 0));
+    EXPECT_NE(Pixel(photo, left - 1, top + 30), wxColour(250, 120, 0));
+    EXPECT_NE(Pixel(photo, left - 1, top + 30), *wxWHITE);
+    EXPECT_EQ(Pixel(photo, 1, 50), *wxWHITE);  // no tick: no frame round the cell
+    // The name is under the picture.
+    bool nameInked = false;
+    const wxRect name = renderer.TextRect(*grid, wxRect(0, 0, w, h));
+    EXPECT_GE(name.y, top + 60);
+    for (int y = name.y; y < name.GetBottom(); ++y)
+        for (int x = name.x; x < name.GetRight(); ++x)
+            nameInked |= Pixel(photo, x, y) != *wxWHITE;
+    EXPECT_TRUE(nameInked);
+
+    table->SetChecked(0, true);
+    const wxImage ticked = draw(0);
+    EXPECT_EQ(Pixel(ticked, 1, 50), wxColour(0x2D, 0x7F, 0xF9));
+    EXPECT_EQ(Pixel(ticked, w - 2, 50), wxColour(0x2D, 0x7F, 0xF9));
+
+    // Still waiting for its thumbnail: the picture's place is kept.
+    const wxImage waiting = draw(1);
+    EXPECT_NE(Pixel(waiting, left + 50, SkPhotoCheckCellRender::kPad + 50), *wxWHITE);
+
+    // After the last picture: nothing at all.
+    const wxImage blank = draw(2);
+    for (int y = 0; y < h; y += 3)
+        for (int x = 0; x < w; x += 3)
+            ASSERT_EQ(Pixel(blank, x, y), *wxWHITE) << x << "," << y;
 }
 
 }  // namespace

@@ -1,24 +1,31 @@
-// The category grids: row batches of 50, photo rows of five with "--" cells,
-// check marks, "Check All" and the collected indices.
+// The category grids: tables that read the items, newest first, sorted by a
+// header click; ticks by check box that stay with their items; "Check All";
+// the detail pane; photo grids; exports of the ticked items.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/grid.h>
+#include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include <plist/plist.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 
+#include "ItemGridTable.h"
 #include "KindScreenTable.h"
 #include "KindTable.h"
 #include "LvGrid.h"
 #include "ScreensFixture.h"
 #include "Exporter.h"
 #include "OutputFolder.h"
+#include "SkCheckTextCellRenderer.h"
 #include "SkKindMessageWindow.h"
 #include "SkPhotoCheckCellRender.h"
 #include "SkTreeCtrl.h"
@@ -26,12 +33,9 @@
 
 namespace {
 
-SkPhotoCheckCellRender *Check(wxGrid *grid, int row, int col)
+ItemGridTable *TableOf(wxGrid *grid)
 {
-    wxGridCellRenderer *renderer = grid->GetCellRenderer(row, col);
-    auto *check = dynamic_cast<SkPhotoCheckCellRender *>(renderer);
-    renderer->DecRef();
-    return check;
+    return dynamic_cast<ItemGridTable *>(grid->GetTable());
 }
 
 std::vector<int32_t> Collected(const KindScreen &ks)
@@ -51,182 +55,197 @@ void Open(KindScreen &ks, Device *device, int kind)
     Pump();
 }
 
-void Click(wxGrid *grid, wxEventType type, int row, int col)
+// A left press on a cell as the mouse gives it: on its check box, or on its
+// text (or picture).
+void Press(wxGrid *grid, int row, int col, bool onBox)
 {
-    wxGridEvent event(grid->GetId(), type, grid, row, col);
+    const wxRect cell = grid->CellToRect(row, col);
+    wxGridCellRenderer *renderer = grid->GetCellRenderer(row, col);
+    auto *text = dynamic_cast<SkTextCellRenderer *>(renderer);
+    ASSERT_NE(text, nullptr);
+    const wxRect box = text->CheckRect(*grid, cell);
+    const wxRect words = text->TextRect(*grid, cell);
+    renderer->DecRef();
+    const wxPoint at = onBox ? wxPoint(box.x + box.width / 2, box.y + box.height / 2)
+                             : wxPoint(words.x + words.width / 2, words.y + words.height / 2);
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetEventObject(grid->GetGridWindow());
+    grid->CalcScrolledPosition(at.x, at.y, &down.m_x, &down.m_y);
+    grid->GetGridWindow()->GetEventHandler()->ProcessEvent(down);
+}
+
+void SortBy(wxGrid *grid, int col)
+{
+    wxGridEvent event(grid->GetId(), wxEVT_GRID_COL_SORT, grid, -1, col);
+    grid->GetEventHandler()->ProcessEvent(event);
+}
+
+void SelectRow(wxGrid *grid, int row)
+{
+    wxGridEvent event(grid->GetId(), wxEVT_GRID_SELECT_CELL, grid, row, 1);
     grid->GetEventHandler()->ProcessEvent(event);
 }
 
 }  // namespace
 
-TEST(KindGrids, TextRowsArriveInBatchesOfFifty)
+TEST(KindGrids, TextGridsShowEveryItemAtOnceNewestFirstWithoutCopyingIt)
 {
-    struct Case {
-        int contacts;
-        std::vector<int> rowsAfterEachBatch;
-    };
-    const Case cases[] = {
-        {120, {50, 100, 120}},
-        {100, {50, 100}},
-        {7, {7}},
-        {0, {}},
-    };
-    for (const Case &c : cases) {
-        sample::ContentCounts counts = NoContent();
-        counts.contacts = c.contacts;
-        SampleDevices sample(counts);
-        KindScreen ks;
-        // One batch per pass however slow the machine: pacing has its own test.
-        ks.screen->SetPacedSlice(std::chrono::hours(1));
-        ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(sample.first()));
-        Pump();
-        ks.Select(KindCallHistory);
-        ks.screen->GetTree()->SelectItem(ks.screen->GetCategoryItem(KindContacts));
-        wxGrid *grid = ks.screen->GetCurrentGrid();
-        ASSERT_NE(grid, nullptr);
-        EXPECT_EQ(grid->GetNumberRows(), 0) << "rows are added later, not in the handler";
-        for (int rows : c.rowsAfterEachBatch) {
-            ks.screen->GetEventHandler()->ProcessPendingEvents();
-            EXPECT_EQ(grid->GetNumberRows(), rows) << c.contacts << " contacts";
-        }
-        Pump();
-        EXPECT_EQ(grid->GetNumberRows(), c.contacts);
-        EXPECT_EQ(grid->GetNumberCols(), 9);
-        if (c.contacts > 0) {
-            // Every cell is read-only; the texts sit left, centred vertically.
-            const int last = c.contacts - 1;
-            for (int col = 0; col < grid->GetNumberCols(); ++col) {
-                EXPECT_TRUE(grid->IsReadOnly(0, col) && grid->IsReadOnly(last, col)) << "column " << col;
-                if (col == 0)
-                    continue;
-                int horizontal = 0, vertical = 0;
-                grid->GetCellAlignment(last, col, &horizontal, &vertical);
-                EXPECT_EQ(horizontal, wxALIGN_LEFT) << "column " << col;
-                EXPECT_EQ(vertical, wxALIGN_CENTRE) << "column " << col;
-            }
-            // "Others" lists every value of the contact, label first.
-            const auto *first = static_cast<const Contact *>((*ks.screen->GetDevice()->kindItems[KindContacts])[0]);
-            wxString values;
-            for (const ContactProperty *p : first->properties)
-                values += (values.empty() ? "" : "; ") + (p->label.empty() ? p->value : p->label + ": " + p->value);
-            EXPECT_EQ(grid->GetCellValue(0, 8), values);
-            EXPECT_FALSE(values.empty());
-            EXPECT_EQ(grid->GetColLabelValue(8), "Others");
-            // No row is checked just because rows were added.
-            EXPECT_TRUE(Collected(ks).empty());
-        }
-    }
-}
-
-TEST(KindGrids, APassThatSpentItsSliceLeavesTheRestForIdleTime)
-{
-    sample::ContentCounts counts = NoContent();
-    counts.calls = 230;
-    SampleDevices sample(counts);
-    KindScreen ks;
-    ks.screen->SetPacedSlice(std::chrono::milliseconds(25));
-    ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(sample.first()));
-    Pump();
-    ks.Select(KindNotes);
-    ks.Select(KindCallHistory);
-    wxGrid *calls = ks.screen->GetCurrentGrid();
-    wxEvtHandler *handler = ks.screen->GetEventHandler();
-
-    // Each call delivers one batch; the pass lasts until idle time.
-    handler->ProcessPendingEvents();
-    EXPECT_EQ(calls->GetNumberRows(), 50);
-    ks.AdvanceClock(std::chrono::milliseconds(24));
-    handler->ProcessPendingEvents();
-    EXPECT_EQ(calls->GetNumberRows(), 100) << "time is left in the pass";
-    ks.AdvanceClock(std::chrono::milliseconds(1));
-    handler->ProcessPendingEvents();
-    EXPECT_EQ(calls->GetNumberRows(), 100) << "the slice is spent: the batch waits";
-    wxTheApp->ProcessIdle();
-    EXPECT_EQ(calls->GetNumberRows(), 150) << "idle time runs the waiting batch";
-    // Idle time ended that pass: the next batch starts a fresh one.
-    handler->ProcessPendingEvents();
-    EXPECT_EQ(calls->GetNumberRows(), 200);
-    Pump();
-    ASSERT_EQ(calls->GetNumberRows(), 230);
-    const ItemList &items = *sample.first()->kindItems[KindCallHistory];
-    for (int row : {0, 99, 100, 149, 150, 229})
-        EXPECT_EQ(calls->GetCellValue(row, 1), KindRowTexts(KindCallHistory, items[row])[1]) << "row " << row;
-}
-
-TEST(KindGrids, FloodsOfBatchesWaitForIdleTimeInOrder)
-{
-    // With no time to spare per pass, each pass of the event loop takes one
-    // batch and the rest wait for idle time, each idle pass taking one more.
-    sample::ContentCounts counts = NoContent();
-    counts.calls = 230;
-    counts.photos = 60;  // 48 in the camera roll: batches of 20, 20 and 8
-    SampleDevices sample(counts);
+    SampleDevices sample(NoContent(), /*demo=*/true);
     Device *device = sample.first();
     KindScreen ks;
-    ks.screen->SetPacedSlice(std::chrono::milliseconds(0));
     ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(device));
     Pump();
+    struct Case {
+        int kind;
+        int dateColumn;  // -1: listed by a date it does not show, or in the library's order
+    };
+    bool anyUnordered = false;
+    for (const Case &c : {Case{KindCallHistory, 2}, Case{KindNotes, 0}, Case{KindCalendar, 4}, Case{KindReminders, 4},
+                          Case{KindVoiceMemos, 1}, Case{KindContacts, -1}, Case{KindMessages, -1}}) {
+        SCOPED_TRACE(c.kind);
+        ks.Select(c.kind);
+        wxGrid *grid = ks.screen->GetCurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        ItemGridTable *table = TableOf(grid);
+        ASSERT_NE(table, nullptr) << "the grid reads the items through its table";
+        const ItemList &items = *device->kindItems[c.kind];
+        ASSERT_GT(items.size(), 1u);
+        // Every row is there at once, in the handler: nothing is queued.
+        ASSERT_EQ(grid->GetNumberRows(), static_cast<int>(items.size()));
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            const std::vector<wxString> texts = KindRowTexts(c.kind, items[table->ItemAt(row)]);
+            for (int col = 0; col < grid->GetNumberCols(); ++col)
+                ASSERT_EQ(grid->GetCellValue(row, col), texts[col]) << row << "," << col;
+        }
+        if (c.dateColumn < 0)
+            continue;
+        bool libraryInOrder = true;
+        for (int row = 1; row < grid->GetNumberRows(); ++row) {
+            const wxString before = grid->GetCellValue(row - 1, c.dateColumn);
+            const wxString here = grid->GetCellValue(row, c.dateColumn);
+            EXPECT_TRUE(here.empty() || before >= here) << before << " then " << here;
+            libraryInOrder = libraryInOrder &&
+                KindRowTexts(c.kind, items[row - 1])[c.dateColumn] >= KindRowTexts(c.kind, items[row])[c.dateColumn];
+        }
+        EXPECT_TRUE(grid->IsSortingBy(c.dateColumn));
+        EXPECT_FALSE(grid->IsSortOrderAscending());
+        anyUnordered = anyUnordered || !libraryInOrder;
+    }
+    EXPECT_TRUE(anyUnordered) << "some of the demo's lists come unordered, so this shows something";
 
-    ks.Select(KindNotes);
-    ks.Select(KindCallHistory);
-    wxGrid *calls = ks.screen->GetCurrentGrid();
-    wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(calls->GetNumberRows(), 50);
-    wxTheApp->ProcessIdle();
-    EXPECT_EQ(calls->GetNumberRows(), 100);
-    // "Check All" while rows still wait covers the whole category.
-    ks.screen->GetCheckAll()->SetValue(true);
-    wxCommandEvent toggled(wxEVT_CHECKBOX, 3);
-    ks.screen->OnCheckAll(toggled);
-    ASSERT_EQ(calls->GetNumberRows(), 230);
-    EXPECT_EQ(Collected(ks).size(), 230u);
-    Pump();
-    ASSERT_EQ(calls->GetNumberRows(), 230);
-    const ItemList &items = *device->kindItems[KindCallHistory];
-    for (int row = 0; row < 230; ++row)
-        ASSERT_EQ(calls->GetCellValue(row, 1), KindRowTexts(KindCallHistory, items[row])[1]) << "row " << row;
-
-    // Photos: the thumbnail task's end waits behind its batches, so Back
-    // stays disabled until the last photo row is in.
-    ks.Select(KindCameraRoll);
-    wxGrid *photos = ks.screen->GetCurrentGrid();
-    wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(photos->GetNumberRows(), 4);
-    wxTheApp->ProcessIdle();
-    EXPECT_EQ(photos->GetNumberRows(), 8);
-    EXPECT_EQ(ks.screen->GetPendingTasks(), 1);
-    EXPECT_FALSE(ks.screen->GetBackButton()->IsEnabled());
-    Pump();
-    EXPECT_EQ(photos->GetNumberRows(), 10);
-    EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
-    EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
-    for (ZvBase *item : *device->kindItems[KindCameraRoll])
-        EXPECT_NE(static_cast<Photo *>(item)->thumbnail, nullptr);
+    // Conversations are listed by their latest message.
+    ks.Select(KindMessages);
+    ItemGridTable *chats = TableOf(ks.screen->GetCurrentGrid());
+    const ItemList &items = *device->kindItems[KindMessages];
+    auto latest = [&](size_t item) {
+        std::string date;
+        for (const Message &m : static_cast<Sms *>(items[item])->messages)
+            date = std::max(date, std::string(m.date()));
+        return date;
+    };
+    for (int row = 1; row < static_cast<int>(items.size()); ++row)
+        EXPECT_GE(latest(chats->ItemAt(row - 1)), latest(chats->ItemAt(row)));
 }
 
-TEST(KindGrids, CheckMarksToggleOnlyInTheFirstColumnAndCheckAllSetsEveryRow)
+TEST(KindGrids, AHeaderClickSortsByItsColumnAndAgainTheOtherWayWhileTicksStayWithTheirItems)
 {
     sample::ContentCounts counts = NoContent();
-    counts.calls = 4;
+    counts.recordings = 9;
+    SampleDevices sample(counts);
+    KindScreen ks;
+    Open(ks, sample.first(), KindVoiceMemos);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    ItemGridTable *table = TableOf(grid);
+    const ItemList &items = *sample.first()->kindItems[KindVoiceMemos];
+    ASSERT_EQ(grid->GetNumberRows(), 9);
+
+    // Tick what rows 0 and 3 show, select row 5.
+    const size_t first = table->ItemAt(0), fourth = table->ItemAt(3);
+    Press(grid, 0, 0, true);
+    Press(grid, 3, 0, true);
+    grid->SetGridCursor(5, 1);
+    grid->SelectRow(5);
+    const size_t selected = table->ItemAt(5);
+
+    auto column = [&](int col) {
+        std::vector<wxString> shown;
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            shown.push_back(grid->GetCellValue(row, col));
+        return shown;
+    };
+    struct Step {
+        int col;
+        SortAs sort;
+        bool increasing;
+    };
+    // Names from A, then back; sizes by their bytes ("9.0 KB" before
+    // "10.0 KB"); a date column newest first.
+    for (const Step &s : {Step{0, SortAs::Text, true}, Step{0, SortAs::Text, false}, Step{3, SortAs::Size, true},
+                          Step{3, SortAs::Size, false}, Step{1, SortAs::Date, false}, Step{1, SortAs::Date, true}}) {
+        SCOPED_TRACE(s.col);
+        SortBy(grid, s.col);
+        const std::vector<wxString> shown = column(s.col);
+        for (size_t i = 1; i < shown.size(); ++i) {
+            const int order = CompareShownTexts(shown[i - 1], shown[i], s.sort);
+            EXPECT_TRUE(s.increasing ? order <= 0 : order >= 0) << shown[i - 1] << " then " << shown[i];
+        }
+        EXPECT_TRUE(grid->IsSortingBy(s.col));
+        std::vector<int32_t> expected;
+        for (size_t item : table->ShownOrder())
+            if (item == first || item == fourth)
+                expected.push_back(static_cast<int32_t>(item));
+        EXPECT_EQ(Collected(ks), expected) << "ticked items, in the order shown";
+        EXPECT_EQ(table->ItemAt(grid->GetGridCursorRow()), selected);
+        EXPECT_TRUE(grid->IsInSelection(grid->GetGridCursorRow(), 0));
+    }
+    // Each row still reads its own item.
+    for (int row = 0; row < 9; ++row)
+        EXPECT_EQ(grid->GetCellValue(row, 3), KindRowTexts(KindVoiceMemos, items[table->ItemAt(row)])[3]);
+}
+
+TEST(KindGrids, OnlyTheCheckBoxTicksAndCheckAllShowsWhetherEveryRowIsTicked)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.calls = 3;
+    counts.notes = 2;
     SampleDevices sample(counts);
     KindScreen ks;
     Open(ks, sample.first(), KindCallHistory);
     wxGrid *grid = ks.screen->GetCurrentGrid();
-    ASSERT_EQ(grid->GetNumberRows(), 4);
+    ItemGridTable *table = TableOf(grid);
+    wxCheckBox *checkAll = ks.screen->GetCheckAll();
+    ASSERT_EQ(grid->GetNumberRows(), 3);
 
-    Click(grid, wxEVT_GRID_SELECT_CELL, 2, 0);
-    Click(grid, wxEVT_GRID_SELECT_CELL, 1, 3);
-    EXPECT_EQ(Collected(ks), std::vector<int32_t>({2}));
-    Click(grid, wxEVT_GRID_SELECT_CELL, 2, 0);
+    Press(grid, 1, 0, false);  // the name: selects
     EXPECT_TRUE(Collected(ks).empty());
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FALSE(checkAll->GetValue());
+        Press(grid, row, 0, true);
+    }
+    EXPECT_TRUE(checkAll->GetValue()) << "every row ticked by hand";
+    Press(grid, 2, 0, true);
+    EXPECT_FALSE(checkAll->GetValue());
 
-    ks.screen->GetCheckAll()->SetValue(true);
+    checkAll->SetValue(true);
     wxCommandEvent toggled(wxEVT_CHECKBOX, 3);
     ks.screen->OnCheckAll(toggled);
-    EXPECT_EQ(Collected(ks), std::vector<int32_t>({0, 1, 2, 3}));
-    ks.screen->GetCheckAll()->SetValue(false);
+    EXPECT_EQ(Collected(ks).size(), 3u);
+    EXPECT_EQ(table->CheckedCount(), 3u);
+
+    // Another category shows its own state, and coming back this one's.
+    ks.Select(KindNotes);
+    EXPECT_FALSE(checkAll->GetValue());
+    ks.Select(KindCallHistory);
+    EXPECT_TRUE(checkAll->GetValue());
+    checkAll->SetValue(false);
     ks.screen->OnCheckAll(toggled);
     EXPECT_TRUE(Collected(ks).empty());
+
+    // An empty category is never "all ticked".
+    ks.Select(KindSafari);
+    checkAll->SetValue(true);
+    ks.screen->OnCheckAll(toggled);
+    EXPECT_FALSE(checkAll->GetValue());
 }
 
 TEST(KindGrids, SelectingAChatShowsItsMessagesBesideTheList)
@@ -244,15 +263,123 @@ TEST(KindGrids, SelectingAChatShowsItsMessagesBesideTheList)
 
     const ItemList &chats = *sample.first()->kindItems[KindMessages];
     for (int row = 0; row < 3; ++row) {
-        Click(grid, wxEVT_GRID_SELECT_CELL, row, 1);
-        EXPECT_EQ(ks.screen->GetConversation()->Bubbles().size(), static_cast<Sms *>(chats[row])->messages.size());
+        SelectRow(grid, row);
+        EXPECT_EQ(ks.screen->GetConversation()->Bubbles().size(),
+                  static_cast<Sms *>(chats[TableOf(grid)->ItemAt(row)])->messages.size());
     }
+    EXPECT_TRUE(Collected(ks).empty()) << "selecting ticks nothing";
     // Another category hides the conversation.
     ks.Select(KindCallHistory);
     EXPECT_FALSE(ks.screen->GetConversation()->IsShown());
 }
 
-TEST(KindGrids, PhotoRowsHoldFivePhotosAndTheLastRowEndsInEmptyCells)
+TEST(KindGrids, ThePaneShowsAContactsEveryValueAndANotesWholeTextOrThatItIsLocked)
+{
+    SampleDevices sample(NoContent(), /*demo=*/true);
+    Device *device = sample.first();
+    KindScreen ks;
+    Open(ks, device, KindContacts);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    wxTextCtrl *pane = ks.screen->GetDetails();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsShown());
+    EXPECT_LE(grid->GetRect().GetBottom(), pane->GetRect().GetTop()) << "the pane is under the grid";
+    const ItemList &contacts = *device->kindItems[KindContacts];
+    int withValues = 0;
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        SelectRow(grid, row);
+        const auto *contact = static_cast<const Contact *>(contacts[TableOf(grid)->ItemAt(row)]);
+        const wxString shown = pane->GetValue();
+        EXPECT_TRUE(shown.StartsWith(contact->name.empty() ? wxString("(") : contact->name)) << shown;
+        for (const ContactProperty *p : contact->properties) {
+            EXPECT_TRUE(shown.Contains(p->value)) << p->value;
+            ++withValues;
+        }
+    }
+    EXPECT_GT(withValues, 0);
+
+    // A category without a pane hides it.
+    ks.Select(KindCallHistory);
+    EXPECT_FALSE(pane->IsShown());
+
+    // Notes of both kinds of device: markup in the older one, lines and a
+    // locked note in the current one.
+    bool sawLocked = false, sawLines = false, sawMarkup = false;
+    for (bool modern : {false, true}) {
+        SampleDevices notesSample(NoContent(), /*demo=*/true, modern);
+        KindScreen notesScreen;
+        Open(notesScreen, notesSample.first(), KindNotes);
+        grid = notesScreen.screen->GetCurrentGrid();
+        pane = notesScreen.screen->GetDetails();
+        const ItemList &notes = *notesSample.first()->kindItems[KindNotes];
+        ASSERT_GT(grid->GetNumberRows(), 0);
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            SelectRow(grid, row);
+            const auto *note = static_cast<const Note *>(notes[TableOf(grid)->ItemAt(row)]);
+            const wxString shown = pane->GetValue();
+            EXPECT_TRUE(shown.StartsWith(note->title));
+            // Tags go; a "<" that is the note's own text stays.
+            EXPECT_FALSE(shown.Contains("<div") || shown.Contains("</")) << shown;
+            EXPECT_FALSE(grid->GetCellValue(row, 2).Contains("</")) << "the cell has no markup either";
+            EXPECT_FALSE(grid->GetCellValue(row, 2).Contains("\n"));
+            sawMarkup = sawMarkup || note->body.Contains("<");
+            if (note->locked) {
+                sawLocked = true;
+                EXPECT_TRUE(shown.Contains("locked")) << shown;
+            } else {
+                // The whole text with its line breaks, after title and date.
+                sawLines = sawLines || shown.AfterFirst('\n').AfterFirst('\n').AfterFirst('\n').Contains("\n");
+            }
+        }
+    }
+    EXPECT_TRUE(sawMarkup) << "the demos have such notes, so this shows something";
+    EXPECT_TRUE(sawLocked);
+    EXPECT_TRUE(sawLines);
+}
+
+TEST(KindGrids, ColumnsFitTheirTextsAndHeadersAndValuesFollowALanguageSwitch)
+{
+    SampleDevices sample(NoContent(), /*demo=*/true);
+    KindScreen ks;
+    Open(ks, sample.first(), KindCallHistory);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    const ItemList &calls = *sample.first()->kindItems[KindCallHistory];
+    auto fits = [&](int col) {
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            if (!static_cast<LvGrid *>(grid)->CutTextTip(row, col).empty())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(fits(0) && fits(1) && fits(2) && fits(3)) << "names, numbers, dates and types are whole";
+    int total = 0;
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        total += grid->GetColSize(col);
+    EXPECT_LE(total, grid->GetSize().x) << "no sideways scrolling for five short columns";
+    EXPECT_GE(total, grid->GetSize().x - 40) << "the last column takes what is left";
+
+    auto *german = new wxTranslations;
+    german->SetLanguage(wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(german->AddCatalog("language"));
+    wxTranslations::Set(german);
+    ks.screen->ApplyLanguage(false);
+    EXPECT_EQ(grid->GetColLabelValue(2), "Datum und Uhrzeit");
+    bool sawMissed = false;
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        const auto *call = static_cast<const CallHistory *>(calls[TableOf(grid)->ItemAt(row)]);
+        if (call->type == "Missed") {
+            sawMissed = true;
+            EXPECT_TRUE(grid->GetCellValue(row, 3).StartsWith("Verpasst")) << grid->GetCellValue(row, 3);
+        }
+    }
+    EXPECT_TRUE(sawMissed);
+    EXPECT_TRUE(fits(3)) << "the German types fit too";
+
+    wxTranslations::Set(nullptr);
+    ks.screen->ApplyLanguage(false);
+    EXPECT_EQ(grid->GetColLabelValue(2), "Date Time");
+}
+
+TEST(KindGrids, PhotoGridsHoldFivePicturesARowWithBlankCellsAfterTheLast)
 {
     // The builder puts every fifth photo into the photo library, the rest
     // into the camera roll: 8, 28 and 25 photos give 7, 23 and 20 there.
@@ -275,44 +402,42 @@ TEST(KindGrids, PhotoRowsHoldFivePhotosAndTheLastRowEndsInEmptyCells)
         ks.Select(KindCallHistory);
         ks.Select(KindCameraRoll);
         EXPECT_EQ(ks.screen->thumbnailTasksStarted, 1);
+        wxGrid *grid = ks.screen->GetCurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetNumberRows(), c.rows) << "every row is there before the thumbnails";
         Pump();
         EXPECT_EQ(ks.screen->GetPendingTasks(), 0) << "the thumbnail task was counted and ended";
         EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
-        wxGrid *grid = ks.screen->GetCurrentGrid();
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->GetNumberRows(), c.rows) << c.cameraRoll << " photos";
+        EXPECT_EQ(grid->GetRowLabelSize(), 0);
         if (c.rows == 0)
             continue;
+        ItemGridTable *table = TableOf(grid);
         const int last = c.rows - 1;
         for (int col = 0; col < 5; ++col) {
-            if (col < c.photosInLastRow) {
-                EXPECT_NE(Check(grid, last, col), nullptr);
-                EXPECT_NE(grid->GetCellValue(last, col), "--");
-            } else {
-                EXPECT_EQ(grid->GetCellValue(last, col), "--");
-            }
+            if (col < c.photosInLastRow)
+                EXPECT_NE(grid->GetCellValue(last, col), "");
+            else
+                EXPECT_EQ(grid->GetCellValue(last, col), "") << "no stand-in text in an empty cell";
         }
-        // Every photo got its thumbnail before its row was made.
         for (ZvBase *item : *device->kindItems[KindCameraRoll])
             EXPECT_NE(static_cast<Photo *>(item)->thumbnail, nullptr);
 
-        // Check All checks every photo and never an empty cell.
+        // Check All ticks every photo.
         ks.screen->GetCheckAll()->SetValue(true);
         wxCommandEvent toggled(wxEVT_CHECKBOX, 3);
         ks.screen->OnCheckAll(toggled);
-        std::vector<int32_t> expected(c.cameraRoll);
-        for (int i = 0; i < c.cameraRoll; ++i)
-            expected[i] = i;
+        std::vector<int32_t> expected;
+        for (size_t item : table->ShownOrder())
+            expected.push_back(static_cast<int32_t>(item));
         EXPECT_EQ(Collected(ks), expected);
 
-        // A click on a photo toggles it; a click on "--" changes nothing.
-        Click(grid, wxEVT_GRID_CELL_LEFT_CLICK, 0, 1);
+        // The box of a photo unticks it; its picture only selects it.
+        Press(grid, 0, 1, true);
         expected.erase(expected.begin() + 1);
         EXPECT_EQ(Collected(ks), expected);
-        if (c.photosInLastRow < 5) {
-            Click(grid, wxEVT_GRID_CELL_LEFT_CLICK, last, 4);
-            EXPECT_EQ(Collected(ks), expected);
-        }
+        EXPECT_FALSE(ks.screen->GetCheckAll()->GetValue());
+        Press(grid, 0, 2, false);
+        EXPECT_EQ(Collected(ks), expected);
 
         // Opened again, the grid is the same and no new task starts.
         ks.Select(KindCallHistory);
@@ -324,7 +449,40 @@ TEST(KindGrids, PhotoRowsHoldFivePhotosAndTheLastRowEndsInEmptyCells)
     }
 }
 
-TEST(KindGrids, RecoverExportsTheCheckedItemsOfTheGridOnShowAndCountsTheTask)
+TEST(KindGrids, ThumbnailBatchesWaitForIdleTimeInOrderAndTheTaskEndsAfterThem)
+{
+    // With no time to spare per pass, each pass of the event loop takes one
+    // batch and the rest wait for idle time, each idle pass taking one more.
+    sample::ContentCounts counts = NoContent();
+    counts.photos = 60;  // 48 in the camera roll: batches of 20, 20 and 8
+    SampleDevices sample(counts);
+    Device *device = sample.first();
+    KindScreen ks;
+    ks.screen->SetPacedSlice(std::chrono::milliseconds(0));
+    ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(device));
+    Pump();
+    ks.Select(KindCallHistory);
+    ks.Select(KindCameraRoll);
+    const ItemList &photos = *device->kindItems[KindCameraRoll];
+    auto withThumbnail = [&] {
+        int n = 0;
+        for (ZvBase *item : photos)
+            n += static_cast<Photo *>(item)->thumbnail != nullptr;
+        return n;
+    };
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(withThumbnail(), 20);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(withThumbnail(), 40);
+    EXPECT_EQ(ks.screen->GetPendingTasks(), 1);
+    EXPECT_FALSE(ks.screen->GetBackButton()->IsEnabled());
+    Pump();
+    EXPECT_EQ(withThumbnail(), 48);
+    EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
+    EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
+}
+
+TEST(KindGrids, RecoverExportsTheTickedItemsOfTheGridOnShowAndCountsTheTask)
 {
     sample::ContentCounts counts = NoContent();
     counts.notes = 5;
@@ -332,8 +490,8 @@ TEST(KindGrids, RecoverExportsTheCheckedItemsOfTheGridOnShowAndCountsTheTask)
     KindScreen ks;
     Open(ks, sample.first(), KindNotes);
     wxGrid *grid = ks.screen->GetCurrentGrid();
-    Click(grid, wxEVT_GRID_SELECT_CELL, 1, 0);
-    Click(grid, wxEVT_GRID_SELECT_CELL, 3, 0);
+    Press(grid, 1, 0, true);
+    Press(grid, 3, 0, true);
 
     testsupport::TempFolder out("export");
     ks.screen->runTasks = false;  // the export is still running
@@ -361,7 +519,7 @@ TEST(KindGrids, RecoverExportsTheCheckedItemsOfTheGridOnShowAndCountsTheTask)
 
 // Regression: an export into a backup folder put pages among its stored
 // files; one that failed (or succeeded) said nothing at all.
-TEST(KindGrids, ExportRefusesBackupFoldersAndEndsWithItsSummary)
+TEST(KindGrids, ExportRefusesBackupFoldersAndWritesTheTickedItemsInTheOrderShown)
 {
     sample::ContentCounts counts = NoContent();
     counts.notes = 3;
@@ -369,8 +527,9 @@ TEST(KindGrids, ExportRefusesBackupFoldersAndEndsWithItsSummary)
     KindScreen ks;
     Open(ks, sample.first(), KindNotes);
     wxGrid *grid = ks.screen->GetCurrentGrid();
-    Click(grid, wxEVT_GRID_SELECT_CELL, 0, 0);
-    Click(grid, wxEVT_GRID_SELECT_CELL, 2, 0);
+    SortBy(grid, 1);  // by title
+    Press(grid, 0, 0, true);
+    Press(grid, 2, 0, true);
     wxCommandEvent click(wxEVT_BUTTON, 1);
 
     // Inside the backup: refused with a message, asked again, cancelled.
@@ -393,28 +552,17 @@ TEST(KindGrids, ExportRefusesBackupFoldersAndEndsWithItsSummary)
     EXPECT_EQ(ks.screen->summaries[0].written, 2);
     EXPECT_EQ(ks.screen->summaries[0].failed, 0);
     EXPECT_EQ(SummaryLine(ks.screen->summaries[0]), "2 of 2 items written to " + wxString::FromUTF8(out.dir().c_str()));
-    EXPECT_TRUE(std::filesystem::exists(out / "Notes.csv"));
     EXPECT_FALSE(std::filesystem::exists(out / "Notes.html"));  // only the chosen format
     EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
-}
-
-TEST(KindGrids, NoteContentsShowTheirTextWithoutMarkup)
-{
-    SampleDevices sample(NoContent(), /*demo=*/true);
-    KindScreen ks;
-    Open(ks, sample.first(), KindNotes);
-    wxGrid *grid = ks.screen->GetCurrentGrid();
-    const ItemList &notes = *sample.first()->kindItems[KindNotes];
-    ASSERT_GT(grid->GetNumberRows(), 0);
-    bool sawMarkup = false;
-    for (int row = 0; row < grid->GetNumberRows(); ++row) {
-        const wxString body = static_cast<Note *>(notes[row])->body;
-        sawMarkup = sawMarkup || body.Contains("<");
-        EXPECT_FALSE(grid->GetCellValue(row, 2).Contains("<")) << grid->GetCellValue(row, 2);
-        // The title's words are still there.
-        EXPECT_EQ(grid->GetCellValue(row, 1), static_cast<Note *>(notes[row])->title);
-    }
-    EXPECT_TRUE(sawMarkup) << "the demo notes carry markup, so this test shows something";
+    // The file lists the two notes in the grid's order.
+    std::ifstream csv(out / "Notes.csv");
+    const std::string written((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    const size_t firstAt = written.find(std::string(grid->GetCellValue(0, 1).utf8_str()));
+    const size_t thirdAt = written.find(std::string(grid->GetCellValue(2, 1).utf8_str()));
+    ASSERT_NE(firstAt, std::string::npos);
+    ASSERT_NE(thirdAt, std::string::npos);
+    EXPECT_LT(firstAt, thirdAt);
+    EXPECT_EQ(written.find(std::string(grid->GetCellValue(1, 1).utf8_str())), std::string::npos);
 }
 
 TEST(KindGrids, EveryCategoryHasAScreenRowThatFitsItsItems)
@@ -426,20 +574,48 @@ TEST(KindGrids, EveryCategoryHasAScreenRowThatFitsItsItems)
         const KindScreenRow *screen = FindKindScreen(row.kind);
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(icons.insert(screen->icon).second);
-        if (row.picture) {
-            EXPECT_TRUE(screen->columns.empty());
-            EXPECT_EQ(screen->rowTexts, nullptr);
-            continue;
-        }
-        // A row of the item the category's maker makes fills every column,
-        // the hidden ones too, and no more.
-        ASSERT_FALSE(screen->columns.empty());
         ASSERT_NE(screen->rowTexts, nullptr);
         plist_t record = plist_new_dict();
         std::unique_ptr<ZvBase> item(row.makeItem(record));
         plist_free(record);
-        EXPECT_EQ(KindRowTexts(row.kind, item.get()).size(), screen->columns.size() + size_t(screen->hiddenColumns));
+        // Pictures show their name; a text row fills every column and no more.
+        const size_t texts = KindRowTexts(row.kind, item.get()).size();
+        if (row.picture) {
+            EXPECT_TRUE(screen->columns.empty());
+            EXPECT_EQ(texts, 1u);
+            continue;
+        }
+        ASSERT_FALSE(screen->columns.empty());
+        EXPECT_EQ(texts, screen->columns.size());
+        int fill = 0;
+        for (const KindColumn &column : screen->columns)
+            fill += column.fill;
+        EXPECT_EQ(fill, 1) << "one column takes the width left";
     }
     EXPECT_EQ(FindKindScreen(kKindCount), nullptr);
     EXPECT_TRUE(KindRowTexts(KindCallHistory, nullptr).empty());
+}
+
+TEST(KindGrids, ShownTextsCompareAsAPersonReadsThem)
+{
+    struct Case {
+        const char *a;
+        const char *b;
+        SortAs sort;
+        int order;
+    };
+    const Case cases[] = {
+        {"Track 9", "Track 10", SortAs::Text, -1},
+        {"anna", "Bert", SortAs::Text, -1},
+        {"Anna", "anna", SortAs::Text, 0},
+        {"007", "7", SortAs::Text, 0},
+        {"900.0 KB", "1.2 MB", SortAs::Size, -1},
+        {"9.0 KB", "10.0 KB", SortAs::Size, -1},
+        {"2016-01-02 10:00:00", "2008-05-06 09:00:00", SortAs::Date, 1},
+        {"", "Anna", SortAs::Text, 1},  // nothing goes last
+        {"Anna", "", SortAs::Date, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CompareShownTexts(wxString::FromUTF8(c.a), wxString::FromUTF8(c.b), c.sort), c.order)
+            << c.a << " / " << c.b;
 }

@@ -7,6 +7,7 @@
 
 #include "BackupBuilder.h"
 #include "FaceDescription.h"
+#include "ModernContent.h"
 #include "SkTreeCtrl.h"
 #include "SkinPicture.h"
 #include "Tasks.h"
@@ -67,10 +68,12 @@ sample::ContentCounts NoContent()
     return counts;
 }
 
-SampleDevices::SampleDevices(const sample::ContentCounts &counts, bool demo)
+SampleDevices::SampleDevices(const sample::ContentCounts &counts, bool demo, bool modern)
 {
     sample::BackupBuilder builder(root + "/0123456789abcdef0123456789abcdef01234567");
-    if (demo)
+    if (demo && modern)
+        sample::AddModernDemoContent(builder);
+    else if (demo)
         sample::AddDemoContent(builder);
     else
         sample::AddLargeContent(builder, counts);

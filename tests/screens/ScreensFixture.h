@@ -66,7 +66,8 @@ void Pump();
 // One sample backup with the given content, read through the library.
 class SampleDevices {
 public:
-    explicit SampleDevices(const sample::ContentCounts &counts, bool demo = false);
+    // `demo`: the builder's demo content instead of `counts`; `modern`: that of a current device.
+    explicit SampleDevices(const sample::ContentCounts &counts, bool demo = false, bool modern = false);
     ~SampleDevices();
     Device *first() const { return devices.empty() ? nullptr : devices.front(); }
 

@@ -20,7 +20,10 @@
 #include "SkHyperLinkCtrl.h"
 #include "SkKindMessageWindow.h"
 #include "SkPdfItemGridCellRenderer.h"
+#include "ItemGridTable.h"
+#include "SkCheckTextCellRenderer.h"
 #include "SkPhotoCheckCellRender.h"
+#include "SkTextCellRenderer.h"
 #include "SkStaticBitmap.h"
 #include "SkStaticText.h"
 #include "SkTreeCtrl.h"
@@ -193,28 +196,26 @@ private:
 
         const wxRect grid = Face("/face/kindwindow/grid");
         auto *chats = new LvGrid(kind, wxID_ANY, grid.GetPosition(), wxSize(280, grid.height));
+        static const char *people[][2] = {{"Anna Keller", "+49 151 2345678"},
+                                          {"Marco Rossi", "+39 347 1122334"},
+                                          {"\xe7\x8e\x8b\xe8\x8a\xb3", "+86 138 0013 8000"},
+                                          {"\xe4\xbd\x90\xe8\x97\xa4 \xe5\x81\xa5", "+81 90 1234 5678"},
+                                          {"Dr. Lucie Martin", "+33 6 12 34 56 78"}};
+        auto *chatTable = new ItemGridTable(5, 2, [](size_t i) {
+            return std::vector<wxString>{wxString::FromUTF8(people[i][0]), wxString::FromUTF8(people[i][1])};
+        });
+        chats->SetTable(chatTable, true, wxGrid::wxGridSelectRows);
         SetUpTextGrid(chats, Face("/face/kindwindow/grid-label").height);
-        chats->AppendCols(2);
         chats->SetColLabelValue(0, "Name");
         chats->SetColSize(0, 140);
         chats->SetColLabelValue(1, "Phone Number");
         chats->SetColSize(1, 140);
-        const char *people[][2] = {{"Anna Keller", "+49 151 2345678"},
-                                   {"Marco Rossi", "+39 347 1122334"},
-                                   {"\xe7\x8e\x8b\xe8\x8a\xb3", "+86 138 0013 8000"},
-                                   {"\xe4\xbd\x90\xe8\x97\xa4 \xe5\x81\xa5", "+81 90 1234 5678"},
-                                   {"Dr. Lucie Martin", "+33 6 12 34 56 78"}};
-        for (int r = 0; r < 5; ++r) {
-            chats->AppendRows(1);
-            auto *check = new SkPhotoCheckCellRender;
-            check->label = wxString::FromUTF8(people[r][0]);
-            check->centred = true;
-            check->checked = (r == 0 || r == 3) ? 1 : 0;
-            chats->SetCellRenderer(r, 0, check);
-            chats->SetCellValue(r, 0, " ");
-            chats->SetCellValue(r, 1, wxString::FromUTF8(people[r][1]));
-            chats->SetReadOnly(r, 0);
-        }
+        chats->SetDefaultRenderer(new SkTextCellRenderer);
+        auto *first = new wxGridCellAttr;
+        first->SetRenderer(new SkCheckTextCellRenderer);
+        chats->SetColAttr(0, first);
+        chatTable->SetChecked(0, true);
+        chatTable->SetChecked(3, true);
         chats->SelectRow(0);
 
         auto *view = new SkKindMessageWindow;
@@ -263,7 +264,8 @@ private:
 
     static void SetUpTextGrid(wxGrid *g, int labelPoints)
     {
-        g->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+        if (!g->GetTable())
+            g->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
         g->SetColLabelSize(24);
         g->SetRowLabelSize(0);
         g->SetDefaultRowSize(36);
@@ -463,41 +465,29 @@ private:
         list->SelectRow(0);
 
         auto *photos = new LvGrid(root, wxID_ANY, wxPoint(10, 830), wxSize(610, 145));
-        photos->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
-        photos->SetRowLabelSize(32);
-        photos->SetDefaultRowSize(140);
-        photos->SetLabelFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+        const unsigned char tones[][3] = {{45, 127, 249}, {230, 126, 34}, {46, 160, 67}};
+        for (int c = 0; c < 3; ++c) {
+            wxImage image(100, 75);
+            for (int y = 0; y < 75; ++y)
+                image.SetRGB(wxRect(0, y, 100, 1), tones[c][0] * (75 + y) / 150, tones[c][1] * (75 + y) / 150,
+                             tones[c][2] * (75 + y) / 150);
+            m_thumbs.push_back(std::make_unique<wxBitmap>(image));
+        }
+        m_thumbs.push_back(std::make_unique<wxBitmap>(LoadSkinBitmap("image/content/unload_picture.png")));
+        auto *photoTable = new ItemGridTable(
+            4, 5, [](size_t i) { return std::vector<wxString>{wxString::Format("IMG_%04d.JPG", 4210 + int(i))}; }, 5);
+        photoTable->SetPicture([this](size_t i) { return m_thumbs[i].get(); });
+        photoTable->SetChecked(0, true);
+        photoTable->SetChecked(2, true);
+        photos->SetTable(photoTable, true, wxGrid::wxGridSelectCells);
+        photos->SetRowLabelSize(0);
+        photos->SetDefaultRowSize(SkPhotoCheckCellRender::kCellHeight);
         photos->EnableEditing(false);
         photos->SetCellHighlightPenWidth(0);
-        photos->AppendCols(5);
-        for (int c = 0; c < 5; ++c)
-            photos->SetColSize(c, 112);
+        photos->SetDefaultColSize(116);
         photos->SetColLabelSize(0);
-        photos->SetSelectionBackground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-        photos->AppendRows(1);
-        const unsigned char tones[][3] = {{45, 127, 249}, {230, 126, 34}, {46, 160, 67}};
-        for (int c = 0; c < 5; ++c) {
-            auto *cell = new SkPhotoCheckCellRender;
-            if (c < 3) {
-                wxImage image(100, 75);
-                for (int y = 0; y < 75; ++y)
-                    image.SetRGB(wxRect(0, y, 100, 1), tones[c][0] * (75 + y) / 150, tones[c][1] * (75 + y) / 150,
-                                 tones[c][2] * (75 + y) / 150);
-                m_thumbs.push_back(std::make_unique<wxBitmap>(image));
-            } else if (c == 3) {
-                m_thumbs.push_back(std::make_unique<wxBitmap>(LoadSkinBitmap("image/content/unload_picture.png")));
-            }
-            if (c < 4) {
-                cell->thumbnail = m_thumbs.back().get();
-                cell->label = wxString::Format("IMG_%04d.JPG", 4210 + c);
-                cell->checked = c % 2 == 0 ? 1 : 0;
-                photos->SetCellRenderer(0, c, cell);
-                photos->SetCellValue(0, c, " ");
-            } else {
-                cell->DecRef();
-                photos->SetCellValue(0, c, "--");
-            }
-        }
+        photos->SetGridLineColour(wxColour(0xDD, 0xE3, 0xEA));
+        photos->SetDefaultRenderer(new SkPhotoCheckCellRender);
     }
 
     wxBitmap m_dialogBackground;

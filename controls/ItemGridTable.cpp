@@ -1,0 +1,113 @@
+// Virtual grid table over an item list.
+#include "ItemGridTable.h"
+
+#include <algorithm>
+#include <numeric>
+
+ItemGridTable::ItemGridTable(size_t items, int columns, RowTexts texts, int perRow)
+    : order_(items), checked_(items, 0), columns_(std::max(columns, 0)), perRow_(std::max(perRow, 1)),
+      texts_(std::move(texts)), labels_(columns_)
+{
+    std::iota(order_.begin(), order_.end(), 0u);
+}
+
+int ItemGridTable::GetNumberRows()
+{
+    return static_cast<int>((order_.size() + perRow_ - 1) / perRow_);
+}
+
+int ItemGridTable::GetNumberCols()
+{
+    return columns_;
+}
+
+size_t ItemGridTable::ItemAt(int row, int col) const
+{
+    if (row < 0 || col < 0 || col >= columns_)
+        return npos;
+    const size_t shown = perRow_ == 1 ? static_cast<size_t>(row) : static_cast<size_t>(row) * perRow_ + col;
+    return shown < order_.size() ? order_[shown] : npos;
+}
+
+wxGridCellCoords ItemGridTable::CellOf(size_t item) const
+{
+    const auto found = std::find(order_.begin(), order_.end(), static_cast<uint32_t>(item));
+    if (found == order_.end())
+        return wxGridCellCoords(-1, -1);
+    const int shown = static_cast<int>(found - order_.begin());
+    return perRow_ == 1 ? wxGridCellCoords(shown, 0) : wxGridCellCoords(shown / perRow_, shown % perRow_);
+}
+
+const std::vector<wxString> &ItemGridTable::TextsOf(size_t item)
+{
+    if (item != cachedItem_) {
+        cachedTexts_ = texts_ && item < order_.size() ? texts_(item) : std::vector<wxString>();
+        cachedItem_ = item;
+    }
+    return cachedTexts_;
+}
+
+wxString ItemGridTable::GetValue(int row, int col)
+{
+    const size_t item = ItemAt(row, col);
+    if (item == npos)
+        return wxString();
+    const std::vector<wxString> &texts = TextsOf(item);
+    const size_t at = perRow_ == 1 ? static_cast<size_t>(col) : 0;
+    return at < texts.size() ? texts[at] : wxString();
+}
+
+bool ItemGridTable::IsEmptyCell(int row, int col)
+{
+    return GetValue(row, col).empty();
+}
+
+wxString ItemGridTable::GetColLabelValue(int col)
+{
+    return col >= 0 && col < columns_ ? labels_[col] : wxString();
+}
+
+void ItemGridTable::SetColLabelValue(int col, const wxString &label)
+{
+    if (col >= 0 && col < columns_)
+        labels_[col] = label;
+}
+
+void ItemGridTable::Sort(const std::function<bool(size_t a, size_t b)> &less)
+{
+    std::stable_sort(order_.begin(), order_.end(), [&less](uint32_t a, uint32_t b) { return less(a, b); });
+}
+
+std::vector<size_t> ItemGridTable::ShownOrder() const
+{
+    return std::vector<size_t>(order_.begin(), order_.end());
+}
+
+bool ItemGridTable::IsChecked(size_t item) const
+{
+    return item < checked_.size() && checked_[item] != 0;
+}
+
+void ItemGridTable::SetChecked(size_t item, bool on)
+{
+    if (item >= checked_.size() || (checked_[item] != 0) == on)
+        return;
+    checked_[item] = on ? 1 : 0;
+    checkedCount_ += on ? 1 : -1;
+}
+
+void ItemGridTable::SetAllChecked(bool on)
+{
+    std::fill(checked_.begin(), checked_.end(), on ? 1 : 0);
+    checkedCount_ = on ? checked_.size() : 0;
+}
+
+std::vector<size_t> ItemGridTable::CheckedInShownOrder() const
+{
+    std::vector<size_t> items;
+    items.reserve(checkedCount_);
+    for (uint32_t item : order_)
+        if (checked_[item])
+            items.push_back(item);
+    return items;
+}

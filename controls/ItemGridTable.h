@@ -1,0 +1,74 @@
+// A grid table that reads its cells from a list of items instead of holding
+// copies: a row costs only its place in the shown order and its tick.
+#ifndef RESTAVIO_ITEM_GRID_TABLE_H
+#define RESTAVIO_ITEM_GRID_TABLE_H
+
+#include <wx/grid.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class wxBitmap;
+
+class ItemGridTable : public wxGridTableBase {
+public:
+    // The texts of one item, column by column.
+    using RowTexts = std::function<std::vector<wxString>(size_t item)>;
+    // An item's picture; null while there is none.
+    using Picture = std::function<const wxBitmap *(size_t item)>;
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    // `perRow` 1: one item per row, `columns` texts each. More: that many
+    // items side by side, one per column (picture grids); `columns` is then
+    // perRow and a cell reads the item's first text.
+    ItemGridTable(size_t items, int columns, RowTexts texts, int perRow = 1);
+
+    int GetNumberRows() override;
+    int GetNumberCols() override;
+    wxString GetValue(int row, int col) override;
+    void SetValue(int, int, const wxString &) override {}  // read only
+    bool IsEmptyCell(int row, int col) override;
+    wxString GetColLabelValue(int col) override;
+    void SetColLabelValue(int col, const wxString &label) override;
+
+    size_t ItemCount() const { return order_.size(); }
+    bool OneItemPerRow() const { return perRow_ == 1; }
+    // The item shown in a cell; npos for a cell that shows none.
+    size_t ItemAt(int row, int col = 0) const;
+    // Where an item is shown.
+    wxGridCellCoords CellOf(size_t item) const;
+    // The texts of an item (the last one asked is kept: a row is painted cell by cell).
+    const std::vector<wxString> &TextsOf(size_t item);
+    // Forgets the kept texts, which were made in the language of their time.
+    void ForgetCachedTexts() { cachedItem_ = npos; }
+
+    // Reorders the shown items (stable); ticks stay with their items.
+    void Sort(const std::function<bool(size_t a, size_t b)> &less);
+    std::vector<size_t> ShownOrder() const;
+
+    bool IsChecked(size_t item) const;
+    void SetChecked(size_t item, bool on);
+    void SetAllChecked(bool on);
+    size_t CheckedCount() const { return checkedCount_; }
+    bool AllChecked() const { return !order_.empty() && checkedCount_ == order_.size(); }
+    // The ticked items in the order they are shown.
+    std::vector<size_t> CheckedInShownOrder() const;
+
+    void SetPicture(Picture picture) { picture_ = std::move(picture); }
+    const wxBitmap *PictureOf(size_t item) const { return picture_ ? picture_(item) : nullptr; }
+
+private:
+    std::vector<uint32_t> order_;   // shown position -> item
+    std::vector<uint8_t> checked_;  // by item
+    size_t checkedCount_ = 0;
+    int columns_;
+    int perRow_;
+    RowTexts texts_;
+    Picture picture_;
+    std::vector<wxString> labels_;
+    size_t cachedItem_ = npos;
+    std::vector<wxString> cachedTexts_;
+};
+
+#endif

@@ -1,9 +1,13 @@
 // Copying the library's records into item objects.
 #include "PlistTree.h"
 #include "TestSupport.h"
+#include "MessageText.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -112,6 +116,85 @@ TEST(ItemModel, MessagesKnowSentFromReceived)
     EXPECT_TRUE(chat->messages[0].attachments().empty());
     EXPECT_EQ(chat->messages[2].type, 0u);  // not an unsigned integer: received
     EXPECT_TRUE(At<Sms>(list, 1)->messages.empty());
+}
+
+// Texts the library hands over malformed (an SQLite column holds any bytes)
+// used to turn into empty window text; they keep every well-formed part and
+// read U+FFFD for the rest, in the item and on screen.
+TEST(ItemModel, MalformedMessageTextsAreRepairedNotEmptied)
+{
+    plist_t messages = plist_new_array();
+    plist_array_append_item(messages,
+                            Dict({{"text", Str("Gr\xC3\xBC\xDF 5\xE2\x82 \xED\xA0\x80!")},
+                                  {"sender_name",
+                                   Str("\xC0\xAF"
+                                       "Bob")},
+                                  {"date", Str("2015-03-01 09:03:07")}}));
+    Plist records = Array({Dict({{"phone", Str("+1")}, {"message", messages}})});
+    List list = Convert(records.get(), 2);
+    const Message &m = At<Sms>(list, 0)->messages.at(0);
+    EXPECT_EQ(m.text(), "Grü\xEF\xBF\xBD 5\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!");
+    EXPECT_EQ(m.senderName(),
+              "\xEF\xBF\xBD\xEF\xBF\xBD"
+              "Bob");
+    EXPECT_EQ(m.date(), "2015-03-01 09:03:07");
+    EXPECT_EQ(ShownText(m.senderName()),
+              wxString::FromUTF8("\xEF\xBF\xBD\xEF\xBF\xBD"
+                                 "Bob"));
+
+    using namespace std::string_literals;
+    const struct {
+        std::string bytes;
+        std::string shown;  // UTF-8
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xF0\x9F\x8E\x89", "caf\xC3\xA9 \xF0\x9F\x8E\x89"},
+        {"cut \xF0\x9F\x8E", "cut \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"overlong \xC1\x81", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"nul\0after"s, "nul\0after"s},  // read by length, not cut at the NUL
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        const wxString text = ShownText(c.bytes);
+        const wxScopedCharBuffer shown = text.utf8_str();
+        EXPECT_EQ(std::string(shown.data(), shown.length()), c.shown) << c.bytes;
+    }
+}
+
+// A message's texts share one block: every text reads back whole and in its
+// place, copies own their bytes, and empty attachment names are left out.
+TEST(ItemModel, MessageTextsReadBackFromTheirBlock)
+{
+    const std::string big(100000, 'x');
+    Message::Texts texts;
+    texts.country = "de";
+    texts.text = std::string_view("one\0two", 7);
+    texts.date = "2015-03-01 09:03:07";
+    texts.senderName = big;
+    texts.attachments = {"a.jpg", "", "b\xC3\xA9.pdf"};
+    Message m(texts, 1);
+    EXPECT_EQ(m.country(), "de");
+    EXPECT_EQ(m.service(), "");
+    EXPECT_EQ(m.text(), std::string_view("one\0two", 7));
+    EXPECT_EQ(m.date(), "2015-03-01 09:03:07");
+    EXPECT_EQ(m.sender(), "");
+    EXPECT_EQ(m.senderName(), big);
+    EXPECT_EQ(m.attachments(), (std::vector<std::string_view>{"a.jpg", "b\xC3\xA9.pdf"}));
+    EXPECT_EQ(m.type, 1u);
+
+    Message copy(m);
+    Message assigned;
+    assigned = m;
+    m = Message();  // the copies keep their own bytes
+    for (const Message *c : {&copy, &assigned}) {
+        EXPECT_EQ(c->text(), std::string_view("one\0two", 7));
+        EXPECT_EQ(c->senderName(), big);
+        EXPECT_EQ(c->attachments().size(), 2u);
+        EXPECT_EQ(c->type, 1u);
+    }
+    EXPECT_TRUE(m.text().empty());
+    EXPECT_FALSE(m.hasAttachments());
+    EXPECT_TRUE(m.attachments().empty());
 }
 
 TEST(ItemModel, ContactPropertiesKeepEveryValue)

@@ -73,6 +73,25 @@ int main(int argc, char **argv)
         std::printf("lay out %5d messages (%6zu lines): %8.1f ms, %6.1f us per message\n", count, lines, ms,
                     1000.0 * ms / count);
     }
+    {
+        // One message of 10 million characters without a blank, against the
+        // reference of one as long as a bubble shows: the cap should make
+        // them cost the same, whatever the length.
+        auto layout = [&](size_t length) {
+            std::vector<ChatLine> one(1);
+            one[0].text = wxString(wxUniChar('w'), length);
+            one[0].date = "2015-03-01 10:20:30";
+            const auto start = Clock::now();
+            view->ShowConversation(one);
+            return MsSince(start);
+        };
+        layout(SkKindMessageWindow::kShownCharacters);  // warm the font caches
+        const double reference = layout(SkKindMessageWindow::kShownCharacters);
+        const double huge = layout(10000000);
+        std::printf("lay out one word of %zu characters: %8.1f ms (reference)\n", SkKindMessageWindow::kShownCharacters,
+                    reference);
+        std::printf("lay out one word of 10,000,000:     %8.1f ms = %.2f x the reference\n", huge, huge / reference);
+    }
     delete frame;
     testsupport::StopToolkit();
     return 0;

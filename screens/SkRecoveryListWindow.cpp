@@ -1,6 +1,7 @@
-// The backup list screen: reads the list on a worker while it shows that it
-// is looking, lists the backups of the program's root and of the folders the
-// user added, and hands the chosen backup to the recovery screen.
+// The backup list screen: reads the list on a worker from the moment it is
+// made and shows that it is looking meanwhile, lists the backups of the
+// program's root and of the folders the user added, and hands the chosen
+// backup to the recovery screen.
 #include "SkRecoveryListWindow.h"
 
 #include "PasswordDialog.h"
@@ -35,19 +36,32 @@ const wxColour kPrimaryText(0x1F, 0x29, 0x33);
 const wxColour kSecondaryText(0x5B, 0x67, 0x75);
 const wxColour kCardBorder(0xDD, 0xE3, 0xEA);
 
-// Breaks a text into lines no wider than `width` at its blanks (a word wider
-// than the line stays whole on its own line).
+// Breaks a text into lines no wider than `width` at its blanks; a word wider
+// than a line (Japanese and Chinese put no blanks between words) is broken
+// between its characters.
 std::vector<wxString> WrapLines(wxDC &dc, const wxString &text, int width)
 {
     std::vector<wxString> lines;
     wxString line;
+    auto fits = [&](const wxString &candidate) { return dc.GetTextExtent(candidate).GetWidth() <= width; };
     for (const wxString &word : wxSplit(text, ' ', '\0')) {
         const wxString longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && dc.GetTextExtent(longer).GetWidth() > width) {
+        if (fits(longer)) {
+            line = longer;
+            continue;
+        }
+        if (!line.empty() && fits(word)) {
             lines.push_back(line);
             line = word;
-        } else {
-            line = longer;
+            continue;
+        }
+        line = line.empty() ? wxString() : line + " ";
+        for (wxString::const_iterator c = word.begin(); c != word.end(); ++c) {
+            if (!line.empty() && !fits(line + *c)) {
+                lines.push_back(line);
+                line.clear();
+            }
+            line += *c;
         }
     }
     if (!line.empty())
@@ -137,11 +151,9 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
     spinner_->Hide();
 
     Bind(wxEVT_THREAD, &SkRecoveryListWindow::OnListed, this, TASK_LIST_DONE);
-    listFilled_ = false;
-    Bind(wxEVT_IDLE, &SkRecoveryListWindow::OnFirstIdle, this);
-
     ApplyLanguage();
-    SetState(State::Busy);
+    // The worker lists while the window is still being mapped and drawn.
+    FillList();
     return true;
 }
 
@@ -211,18 +223,8 @@ void SkRecoveryListWindow::PlaceButtons()
     }
 }
 
-void SkRecoveryListWindow::OnFirstIdle(wxIdleEvent &event)
-{
-    event.Skip();
-    if (listFilled_)
-        return;
-    Unbind(wxEVT_IDLE, &SkRecoveryListWindow::OnFirstIdle, this);
-    FillList();
-}
-
 void SkRecoveryListWindow::FillList()
 {
-    listFilled_ = true;
     if (busy_) {
         listAgain_ = true;
         return;
@@ -259,10 +261,10 @@ void SkRecoveryListWindow::OnListed(wxThreadEvent &event)
         const std::string added = addedFolder_;
         addedFolder_.clear();
         for (const SearchedFolder &folder : searched_) {
-            if (folder.path != added || folder.missing || folder.backups > 0)
+            if (folder.path != added || folder.backups > 0)
                 continue;
-            // A folder without a backup is not kept: it would only add a
-            // place to search on every start.
+            // A folder without a backup (or one gone before it was read) is
+            // not kept: it would only add a place to search on every start.
             ForgetBackupFolder(added, foldersFile_);
             sessionFolders_.erase(std::remove(sessionFolders_.begin(), sessionFolders_.end(), added),
                                   sessionFolders_.end());

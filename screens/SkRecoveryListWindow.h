@@ -46,8 +46,8 @@ public:
     // screens so that no device goes before the windows that show it.
     std::shared_ptr<BackupStore> GetBackupStore() const { return store_; }
 
-    // Reads the list on a worker (first on the first idle event); a request
-    // while one runs reads again when it ends.
+    // Reads the list on a worker (first when the screen is created); a
+    // request while one runs reads again when it ends.
     void FillList();
     // The file of remembered folders; the user's settings when empty.
     void SetFoldersFile(const wxString &path) { foldersFile_ = path; }
@@ -57,7 +57,6 @@ protected:
     void OnStartScan(wxCommandEvent &event);
     void OnAddFolder(wxCommandEvent &event);
     void OnButtonSize(wxSizeEvent &event);
-    void OnFirstIdle(wxIdleEvent &event);
     void OnListed(wxThreadEvent &event);
     void OnGridKey(wxKeyEvent &event);
     void OnGridDoubleClick(wxGridEvent &event);
@@ -89,7 +88,6 @@ private:
     bool busy_ = false;
     bool listAgain_ = false;
     LvGrid *grid_ = nullptr;
-    bool listFilled_ = false;
     SkWordButton *scanButton_ = nullptr;
     SkWordButton *addButton_ = nullptr;
     wxActivityIndicator *spinner_ = nullptr;

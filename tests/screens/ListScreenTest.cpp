@@ -72,6 +72,12 @@ protected:
     {
         SetRecoveryService(CreateDataRecoveryService());
         frame = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(900, 640));
+        frame->Show();
+    }
+    // The screen starts listing as it is made: backups and remembered
+    // folders are written before.
+    void Make()
+    {
         const wxBitmap background = LoadSkinBitmap("image/base/bg.png");
         const FaceRect at = *FindFaceRect("/face/listwindow");
         screen = new TestListWindow;
@@ -79,11 +85,11 @@ protected:
         screen->Create(CropPicture(background, at.x, at.y, at.width, at.height), frame, wxPoint(at.x, at.y),
                        wxSize(at.width, at.height));
         screen->Attach(&receiver);
-        frame->Show();
     }
     void TearDown() override
     {
-        screen->RunListings();
+        if (screen)
+            screen->RunListings();
         frame->Destroy();
         Pump();
         FreeiDeviceBackupService(GetRecoveryService());
@@ -96,9 +102,10 @@ protected:
         builder.AddFile("MediaDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", "jpeg bytes");
         ASSERT_TRUE(builder.Write());
     }
-    // Lists as at start-up: first idle, then the task's result.
+    // Lists as at start-up: the task started with the screen, then its result.
     void Start()
     {
+        Make();
         Pump();
         screen->RunListings();
     }
@@ -136,7 +143,8 @@ TEST_F(ListScreen, ShowsItIsLookingUntilTheListArrivesThenSelectsTheFirstRow)
 {
     Backup(tmp.path() + "root/A", "Ann");
     Backup(tmp.path() + "root/B", "Ben");
-    Pump();  // the first idle starts the listing; it has not answered yet
+    Make();
+    Pump();  // the listing started with the screen; it has not answered yet
     ASSERT_EQ(screen->pending.size(), 1u);
     EXPECT_TRUE(screen->IsBusy());
     EXPECT_FALSE(screen->GetGrid()->IsShown());
@@ -285,6 +293,7 @@ TEST_F(ListScreen, ABackupThatVanishedIsReportedAndTheListReadAgain)
 TEST_F(ListScreen, AskingAgainWhileBusyListsOnceMoreAfterwards)
 {
     Backup(tmp.path() + "root/A", "Ann");
+    Make();
     Pump();
     ASSERT_EQ(screen->pending.size(), 1u);
     screen->FillList();  // e.g. back from the recovery screen at once

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zvib {
@@ -153,8 +154,8 @@ private:
     const std::string &NameOf(const std::string &address);
 
     const Mbdb *manifest_ = nullptr;
-    Contact *contact_ = nullptr;                // not owned
-    std::map<std::string, std::string> names_;  // NameOf's answers
+    Contact *contact_ = nullptr;                          // not owned
+    std::unordered_map<std::string, std::string> names_;  // NameOf's answers
     std::vector<ChatMap> maps_;
 };
 

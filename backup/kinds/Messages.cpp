@@ -32,6 +32,8 @@ std::string PhoneText(const char *handle)
     return phone;
 }
 
+const std::string kNoText;
+
 }  // namespace
 
 // The device paths of the older MMS parts among `rows`: the file below the
@@ -98,34 +100,39 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t)
     PlistTree result(plist_new_array());
     UniqueNames attachmentNames;
     for (const StoredFile &file : DatabaseFiles(manifest, SmsDb)) {
-        Conversations read;
-        std::vector<AttachmentRow> attachments;
-        {
-            DeviceDatabase db = OpenStoredDatabase(*manifest, file);
-            attachments = NamedAttachments(db.get(), manifest, attachmentNames);
-            read = ReadConversations(db.get());
-        }
-        if (!read.ok)
-            continue;
-        std::multimap<int64_t, const std::string *> attachmentsOf;
+        DeviceDatabase db = OpenStoredDatabase(*manifest, file);
+        const std::vector<AttachmentRow> attachments = NamedAttachments(db.get(), manifest, attachmentNames);
+        std::multimap<int64_t, const std::string *> attachmentsOf;  // equal keys in reading order
         for (const AttachmentRow &row : attachments) {
             if (row.messageId)
                 attachmentsOf.emplace(row.messageId, &row.name);
         }
-        maps_.emplace_back();
-        ChatMap &chats = maps_.back();
-        for (const ChatRow &row : read.chats) {
-            auto chat = std::make_unique<Chat>();
-            chat->id = row.id;
-            chat->another = row.displayName;
-            chat->group = row.group;
-            chats[row.id] = std::move(chat);
-        }
-        for (const MessageRow &row : read.messages) {
-            auto it = chats.find(row.chatId);
-            if (it == chats.end())
-                continue;
-            Chat &chat = *it->second;
+        // Each message becomes its dictionary as it is read; the chats are
+        // all known before the first message comes.
+        std::vector<ChatRow> chatRows;
+        ChatMap chats;
+        std::unordered_map<int32_t, Chat *> byId;
+        auto makeChats = [&] {
+            for (const ChatRow &chatRow : chatRows) {
+                auto chat = std::make_unique<Chat>();
+                chat->id = chatRow.id;
+                chat->another = chatRow.displayName;
+                chat->group = chatRow.group;
+                byId[chatRow.id] = chat.get();
+                chats[chatRow.id] = std::move(chat);
+            }
+        };
+        Chat *last = nullptr;
+        const bool ok = ReadConversations(db.get(), chatRows, [&](const MessageRow &row) {
+            if (chats.empty())
+                makeChats();
+            if (!last || last->id != row.chatId) {
+                auto it = byId.find(row.chatId);
+                if (it == byId.end())
+                    return;
+                last = it->second;
+            }
+            Chat &chat = *last;
             // The first message with an address fixes the number.
             if (chat.phone.empty())
                 chat.phone = PhoneText(row.handle.c_str());
@@ -139,14 +146,22 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t)
             SetText(message, "date", AppleDate(row.appleSeconds).text);
             SetUInt(message, "type", static_cast<uint64_t>(static_cast<int64_t>(row.isFromMe)));
             SetText(message, "sender", row.sender);
-            SetText(message, "sender_name", row.sender.empty() ? std::string() : NameOf(row.sender));
+            SetText(message, "sender_name", row.sender.empty() ? kNoText : NameOf(row.sender));
             plist_t names = plist_new_array();
-            const auto range = attachmentsOf.equal_range(row.messageId);
-            for (auto a = range.first; a != range.second; ++a)
-                plist_array_append_item(names, NewText(a->second->c_str(), a->second->size()));
+            if (!attachmentsOf.empty()) {
+                const auto range = attachmentsOf.equal_range(row.messageId);
+                for (auto a = range.first; a != range.second; ++a)
+                    plist_array_append_item(names, NewText(a->second->c_str(), a->second->size()));
+            }
             plist_dict_set_item(message, "attachments", names);
-        }
-        for (const ChatRow &row : read.chats) {
+        });
+        db = DeviceDatabase();
+        // A database that failed part way shows none of its conversations.
+        if (!ok)
+            continue;
+        if (chats.empty())  // no messages at all
+            makeChats();
+        for (const ChatRow &row : chatRows) {
             Chat &chat = *chats[row.id];
             if (chat.phone.empty())
                 chat.phone = PhoneText(row.firstMember.c_str());
@@ -165,6 +180,7 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t)
                 plist_dict_set_item(dict, "message", chat.messages.release());
             SetText(dict, "group", chat.group ? "YES" : "NO");
         }
+        maps_.push_back(std::move(chats));
     }
     return result.release();
 }

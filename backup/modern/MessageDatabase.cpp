@@ -39,6 +39,16 @@ std::string BodyText(sqlite3_stmt *st, int column)
     return AttributedBodyText(blob, bytes > 0 ? static_cast<size_t>(bytes) : 0).value_or(std::string());
 }
 
+// ColumnText into a string that keeps its room.
+void AssignText(std::string &out, sqlite3_stmt *st, int column)
+{
+    const unsigned char *text = sqlite3_column_text(st, column);
+    if (!text)
+        out.clear();
+    else
+        out.assign(reinterpret_cast<const char *>(text), static_cast<size_t>(sqlite3_column_bytes(st, column)));
+}
+
 void SortByDate(std::vector<MessageRow> &messages)
 {
     std::stable_sort(messages.begin(), messages.end(), [](const MessageRow &a, const MessageRow &b) {
@@ -48,7 +58,7 @@ void SortByDate(std::vector<MessageRow> &messages)
 
 // ---- chat, handle and message tables (iOS 6 on) ----------------------------
 
-void ReadChats(sqlite3 *db, Conversations &out)
+void ReadChats(sqlite3 *db, std::vector<ChatRow> &chats)
 {
     const std::vector<std::string> cols = TableColumns(db, "chat");
     if (cols.empty())
@@ -72,11 +82,11 @@ void ReadChats(sqlite3 *db, Conversations &out)
         // Style 43 marks a group; a chat of an older shape shows it by its members.
         chat.group = ColumnIsNull(st.get(), 2) ? sqlite3_column_int(st.get(), 4) > 1
                                                : sqlite3_column_int(st.get(), 2) == 43;
-        out.chats.push_back(std::move(chat));
+        chats.push_back(std::move(chat));
     }
 }
 
-bool ReadHandleMessages(sqlite3 *db, Conversations &out)
+bool ReadHandleMessages(sqlite3 *db, const std::function<void(const MessageRow &)> &message)
 {
     const std::vector<std::string> cols = TableColumns(db, "message");
     const bool byJoin = HasTable(db, "chat_message_join") && HasAny(db, "chat_message_join");
@@ -98,20 +108,26 @@ bool ReadHandleMessages(sqlite3 *db, Conversations &out)
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return false;
+    // One row for all: its texts keep their room from one message to the next.
+    MessageRow row;
     int step;
     while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
-        MessageRow row;
         row.chatId = sqlite3_column_int(st.get(), 0);
         row.messageId = sqlite3_column_int64(st.get(), 1);
-        row.country = ColumnText(st.get(), 2);
-        row.service = ColumnText(st.get(), 3);
-        row.handle = ColumnText(st.get(), 4);
-        row.text = ColumnIsNull(st.get(), 5) ? BodyText(st.get(), 8) : ColumnText(st.get(), 5);
+        AssignText(row.country, st.get(), 2);
+        AssignText(row.service, st.get(), 3);
+        AssignText(row.handle, st.get(), 4);
+        if (ColumnIsNull(st.get(), 5))
+            row.text = BodyText(st.get(), 8);
+        else
+            AssignText(row.text, st.get(), 5);
         row.appleSeconds = AppleSecondsFromTimestamp(sqlite3_column_int64(st.get(), 6));
         row.isFromMe = sqlite3_column_int(st.get(), 7);
-        if (!row.isFromMe)
+        if (row.isFromMe)
+            row.sender.clear();
+        else
             row.sender = row.handle;
-        out.messages.push_back(std::move(row));
+        message(row);
     }
     return step == SQLITE_DONE;
 }
@@ -146,7 +162,7 @@ std::map<int64_t, std::string> ReadTextParts(sqlite3 *db)
     return texts;
 }
 
-bool ReadGroupMessages(sqlite3 *db, Conversations &out)
+bool ReadGroupMessages(sqlite3 *db, std::vector<ChatRow> &chats, const std::function<void(const MessageRow &)> &message)
 {
     SqliteStatement groups = Prepare(db,
                                      "select g.ROWID, (select m.address from group_member m where m.group_id = g.ROWID"
@@ -160,7 +176,7 @@ bool ReadGroupMessages(sqlite3 *db, Conversations &out)
         chat.id = sqlite3_column_int(groups.get(), 0);
         chat.firstMember = ColumnText(groups.get(), 1);
         chat.group = sqlite3_column_int(groups.get(), 2) > 1;
-        out.chats.push_back(std::move(chat));
+        chats.push_back(std::move(chat));
     }
 
     const std::vector<std::string> cols = TableColumns(db, "message");
@@ -174,6 +190,8 @@ bool ReadGroupMessages(sqlite3 *db, Conversations &out)
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return false;
+    // Not in date order in the table: read whole, then sorted.
+    std::vector<MessageRow> messages;
     std::map<int32_t, bool> rooms;  // groups whose messages name a chat room
     std::map<int64_t, std::string> parts = ReadTextParts(db);
     int step;
@@ -202,27 +220,41 @@ bool ReadGroupMessages(sqlite3 *db, Conversations &out)
             row.sender = row.handle;
         if (!ColumnIsNull(st.get(), 11) && !ColumnText(st.get(), 11).empty())
             rooms[row.chatId] = true;
-        out.messages.push_back(std::move(row));
+        messages.push_back(std::move(row));
     }
-    for (ChatRow &chat : out.chats)
+    for (ChatRow &chat : chats)
         chat.group = chat.group || rooms.count(chat.id);
-    SortByDate(out.messages);
-    return step == SQLITE_DONE;
+    if (step != SQLITE_DONE)
+        return false;
+    SortByDate(messages);
+    for (const MessageRow &row : messages)
+        message(row);
+    return true;
 }
 
 }  // namespace
 
+bool ReadConversations(sqlite3 *db, std::vector<ChatRow> &chats, const std::function<void(const MessageRow &)> &message)
+{
+    chats.clear();
+    bool ok = false;
+    if (HasTable(db, "message")) {
+        if (HasTable(db, "handle")) {
+            ReadChats(db, chats);
+            ok = ReadHandleMessages(db, message);
+        } else if (HasTable(db, "msg_group") && HasTable(db, "group_member")) {
+            ok = ReadGroupMessages(db, chats, message);
+        }
+    }
+    if (!ok)
+        chats.clear();
+    return ok;
+}
+
 Conversations ReadConversations(sqlite3 *db)
 {
     Conversations out;
-    if (!HasTable(db, "message"))
-        return out;
-    if (HasTable(db, "handle")) {
-        ReadChats(db, out);
-        out.ok = ReadHandleMessages(db, out);
-    } else if (HasTable(db, "msg_group") && HasTable(db, "group_member")) {
-        out.ok = ReadGroupMessages(db, out);
-    }
+    out.ok = ReadConversations(db, out.chats, [&](const MessageRow &row) { out.messages.push_back(row); });
     if (!out.ok)
         out = Conversations();
     return out;

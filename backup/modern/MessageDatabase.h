@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ struct Conversations {
 // messages in a group stay and a member's group messages do not show again
 // in that member's own conversation; otherwise through the sender's handle.
 Conversations ReadConversations(sqlite3 *db);
+
+// The same without holding the messages: `chats` gets every conversation
+// first, then `message` is called for each message in order, with a row
+// that is reused for the next one. False (the database read as having no
+// conversations) when it has neither shape or a statement fails; messages
+// handed over before a failure are then to be dropped by the caller.
+bool ReadConversations(sqlite3 *db, std::vector<ChatRow> &chats, const std::function<void(const MessageRow &)> &message);
 
 // The messages of ReadConversations alone.
 std::vector<MessageRow> ReadMessageRows(sqlite3 *db);

@@ -92,6 +92,23 @@ inline wxString ShownText(std::string_view utf8)
     return wxString::FromUTF8(repaired.data(), repaired.size());
 }
 
+// Window text of at most `limit` characters of well-formed UTF-8 bytes; `more`
+// is set to the number of characters left out. Only what is shown is
+// converted: a message can be megabytes long.
+inline wxString ShownText(std::string_view utf8, size_t limit, size_t &more)
+{
+    size_t at = 0;
+    for (size_t characters = 0; at < utf8.size() && characters < limit; ++characters) {
+        const size_t length = Utf8SequenceLength(utf8, at);
+        at += length > 0 ? length : 1;
+    }
+    more = 0;
+    for (size_t i = at; i < utf8.size(); ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)  // not a continuation byte
+            ++more;
+    return ShownText(utf8.substr(0, at));
+}
+
 inline std::string Utf8OfText(const wxString &text)
 {
     const wxScopedCharBuffer bytes = text.utf8_str();

@@ -175,8 +175,9 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
         show->firstLineOffset = 10;
         show->lineHeight = lineHeight;
         // A picture alone needs no empty line above it.
-        if (message.text.length() > kShownCharacters) {
-            show->hiddenCharacters = message.text.length() - kShownCharacters;
+        const size_t length = message.text.length();
+        if (length > kShownCharacters || message.moreCharacters > 0) {
+            show->hiddenCharacters = (length > kShownCharacters ? length - kShownCharacters : 0) + message.moreCharacters;
             show->lines = WrapWith(measure, message.text.Left(kShownCharacters), kMeasureWidth);
             const wxArrayString note = WrapWith(measure, HiddenCharactersNote(show->hiddenCharacters), kMeasureWidth);
             show->noteLines = note.size();

@@ -18,6 +18,9 @@ struct ChatLine {
     // Pictures shown in the bubble below the text; not owned, they must
     // outlive the conversation shown.
     std::vector<const wxBitmap *> pictures = {};
+    // Characters of the message that `text` already leaves out: a sender
+    // may hand over only what a bubble shows. Named in the bubble's note.
+    size_t moreCharacters = 0;
 };
 
 // A picture placed in a bubble.

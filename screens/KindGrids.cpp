@@ -448,12 +448,13 @@ void SkRecoveryKindWindow::AddChatPictures(const Sms &chat, std::vector<ChatLine
         ChatLine &shown = lines[line++];
         if (!m.hasAttachments())
             continue;
-        shown.text = ShownText(MessageDisplayText(m, [&](std::string_view name) {
+        const std::string text = MessageDisplayText(m, [&](std::string_view name) {
             const wxBitmap *bitmap = picture(ShownText(name));
             if (bitmap)
                 shown.pictures.push_back(bitmap);
             return bitmap != nullptr;
-        }));
+        });
+        shown.text = ShownText(text, SkKindMessageWindow::kShownCharacters, shown.moreCharacters);
     }
 }
 

@@ -133,9 +133,14 @@ std::vector<ChatLine> ConversationLines(const ZvBase *item)
     const auto *chat = static_cast<const Sms *>(item);
     // Attachments read as their names here; the screen puts pictures in.
     lines.reserve(chat->messages.size());
-    for (const Message &m : chat->messages)
-        lines.push_back(ChatLine{ShownText(m.date()), ShownText(MessageDisplayText(m)), m.type != 0,
+    for (const Message &m : chat->messages) {
+        // Only what a bubble shows becomes window text.
+        size_t more = 0;
+        wxString text = ShownText(MessageDisplayText(m), SkKindMessageWindow::kShownCharacters, more);
+        lines.push_back(ChatLine{ShownText(m.date()), std::move(text), m.type != 0,
                                  chat->group ? ShownText(MessageSenderText(m)) : wxString()});
+        lines.back().moreCharacters = more;
+    }
     return lines;
 }
 

@@ -161,6 +161,29 @@ TEST(ItemModel, MalformedMessageTextsAreRepairedNotEmptied)
     }
 }
 
+// Only the characters a bubble shows are converted; the rest is counted.
+TEST(ItemModel, ShownTextStopsAtItsLimitAndCountsTheRest)
+{
+    const struct {
+        const char *utf8;
+        size_t limit;
+        const char *shown;
+        size_t more;
+    } cases[] = {
+        {"abc", 2, "ab", 1},
+        {"abc", 3, "abc", 0},
+        {"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\x89x", 2, "\xC3\xA9\xE6\x97\xA5", 2},  // é日🎉x
+        {"\xF0\x9F\x8E\x89", 0, "", 1},
+        {"", 5, "", 0},
+    };
+    for (const auto &c : cases) {
+        size_t more = 99;
+        const wxString text = ShownText(c.utf8, c.limit, more);
+        EXPECT_EQ(text, wxString::FromUTF8(c.shown)) << c.utf8 << " " << c.limit;
+        EXPECT_EQ(more, c.more) << c.utf8 << " " << c.limit;
+    }
+}
+
 // A message's texts share one block: every text reads back whole and in its
 // place, copies own their bytes, and empty attachment names are left out.
 TEST(ItemModel, MessageTextsReadBackFromTheirBlock)

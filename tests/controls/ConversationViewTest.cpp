@@ -273,18 +273,21 @@ TEST_F(ConversationViewTest, TextsUpToTheLimitAreShownWhole)
     const size_t shown = SkKindMessageWindow::kShownCharacters;
     const struct {
         size_t length;
+        size_t more;  // left out by the sender already
         size_t hidden;
-    } cases[] = {{shown - 1, 0}, {shown, 0}, {shown + 1, 1}};
+    } cases[] = {{shown - 1, 0, 0}, {shown, 0, 0}, {shown + 1, 0, 1}, {shown, 7, 7}, {12, 5, 5}, {shown + 2, 3, 5}};
     for (const auto &c : cases) {
         // Words, so that the lines break at blanks as usual.
         wxString text;
         while (text.length() < c.length)
             text += "word ";
         text.Truncate(c.length);
-        view->ShowConversation({Msg(text, true)});
+        ChatLine line = Msg(text, true);
+        line.moreCharacters = c.more;
+        view->ShowConversation({line});
         const MessageShow *b = view->Bubbles()[0];
-        EXPECT_EQ(b->hiddenCharacters, c.hidden) << c.length;
-        EXPECT_EQ(b->noteLines > 0, c.hidden > 0) << c.length;
+        EXPECT_EQ(b->hiddenCharacters, c.hidden) << c.length << " " << c.more;
+        EXPECT_EQ(b->noteLines > 0, c.hidden > 0) << c.length << " " << c.more;
         if (c.hidden == 1)  // the singular form
             EXPECT_TRUE(SkKindMessageWindow::HiddenCharactersNote(1).Contains("1 more character not shown"));
     }

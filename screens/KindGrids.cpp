@@ -37,7 +37,9 @@ constexpr int kDetailsGap = 4;
 // Columns fit the widest of this many rows, spread over the list: measuring
 // every row of a large category would hold the window up.
 constexpr int kMeasuredRows = 300;
-constexpr int kWidestColumn = 280;  // a longer text ends in "…" and shows whole in a tip
+constexpr int kWidestColumn = 280;        // a longer text ends in "…" and shows whole in a tip
+constexpr int kFirstColumnAtLeast = 180;  // the row's name, beside its check box
+constexpr int kColumnAtLeast = 110;
 
 ItemGridTable *TableOf(wxGrid *grid)
 {
@@ -92,6 +94,12 @@ LvGrid *SkRecoveryKindWindow::CreateKindGrid(int kind)
         grid->SetDefaultColSize(side, true);
         grid->SetDefaultRowSize(SkPhotoCheckCellRender::kCellHeight, true);
         grid->SetDefaultRenderer(new SkPhotoCheckCellRender);
+        // A cell grid only moves its cursor on a click or a key; the picture
+        // there is shown selected, so there is something to tick with Space.
+        grid->Bind(wxEVT_GRID_SELECT_CELL, [grid](wxGridEvent &event) {
+            event.Skip();
+            grid->SelectBlock(event.GetRow(), event.GetCol(), event.GetRow(), event.GetCol());
+        });
     } else {
         grid->SetLabelFont(ArialFont(FaceFontSize("/face/kindwindow/grid-label")));
         grid->SetDefaultRowSize(30, true);
@@ -166,10 +174,15 @@ void SkRecoveryKindWindow::SetupColumns(int kind, wxGrid *grid)
         return total;
     };
     if (sum(widths) > room) {
+        // A column gives way down to its label, but a text stays readable:
+        // rather sideways scrolling than a list of "E…".
+        std::vector<int> least(columns);
+        for (int col = 0; col < columns; ++col)
+            least[col] = std::max(labels[col], std::min(widths[col], col == 0 ? kFirstColumnAtLeast : kColumnAtLeast));
         std::vector<int> capped = widths;
         for (int cap = kWidestColumn; cap > 0 && sum(capped) > room; cap -= 4)
             for (int col = 0; col < columns; ++col)
-                capped[col] = std::max(labels[col], std::min(widths[col], cap));
+                capped[col] = std::max(least[col], std::min(widths[col], cap));
         widths = capped;
     }
     const int total = sum(widths);

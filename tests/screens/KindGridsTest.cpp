@@ -357,6 +357,13 @@ TEST(KindGrids, ColumnsFitTheirTextsAndHeadersAndValuesFollowALanguageSwitch)
     EXPECT_LE(total, grid->GetSize().x) << "no sideways scrolling for five short columns";
     EXPECT_GE(total, grid->GetSize().x - 40) << "the last column takes what is left";
 
+    // Many columns scroll sideways rather than cut every name short.
+    ks.Select(KindContacts);
+    wxGrid *contacts = ks.screen->GetCurrentGrid();
+    for (int row = 0; row < contacts->GetNumberRows(); ++row)
+        EXPECT_EQ(static_cast<LvGrid *>(contacts)->CutTextTip(row, 0), "") << contacts->GetCellValue(row, 0);
+    ks.Select(KindCallHistory);
+
     auto *german = new wxTranslations;
     german->SetLanguage(wxLANGUAGE_GERMAN);
     ASSERT_TRUE(german->AddCatalog("language"));
@@ -438,6 +445,7 @@ TEST(KindGrids, PhotoGridsHoldFivePicturesARowWithBlankCellsAfterTheLast)
         EXPECT_FALSE(ks.screen->GetCheckAll()->GetValue());
         Press(grid, 0, 2, false);
         EXPECT_EQ(Collected(ks), expected);
+        EXPECT_TRUE(grid->IsInSelection(0, 2)) << "the clicked picture shows selected";
 
         // Opened again, the grid is the same and no new task starts.
         ks.Select(KindCallHistory);

@@ -25,13 +25,14 @@ enum TaskEventId {
     TASK_THUMBNAILS_DONE = 13,   // plain wxThreadEvent
     TASK_EXPORT_DONE = 14,       // payload: ExportResult
     TASK_UNLOCK_DONE = 15,       // plain wxThreadEvent; GetInt(): UnlockBackup's answer
-    TASK_LIST_DONE = 16          // payload: BackupListing (BackupListing.h)
+    TASK_LIST_DONE = 16,         // payload: BackupListing (BackupListing.h)
+    TASK_SCAN_PROBLEMS = 17      // payload: ScanProblems; comes just before the scan's last kind
 };
 
 // A thread event with a heap payload. The payload belongs to whichever
 // handler receives the event (an ItemList for ids 0..10, a TaskRecord for
-// TASK_THUMBNAILS_READY, an ExportResult for TASK_EXPORT_DONE); the event
-// never frees it.
+// TASK_THUMBNAILS_READY, an ExportResult for TASK_EXPORT_DONE, a
+// ScanProblems for TASK_SCAN_PROBLEMS); the event never frees it.
 class SkThreadEvent : public wxThreadEvent {
 public:
     SkThreadEvent(wxEventType type = wxEVT_THREAD, int id = wxID_ANY);

@@ -30,6 +30,7 @@ Device::Device()
     for (int i = 0; i < kKindCount; ++i) {
         kindItems[i] = nullptr;
         kindGrids[i] = nullptr;
+        readProblems[i] = ReadComplete;
     }
 }
 

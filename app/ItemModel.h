@@ -63,6 +63,10 @@ public:
     BackupEntry *entry = nullptr;     // not owned: the library's list stays alive
     ItemList *kindItems[kKindCount];  // indexed by RecoveryKind; null until its event arrives
     wxWindow *kindGrids[kKindCount];  // indexed by GridSlot; windows belong to their parents
+    // What kept the scan from reading everything (ReadProblem values, 0 when
+    // complete): per RecoveryKind, and for the backup's own files.
+    int32_t readProblems[kKindCount];
+    int32_t backupReadProblem = ReadComplete;
 };
 
 class CallHistory : public ZvBase {

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -142,6 +143,22 @@ void QueueThumbnailBatch(TaskRecord *task, int first, int last, std::vector<wxIm
     event->payload = record;
     event->SetString(wxString::Format("%d:%d", first, last));
     wxQueueEvent(task->sink, event);
+}
+
+void QueueScanProblems(wxEvtHandler *sink, Device *device)
+{
+    if (!sink)
+        return;
+    auto *problems = new ScanProblems;
+    problems->device = device;
+    DataRecoveryService *service = GetRecoveryService();
+    if (service && service->ExtractKind && device && device->entry) {
+        zvib::PlistTree list(service->ExtractKind(device->entry, KindReadProblems));
+        FillScanProblems(list.get(), *problems);
+    }
+    auto *event = new SkThreadEvent(wxEVT_THREAD, TASK_SCAN_PROBLEMS);
+    event->payload = problems;
+    wxQueueEvent(sink, event);
 }
 
 void QueuePlain(wxEvtHandler *sink, int id)
@@ -304,10 +321,43 @@ void RunScanTask(void *context)
             changed.wait(hold, [&] { return lists[size_t(i)] != nullptr; });
             list = lists[size_t(i)];
         }
+        if (i == n - 1) {
+            // Every kind has been read: the library now knows what it could
+            // not read, and no other call on the entry runs.
+            for (std::thread &t : pool)
+                t.join();
+            pool.clear();
+            QueueScanProblems(task->sink, task->device);
+        }
         QueueKindEvent(task->sink, rows[size_t(i)].kind, list);
     }
     for (std::thread &t : pool)
         t.join();
+}
+
+void FillScanProblems(plist_t list, ScanProblems &problems)
+{
+    if (!list || plist_get_node_type(list) != PLIST_ARRAY)
+        return;
+    const uint32_t n = plist_array_get_size(list);
+    for (uint32_t i = 0; i < n; ++i) {
+        plist_t entry = plist_array_get_item(list, i);
+        plist_t kindNode = entry && plist_get_node_type(entry) == PLIST_DICT ? plist_dict_get_item(entry, "kind")
+                                                                             : nullptr;
+        plist_t problemNode = kindNode ? plist_dict_get_item(entry, "problem") : nullptr;
+        if (!problemNode || plist_get_node_type(kindNode) != PLIST_UINT || plist_get_node_type(problemNode) != PLIST_UINT)
+            continue;
+        uint64_t kind = 0, problem = 0;
+        plist_get_uint_val(kindNode, &kind);
+        plist_get_uint_val(problemNode, &problem);
+        if (problem == ReadComplete || problem > uint64_t(INT32_MAX))
+            continue;
+        int32_t *slot = kind < uint64_t(kKindCount) ? &problems.kinds[kind]
+            : kind == KindReadProblems              ? &problems.backup
+                                                    : nullptr;
+        if (slot)
+            *slot = std::max(*slot, int32_t(problem));
+    }
 }
 
 void RunThumbnailTask(void *context)
@@ -371,7 +421,17 @@ void RunThumbnailTask(void *context)
 void RunExportTask(void *context)
 {
     std::unique_ptr<ExportRequest> request(static_cast<ExportRequest *>(context));
-    QueueExportDone(request->sink, new ExportResult(ExportKind(*request)));
+    auto result = std::make_unique<ExportResult>();
+    // An exception would end the thread without its event: the screen would
+    // wait for ever and the user would never hear of the failure.
+    try {
+        *result = ExportKind(*request);
+    } catch (const std::exception &) {
+        result = std::make_unique<ExportResult>();
+        result->folder = request->folder;
+        result->Fail(wxString(), _("the export stopped before it was done"), int(request->selected.size()));
+    }
+    QueueExportDone(request->sink, result.release());
 }
 
 bool StartScanTask(TaskRecord *record, unsigned stackSize)

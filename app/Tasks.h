@@ -54,6 +54,20 @@ struct TaskRecord {
     int32_t kind = -1;
 };
 
+// What kept a scan's readings from being complete, as the library names it
+// (ReadProblem values; 0: complete). The scan sends it before its last kind,
+// so a screen has it by the time the scan counts as finished.
+struct ScanProblems {
+    Device *device = nullptr;        // the scanned device
+    int32_t kinds[kKindCount] = {};  // by RecoveryKind
+    int32_t backup = ReadComplete;   // the backup's own files (Info.plist, manifest)
+};
+
+// Reads the library's problem list (ExtractKind with KindReadProblems) into
+// `problems`; entries it does not know are left out, the gravest problem of
+// a kind wins.
+void FillScanProblems(plist_t list, ScanProblems &problems);
+
 // The record of an export task.
 struct ExportRequest {
     wxEvtHandler *sink = nullptr;  // receiver of TASK_EXPORT_DONE

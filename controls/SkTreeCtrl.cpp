@@ -1,13 +1,15 @@
-// Category tree; image index = RecoveryKind.
+// Category tree; image index = RecoveryKind (plus 11 per look).
 #include "SkTreeCtrl.h"
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <wx/imaglist.h>
 #include <wx/utils.h>
 
 #include "SkinPicture.h"
+#include "WarningBadge.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkTreeCtrl, wxTreeCtrl);
 
@@ -34,6 +36,7 @@ void SkTreeCtrl::CreateImageList(int size)
         imageSize_ = size;
     auto list = std::make_unique<wxImageList>(size, size, false, 1);
     wxBusyCursor busy;
+    std::vector<wxImage> plain;
     for (const char *name : kIconNames) {
         wxIcon icon;
         const wxBitmap picture = LoadSkinBitmap(name);
@@ -41,6 +44,7 @@ void SkTreeCtrl::CreateImageList(int size)
             icon.CopyFromBitmap(picture);
         if (icon.IsOk() && icon.GetWidth() == size && icon.GetHeight() == size) {
             list->Add(icon);
+            plain.push_back(icon.ConvertToImage());
             continue;
         }
         // Other sizes (and a missing picture) still take one slot, so every
@@ -52,6 +56,11 @@ void SkTreeCtrl::CreateImageList(int size)
         }
         image.Rescale(size, size, wxIMAGE_QUALITY_NORMAL);
         list->Add(wxBitmap(image));
+        plain.push_back(image);
     }
+    for (const wxImage &image : plain)
+        list->Add(wxBitmap(FadedIcon(image)));
+    for (const wxImage &image : plain)
+        list->Add(wxBitmap(WithWarningBadge(image)));
     AssignImageList(list.release());
 }

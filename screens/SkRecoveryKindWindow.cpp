@@ -2,6 +2,8 @@
 // and Recover. The category grids live in KindGrids.cpp.
 #include "SkRecoveryKindWindow.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include <wx/checkbox.h>
@@ -10,7 +12,10 @@
 #include <wx/gauge.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
+#include <wx/numformatter.h>
 #include <wx/settings.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "BigButton.h"
@@ -30,23 +35,67 @@
 #include "SkWordButton.h"
 #include "SkinPicture.h"
 #include "Tasks.h"
+#include "WarningBadge.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryKindWindow, wxControl);
 
 namespace {
 enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3 };
+
+// Text colours of the tree and the two lines: plain, faint (still being read,
+// empty) and the warning's, darkened for reading on white.
+const wxColour kPlainText(0x1F, 0x29, 0x33);
+const wxColour kFaintText(0x8A, 0x94, 0xA3);
+const wxColour kWarningText(0xA1, 0x4E, 0x05);
+const wxColour kSecondaryText(0x5B, 0x67, 0x75);
+const int kStatusHeight = 18;
+// The lower part of the category pane that holds the sentence about the
+// chosen category: a dozen lines, for the longest translation.
+const int kNoticeHeight = 212;
+
+wxString CountText(size_t n)
+{
+    return wxNumberFormatter::ToString(static_cast<long>(n), wxNumberFormatter::Style_WithThousandsSep);
 }
+
+// Why a category is incomplete, for the user who looks at it.
+wxString ReadProblemText(int32_t problem, bool nothingRead)
+{
+    // With nothing at all read, "part of" would promise more than there is;
+    // a missing log still leaves the settled rows, even when they are none.
+    const wxString lead = nothingRead && problem != ReadLogMissing ? _("This category could not be read.")
+                                                                   : _("Part of this category could not be read.");
+    wxString reason;
+    switch (problem) {
+    case ReadLogMissing:
+        reason = _("Its newest entries are kept in a log file that could not be copied: the temporary folder "
+                   "has too little free space. Free some space and start the program again.");
+        break;
+    case ReadStopped:
+        reason = _("Reading its database took far longer than any phone's would, so it was stopped. "
+                   "The backup may be damaged or altered.");
+        break;
+    case ReadRefused:
+        reason = _("One of its files is too large, too deeply nested or not a plain file inside the backup, "
+                   "so it was left unread. The backup may be damaged or altered.");
+        break;
+    default: break;
+    }
+    return reason.empty() ? lead : lead + " " + reason;
+}
+}  // namespace
 
 wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl) EVT_PAINT(SkRecoveryKindWindow::OnPaint)
     EVT_BUTTON(kBackId, SkRecoveryKindWindow::OnBack) EVT_BUTTON(kRecoverId, SkRecoveryKindWindow::OnRecover)
         EVT_THREAD(TASK_THUMBNAILS_READY, SkRecoveryKindWindow::OnThumbnailBatch)
-            EVT_THREAD(TASK_THUMBNAILS_DONE, SkRecoveryKindWindow::OnTaskFinished)
-                EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnExportDone)
-                    EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
-                        EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
-                            EVT_IDLE(SkRecoveryKindWindow::OnIdle) wxEND_EVENT_TABLE()
+            EVT_THREAD(TASK_SCAN_PROBLEMS, SkRecoveryKindWindow::OnScanProblems)
+                EVT_THREAD(TASK_THUMBNAILS_DONE, SkRecoveryKindWindow::OnTaskFinished)
+                    EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnExportDone)
+                        EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
+                            EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
+                                EVT_IDLE(SkRecoveryKindWindow::OnIdle) wxEND_EVENT_TABLE()
 
-                                SkRecoveryKindWindow::~SkRecoveryKindWindow()
+                                    SkRecoveryKindWindow::~SkRecoveryKindWindow()
 {
     delete background_;
 }
@@ -84,6 +133,16 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     const FaceRect gauge = FaceAt("/face/kindwindow/gauge");
     progress_ = new wxGauge(this, wxID_ANY, 100, wxPoint(gauge.x, gauge.y), wxSize(gauge.width, gauge.height),
                             wxGA_HORIZONTAL | wxBORDER_NONE);
+    // In words what the bar counts, right above it (it follows the bar's width).
+    status_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(gauge.x, gauge.y - kStatusHeight - 2),
+                               wxSize(gauge.width, kStatusHeight), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    status_->SetForegroundColour(kPlainText);
+    notice_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    wxFont noticeFont = notice_->GetFont();
+    noticeFont.SetPointSize(std::max(7, noticeFont.GetPointSize() - 1));
+    notice_->SetFont(noticeFont);
+    noticeIcon_ = new wxStaticBitmap(this, wxID_ANY, wxBitmap(WarningBadgeImage(16)));
+    noticeIcon_->Hide();
 
     const FaceRect backAt = FaceAt("/face/kindwindow/back-button");
     const FaceRect recoverAt = FaceAt("/face/kindwindow/recover-button");
@@ -115,6 +174,8 @@ void SkRecoveryKindWindow::OnRecoverButtonSize(wxSizeEvent &event)
     backButton_->Move(backX, backButton_->GetPosition().y);
     const wxRect gauge = progress_->GetRect();
     progress_->SetSize(gauge.x, gauge.y, std::max(0, backX - gauge.x - 10), gauge.height);
+    if (status_)
+        status_->SetSize(gauge.x, status_->GetPosition().y, std::max(0, backX - gauge.x - 10), kStatusHeight);
 }
 
 void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
@@ -126,23 +187,18 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
 
     checkAll_->SetLabel(_("Check All"));
     checkAll_->SetSize(checkAll_->GetBestSize());
+    PlaceNotice();
     RelabelGrids();
 
     if (resetCounts) {
         ResetCategoryLabels();
-        return;
+    } else {
+        // The labels come from what the device holds, so nothing is lost.
+        for (int kind = 0; kind < kKindCount; ++kind)
+            ShowCategory(kind);
     }
-    for (int kind = 0; kind < kKindCount; ++kind) {
-        const wxString label = tree_->GetItemText(categoryItems_[kind]);
-        long count = 0;
-        const int open = label.Find('(', true);
-        const int close = label.Find(')', true);
-        if (open != wxNOT_FOUND && close != wxNOT_FOUND && close > open) {
-            if (!label.Mid(open + 1, close - open - 1).ToLong(&count))
-                count = 0;
-        }
-        SetCategoryLabel(kind, KindName(kind), static_cast<int>(count));
-    }
+    ShowStatusLine();
+    ShowNotice();
 }
 
 void SkRecoveryKindWindow::SetCategoryLabel(int kind, const wxString &name, int count)
@@ -155,9 +211,15 @@ void SkRecoveryKindWindow::SetCategoryLabel(int kind, const wxString &name, int 
 
 void SkRecoveryKindWindow::ResetCategoryLabels()
 {
-    for (int kind = 0; kind < kKindCount; ++kind)
-        SetCategoryLabel(kind, KindName(kind), 0);
+    // No backup on show: names only, since a count of 0 would read as empty.
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        tree_->SetItemText(categoryItems_[kind], KindName(kind));
+        tree_->SetItemImage(categoryItems_[kind], kind);
+        tree_->SetItemImage(categoryItems_[kind], kind, wxTreeItemIcon_Selected);
+        tree_->SetItemTextColour(categoryItems_[kind], kPlainText);
+    }
     tree_->Unselect();
+    noticeKind_ = -1;
 }
 
 void SkRecoveryKindWindow::RelabelLoadedCategories()
@@ -166,13 +228,144 @@ void SkRecoveryKindWindow::RelabelLoadedCategories()
         return;
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (device_->kindItems[kind])
-            SetCategoryLabel(kind, KindName(kind), static_cast<int>(device_->kindItems[kind]->size()));
+            ShowCategory(kind);
     }
+}
+
+void SkRecoveryKindWindow::ShowCategory(int kind)
+{
+    const wxTreeItemId item = categoryItems_[kind];
+    const ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
+    SkTreeCtrl::Look look = SkTreeCtrl::LookPlain;
+    wxColour colour = kPlainText;
+    if (items) {
+        SetCategoryLabel(kind, KindName(kind), static_cast<int>(items->size()));
+        if (device_->readProblems[kind] != ReadComplete) {
+            look = SkTreeCtrl::LookProblem;
+            colour = kWarningText;
+        } else if (items->empty()) {
+            colour = kFaintText;
+        }
+    } else if (device_ && scanning_) {
+        // TRANSLATORS: follows a category's name in the tree while the scan reads it.
+        tree_->SetItemText(item, KindName(kind) + " " + _("(reading...)"));
+        look = SkTreeCtrl::LookReading;
+        colour = kFaintText;
+    } else {
+        tree_->SetItemText(item, KindName(kind));
+    }
+    const int image = SkTreeCtrl::ImageIndex(kind, look);
+    tree_->SetItemImage(item, image);
+    tree_->SetItemImage(item, image, wxTreeItemIcon_Selected);
+    tree_->SetItemTextColour(item, colour);
+}
+
+void SkRecoveryKindWindow::ShowStatusLine()
+{
+    // One short line: the sentences that need room go beside "Check All".
+    wxString text;
+    bool warn = false;
+    if (device_ && scanning_) {
+        int read = 0;
+        size_t items = 0;
+        int waiting = -1;
+        // The kinds arrive in the scan's order: the first one missing is the
+        // one the screen waits for.
+        for (const KindRow &row : KindRows()) {
+            if (const ItemList *list = device_->kindItems[row.kind]) {
+                ++read;
+                items += list->size();
+            } else if (waiting < 0) {
+                waiting = row.kind;
+            }
+        }
+        const wxString found = wxString::Format(wxPLURAL("%s item", "%s items", items), CountText(items));
+        // TRANSLATORS: "Reading Messages... (7 of 11 categories, 1,234 items)"
+        text = wxString::Format(_("Reading %s... (%d of %d categories, %s)"), KindName(waiting), read, kKindCount, found);
+    } else if (exportsRunning_ > 0) {
+        text = _("Exporting...");
+    } else if (pendingTasks_ > 0) {
+        text = _("Loading pictures...");
+    } else if (device_ && device_->kindItems[KindCallHistory]) {
+        size_t items = 0;
+        int incomplete = 0;
+        for (int kind = 0; kind < kKindCount; ++kind) {
+            if (device_->kindItems[kind])
+                items += device_->kindItems[kind]->size();
+            if (device_->readProblems[kind] != ReadComplete)
+                ++incomplete;
+        }
+        const wxString found = CountText(items);
+        if (device_->backupReadProblem != ReadComplete) {
+            text = wxString::Format(wxPLURAL("%s item found, the backup may be incomplete.",
+                                             "%s items found, the backup may be incomplete.", items),
+                                    found);
+        } else if (incomplete > 0) {
+            // TRANSLATORS: "830 items found, 2 categories incomplete."
+            text = wxString::Format(wxPLURAL("%s item found", "%s items found", items), found) + ", " +
+                wxString::Format(wxPLURAL("%d category incomplete.", "%d categories incomplete.", incomplete),
+                                 incomplete);
+        } else {
+            text = wxString::Format(wxPLURAL("Scan finished: %s item found.", "Scan finished: %s items found.", items),
+                                    found);
+        }
+        warn = incomplete > 0 || device_->backupReadProblem != ReadComplete;
+    }
+    status_->SetForegroundColour(warn ? kWarningText : kPlainText);
+    if (status_->GetLabel() != text) {
+        status_->SetLabel(text);
+        status_->SetToolTip(text);
+    }
+}
+
+void SkRecoveryKindWindow::PlaceNotice()
+{
+    // Under the eleven categories, in the white of their pane: the tree keeps
+    // the room of its items (it scrolls should a large font need more) and
+    // the sentence about the chosen category takes the rest. The pane has
+    // room for the longest translation; beside "Check All" it would not.
+    const FaceRect pane = FaceAt("/face/kindwindow/treectrl");
+    const int treeHeight = std::max(pane.height / 2, pane.height - kNoticeHeight);
+    tree_->SetSize(pane.x, pane.y, pane.width, treeHeight);
+    const int top = pane.y + treeHeight + 4;
+    const int left = pane.x + 10;
+    noticeIcon_->Move(left, top + 1);
+    notice_->SetSize(left + 22, top, std::max(0, pane.width - 10 - 22 - 8), std::max(0, pane.y + pane.height - top - 8));
+}
+
+void SkRecoveryKindWindow::ShowNotice()
+{
+    // The gravest thing to say about the selected category: what could not
+    // be read, in it or in the backup's own files; that it is still being
+    // read; that it is empty.
+    wxString text;
+    bool warn = false;
+    const bool chosen = device_ && noticeKind_ >= 0 && noticeKind_ < kKindCount;
+    const ItemList *items = chosen ? device_->kindItems[noticeKind_] : nullptr;
+    if (chosen && items && device_->readProblems[noticeKind_] != ReadComplete) {
+        text = ReadProblemText(device_->readProblems[noticeKind_], items->empty());
+        warn = true;
+    } else if (device_ && !scanning_ && device_->backupReadProblem != ReadComplete) {
+        text = _("Some of the backup's own files could not be read, so any category may be incomplete. "
+                 "The backup may be damaged or altered.");
+        warn = true;
+    } else if (chosen && !items && scanning_) {
+        text = _("This category is still being read. It opens as soon as it is ready.");
+    } else if (chosen && items && items->empty()) {
+        text = _("This backup holds nothing of this category.");
+    }
+    notice_->SetForegroundColour(warn ? kWarningText : kSecondaryText);
+    notice_->SetLabel(text);
+    notice_->Wrap(notice_->GetSize().GetWidth());
+    notice_->SetToolTip(text);
+    noticeIcon_->Show(warn);
+    notice_->Refresh();
 }
 
 void SkRecoveryKindWindow::ShowProgress()
 {
     progress_->SetValue(totalTasks_ == 0 ? 100 : (totalTasks_ - pendingTasks_) * 100 / totalTasks_);
+    ShowStatusLine();
 }
 
 void SkRecoveryKindWindow::CountNewTask()
@@ -212,16 +405,22 @@ void SkRecoveryKindWindow::StartExport(ExportRequest *request)
 void SkRecoveryKindWindow::OnNotify(PtnSubject *, intptr_t value)
 {
     device_ = reinterpret_cast<Device *>(value);
+    scanning_ = false;
     Show();
     if (!device_)
         return;
     if (device_->kindItems[KindCallHistory]) {
         RelabelLoadedCategories();
+        ShowStatusLine();
         return;
     }
     backButton_->Disable();
     pendingTasks_ = static_cast<int>(KindRows().size());
     totalTasks_ = pendingTasks_;
+    scanning_ = true;
+    for (int kind = 0; kind < kKindCount; ++kind)
+        ShowCategory(kind);
+    ShowProgress();
     auto *record = new TaskRecord;
     record->device = device_;
     record->sink = GetEventHandler();
@@ -239,13 +438,42 @@ void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
     if (!list)
         list = new ItemList;
     // A second list for the same kind would leak the first and orphan its grid.
-    if (device_->kindItems[kind]) {
+    const bool fresh = !device_->kindItems[kind];
+    if (!fresh) {
         DeleteItemList(list);
     } else {
         device_->kindItems[kind] = list;
     }
-    SetCategoryLabel(kind, KindName(kind), static_cast<int>(device_->kindItems[kind]->size()));
+    bool allRead = true;
+    for (int k = 0; k < kKindCount; ++k)
+        allRead = allRead && device_->kindItems[k];
+    if (allRead)
+        scanning_ = false;
+    ShowCategory(kind);
     FinishPendingTask();
+    if (noticeKind_ == kind || allRead)
+        ShowNotice();
+    // A category the user chose while it was being read opens now: clicking
+    // the item that is already selected would not do it.
+    if (fresh && noticeKind_ == kind && tree_->GetSelection() == categoryItems_[kind]) {
+        wxTreeEvent opened(wxEVT_TREE_SEL_CHANGED, tree_, categoryItems_[kind]);
+        OnCategorySelected(opened);
+    }
+}
+
+void SkRecoveryKindWindow::OnScanProblems(wxThreadEvent &event)
+{
+    std::unique_ptr<ScanProblems> problems(static_cast<ScanProblems *>(static_cast<SkThreadEvent &>(event).payload));
+    if (!problems || !problems->device)
+        return;
+    // The device keeps them, so coming back to it shows them again.
+    std::copy(std::begin(problems->kinds), std::end(problems->kinds), problems->device->readProblems);
+    problems->device->backupReadProblem = problems->backup;
+    if (problems->device != device_)
+        return;
+    RelabelLoadedCategories();
+    ShowStatusLine();
+    ShowNotice();
 }
 
 void SkRecoveryKindWindow::OnTaskFinished(wxThreadEvent &)
@@ -260,10 +488,16 @@ void SkRecoveryKindWindow::OnExportDone(wxThreadEvent &event)
     auto *sk = dynamic_cast<SkThreadEvent *>(&event);
     std::shared_ptr<ExportResult> result(sk ? static_cast<ExportResult *>(sk->payload) : nullptr);
     RunPaced([this, result] {
+        exportsRunning_ = std::max(0, exportsRunning_ - 1);
         FinishPendingTask();
         // Every export ends with its summary, a failure never in silence.
-        if (result)
+        if (result) {
             ShowSummary(*result);
+        } else {
+            ExportResult unknown;
+            unknown.Fail(wxString(), _("the export stopped before it was done"));
+            ShowSummary(unknown);
+        }
     });
 }
 
@@ -276,6 +510,7 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
     if (!device_)
         return;
     checkAll_->SetValue(false);
+    noticeKind_ = -1;
     if (currentGrid_)
         currentGrid_->Hide();
 
@@ -286,6 +521,8 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
             break;
         }
     }
+    noticeKind_ = kind;
+    ShowNotice();
     const KindScreenRow *screen = FindKindScreen(kind);
     if (!screen || !device_->kindItems[kind]) {
         event.Skip();
@@ -332,6 +569,8 @@ void SkRecoveryKindWindow::OnBack(wxCommandEvent &)
     if (details_)
         details_->Hide();
     ResetCategoryLabels();
+    status_->SetLabel(wxEmptyString);
+    ShowNotice();
     conversation_->ClearConversation();
     Hide();
     Notify(0);
@@ -395,6 +634,7 @@ void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
         request->entry = device_->entry;
         request->attachments = device_->kindItems[KindMessageAttachments];
     }
+    ++exportsRunning_;
     CountNewTask();
     StartExport(request.release());
 }

@@ -23,6 +23,8 @@ class wxCheckBox;
 class wxGauge;
 class wxGrid;
 class wxGridEvent;
+class wxStaticBitmap;
+class wxStaticText;
 class wxTextCtrl;
 class wxThreadEvent;
 class LvGrid;
@@ -82,6 +84,11 @@ public:
     SkKindMessageWindow *GetConversation() const { return conversation_; }
     wxGrid *GetCurrentGrid() const { return currentGrid_; }
     int GetCurrentKind() const { return currentKind_; }
+    // The line above the progress bar (what runs, what the scan found) and
+    // the one under the grid (about the selected category).
+    wxStaticText *GetStatusLine() const { return status_; }
+    wxStaticText *GetNotice() const { return notice_; }
+    wxStaticBitmap *GetNoticeIcon() const { return noticeIcon_; }
     // How long one pass of the event loop may spend on batches, and the clock
     // that measures it; tests give a clock that moves only when they move it.
     using PacedClock = std::function<std::chrono::steady_clock::time_point()>;
@@ -101,6 +108,7 @@ protected:
     void OnBack(wxCommandEvent &event);
     void OnRecover(wxCommandEvent &event);
     void OnKindLoaded(wxThreadEvent &event);
+    void OnScanProblems(wxThreadEvent &event);
     void OnThumbnailBatch(wxThreadEvent &event);
     void OnExportDone(wxThreadEvent &event);
     void OnTaskFinished(wxThreadEvent &event);
@@ -122,6 +130,13 @@ protected:
 
 private:
     void ShowProgress();
+    // A category's label, colour and icon from what the device holds: still
+    // being read, its count, empty, or with a problem.
+    void ShowCategory(int kind);
+    void ShowStatusLine();
+    // The sentence about the category selected in the tree (noticeKind_).
+    void ShowNotice();
+    void PlaceNotice();
     // Runs `work` now, or after the work queued before it when this pass of
     // the event loop has already spent its slice (see pacedWork_).
     void RunPaced(std::function<void()> work);
@@ -156,6 +171,12 @@ private:
     wxRect gridRect_;
     wxGrid *currentGrid_ = nullptr;
     wxTextCtrl *details_ = nullptr;  // under the grids of kinds that have details
+    wxStaticText *status_ = nullptr;
+    wxStaticText *notice_ = nullptr;
+    wxStaticBitmap *noticeIcon_ = nullptr;
+    bool scanning_ = false;
+    int exportsRunning_ = 0;
+    int noticeKind_ = -1;  // the category selected in the tree, -1: none
 
     // Row and thumbnail batches arrive in floods: thousands of queued events
     // that the toolkit would handle in one pass, freezing the window for the

@@ -6,6 +6,7 @@
 
 #include "BackupBuilder.h"
 #include "DeviceContent.h"
+#include "DeviceDatabases.h"
 #include "ModernContent.h"
 #include "Exporter.h"
 #include "MediaExport.h"
@@ -13,6 +14,11 @@
 #include "ZV_IB.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,14 +71,25 @@ private:
     std::vector<BackupEntry *> lists_;
 };
 
-// Runs a scan of the device on a task thread and collects its eleven events.
+// Runs a scan of the device on a task thread and collects its events: the
+// eleven kinds, with the problems just before the last one.
 void Scan(Device *device, EventSink &sink)
 {
     auto *record = new TaskRecord;
     record->device = device;
     record->sink = &sink;
     ASSERT_TRUE(StartScanTask(record));
-    ASSERT_TRUE(sink.PumpUntil([&] { return sink.events.size() >= 11; }));
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.events.size() >= 12; }));
+    ASSERT_EQ(sink.events.size(), 12u);
+    EXPECT_EQ(sink.events[10].id, TASK_SCAN_PROBLEMS);
+    EXPECT_EQ(static_cast<ScanProblems *>(sink.events[10].payload)->device, device);
+    // Left in the list for the sink to free, out of the kinds' way.
+    std::rotate(sink.events.begin() + 10, sink.events.begin() + 11, sink.events.end());
+}
+
+const ScanProblems &ProblemsOf(const EventSink &sink)
+{
+    return *static_cast<const ScanProblems *>(sink.events.back().payload);
 }
 
 }  // namespace
@@ -96,7 +113,6 @@ TEST(ScanTask, FullScanSendsElevenKindsInOrderWithTheirItems)
 
     EventSink sink;
     Scan(device, sink);
-    ASSERT_EQ(sink.events.size(), 11u);
     for (size_t i = 0; i < 11; ++i) {
         const Received &e = sink.events[i];
         EXPECT_EQ(e.id, kScanOrder[i]);
@@ -105,6 +121,9 @@ TEST(ScanTask, FullScanSendsElevenKindsInOrderWithTheirItems)
         const auto *list = static_cast<ItemList *>(e.payload);
         EXPECT_EQ(list->size(), expected[size_t(e.id)]) << "kind " << e.id;
     }
+    for (int kind = 0; kind < 11; ++kind)
+        EXPECT_EQ(ProblemsOf(sink).kinds[kind], ReadComplete) << "kind " << kind;
+    EXPECT_EQ(ProblemsOf(sink).backup, ReadComplete);
     // Demo content has items in every category.
     for (int kind = 0; kind < 11; ++kind)
         EXPECT_GT(expected[size_t(kind)], 0u) << "kind " << kind;
@@ -144,7 +163,7 @@ TEST(ScanTask, MediaOfAFolderWithALatin1NameExportAndThumbnail)
         ASSERT_EQ(lib.devices.size(), 1u);
         EventSink sink;
         Scan(lib.devices[0], sink);
-        ASSERT_EQ(sink.events.size(), 11u);
+        ASSERT_EQ(sink.events.size(), 12u);  // the eleven kinds and the problems
 
         int media = 0, pictures = 0;
         for (const Received &e : sink.events) {
@@ -193,7 +212,6 @@ TEST(ScanTask, BackupWithoutDatabasesStillSendsElevenEmptyKinds)
 
     EventSink sink;
     Scan(lib.devices[0], sink);
-    ASSERT_EQ(sink.events.size(), 11u);
     for (size_t i = 0; i < 11; ++i) {
         EXPECT_EQ(sink.events[i].id, kScanOrder[i]);
         ASSERT_NE(sink.events[i].payload, nullptr);
@@ -208,9 +226,73 @@ TEST(ScanTask, WithoutTheLibraryEveryKindIsEmpty)
     Device device;
     EventSink sink;
     Scan(&device, sink);
-    ASSERT_EQ(sink.events.size(), 11u);
     for (size_t i = 0; i < 11; ++i)
         EXPECT_TRUE(static_cast<ItemList *>(sink.events[i].payload)->empty());
+}
+
+// What the library could not read reaches the screen with the scan, named
+// by category; the other categories stay complete.
+TEST(ScanTask, ProblemsOfTheReadingsComeWithTheScan)
+{
+    TempFolder root;
+    sample::BackupBuilder builder(root / "0123456789abcdef0123456789abcdef01234567");
+    sample::AddDemoContent(builder);
+    ASSERT_TRUE(builder.Write());
+    // sms.db is a FIFO: the library must refuse it rather than block.
+    const std::string name = sample::StoredNameOf(sample::kSmsDb.domain, sample::kSmsDb.path);
+    std::string stored = builder.folder() + name;
+    if (!Exists(stored))
+        stored = builder.folder() + name.substr(0, 2) + "/" + name;
+    ASSERT_TRUE(Exists(stored));
+    ASSERT_EQ(::unlink(stored.c_str()), 0);
+    ASSERT_EQ(::mkfifo(stored.c_str(), 0600), 0);
+
+    BoundLibrary lib(root.dir());
+    lib.Load();
+    ASSERT_EQ(lib.devices.size(), 1u);
+    EventSink sink;
+    Scan(lib.devices[0], sink);
+    const ScanProblems &problems = ProblemsOf(sink);
+    EXPECT_EQ(problems.kinds[KindMessages], ReadRefused);
+    for (int kind : {KindCallHistory, KindContacts, KindNotes, KindCalendar, KindCameraRoll})
+        EXPECT_EQ(problems.kinds[kind], ReadComplete) << "kind " << kind;
+    EXPECT_EQ(problems.backup, ReadComplete);
+}
+
+TEST(ScanTask, ProblemListIsReadDefensively)
+{
+    auto entry = [](plist_t list, plist_t kind, plist_t problem) {
+        plist_t dict = plist_new_dict();
+        if (kind)
+            plist_dict_set_item(dict, "kind", kind);
+        if (problem)
+            plist_dict_set_item(dict, "problem", problem);
+        plist_array_append_item(list, dict);
+    };
+    plist_t list = plist_new_array();
+    entry(list, plist_new_uint(KindNotes), plist_new_uint(ReadLogMissing));
+    entry(list, plist_new_uint(KindNotes), plist_new_uint(ReadRefused));  // the gravest wins
+    entry(list, plist_new_uint(KindNotes), plist_new_uint(ReadStopped));
+    entry(list, plist_new_uint(KindReadProblems), plist_new_uint(ReadStopped));
+    entry(list, plist_new_uint(11), plist_new_uint(ReadRefused));     // no such category
+    entry(list, plist_new_string("2"), plist_new_uint(ReadRefused));  // not a number
+    entry(list, plist_new_uint(KindSafari), nullptr);                 // no problem named
+    entry(list, plist_new_uint(KindPhotos), plist_new_uint(ReadComplete));
+    plist_array_append_item(list, plist_new_string("not a dictionary"));
+
+    ScanProblems problems;
+    FillScanProblems(list, problems);
+    plist_free(list);
+    for (int kind = 0; kind < kKindCount; ++kind)
+        EXPECT_EQ(problems.kinds[kind], kind == KindNotes ? ReadRefused : ReadComplete) << "kind " << kind;
+    EXPECT_EQ(problems.backup, ReadStopped);
+
+    ScanProblems none;
+    FillScanProblems(nullptr, none);
+    plist_t notList = plist_new_dict();
+    FillScanProblems(notList, none);
+    plist_free(notList);
+    EXPECT_EQ(none.backup, ReadComplete);
 }
 
 TEST(LoadBackupList, OneDevicePerBackupWithMissingFactsEmpty)

@@ -72,6 +72,8 @@ public:
                 DeleteItemList(static_cast<ItemList *>(r.payload));
             else if (r.id == TASK_EXPORT_DONE)
                 delete static_cast<ExportResult *>(r.payload);
+            else if (r.id == TASK_SCAN_PROBLEMS)
+                delete static_cast<ScanProblems *>(r.payload);
             else
                 delete static_cast<TaskRecord *>(r.payload);
         }

@@ -6,6 +6,7 @@
 #include "ControlTestSupport.h"
 #include "SkTreeCtrl.h"
 #include "SkinTestSupport.h"
+#include "WarningBadge.h"
 
 using namespace controltest;
 
@@ -21,13 +22,43 @@ TEST_F(TreeCtrlTest, ThemeIconsFillTheElevenSlots)
     EXPECT_TRUE(tree->HasFlag(wxTR_HIDE_ROOT));
     wxImageList *list = tree->GetImageList();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetImageCount(), 11);
-    for (int i = 0; i < 11; ++i)
+    EXPECT_EQ(list->GetImageCount(), 33);
+    for (int i = 0; i < 33; ++i)
         EXPECT_EQ(list->GetBitmap(i).GetSize(), wxSize(16, 16)) << i;
     // Index = kind: the photos icon (10) is the theme's photos picture.
     const wxImage photos = LoadSkinBitmap("image/content/photos.png").ConvertToImage();
     const wxImage inList = list->GetBitmap(10).ConvertToImage();
     EXPECT_EQ(Pixel(inList, 8, 11), Pixel(photos, 8, 11));
+}
+
+// The same eleven icons faded while a category is being read, and with the
+// amber badge in the corner when part of it could not be read.
+TEST_F(TreeCtrlTest, EachCategoryHasAReadingAndAProblemLook)
+{
+    std::map<std::string, std::string> entries;
+    for (int i = 0; i < 11; ++i)
+        entries[SkTreeCtrl::kIconNames[i]] = skintest::PngBytes(skintest::SolidImage(16, 16, 20, 90, 200));
+    skintest::TempTheme theme(entries);
+    skintest::SkinFolderScope scope(theme.Folder());
+    auto *tree = new SkTreeCtrl;
+    ASSERT_TRUE(tree->Create(wxPoint(0, 0), frame, wxSize(188, 300)));
+    wxImageList *list = tree->GetImageList();
+    for (int kind = 0; kind < 11; ++kind) {
+        SCOPED_TRACE(kind);
+        const wxImage plain = list->GetBitmap(SkTreeCtrl::ImageIndex(kind, SkTreeCtrl::LookPlain)).ConvertToImage();
+        const wxImage reading = list->GetBitmap(SkTreeCtrl::ImageIndex(kind, SkTreeCtrl::LookReading)).ConvertToImage();
+        const wxImage problem = list->GetBitmap(SkTreeCtrl::ImageIndex(kind, SkTreeCtrl::LookProblem)).ConvertToImage();
+        EXPECT_EQ(Pixel(plain, 8, 8), wxColour(20, 90, 200));
+        // Faded: grey, and see-through.
+        const wxColour grey = Pixel(reading, 8, 8);
+        EXPECT_EQ(grey.Red(), grey.Green());
+        EXPECT_EQ(grey.Green(), grey.Blue());
+        ASSERT_TRUE(reading.HasAlpha());
+        EXPECT_LT(reading.GetAlpha(8, 8), 128);
+        // The badge covers the lower right corner and leaves the rest.
+        EXPECT_TRUE(Near(Pixel(problem, 13, 11), WarningColour(), 40)) << Pixel(problem, 13, 11).GetAsString();
+        EXPECT_EQ(Pixel(problem, 2, 2), wxColour(20, 90, 200));
+    }
 }
 
 TEST_F(TreeCtrlTest, LargerIconsAreScaledAndMissingOnesKeepTheirSlot)
@@ -46,7 +77,7 @@ TEST_F(TreeCtrlTest, LargerIconsAreScaledAndMissingOnesKeepTheirSlot)
     auto *tree = new SkTreeCtrl;
     ASSERT_TRUE(tree->Create(wxPoint(0, 0), frame, wxSize(188, 300)));
     wxImageList *list = tree->GetImageList();
-    ASSERT_EQ(list->GetImageCount(), 11);
+    ASSERT_EQ(list->GetImageCount(), 33);
     EXPECT_EQ(list->GetBitmap(0).GetSize(), wxSize(16, 16));
     EXPECT_TRUE(Near(Pixel(list->GetBitmap(0).ConvertToImage(), 8, 8), wxColour(200, 10, 10), 2));
     EXPECT_EQ(Pixel(list->GetBitmap(5).ConvertToImage(), 8, 8), wxColour(10, 10, 50));  // still index 5

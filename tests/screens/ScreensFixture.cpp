@@ -69,15 +69,22 @@ sample::ContentCounts NoContent()
 }
 
 SampleDevices::SampleDevices(const sample::ContentCounts &counts, bool demo, bool modern)
+    : SampleDevices([&](sample::BackupBuilder &builder) {
+          if (demo && modern)
+              sample::AddModernDemoContent(builder);
+          else if (demo)
+              sample::AddDemoContent(builder);
+          else
+              sample::AddLargeContent(builder, counts);
+          builder.Write();
+      })
+{
+}
+
+SampleDevices::SampleDevices(const std::function<void(sample::BackupBuilder &)> &write)
 {
     sample::BackupBuilder builder(root + "/0123456789abcdef0123456789abcdef01234567");
-    if (demo && modern)
-        sample::AddModernDemoContent(builder);
-    else if (demo)
-        sample::AddDemoContent(builder);
-    else
-        sample::AddLargeContent(builder, counts);
-    builder.Write();
+    write(builder);
 
     setenv("RESTAVIO_BACKUP_ROOT", root.c_str(), 1);
     SetRecoveryService(CreateDataRecoveryService());

@@ -5,6 +5,7 @@
 #define SCREENS_FIXTURE_H
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include "BackupBuilder.h"
 #include "DeviceContent.h"
 #include "ItemModel.h"
 #include "ExportResult.h"
@@ -68,6 +70,8 @@ class SampleDevices {
 public:
     // `demo`: the builder's demo content instead of `counts`; `modern`: that of a current device.
     explicit SampleDevices(const sample::ContentCounts &counts, bool demo = false, bool modern = false);
+    // `write` fills the builder, writes the backup and may then alter it.
+    explicit SampleDevices(const std::function<void(sample::BackupBuilder &)> &write);
     ~SampleDevices();
     Device *first() const { return devices.empty() ? nullptr : devices.front(); }
 

@@ -10,8 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
+
+#include <time.h>
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -37,6 +43,29 @@
 namespace {
 
 using bench::Clock;
+
+// Seconds between the process's start (as the kernel recorded it, in clock
+// ticks since boot) and now: what loading the program's libraries took
+// before main ran.
+double SinceProcessStart()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // Fields after the name start at 3 (state); starttime is field 22.
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long ticks = 0;
+    fields >> ticks;
+    struct timespec now;
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
 using bench::Seconds;
 
 // Runs the event loop until `done` holds (checked every millisecond).
@@ -62,6 +91,7 @@ bool RunUntil(const std::function<bool()> &done, double timeout = 60)
 
 int main(int argc, char **argv)
 {
+    const double beforeMain = SinceProcessStart();
     const Clock::time_point processStart = Clock::now();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
@@ -119,7 +149,9 @@ int main(int argc, char **argv)
                     run + 1, shown, total, filled ? "" : " (NOT FILLED)", reference,
                     reference > 0 ? total / reference : 0.0);
         if (run == 0)
-            std::printf("first start, toolkit included: %.3f s to a filled list\n", toolkit + total);
+            std::printf("first start: %.3f s to a filled list (%.3f s loading before main, %.3f s toolkit and "
+                        "theme, %.3f s window and list)\n",
+                        beforeMain + toolkit + total, beforeMain, toolkit, total);
         best = std::min(best, total);
         bestReference = std::min(bestReference, reference);
         frame->Destroy();

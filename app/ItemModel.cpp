@@ -105,6 +105,17 @@ Message &Message::operator=(const Message &other)
     return *this;
 }
 
+Message &Message::operator=(Message &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    bytes_ = std::move(other.bytes_);
+    std::copy(std::begin(other.ends_), std::end(other.ends_), std::begin(ends_));
+    std::fill(std::begin(other.ends_), std::end(other.ends_), 0u);
+    type = other.type;
+    return *this;
+}
+
 std::vector<std::string_view> Message::attachments() const
 {
     std::vector<std::string_view> names;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class wxBitmap;
@@ -125,8 +126,8 @@ public:
     Message(const Texts &texts, uint64_t type);
     Message(const Message &other);
     Message &operator=(const Message &other);
-    Message(Message &&other) noexcept = default;
-    Message &operator=(Message &&other) noexcept = default;
+    Message(Message &&other) noexcept { *this = std::move(other); }
+    Message &operator=(Message &&other) noexcept;  // leaves `other` empty
 
     std::string_view country() const { return Part(kCountry); }
     std::string_view service() const { return Part(kService); }

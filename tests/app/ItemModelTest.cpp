@@ -218,6 +218,11 @@ TEST(ItemModel, MessageTextsReadBackFromTheirBlock)
     EXPECT_TRUE(m.text().empty());
     EXPECT_FALSE(m.hasAttachments());
     EXPECT_TRUE(m.attachments().empty());
+    // A moved-from message reads as empty, not as offsets into nothing.
+    Message moved(std::move(copy));
+    EXPECT_EQ(moved.senderName(), big);
+    EXPECT_TRUE(copy.senderName().empty());  // NOLINT(bugprone-use-after-move)
+    EXPECT_FALSE(copy.hasAttachments());
 }
 
 TEST(ItemModel, ContactPropertiesKeepEveryValue)

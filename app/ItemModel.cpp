@@ -69,7 +69,8 @@ Message::Message(const Texts &texts, uint64_t messageType) : type(messageType)
     size_t at = 0;
     auto append = [&](std::string_view part) {
         const size_t n = std::min(part.size(), total - at);
-        std::memcpy(bytes_.get() + at, part.data(), n);
+        if (n > 0)  // an empty view may have no data at all
+            std::memcpy(bytes_.get() + at, part.data(), n);
         at += n;
     };
     for (int i = 0; i < kAttachments; ++i) {

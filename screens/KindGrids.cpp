@@ -177,8 +177,13 @@ void SkRecoveryKindWindow::SetupColumns(int kind, wxGrid *grid)
         // A column gives way down to its label, but a text stays readable:
         // rather sideways scrolling than a list of "E…".
         std::vector<int> least(columns);
-        for (int col = 0; col < columns; ++col)
-            least[col] = std::max(labels[col], std::min(widths[col], col == 0 ? kFirstColumnAtLeast : kColumnAtLeast));
+        for (int col = 0; col < columns; ++col) {
+            // Dates and sizes are short and read whole or not at all.
+            const bool whole = screen->columns[col].sort != SortAs::Text;
+            least[col] = std::max(labels[col],
+                                  whole ? widths[col]
+                                        : std::min(widths[col], col == 0 ? kFirstColumnAtLeast : kColumnAtLeast));
+        }
         std::vector<int> capped = widths;
         for (int cap = kWidestColumn; cap > 0 && sum(capped) > room; cap -= 4)
             for (int col = 0; col < columns; ++col)

@@ -362,6 +362,12 @@ TEST(KindGrids, ColumnsFitTheirTextsAndHeadersAndValuesFollowALanguageSwitch)
     wxGrid *contacts = ks.screen->GetCurrentGrid();
     for (int row = 0; row < contacts->GetNumberRows(); ++row)
         EXPECT_EQ(static_cast<LvGrid *>(contacts)->CutTextTip(row, 0), "") << contacts->GetCellValue(row, 0);
+    // Dates stay whole however many columns there are.
+    ks.Select(KindCalendar);
+    wxGrid *events = ks.screen->GetCurrentGrid();
+    for (int row = 0; row < events->GetNumberRows(); ++row)
+        for (int col : {4, 5})
+            EXPECT_EQ(static_cast<LvGrid *>(events)->CutTextTip(row, col), "") << events->GetCellValue(row, col);
     ks.Select(KindCallHistory);
 
     auto *german = new wxTranslations;

@@ -87,8 +87,8 @@ tree)
     *) fail "$program has the RUNPATH '$runpath', not one relative to itself" ;;
     esac
     libs=$(ldd "$tree/usr/bin/$program")
-    echo "$libs" | grep -q 'not found' && fail "$program lacks libraries: $(echo "$libs" | grep 'not found')"
-    echo "$libs" | grep -q "libZV_IB.so => $tree/" || fail "$program does not load the installed libZV_IB.so"
+    grep -q 'not found' <<<"$libs" && fail "$program lacks libraries: $(grep 'not found' <<<"$libs")"
+    grep -q "libZV_IB.so => $tree/" <<<"$libs" || fail "$program does not load the installed libZV_IB.so"
   done
 
   # The installed command line finds its page template in the tree: without
@@ -179,8 +179,12 @@ deb)
   # The package's programs are stripped and find the library it carries.
   rm -rf "$work/deb/x"
   dpkg-deb -x "$deb" "$work/deb/x"
-  readelf -S "$work/deb/x/usr/bin/restavio" | grep -q '\.symtab' && fail "the packaged program is not stripped"
-  ldd "$work/deb/x/usr/bin/restavio" | grep -q "libZV_IB.so => $work/deb/x/" ||
+  # Read whole before grep: with pipefail, grep -q leaving early makes the
+  # writer die of SIGPIPE and the pipeline fail at random.
+  sections=$(readelf -S "$work/deb/x/usr/bin/restavio")
+  grep -q '\.symtab' <<<"$sections" && fail "the packaged program is not stripped"
+  libs=$(ldd "$work/deb/x/usr/bin/restavio")
+  grep -q "libZV_IB.so => $work/deb/x/" <<<"$libs" ||
     fail "the packaged program does not load the packaged library"
   finish
   ;;

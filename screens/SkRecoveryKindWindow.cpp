@@ -301,10 +301,11 @@ void SkRecoveryKindWindow::ShowStatusLine()
                                              "%s items found, the backup may be incomplete.", items),
                                     found);
         } else if (incomplete > 0) {
-            // TRANSLATORS: "830 items found, 2 categories incomplete."
-            text = wxString::Format(wxPLURAL("%s item found", "%s items found", items), found) + ", " +
-                wxString::Format(wxPLURAL("%d category incomplete.", "%d categories incomplete.", incomplete),
-                                 incomplete);
+            const wxString part1 = wxString::Format(wxPLURAL("%s item found", "%s items found", items), found);
+            const wxString part2 = wxString::Format(
+                wxPLURAL("%d category incomplete.", "%d categories incomplete.", incomplete), incomplete);
+            // TRANSLATORS: joins "830 items found" and "2 categories incomplete."
+            text = wxString::Format(_("%s, %s"), part1, part2);
         } else {
             text = wxString::Format(wxPLURAL("Scan finished: %s item found.", "Scan finished: %s items found.", items),
                                     found);

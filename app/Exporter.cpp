@@ -50,14 +50,14 @@ std::string CsvOf(const ExportRequest &r)
     std::string out;
     switch (r.kind) {
     case KindCallHistory:
-        AppendCsvRecord(out, {Tr("Name"), Tr("Phone Number"), Tr("Date Time"), Tr("Type"), Tr("Duration")});
+        AppendCsvRecord(out, {Tr("Name"), Tr("Phone Number"), Tr("Date and Time"), Tr("Type"), Tr("Duration")});
         for (const CallHistory *c : Chosen<CallHistory>(r))
             AppendCsvRecord(out, {Utf8(c->name), Utf8(c->address), Utf8(c->date), Utf8(c->type), Utf8(c->duration)});
         break;
     case KindContacts:
         AppendCsvRecord(out,
-                        {Tr("Name"), Tr("Organization"), Tr("Department"), Tr("Job Title"), Tr("Nick Name"),
-                         Tr("Birthday"), Tr("Note"), Tr("Create Date"), Tr("Values")});
+                        {Tr("Name"), Tr("Organization"), Tr("Department"), Tr("Job Title"), Tr("Nickname"),
+                         Tr("Birthday"), Tr("Note"), Tr("Created"), Tr("Details")});
         for (const Contact *c : Chosen<Contact>(r)) {
             std::string values;
             for (const ContactProperty *p : c->properties) {
@@ -72,7 +72,7 @@ std::string CsvOf(const ExportRequest &r)
         break;
     case KindMessages: {
         AppendCsvRecord(out,
-                        {Tr("Conversation"), Tr("Phone Number"), Tr("Date Time"), Tr("Type"), Tr("Sender"),
+                        {Tr("Conversation"), Tr("Phone Number"), Tr("Date and Time"), Tr("Type"), Tr("Sender"),
                          Tr("Service"), Tr("Text"), Tr("Attachments")});
         const std::string sent = Tr("Sent"), received = Tr("Received");
         for (const Sms *s : Chosen<Sms>(r)) {
@@ -93,29 +93,29 @@ std::string CsvOf(const ExportRequest &r)
         }
     } break;
     case KindNotes:
-        AppendCsvRecord(out, {Tr("Date Time"), Tr("Title"), Tr("Contents")});
+        AppendCsvRecord(out, {Tr("Date and Time"), Tr("Title"), Tr("Contents")});
         for (const Note *n : Chosen<Note>(r))
             AppendCsvRecord(out,
                             {Utf8(n->createDate), Utf8(n->title),
                              n->locked ? Utf8(_("[Locked note]")) : NoteHtmlToText(Utf8(n->body))});
         break;
     case KindSafari:
-        AppendCsvRecord(out, {Tr("Title"), Tr("Type"), Tr("Url")});
+        AppendCsvRecord(out, {Tr("Title"), Tr("Type"), Tr("URL")});
         for (const SafariHistory *s : Chosen<SafariHistory>(r))
             AppendCsvRecord(out, {Utf8(s->title), Utf8(s->type), Utf8(s->url)});
         break;
     case KindCalendar:
         AppendCsvRecord(out,
-                        {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Url"), Tr("Start Date Time"),
-                         Tr("End Date Time"), Tr("Area"), Tr("All Day")});
+                        {Tr("Title"), Tr("Location"), Tr("Description"), Tr("URL"), Tr("Start"), Tr("End"),
+                         Tr("Time Zone"), Tr("All Day")});
         for (const Calendar *c : Chosen<Calendar>(r))
             AppendCsvRecord(out,
                             {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->url), Utf8(c->startDate),
                              Utf8(c->endDate), Utf8(c->area), Utf8(c->allDay)});
         break;
     case KindReminders:
-        AppendCsvRecord(
-            out, {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Status"), Tr("Start Date Time"), Tr("Area")});
+        AppendCsvRecord(out,
+                        {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Status"), Tr("Start"), Tr("Time Zone")});
         for (const Calendar *c : Chosen<Calendar>(r))
             AppendCsvRecord(out,
                             {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->status),

@@ -125,7 +125,7 @@ std::string TimePart(std::string_view dateTime)
 
 void CallsBody(const ExportRequest &r, std::string &out)
 {
-    out += "<table class=\"list\">\n<thead><tr><th>" + Tr("Date Time") + "</th><th>" + Tr("Name") + "</th><th>" +
+    out += "<table class=\"list\">\n<thead><tr><th>" + Tr("Date and Time") + "</th><th>" + Tr("Name") + "</th><th>" +
         Tr("Phone Number") + "</th><th>" + Tr("Type") + "</th><th>" + Tr("Duration") + "</th></tr></thead>\n<tbody>\n";
     for (const CallHistory *c : Chosen<CallHistory>(r))
         out += "<tr><td class=\"when\">" + Esc(c->date) + "</td><td>" + Esc(c->name) + "</td><td>" + Esc(c->address) +
@@ -141,7 +141,7 @@ void ContactsBody(const ExportRequest &r, std::string &out)
         Field(out, "Organization", c->organization);
         Field(out, "Department", c->department);
         Field(out, "Job Title", c->jobTitle);
-        Field(out, "Nick Name", c->nickName);
+        Field(out, "Nickname", c->nickName);
         Field(out, "Birthday", c->birthday);
         for (const ContactProperty *p : c->properties) {
             if (p->value.empty())
@@ -150,7 +150,7 @@ void ContactsBody(const ExportRequest &r, std::string &out)
                 LinkifiedText(Utf8(p->value)) + "</dd>\n";
         }
         Field(out, "Note", c->note);
-        Field(out, "Create Date", c->creationDate);
+        Field(out, "Created", c->creationDate);
         out += "</dl>\n</section>\n";
     }
 }
@@ -314,14 +314,14 @@ void CalendarBody(const ExportRequest &r, std::string &out, bool reminders)
                           ? c->startDate.Left(10)
                           : c->startDate.Left(10) + " \u2013 " + c->endDate.Left(10));
             else {
-                Field(out, "Start Date Time", c->startDate);
-                Field(out, "End Date Time", c->endDate);
+                Field(out, "Start", c->startDate);
+                Field(out, "End", c->endDate);
             }
         }
         Field(out, "Location", c->location);
         Field(out, "Description", c->description);
-        Field(out, "Url", c->url);
-        Field(out, "Area", c->area);
+        Field(out, "URL", c->url);
+        Field(out, "Time Zone", c->area);
         out += "</dl>\n</section>\n";
     }
 }

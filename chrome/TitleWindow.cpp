@@ -128,7 +128,7 @@ wxMenu *TitleWindow::BuildSettingsMenu() const
     menu->AppendSeparator();
     menu->Append(kSupportMenuId, _("Support"));
     menu->AppendSeparator();
-    menu->Append(kUpdateMenuId, _("Check for Update"));
+    menu->Append(kUpdateMenuId, _("Check for Updates"));
     menu->AppendSeparator();
     menu->Append(wxID_ABOUT, _("About"));
     return menu;

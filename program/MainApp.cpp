@@ -89,8 +89,8 @@ void MainApp::OnFatalException()
     report->AddFile("timestamp.my", "timestamp of this report");
 
     // TRANSLATORS: the folder path replaces %s and must stay on a line of its own
-    wxString message = _(
-        "Application have crashed due to some unknown reasons,\nPlease email the zip crashing report file that is generated in \n%s\n to us.");
+    wxString message = _("The program stopped because of an unexpected error.\nA crash report was saved in\n%s\nPlease "
+                         "send us this report (the .zip file) by e-mail.");
     message.Replace("%s", folder);
     if (report->Process()) {
         wxMessageBox(message, wxMessageBoxCaptionStr, wxOK | wxCENTRE);

@@ -103,7 +103,7 @@ wxString ContactDetails(const ZvBase *item)
     line(wxTRANSLATE("Organization"), contact->organization);
     line(wxTRANSLATE("Department"), contact->department);
     line(wxTRANSLATE("Job Title"), contact->jobTitle);
-    line(wxTRANSLATE("Nick Name"), contact->nickName);
+    line(wxTRANSLATE("Nickname"), contact->nickName);
     line(wxTRANSLATE("Birthday"), contact->birthday);
     // Numbers, e-mails and addresses, one a line; an address keeps its lines.
     for (const ContactProperty *p : contact->properties)
@@ -301,7 +301,7 @@ const std::vector<KindScreenRow> &KindScreenRows()
         {KindCallHistory, 0,
          {{wxTRANSLATE("Name"), text, false},
           {wxTRANSLATE("Phone Number"), text, false},
-          {wxTRANSLATE("Date Time"), date, false},
+          {wxTRANSLATE("Date and Time"), date, false},
           {wxTRANSLATE("Type"), text, false},
           {wxTRANSLATE("Duration"), text, true}},
          0, nullptr, CallRow, CallDate, nullptr},
@@ -313,8 +313,8 @@ const std::vector<KindScreenRow> &KindScreenRows()
           {wxTRANSLATE("Note"), text, false},
           {wxTRANSLATE("Birthday"), date, false},
           {wxTRANSLATE("Job Title"), text, false},
-          {wxTRANSLATE("Nick Name"), text, false},
-          {wxTRANSLATE("Create Date"), date, false},
+          {wxTRANSLATE("Nickname"), text, false},
+          {wxTRANSLATE("Created"), date, false},
           {wxTRANSLATE("Others"), text, true}},
          0, nullptr, ContactRow, nullptr, ContactDetails},
         // A narrow list: the conversation view fills the rest of the grid's place.
@@ -323,21 +323,21 @@ const std::vector<KindScreenRow> &KindScreenRows()
          280, ConversationLines, ConversationRow, ConversationDate, nullptr},
         {KindMessageAttachments, 3, {}, 0, nullptr, PhotoRow, PhotoDate, nullptr},
         {KindNotes, 4,
-         {{wxTRANSLATE("Date Time"), date, false},
+         {{wxTRANSLATE("Date and Time"), date, false},
           {wxTRANSLATE("Title"), text, false},
           {wxTRANSLATE("Contents"), text, true}},
          0, nullptr, NoteRow, NoteDate, NoteDetails},
         {KindSafari, 5,
-         {{wxTRANSLATE("Title"), text, false}, {wxTRANSLATE("Type"), text, false}, {wxTRANSLATE("Url"), text, true}},
+         {{wxTRANSLATE("Title"), text, false}, {wxTRANSLATE("Type"), text, false}, {wxTRANSLATE("URL"), text, true}},
          0, nullptr, SafariRow, nullptr, nullptr},
         {KindCalendar, 6,
          {{wxTRANSLATE("Title"), text, false},
           {wxTRANSLATE("Location"), text, false},
           {wxTRANSLATE("Description"), text, false},
-          {wxTRANSLATE("Url"), text, false},
-          {wxTRANSLATE("Start Date Time"), date, false},
-          {wxTRANSLATE("End Date Time"), date, false},
-          {wxTRANSLATE("Area"), text, false},
+          {wxTRANSLATE("URL"), text, false},
+          {wxTRANSLATE("Start"), date, false},
+          {wxTRANSLATE("End"), date, false},
+          {wxTRANSLATE("Time Zone"), text, false},
           {wxTRANSLATE("All Day"), text, true}},
          0, nullptr, EventRow, StartDate, nullptr},
         {KindReminders, 7,
@@ -345,12 +345,12 @@ const std::vector<KindScreenRow> &KindScreenRows()
           {wxTRANSLATE("Location"), text, false},
           {wxTRANSLATE("Description"), text, false},
           {wxTRANSLATE("Status"), text, false},
-          {wxTRANSLATE("Start Date Time"), date, false},
-          {wxTRANSLATE("Area"), text, true}},
+          {wxTRANSLATE("Start"), date, false},
+          {wxTRANSLATE("Time Zone"), text, true}},
          0, nullptr, ReminderRow, StartDate, nullptr},
         {KindVoiceMemos, 8,
          {{wxTRANSLATE("Name"), text, true},
-          {wxTRANSLATE("Date Time"), date, false},
+          {wxTRANSLATE("Date and Time"), date, false},
           {wxTRANSLATE("Duration"), text, false},
           {wxTRANSLATE("Size"), SortAs::Size, false}},
          0, nullptr, MemoRow, MemoDate, nullptr},

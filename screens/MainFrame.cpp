@@ -63,20 +63,21 @@ void MainFrame::OnUpdateResult(wxCommandEvent &event)
     const wxString offered = event.GetString();
     const wxString product = GetProductName();
     if (offered.empty()) {
-        wxMessageBox(_("Update failed!Please check if the network is available."), product, wxOK | wxCENTRE);
+        wxMessageBox(_("The check for updates failed. Please check your network connection and try again."), product,
+                     wxOK | wxCENTRE);
         return;
     }
     if (IsOlderVersion(GetProductVersion(), offered)) {
-        // TRANSLATORS: followed by the product name, then (version) and the next text
-        const wxString text = _("A new version of ") + product + "(" + offered +
-            _(") is available. Click Yes to open download page.");
+        // TRANSLATORS: the first %s is the program's name, the second the new version number
+        const wxString text = wxString::Format(_("A new version of %s (%s) is available. Open the download page now?"),
+                                               product, offered);
         wxMessageDialog dialog(this, text, product, wxYES_NO | wxCENTRE);
         dialog.SetTitle(product);
         if (dialog.ShowModal() == wxID_YES && GetDomainOption())
             wxLaunchDefaultBrowser(GetDomainOption()->downloadPage);
         return;
     }
-    // TRANSLATORS: followed by the product name, then (version) and the next text
-    wxMessageBox(_("This version of ") + product + "(" + GetProductVersion() + _(") is the latest version."), product,
+    // TRANSLATORS: the first %s is the program's name, the second its version number
+    wxMessageBox(wxString::Format(_("You have the latest version of %s (%s)."), product, GetProductVersion()), product,
                  wxOK | wxCENTRE);
 }

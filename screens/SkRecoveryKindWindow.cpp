@@ -584,7 +584,7 @@ wxString SkRecoveryKindWindow::ChooseOutputFolder()
     // folder chosen, or in the user's documents.
     static wxString lastFolder;
     const wxString start = lastFolder.empty() ? GetDocumentsFolder() : lastFolder;
-    wxDirDialog dialog(this, _("Select a output folder"), start, 0);
+    wxDirDialog dialog(this, _("Select an output folder"), start, 0);
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
     lastFolder = dialog.GetPath();
@@ -594,7 +594,8 @@ wxString SkRecoveryKindWindow::ChooseOutputFolder()
 void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
 {
     if (!currentGrid_) {
-        wxMessageBox(_("No item selected!"), GetProductName(), wxOK | wxCENTRE);
+        wxMessageBox(_("Nothing is ticked. Tick the items you want to recover first."), GetProductName(),
+                     wxOK | wxCENTRE);
         return;
     }
     auto request = std::make_unique<ExportRequest>();
@@ -604,7 +605,8 @@ void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
     request->items = currentItems_;
     CollectCheckedIndices(request->selected);
     if (request->selected.empty()) {
-        wxMessageBox(_("No item selected!"), GetProductName(), wxOK | wxCENTRE);
+        wxMessageBox(_("Nothing is ticked. Tick the items you want to recover first."), GetProductName(),
+                     wxOK | wxCENTRE);
         return;
     }
     // The formats first (remembered from the last export), then the folder.

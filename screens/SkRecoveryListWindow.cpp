@@ -407,11 +407,10 @@ void SkRecoveryListWindow::OnPaint(wxPaintEvent &)
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 
     dc.SetFont(GuiFont(description1Size_));
-    dc.DrawText(_("Select an iTunes backup file of your iOS device below to scan."), description1_);
+    dc.DrawText(_("Select a backup of your device below to scan."), description1_);
 
     dc.SetFont(ArialFont(description2Size_));
-    dc.DrawText(_("If your iOS device is not listed here, it may be because iTunes has not made backup for the device."),
-                description2_);
+    dc.DrawText(_("If your device is not listed, add the folder that holds its backup."), description2_);
 
     if (state_ == State::Listed)
         return;
@@ -494,7 +493,7 @@ void SkRecoveryListWindow::ScanRow(int row)
     if (device->encrypted && !device->unlocked) {
         if (PasswordDialog::AskAndUnlock(wxGetTopLevelParent(this), device) != wxID_OK) {
             wxMessageBox(
-                _("This is a password protected backup file.Please decrypt it first in itunes before extracting data."),
+                _("This backup is protected with a password. It can be scanned once its backup password has been entered."),
                 GetProductName(), wxOK | wxCENTRE);
             return;
         }

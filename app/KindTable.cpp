@@ -26,7 +26,7 @@ const std::vector<KindRow> &KindRows()
         {KindContacts, wxTRANSLATE("Contacts"), "Contacts", "contacts", GridContacts, false, MakeContact, {html, csv, vcf}},
         {KindMessages, wxTRANSLATE("Messages"), "Messages", "messages", GridMessages, false, MakeSms, {html, csv, attachments}},
         // TRANSLATORS: a category of the tree; keep it short, the tree is narrow
-        {KindMessageAttachments, wxTRANSLATE("Message Attachments"), "Attachments", "attachments", GridMessageAttachments, true, MakePhoto, {media}},
+        {KindMessageAttachments, wxTRANSLATE("Attachments"), "Attachments", "attachments", GridMessageAttachments, true, MakePhoto, {media}},
         {KindVoiceMemos, wxTRANSLATE("Voice Memos"), "Voice Memos", "voicememos", GridVoiceMemos, false, MakeVoiceMemo, {media}},
         {KindCameraRoll, wxTRANSLATE("Camera Roll"), "Camera Roll", "cameraroll", GridCameraRoll, true, MakePhoto, {media}},
         {KindPhotos, wxTRANSLATE("Photos"), "Photos", "photos", GridPhotos, true, MakePhoto, {media}},

@@ -389,7 +389,7 @@ TEST(KindGrids, ColumnsFitTheirTextsAndHeadersAndValuesFollowALanguageSwitch)
 
     wxTranslations::Set(nullptr);
     ks.screen->ApplyLanguage(false);
-    EXPECT_EQ(grid->GetColLabelValue(2), "Date Time");
+    EXPECT_EQ(grid->GetColLabelValue(2), "Date and Time");
 }
 
 TEST(KindGrids, PhotoGridsHoldFivePicturesARowWithBlankCellsAfterTheLast)

@@ -88,11 +88,6 @@ std::string DatePart(const wxString &dateTime)
     return Utf8(dateTime.Left(10));
 }
 
-std::string TimePart(const wxString &dateTime)
-{
-    return dateTime.length() >= 16 ? Utf8(dateTime.Mid(11, 5)) : std::string();
-}
-
 // Characters [first, first + count) of UTF-8 text (fewer at its end).
 std::string_view Utf8Chars(std::string_view text, size_t first, size_t count)
 {

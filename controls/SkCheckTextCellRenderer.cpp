@@ -32,6 +32,6 @@ void SkCheckTextCellRenderer::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc,
     const size_t item = table ? table->ItemAt(row, col) : ItemGridTable::npos;
     const bool checked = table && item != ItemGridTable::npos && table->IsChecked(item);
     wxRendererNative::Get().DrawCheckBox(grid.GetGridWindow(), dc, CheckRect(grid, rect),
-                                         checked ? wxCONTROL_CHECKED : 0);
+                                         checked ? int(wxCONTROL_CHECKED) : 0);
     DrawFittedText(dc, grid.GetCellValue(row, col), TextRect(grid, rect));
 }

@@ -64,7 +64,7 @@ void SkPhotoCheckCellRender::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, 
         dc.DrawRectangle(rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2);
     }
     wxRendererNative::Get().DrawCheckBox(grid.GetGridWindow(), dc, CheckRect(grid, rect),
-                                         checked ? wxCONTROL_CHECKED : 0);
+                                         checked ? int(wxCONTROL_CHECKED) : 0);
     DrawFittedText(dc, grid.GetCellValue(row, col), TextRect(grid, rect));
 }
 

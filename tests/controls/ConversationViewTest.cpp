@@ -288,7 +288,8 @@ TEST_F(ConversationViewTest, TextsUpToTheLimitAreShownWhole)
         const MessageShow *b = view->Bubbles()[0];
         EXPECT_EQ(b->hiddenCharacters, c.hidden) << c.length << " " << c.more;
         EXPECT_EQ(b->noteLines > 0, c.hidden > 0) << c.length << " " << c.more;
-        if (c.hidden == 1)  // the singular form
+        if (c.hidden == 1) {  // the singular form
             EXPECT_TRUE(SkKindMessageWindow::HiddenCharactersNote(1).Contains("1 more character not shown"));
+        }
     }
 }

@@ -31,6 +31,15 @@
 
 namespace {
 
+// The category whose grid this is on the device's screen, or -1.
+int KindOfGrid(const Device &device, const wxGrid *grid)
+{
+    for (int k = 0; k < kKindCount; ++k)
+        if (device.kindGrids[GridSlotOfKind(k)] == grid)
+            return k;
+    return -1;
+}
+
 constexpr int kPhotoColumns = 5;
 constexpr int kDetailsHeight = 120;  // the pane under a grid with details
 constexpr int kDetailsGap = 4;
@@ -244,10 +253,7 @@ void SkRecoveryKindWindow::OnColumnSort(wxGridEvent &event)
     event.Veto();
     if (!grid || !device_)
         return;
-    int kind = -1;
-    for (int k = 0; k < kKindCount; ++k)
-        if (device_->kindGrids[GridSlotOfKind(k)] == grid)
-            kind = k;
+    const int kind = KindOfGrid(*device_, grid);
     // Again on the same column: the other way round.
     const KindScreenRow *screen = FindKindScreen(kind);
     if (!screen || col < 0 || col >= static_cast<int>(screen->columns.size()))
@@ -408,10 +414,7 @@ void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
     const int row = event.GetRow();
     if (!table || row < 0 || row >= grid->GetNumberRows() || !device_)
         return;
-    int kind = -1;
-    for (int k = 0; k < kKindCount; ++k)
-        if (device_->kindGrids[GridSlotOfKind(k)] == grid)
-            kind = k;
+    const int kind = KindOfGrid(*device_, grid);
     const KindScreenRow *screen = FindKindScreen(kind);
     ItemList *items = kind >= 0 ? device_->kindItems[kind] : nullptr;
     const size_t item = table->ItemAt(row);

@@ -297,6 +297,27 @@ std::string BaseName(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Rows of a statement selecting path, MIME type, transfer name, message and
+// chat, in that order; a row without a file name is left out, and an
+// unusable transfer name gives way to the file's own name.
+void AppendAttachmentRows(sqlite3_stmt *st, std::vector<AttachmentRow> &rows)
+{
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        AttachmentRow row;
+        row.devicePath = HomeRelative(ColumnText(st, 0));
+        const std::string base = BaseName(row.devicePath);
+        if (base.empty())
+            continue;
+        row.mimeType = ColumnText(st, 1);
+        row.name = ColumnText(st, 2);
+        if (!UsableName(row.name))
+            row.name = base;
+        row.messageId = sqlite3_column_int64(st, 3);
+        row.chatId = sqlite3_column_int(st, 4);
+        rows.push_back(std::move(row));
+    }
+}
+
 // The attachment table of iOS 6 on, tied to messages and chats by the joins.
 void ReadAttachmentTable(sqlite3 *db, const std::vector<std::string> &cols, std::vector<AttachmentRow> &rows)
 {
@@ -314,20 +335,7 @@ void ReadAttachmentTable(sqlite3 *db, const std::vector<std::string> &cols, std:
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return;
-    while (sqlite3_step(st.get()) == SQLITE_ROW) {
-        AttachmentRow row;
-        row.devicePath = HomeRelative(ColumnText(st.get(), 0));
-        const std::string base = BaseName(row.devicePath);
-        if (base.empty())
-            continue;
-        row.mimeType = ColumnText(st.get(), 1);
-        row.name = ColumnText(st.get(), 2);
-        if (!UsableName(row.name))
-            row.name = base;
-        row.messageId = sqlite3_column_int64(st.get(), 3);
-        row.chatId = sqlite3_column_int(st.get(), 4);
-        rows.push_back(std::move(row));
-    }
+    AppendAttachmentRows(st.get(), rows);
 }
 
 // The older shape: iMessage attachments in madrid_attachment (a file path
@@ -345,20 +353,8 @@ void ReadOlderAttachments(sqlite3 *db, std::vector<AttachmentRow> &rows)
                                      "select x.filename, " + ColumnOr(madrid, "x.", "mime_type", "null") + ", " +
                                          ColumnOr(madrid, "x.", "transfer_name", "null") + ", x.message_id, " + group +
                                          " from madrid_attachment x order by x.message_id, x.ROWID");
-        while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
-            AttachmentRow row;
-            row.devicePath = HomeRelative(ColumnText(st.get(), 0));
-            const std::string base = BaseName(row.devicePath);
-            if (base.empty())
-                continue;
-            row.mimeType = ColumnText(st.get(), 1);
-            row.name = ColumnText(st.get(), 2);
-            if (!UsableName(row.name))
-                row.name = base;
-            row.messageId = sqlite3_column_int64(st.get(), 3);
-            row.chatId = sqlite3_column_int(st.get(), 4);
-            rows.push_back(std::move(row));
-        }
+        if (st)
+            AppendAttachmentRows(st.get(), rows);
     }
     const std::vector<std::string> pieces = TableColumns(db, "msg_pieces");
     if (ColumnOr(pieces, "", "message_id", "") != "" && ColumnOr(pieces, "", "part_id", "") != "") {

@@ -126,7 +126,7 @@ choose_folder() {
   key Return
   sleep 1
 }
-chooser_title='^Select a output folder$'
+chooser_title='^Select an output folder$'
 
 step "backup list"
 start_program

@@ -275,32 +275,36 @@ TEST(KindGrids, SelectingAChatShowsItsMessagesBesideTheList)
 
 TEST(KindGrids, ThePaneShowsAContactsEveryValueAndANotesWholeTextOrThatItIsLocked)
 {
-    SampleDevices sample(NoContent(), /*demo=*/true);
-    Device *device = sample.first();
-    KindScreen ks;
-    Open(ks, device, KindContacts);
-    wxGrid *grid = ks.screen->GetCurrentGrid();
-    wxTextCtrl *pane = ks.screen->GetDetails();
-    ASSERT_NE(pane, nullptr);
-    EXPECT_TRUE(pane->IsShown());
-    EXPECT_LE(grid->GetRect().GetBottom(), pane->GetRect().GetTop()) << "the pane is under the grid";
-    const ItemList &contacts = *device->kindItems[KindContacts];
-    int withValues = 0;
-    for (int row = 0; row < grid->GetNumberRows(); ++row) {
-        SelectRow(grid, row);
-        const auto *contact = static_cast<const Contact *>(contacts[TableOf(grid)->ItemAt(row)]);
-        const wxString shown = pane->GetValue();
-        EXPECT_TRUE(shown.StartsWith(contact->name.empty() ? wxString("(") : contact->name)) << shown;
-        for (const ContactProperty *p : contact->properties) {
-            EXPECT_TRUE(shown.Contains(p->value)) << p->value;
-            ++withValues;
+    // One sample (and its library service) at a time: each sets and frees the
+    // program's service.
+    {
+        SampleDevices sample(NoContent(), /*demo=*/true);
+        Device *device = sample.first();
+        KindScreen ks;
+        Open(ks, device, KindContacts);
+        wxGrid *grid = ks.screen->GetCurrentGrid();
+        wxTextCtrl *pane = ks.screen->GetDetails();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->IsShown());
+        EXPECT_LE(grid->GetRect().GetBottom(), pane->GetRect().GetTop()) << "the pane is under the grid";
+        const ItemList &contacts = *device->kindItems[KindContacts];
+        int withValues = 0;
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            SelectRow(grid, row);
+            const auto *contact = static_cast<const Contact *>(contacts[TableOf(grid)->ItemAt(row)]);
+            const wxString shown = pane->GetValue();
+            EXPECT_TRUE(shown.StartsWith(contact->name.empty() ? wxString("(") : contact->name)) << shown;
+            for (const ContactProperty *p : contact->properties) {
+                EXPECT_TRUE(shown.Contains(p->value)) << p->value;
+                ++withValues;
+            }
         }
-    }
-    EXPECT_GT(withValues, 0);
+        EXPECT_GT(withValues, 0);
 
-    // A category without a pane hides it.
-    ks.Select(KindCallHistory);
-    EXPECT_FALSE(pane->IsShown());
+        // A category without a pane hides it.
+        ks.Select(KindCallHistory);
+        EXPECT_FALSE(pane->IsShown());
+    }
 
     // Notes of both kinds of device: markup in the older one, lines and a
     // locked note in the current one.
@@ -309,8 +313,8 @@ TEST(KindGrids, ThePaneShowsAContactsEveryValueAndANotesWholeTextOrThatItIsLocke
         SampleDevices notesSample(NoContent(), /*demo=*/true, modern);
         KindScreen notesScreen;
         Open(notesScreen, notesSample.first(), KindNotes);
-        grid = notesScreen.screen->GetCurrentGrid();
-        pane = notesScreen.screen->GetDetails();
+        wxGrid *grid = notesScreen.screen->GetCurrentGrid();
+        wxTextCtrl *pane = notesScreen.screen->GetDetails();
         const ItemList &notes = *notesSample.first()->kindItems[KindNotes];
         ASSERT_GT(grid->GetNumberRows(), 0);
         for (int row = 0; row < grid->GetNumberRows(); ++row) {

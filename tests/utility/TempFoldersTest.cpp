@@ -114,7 +114,14 @@ TEST(TempFolders, FatalSignalAndTerminationRemoveTheProcessFolders)
         close(pipeFds[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
+        // Under AddressSanitizer a crash goes on to its reporter, which ends
+        // the process with an abort.
+#if defined(__SANITIZE_ADDRESS__)
+        const bool reported = sig != SIGTERM && WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
+#else
+        const bool reported = false;
+#endif
+        EXPECT_TRUE(WIFSIGNALED(status) && (WTERMSIG(status) == sig || reported)) << "signal " << sig;
         EXPECT_TRUE(fs::is_empty(root.dir())) << "signal " << sig;
     }
 }

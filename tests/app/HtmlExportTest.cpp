@@ -19,26 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Owns the item list of an export request.
-struct Request {
-    ExportRequest r;
-    explicit Request(int kind, const std::string &folder)
-    {
-        r.kind = kind;
-        r.folder = wxString::FromUTF8(folder.c_str());
-        r.items = new ItemList;
-        r.deviceName = "Anna's <iPhone>";
-        r.exportTime = 1700000000;
-    }
-    ~Request() { DeleteItemList(r.items); }
-    template <class T>
-    T *Add()
-    {
-        auto *t = new T;
-        r.items->push_back(t);
-        r.selected.push_back(int32_t(r.items->size() - 1));
-        return t;
-    }
+// Pages carry a device name that needs escaping.
+struct Request : ExportTestRequest {
+    Request(int kind, const std::string &folder) : ExportTestRequest(kind, folder) { r.deviceName = "Anna's <iPhone>"; }
 };
 
 void AddMessage(Sms *chat, const char *date, const char *text, bool sent, const char *sender = "",

@@ -28,6 +28,30 @@ using testsupport::ScopedEnv;
 using testsupport::TempFolder;
 using testsupport::WriteBytes;
 
+// An export request that owns its item list; Add() appends a chosen item.
+struct ExportTestRequest {
+    ExportRequest r;
+    ExportTestRequest(int kind, const std::string &folder, unsigned formats = ~0u)
+    {
+        r.kind = kind;
+        r.folder = wxString::FromUTF8(folder.c_str());
+        r.items = new ItemList;
+        r.formats = formats;
+        r.exportTime = 1700000000;
+    }
+    ~ExportTestRequest() { DeleteItemList(r.items); }
+    ExportTestRequest(const ExportTestRequest &) = delete;
+    ExportTestRequest &operator=(const ExportTestRequest &) = delete;
+    template <class T>
+    T *Add()
+    {
+        auto *t = new T;
+        r.items->push_back(t);
+        r.selected.push_back(int32_t(r.items->size() - 1));
+        return t;
+    }
+};
+
 inline bool Exists(const std::string &path)
 {
     return std::filesystem::exists(path);

@@ -12,26 +12,7 @@
 
 namespace {
 
-struct Request {
-    ExportRequest r;
-    Request(int kind, const std::string &folder, unsigned formats)
-    {
-        r.kind = kind;
-        r.folder = wxString::FromUTF8(folder.c_str());
-        r.items = new ItemList;
-        r.formats = formats;
-        r.exportTime = 1700000000;
-    }
-    ~Request() { DeleteItemList(r.items); }
-    template <class T>
-    T *Add()
-    {
-        auto *t = new T;
-        r.items->push_back(t);
-        r.selected.push_back(int32_t(r.items->size() - 1));
-        return t;
-    }
-};
+using Request = ExportTestRequest;
 
 // Runs a Python script with the file as its argument; its standard output.
 std::string Python(const std::string &script, const std::string &file, const TempFolder &tmp)

@@ -3,6 +3,9 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ItemGridTable.h"
 #include "SkTextCellRenderer.h"
 
@@ -136,15 +139,25 @@ wxString LvGrid::CutTextTip(int row, int col)
 
 wxArrayInt LvGrid::GetSelectedRowsAll() const
 {
-    wxArrayInt rows = GetSelectedRows();
+    // The toolkit lists a selected row both as a row and as a block of its
+    // own, and blocks may overlap: each row is taken once, where first met.
+    const int count = GetNumberRows();
+    std::vector<bool> seen(static_cast<size_t>(std::max(count, 0)), false);
+    wxArrayInt rows;
+    auto take = [&](int r) {
+        if (r < 0 || r >= count || seen[static_cast<size_t>(r)])
+            return;
+        seen[static_cast<size_t>(r)] = true;
+        rows.Add(r);
+    };
+    for (int r : GetSelectedRows())
+        take(r);
     const wxGridCellCoordsArray topLeft = GetSelectionBlockTopLeft();
     const wxGridCellCoordsArray bottomRight = GetSelectionBlockBottomRight();
-    if (!topLeft.empty() && !bottomRight.empty()) {
-        const size_t blocks = std::min(topLeft.size(), bottomRight.size());
-        for (size_t b = 0; b < blocks; ++b)
-            for (int r = topLeft[b].GetRow(); r <= bottomRight[b].GetRow(); ++r)
-                rows.Add(r);
-    }
+    const size_t blocks = std::min(topLeft.size(), bottomRight.size());
+    for (size_t b = 0; b < blocks; ++b)
+        for (int r = topLeft[b].GetRow(); r <= bottomRight[b].GetRow(); ++r)
+            take(r);
     return rows;
 }
 

@@ -14,7 +14,7 @@ public:
     LvGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos = wxDefaultPosition, const wxSize &size = wxDefaultSize,
            long style = wxWANTS_CHARS, const wxString &name = wxASCII_STR(wxGridNameStr));
 
-    // The selected rows, then every row of every selected block (a row may occur twice).
+    // The selected rows, then the other rows of the selected blocks; each row once.
     wxArrayInt GetSelectedRowsAll() const;
     // Repaints one cell; nothing for a cell of zero width or height.
     void RefreshCell(int row, int col);

@@ -2,7 +2,9 @@
 // tips and the cell renderers' drawing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include <wx/dc.h>
 #include <wx/window.h>
@@ -92,21 +94,30 @@ TEST_F(GridTest, ClickBelowTheLastRowClearsTheSelectionAndReachesTheGrid)
     EXPECT_FALSE(grid->IsSelection());
 }
 
-TEST_F(GridTest, SelectedRowsAllListsRowsThenBlockRowsWithRepeats)
+TEST_F(GridTest, SelectedRowsAllNamesEachRowOnce)
 {
-    grid->SetSelectionMode(wxGrid::wxGridSelectCells);
-    grid->SelectRow(0);
-    grid->SelectBlock(0, 0, 2, 1, true);
-    const wxArrayInt rows = grid->GetSelectedRowsAll();
-    std::vector<int> got(rows.begin(), rows.end());
-    // Row 0 as a row first, then every row of the blocks; nothing is removed,
-    // so row 0 appears more than once (the toolkit also lists a selected row
-    // as a block of its own).
-    ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.front(), 0);
-    EXPECT_GE(std::count(got.begin(), got.end(), 0), 2);
-    EXPECT_EQ(std::count(got.begin(), got.end(), 1), 1);
-    EXPECT_EQ(std::count(got.begin(), got.end(), 2), 1);
+    // The toolkit reports a selected row both as a row and as a block, and
+    // blocks can overlap; a caller that exports or counts the rows must get
+    // each one once, the first selected first.
+    struct Case {
+        const char *what;
+        wxGrid::wxGridSelectionModes mode;
+        std::vector<std::array<int, 4>> blocks;  // top, left, bottom, right
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {"rows", wxGrid::wxGridSelectRows, {{1, 0, 1, 2}, {3, 0, 3, 2}}, {1, 3}},
+        {"a row and a block over it", wxGrid::wxGridSelectCells, {{0, 0, 0, 2}, {0, 0, 2, 1}}, {0, 1, 2}},
+        {"overlapping blocks", wxGrid::wxGridSelectCells, {{2, 0, 3, 0}, {1, 1, 2, 1}}, {2, 3, 1}},
+    };
+    for (const Case &c : cases) {
+        grid->ClearSelection();
+        grid->SetSelectionMode(c.mode);
+        for (const auto &b : c.blocks)
+            grid->SelectBlock(b[0], b[1], b[2], b[3], true);
+        const wxArrayInt rows = grid->GetSelectedRowsAll();
+        EXPECT_EQ(std::vector<int>(rows.begin(), rows.end()), c.rows) << c.what;
+    }
 }
 
 TEST_F(GridTest, SelectedRowsAllStartsWithTheFirstSelectedRow)

@@ -2,6 +2,8 @@
 // library and the same export code as the program's window.
 #include "CliOptions.h"
 
+#include "BackupFolders.h"
+#include "BackupListing.h"
 #include "ExportItems.h"
 #include "Exporter.h"
 #include "ItemModel.h"
@@ -32,14 +34,7 @@ struct ServiceFree {
     void operator()(DataRecoveryService *s) const { FreeiDeviceBackupService(s); }
 };
 
-struct ListFree {
-    DataRecoveryService *service;
-    void operator()(BackupEntry *list) const
-    {
-        if (service && service->FreeBackupList)
-            service->FreeBackupList(list);
-    }
-};
+using Backups = std::vector<BackupEntry *>;
 
 struct PlistFree {
     void operator()(plist_t p) const
@@ -85,34 +80,50 @@ int Usage(const std::string &error)
     return kUsage;
 }
 
-int ListBackups(BackupEntry *list)
+// The folder without its trailing separators ("/" stays).
+std::string Trimmed(std::string folder)
 {
-    for (BackupEntry *e = list; e; e = e->next)
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+int ListBackups(const Backups &list)
+{
+    for (BackupEntry *e : list)
         std::printf("%s\t%s\t%s\t%s\t%s\n", Field(FolderName(*e).c_str()).c_str(), Field(e->deviceName).c_str(),
                     Field(e->lastBackupDate).c_str(), Field(e->serialNumber).c_str(),
                     e->isEncrypted ? "encrypted" : "plain");
     return kAllWritten;
 }
 
-BackupEntry *FindBackup(BackupEntry *list, const std::string &name, std::string &error)
+// By folder name or a unique prefix of it; a name with a "/" is the
+// backup's whole path, for two backups of the same name in different folders.
+BackupEntry *FindBackup(const Backups &list, const std::string &name, std::string &error)
 {
+    const bool path = name.find('/') != std::string::npos;
     BackupEntry *exact = nullptr, *prefixed = nullptr;
-    int prefixCount = 0;
-    for (BackupEntry *e = list; e; e = e->next) {
-        const std::string folder = FolderName(*e);
-        if (folder == name)
+    int exactCount = 0, prefixCount = 0;
+    for (BackupEntry *e : list) {
+        const std::string folder = path ? Trimmed(Text(e->folder)) : FolderName(*e);
+        if (folder == (path ? Trimmed(name) : name)) {
             exact = e;
-        else if (folder.compare(0, name.size(), name) == 0) {
+            ++exactCount;
+        } else if (!path && folder.compare(0, name.size(), name) == 0) {
             prefixed = e;
             ++prefixCount;
         }
     }
-    if (exact)
+    if (exactCount == 1)
         return exact;
-    if (prefixCount == 1)
+    if (exactCount == 0 && prefixCount == 1)
         return prefixed;
-    error = prefixCount == 0 ? "no backup named \"" + name + "\" (see restavio-cli list)"
-                             : "\"" + name + "\" names more than one backup; give more of the name";
+    if (exactCount == 0 && prefixCount == 0)
+        error = "no backup named \"" + name + "\" (see restavio-cli list)";
+    else if (exactCount > 1)
+        error = "\"" + name + "\" names backups in more than one folder; give the backup's whole path";
+    else
+        error = "\"" + name + "\" names more than one backup; give more of the name";
     return nullptr;
 }
 
@@ -175,7 +186,7 @@ bool Unlock(DataRecoveryService *service, BackupEntry *entry, const std::string 
     return false;
 }
 
-int Export(const CliOptions &o, DataRecoveryService *service, BackupEntry *list)
+int Export(const CliOptions &o, DataRecoveryService *service, const Backups &list)
 {
     std::string error;
     BackupEntry *entry = FindBackup(list, o.backup, error);
@@ -193,7 +204,7 @@ int Export(const CliOptions &o, DataRecoveryService *service, BackupEntry *list)
             return kUsage;
     }
     std::vector<std::string> folders;
-    for (BackupEntry *e = list; e; e = e->next)
+    for (BackupEntry *e : list)
         if (e->folder)
             folders.push_back(e->folder);
     const FolderProblem problem = CheckOutputFolder(o.out, folders);
@@ -296,10 +307,20 @@ int main(int argc, char **argv)
     }
     // The export reads stored files of encrypted backups through this table.
     SetRecoveryService(service.get());
-    std::unique_ptr<BackupEntry, ListFree> list(service->ListBackups(), ListFree{service.get()});
-    const int status = options.command == CliOptions::List ? ListBackups(list.get())
-                                                           : Export(options, service.get(), list.get());
-    list.reset();
+    // The backups the window lists: the backup root, then the folders the
+    // user added there.
+    ListingRequest request;
+    request.chosen = ReadBackupFolders();
+    std::unique_ptr<BackupListing> listing = ListBackupFolders(request);
+    for (const SearchedFolder &folder : listing->searched)
+        if (folder.missing && !folder.isDefault)
+            std::fprintf(stderr, "restavio-cli: the added backup folder %s cannot be found\n", folder.path.c_str());
+    Backups list;
+    for (const ListedBackup &backup : listing->backups)
+        if (backup.fresh && backup.fresh->entry)
+            list.push_back(backup.fresh->entry);
+    const int status = options.command == CliOptions::List ? ListBackups(list) : Export(options, service.get(), list);
+    listing.reset();
     SetRecoveryService(nullptr);
     std::fflush(stdout);
     return status;

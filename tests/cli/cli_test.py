@@ -19,8 +19,16 @@ LOCKED = "fedcba9876543210fedcba9876543210fedcba98"
 SECRET = "5ec2e75ec2e75ec2e75ec2e75ec2e75ec2e75ec2"
 
 
+# A private home: the folders added in the window are read from the user's
+# settings there.
+HOME = tempfile.TemporaryDirectory(prefix="zvib-cli-home-")
+ENV = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+ENV["HOME"] = HOME.name
+ADDED_FOLDERS = os.path.join(HOME.name, "Kelvarin files", "Restavio", "backup-folders.txt")
+
+
 def run(*args):
-    return subprocess.run([CLI, *args], capture_output=True, text=True, timeout=300)
+    return subprocess.run([CLI, *args], capture_output=True, text=True, timeout=300, env=ENV)
 
 
 def tree(folder):
@@ -64,6 +72,45 @@ class Cli(unittest.TestCase):
         self.assertEqual(by_folder[PLAIN][1], "Anna's Phone")  # a tab cannot split the line
         self.assertEqual(by_folder[LOCKED][4], "encrypted")
         self.assertEqual(by_folder[PLAIN][4], "plain")
+
+    def test_folders_added_in_the_window_are_listed_and_exported_from(self):
+        added = os.path.join(self.tmp.name, "Added")
+        os.mkdir(added)
+        other = "abcdef0123456789abcdef0123456789abcdef01"
+        subprocess.run([MAKE_SAMPLE, added, other, "--demo", "--device-name", "Second Phone"],
+                       check=True, capture_output=True)
+        # One backup twice under another name (the root again), and a folder that is gone.
+        gone = os.path.join(self.tmp.name, "unplugged drive")
+        os.makedirs(os.path.dirname(ADDED_FOLDERS), exist_ok=True)
+        with open(ADDED_FOLDERS, "w") as f:
+            f.write(f"{added}\n{self.root}/\n{gone}\n")
+        try:
+            result = run("list", "--root", self.root)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            rows = [line.split("\t") for line in result.stdout.splitlines()]
+            self.assertEqual(sorted(r[0] for r in rows[:4]), sorted([PLAIN, MODERN, LOCKED, SECRET]))
+            self.assertEqual(rows[4:], [[other, "Second Phone", rows[4][2], rows[4][3], "plain"]])
+            self.assertIn(gone, result.stderr)
+
+            out = self.out()
+            result = run("export", "--root", self.root, "--backup", "abcd", "--out", out, "--kinds", "notes")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertTrue(os.path.isfile(os.path.join(out, "Notes.html")))
+
+            # The same name in two folders: only the whole path tells them apart.
+            twin = os.path.join(self.tmp.name, "Twin")
+            subprocess.run([MAKE_SAMPLE, twin, PLAIN, "--demo"], check=True, capture_output=True)
+            with open(ADDED_FOLDERS, "a") as f:
+                f.write(twin + "\n")
+            result = run("export", "--root", self.root, "--backup", PLAIN, "--out", self.out())
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("more than one folder", result.stderr)
+            out = self.out()
+            result = run("export", "--root", self.root, "--backup", os.path.join(twin, PLAIN) + "/",
+                         "--out", out, "--kinds", "calls")
+            self.assertEqual(result.returncode, 0, result.stderr)
+        finally:
+            os.remove(ADDED_FOLDERS)
 
     def test_export_of_everything_reads_back_in_every_format(self):
         for backup in (PLAIN, MODERN):

@@ -438,9 +438,6 @@ bool StartScanTask(TaskRecord *record, unsigned stackSize)
 {
     if (StartTask(RunScanTask, record, stackSize))
         return true;
-    // No thread: the screen still gets its eleven (empty) kinds.
-    for (const KindRow &row : KindRows())
-        QueueKindEvent(record->sink, row.kind, new ItemList);
     delete record;
     return false;
 }

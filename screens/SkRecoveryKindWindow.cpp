@@ -388,9 +388,9 @@ void SkRecoveryKindWindow::FinishPendingTask()
     ShowProgress();
 }
 
-void SkRecoveryKindWindow::StartScan(TaskRecord *record)
+bool SkRecoveryKindWindow::StartScan(TaskRecord *record)
 {
-    StartScanTask(record);
+    return StartScanTask(record);
 }
 
 void SkRecoveryKindWindow::StartThumbnails(TaskRecord *record)
@@ -425,7 +425,18 @@ void SkRecoveryKindWindow::OnNotify(PtnSubject *, intptr_t value)
     auto *record = new TaskRecord;
     record->device = device_;
     record->sink = GetEventHandler();
-    StartScan(record);
+    if (StartScan(record))
+        return;
+    // Nothing was read and nothing will arrive: the backup stays unscanned,
+    // so choosing it again starts a new scan.
+    scanning_ = false;
+    pendingTasks_ = 0;
+    totalTasks_ = 0;
+    backButton_->Enable();
+    ShowProgress();
+    Warn(_("The scan could not be started: the system refused to start another task, most likely for lack of "
+           "memory. Close some programs and try again."));
+    ReturnToList();
 }
 
 void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
@@ -563,6 +574,11 @@ void SkRecoveryKindWindow::OnBack(wxCommandEvent &)
     // (queued before the disable) must not leave a scan without its screen.
     if (pendingTasks_ > 0)
         return;
+    ReturnToList();
+}
+
+void SkRecoveryKindWindow::ReturnToList()
+{
     if (currentGrid_) {
         currentGrid_->Hide();
         currentGrid_ = nullptr;
@@ -652,6 +668,11 @@ bool SkRecoveryKindWindow::ChooseFormats(int kind, unsigned *formats)
 }
 
 void SkRecoveryKindWindow::TellFolderProblem(const wxString &message)
+{
+    Warn(message);
+}
+
+void SkRecoveryKindWindow::Warn(const wxString &message)
 {
     wxMessageBox(message, GetProductName(), wxOK | wxCENTRE | wxICON_WARNING, this);
 }

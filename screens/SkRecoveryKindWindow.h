@@ -97,8 +97,9 @@ public:
 
 protected:
     // Start the tasks on detached worker threads; each takes its record.
-    // Tests replace them to drive the screen without threads.
-    virtual void StartScan(TaskRecord *record);
+    // Tests replace them to drive the screen without threads. A scan that
+    // could not be started answers false and has sent nothing.
+    virtual bool StartScan(TaskRecord *record);
     virtual void StartThumbnails(TaskRecord *record);
     virtual void StartExport(ExportRequest *request);
     // Counts a newly started background task.
@@ -127,9 +128,13 @@ protected:
     virtual void TellFolderProblem(const wxString &message);
     // Tells the user what an export wrote, skipped and failed.
     virtual void ShowSummary(const ExportResult &result);
+    // A warning the user confirms.
+    virtual void Warn(const wxString &message);
 
 private:
     void ShowProgress();
+    // Hides the screen and gives the backup list back.
+    void ReturnToList();
     // A category's label, colour and icon from what the device holds: still
     // being read, its count, empty, or with a problem.
     void ShowCategory(int kind);

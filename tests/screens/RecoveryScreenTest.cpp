@@ -188,6 +188,43 @@ TEST(RecoveryScreen, BackIsRefusedWhileTheScanRuns)
     EXPECT_EQ(ks.screen->GetPendingTasks(), 11);
 }
 
+TEST(RecoveryScreen, ScanThatCannotStartIsToldAndTheBackupCanBeScannedAgain)
+{
+    SampleDevices sample(SomeContent());
+    KindScreen ks;
+    InlineKindWindow *screen = ks.screen;
+    int listShown = 0;
+    struct ListSide : PtnObserver {
+        int *shown;
+        void OnNotify(PtnSubject *, intptr_t value) override { *shown += value == 0; }
+    } list;
+    list.shown = &listShown;
+    screen->Attach(&list);
+
+    screen->scanThreadFails = true;
+    screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(sample.first()));
+    Pump();
+    ASSERT_EQ(screen->warnings.size(), 1u);
+    EXPECT_TRUE(screen->warnings[0].Contains("could not be started")) << screen->warnings[0];
+    // Back at the list, nothing waited for, nothing taken as read.
+    EXPECT_EQ(listShown, 1);
+    EXPECT_FALSE(screen->IsShown());
+    EXPECT_EQ(screen->GetPendingTasks(), 0);
+    EXPECT_TRUE(screen->GetBackButton()->IsEnabled());
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        EXPECT_EQ(sample.first()->kindItems[kind], nullptr) << kind;
+        EXPECT_EQ(Label(ks, kind), KindName(kind));
+    }
+    EXPECT_EQ(Status(ks), "");
+
+    screen->scanThreadFails = false;
+    screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(sample.first()));
+    Pump();
+    EXPECT_EQ(screen->scansStarted, 2);
+    EXPECT_EQ(screen->warnings.size(), 1u);
+    EXPECT_EQ(Label(ks, KindContacts), "Contacts (120)");
+}
+
 TEST(RecoveryScreen, LanguageChangeKeepsEveryCount)
 {
     SampleDevices sample(SomeContent());

@@ -19,13 +19,18 @@ std::vector<wxString> &TestSkinProblems()
     return problems;
 }
 
-void InlineKindWindow::StartScan(TaskRecord *record)
+bool InlineKindWindow::StartScan(TaskRecord *record)
 {
     ++scansStarted;
+    if (scanThreadFails) {
+        delete record;
+        return false;
+    }
     if (runTasks)
         RunScanTask(record);
     else
         delete record;
+    return true;
 }
 
 void InlineKindWindow::StartThumbnails(TaskRecord *record)

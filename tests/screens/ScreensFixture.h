@@ -38,6 +38,8 @@ public:
     std::vector<ExportResult> summaries;   // what the summary dialog was given
     std::vector<wxString> folderProblems;  // what the folder check told
     bool refuseAfterFirst = false;         // the chooser's second answer is "cancel"
+    bool scanThreadFails = false;          // StartScan acts as when no thread can be made
+    std::vector<wxString> warnings;        // other warnings the user was shown
 
     using SkRecoveryKindWindow::OnBack;
     using SkRecoveryKindWindow::OnCategorySelected;
@@ -45,7 +47,7 @@ public:
     using SkRecoveryKindWindow::OnRecover;
 
 protected:
-    void StartScan(TaskRecord *record) override;
+    bool StartScan(TaskRecord *record) override;
     void StartThumbnails(TaskRecord *record) override;
     void StartExport(ExportRequest *request) override;
     wxString ChooseOutputFolder() override
@@ -60,6 +62,7 @@ protected:
     }
     void ShowSummary(const ExportResult &result) override { summaries.push_back(result); }
     void TellFolderProblem(const wxString &message) override { folderProblems.push_back(message); }
+    void Warn(const wxString &message) override { warnings.push_back(message); }
 };
 
 // Delivers every queued event (thread events, row batches, hand-overs).

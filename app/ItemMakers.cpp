@@ -115,16 +115,30 @@ ZvBase *MakeContact(plist_t d)
     return c;
 }
 
-ZvBase *MakeSms(plist_t d)
+bool SmsGoesOn(plist_t d)
 {
-    auto *s = new Sms;
-    s->phone = Text(d, "phone");
-    s->another = Text(d, "another");
-    s->group = Text(d, "group") == "YES";
+    plist_t node = DictItem(d, "continued");
+    uint8_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
+        plist_get_bool_val(node, &value);
+    return value != 0;
+}
+
+void AddToSms(Sms &sms, plist_t d)
+{
+    const bool last = !SmsGoesOn(d);
+    if (last) {
+        sms.phone = Text(d, "phone");
+        sms.another = Text(d, "another");
+        sms.group = Text(d, "group") == "YES";
+    }
     plist_t list = DictItem(d, "message");
     if (list && plist_get_node_type(list) == PLIST_ARRAY) {
         const uint32_t n = plist_array_get_size(list);
-        s->messages.reserve(n);
+        // A conversation in several parts grows as vectors do, not by
+        // exact steps that would copy it once per part.
+        if (sms.messages.empty())
+            sms.messages.reserve(n);
         Message::Texts texts;
         std::string repaired[6];  // malformed texts made well-formed, for this message
         std::vector<std::string> repairedNames;
@@ -154,10 +168,17 @@ ZvBase *MakeSms(plist_t d)
                 for (uint32_t k = 0; k < count; ++k)
                     texts.attachments.push_back(wellFormed(Utf8Of(plist_array_get_item(names, k)), repairedNames[k]));
             }
-            s->messages.emplace_back(texts, Unsigned(m, "type"));
+            sms.messages.emplace_back(texts, Unsigned(m, "type"));
         }
-        s->messages.shrink_to_fit();
     }
+    if (last)
+        sms.messages.shrink_to_fit();
+}
+
+ZvBase *MakeSms(plist_t d)
+{
+    auto *s = new Sms;
+    AddToSms(*s, d);
     return s;
 }
 

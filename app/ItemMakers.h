@@ -18,4 +18,12 @@ ZvBase *MakeCalendar(plist_t record);
 ZvBase *MakeVoiceMemo(plist_t record);
 ZvBase *MakePhoto(plist_t record);
 
+class Sms;
+// A conversation the library handed over in several dictionaries (a long
+// one read in pieces): true when this one says the next one goes on with it.
+bool SmsGoesOn(plist_t record);
+// Appends the record's messages to `sms`; the record that ends the
+// conversation also gives its number, name and group mark.
+void AddToSms(Sms &sms, plist_t record);
+
 #endif

@@ -3,6 +3,7 @@
 
 #include "Allocator.h"
 #include "Exporter.h"
+#include "ItemMakers.h"
 #include "KindTable.h"
 #include "Paths.h"
 #include "PlistTree.h"
@@ -81,20 +82,44 @@ void QueueKindEvent(wxEvtHandler *sink, int kind, ItemList *list)
     }
 }
 
+// Receives a category piece by piece: each piece becomes items at once and
+// is freed, so no more than one piece of tree lives beside the items.
+struct PieceReceiver {
+    RecordCollector items;
+    size_t records = 0;
+};
+
+void TakePiece(void *context, RecordList piece)
+{
+    zvib::PlistTree owned(piece);
+    auto *receiver = static_cast<PieceReceiver *>(context);
+    receiver->records += RecordCount(piece);
+    try {
+        receiver->items.Add(piece);
+    } catch (...) {
+        // Nothing may leave through the library; the items so far stay.
+    }
+}
+
 // Reads one kind of the device; a kind the library cannot read gives an
 // empty list.
 ItemList *ReadKindItems(Device *device, int kind)
 {
     DataRecoveryService *service = GetRecoveryService();
-    zvib::PlistTree records;
-    if (service && service->ExtractKind && device && device->entry)
-        records.reset(service->ExtractKind(device->entry, kind));
-    ItemList *list = ItemsFromRecordList(records.get(), kind);
-    const bool large = RecordCount(records.get()) >= kLargeList;
-    records.reset();  // only the item objects stay in memory
-    if (large)
+    PieceReceiver receiver{RecordCollector(kind)};
+    if (service && device && device->entry) {
+        if (service->ExtractKindInPieces) {
+            service->ExtractKindInPieces(device->entry, kind, &TakePiece, &receiver);
+        } else if (service->ExtractKind) {
+            zvib::PlistTree records(service->ExtractKind(device->entry, kind));
+            receiver.records = RecordCount(records.get());
+            receiver.items.Add(records.get());
+        }
+    }
+    // Many small blocks were freed on the way: hand the room back.
+    if (receiver.records >= kLargeList)
         GiveFreedMemoryBack();
-    return list;
+    return receiver.items.Release();
 }
 
 // Turns a batch's scaled images into bitmaps; runs on the window thread,
@@ -246,21 +271,54 @@ wxString Utf8ToText(const char *utf8)
     return utf8 ? wxString::FromUTF8(utf8) : wxString();
 }
 
-ItemList *ItemsFromRecordList(plist_t records, int kind)
+RecordCollector::RecordCollector(int kind) : list_(new ItemList), kind_(kind)
 {
-    auto *list = new ItemList;
     const KindRow *row = FindKind(kind);
-    ZvBase *(*make)(plist_t) = row ? row->makeItem : nullptr;
-    if (!records || !make || plist_get_node_type(records) != PLIST_ARRAY)
-        return list;
+    make_ = row ? row->makeItem : nullptr;
+}
+
+RecordCollector::~RecordCollector()
+{
+    if (list_)
+        DeleteItemList(list_);
+}
+
+void RecordCollector::Add(plist_t records)
+{
+    if (!records || !make_ || plist_get_node_type(records) != PLIST_ARRAY)
+        return;
     const uint32_t n = plist_array_get_size(records);
-    list->reserve(n);
+    if (list_->empty())
+        list_->reserve(n);  // later pieces grow it as vectors do
     for (uint32_t i = 0; i < n; ++i) {
         plist_t dict = plist_array_get_item(records, i);
-        if (dict && plist_get_node_type(dict) == PLIST_DICT)
-            list->push_back(make(dict));
+        if (!dict || plist_get_node_type(dict) != PLIST_DICT)
+            continue;
+        if (open_) {
+            AddToSms(*open_, dict);
+        } else {
+            list_->push_back(make_(dict));
+            if (kind_ == KindMessages)
+                open_ = static_cast<Sms *>(list_->back());
+        }
+        if (open_ && !SmsGoesOn(dict))
+            open_ = nullptr;
     }
+}
+
+ItemList *RecordCollector::Release()
+{
+    open_ = nullptr;
+    ItemList *list = list_;
+    list_ = nullptr;
     return list;
+}
+
+ItemList *ItemsFromRecordList(plist_t records, int kind)
+{
+    RecordCollector items(kind);
+    items.Add(records);
+    return items.Release();
 }
 
 std::vector<Device *> LoadBackupList()

@@ -130,6 +130,34 @@ wxString Utf8ToText(const char *utf8);
 // is not freed here). Null gives an empty list.
 ItemList *ItemsFromRecordList(plist_t records, int kind);
 
+// The same for a list handed over in pieces: each piece's items are
+// appended, and a conversation cut between two dictionaries ("continued")
+// becomes one item, whichever piece its parts come in.
+class RecordCollector {
+public:
+    explicit RecordCollector(int kind);
+    ~RecordCollector();
+    RecordCollector(RecordCollector &&other) noexcept
+        : list_(other.list_), kind_(other.kind_), make_(other.make_), open_(other.open_)
+    {
+        other.list_ = nullptr;
+        other.open_ = nullptr;
+    }
+    RecordCollector(const RecordCollector &) = delete;
+    RecordCollector &operator=(const RecordCollector &) = delete;
+
+    // Copies the items of one piece (not freed here).
+    void Add(plist_t records);
+    // The items so far, now the caller's.
+    ItemList *Release();
+
+private:
+    ItemList *list_;
+    int kind_;
+    ZvBase *(*make_)(plist_t);
+    Sms *open_ = nullptr;  // a conversation whose last part is still to come
+};
+
 // Parses a TASK_THUMBNAILS_READY string "first:last"; false if malformed.
 bool ParseBatchRange(const wxString &text, int *first, int *last);
 

@@ -282,4 +282,24 @@ RecordList ExtractKind(BackupEntry *entry, int32_t kind)
     return items;
 }
 
+int32_t ExtractKindInPieces(BackupEntry *entry, int32_t kind, void (*take)(void *context, RecordList piece), void *context)
+{
+    if (!entry || !take)
+        return 0;
+    if (kind != KindMessages) {
+        RecordList items = ExtractKind(entry, kind);
+        if (!items)
+            return 0;
+        take(context, items);
+        return 1;
+    }
+    // A few thousand messages: a few megabytes of tree at a time, and few
+    // enough hand-overs that they cost nothing.
+    const size_t kPieceSize = 4096;
+    ReadProblemScope problems;
+    const int32_t read = ExtractMessagesInPieces(*entry, kPieceSize, take, context);
+    SetEntryProblem(*entry, kind, problems.problem());
+    return read;
+}
+
 }  // namespace zvib

@@ -26,6 +26,10 @@ void FreeBackupList(BackupEntry *first);
 // KindReadProblems); NULL for other numbers outside 0..10.
 RecordList ExtractKind(BackupEntry *entry, int32_t kind);
 
+// The same handed to `take` in pieces (the ExtractKindInPieces slot).
+int32_t ExtractKindInPieces(BackupEntry *entry, int32_t kind, void (*take)(void *context, RecordList piece),
+                            void *context);
+
 // Unlocks an encrypted entry (the UnlockBackup slot; see ZV_IB.h).
 int32_t UnlockBackup(BackupEntry *entry, const char *password);
 

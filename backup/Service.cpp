@@ -17,6 +17,7 @@ ZV_IB_EXPORT DataRecoveryService *CreateDataRecoveryService(void)
     service->OpenStoredFile = &zvib::OpenStoredFile;
     service->ListBackupsIn = &zvib::ListBackupsIn;
     service->BackupRootFolder = &zvib::BackupRootFolder;
+    service->ExtractKindInPieces = &zvib::ExtractKindInPieces;
     return service;
 }
 

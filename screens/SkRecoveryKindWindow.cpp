@@ -79,6 +79,10 @@ wxString ReadProblemText(int32_t problem, bool nothingRead)
         reason = _("One of its files is too large, too deeply nested or not a plain file inside the backup, "
                    "so it was left unread. The backup may be damaged or altered.");
         break;
+    case ReadDamaged:
+        reason = _("Its database is damaged part way through, so the entries after the damage are missing. "
+                   "The backup may be damaged or altered.");
+        break;
     default: break;
     }
     return reason.empty() ? lead : lead + " " + reason;

@@ -11,13 +11,15 @@
  * - A list from ListBackups belongs to the caller until FreeBackupList; the
  *   texts and objects of each entry belong to the list.
  * - A RecordList from ExtractKind is a new tree owned by the caller, released
- *   with plist_free. It holds no pointer into the list and outlives it.
+ *   with plist_free. It holds no pointer into the list and outlives it. So
+ *   is every piece that ExtractKindInPieces hands to its receiver.
  *
  * Threads: ExtractKind may run on several threads at once for one entry
  * when each thread asks for a different kind; calls for the same kind, and
  * for the pairs that share their reading (KindCalendar with KindReminders,
  * KindCameraRoll with KindPhotos), take turns inside the library. The names
  * that calls and messages look up in the contacts are read once and shared.
+ * ExtractKindInPieces follows the same rules as ExtractKind for its kind.
  * Nothing else may overlap: FreeBackupList waits until no ExtractKind on its
  * list runs, and two lists must not be built at the same moment.
  *
@@ -81,8 +83,10 @@ typedef enum ReadProblem {
                            (no room for its temporary copy): rows only in
                            the log are missing */
     ReadStopped = 2,    /* a query ran past its work budget or met a view */
-    ReadRefused = 3     /* a file was too large, nested too deep, or not a
+    ReadRefused = 3,    /* a file was too large, nested too deep, or not a
                            plain file inside the backup */
+    ReadDamaged = 4     /* a database turned out damaged part way through
+                           a query: the rows after the damage are missing */
 } ReadProblem;
 
 /* ExtractKind with this number hands back the problems of the entry's last
@@ -160,6 +164,35 @@ typedef struct DataRecoveryService {
      * length of the path without the zero (so a caller can retry with a
      * larger buffer), or 0 when no folder can be named. Reads nothing. */
     int32_t (*BackupRootFolder)(char *buffer, int32_t size);
+    /* ExtractKind's items handed over in pieces as they are read, so that a
+     * large category never lives whole as one tree. Each piece is a
+     * RecordList passed to `take(context, piece)` on the calling thread
+     * before this call returns; it belongs to `take`, which frees it with
+     * plist_free (at once, best). `take` must not throw and must not call
+     * the library for the same entry.
+     *
+     * KindMessages comes in pieces of a few thousand messages, built while
+     * the databases are read. Conversations and their messages come in the
+     * order ExtractKind gives, conversations without messages included. A
+     * long conversation is split over consecutive dictionaries: every one
+     * but its last carries "continued" = true, its "id" and a part of its
+     * "message" list; the next dictionary (perhaps in the next piece) goes
+     * on with the same conversation, whatever its "id" (two databases may
+     * use the same ids). Only the last one has "phone", "another" and
+     * "group", and it may hold no "message" at all. Joined, they give
+     * ExtractKind's dictionary. Every other kind (KindReadProblems too)
+     * comes as one piece, ExtractKind's whole list.
+     *
+     * A messages database that turns out damaged part way keeps the
+     * conversations read before the damage (pieces handed over stay
+     * handed over) and the category is noted as ReadDamaged; ExtractKind
+     * leaves such a database out, as it always has, and notes the same.
+     *
+     * Returns 1 when the category was read (there may have been no piece
+     * for an empty one), 0 when ExtractKind would have given NULL: the
+     * pieces handed over before a 0 stay the receiver's. */
+    int32_t (*ExtractKindInPieces)(BackupEntry *entry, int32_t kind, void (*take)(void *context, RecordList piece),
+                                   void *context);
 } DataRecoveryService;
 
 /* Allocates and fills the table. Reads nothing and keeps no state. */

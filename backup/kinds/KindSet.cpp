@@ -93,4 +93,46 @@ RecordList ExtractKindItems(BackupEntry &entry, int32_t kind)
     }
 }
 
+namespace {
+
+// Each piece goes to the caller's receiver as soon as it is done.
+class HandedPieces : public ChatOutput {
+public:
+    HandedPieces(void (*take)(void *, RecordList), void *context) : take_(take), context_(context) {}
+    plist_t Piece() override
+    {
+        if (!piece_)
+            piece_.reset(plist_new_array());
+        return piece_.get();
+    }
+    void PieceDone() override
+    {
+        if (piece_)
+            take_(context_, piece_.release());
+    }
+
+private:
+    void (*take_)(void *, RecordList);
+    void *context_;
+    PlistTree piece_;
+};
+
+}  // namespace
+
+int32_t ExtractMessagesInPieces(BackupEntry &entry, size_t pieceSize, void (*take)(void *context, RecordList piece),
+                                void *context)
+{
+    try {
+        Sms *sms = entry.smsKind;
+        if (!sms)
+            return 0;
+        std::lock_guard<std::mutex> lock(sms->turn());
+        HandedPieces pieces(take, context);
+        sms->Read(entry.manifest, pieceSize, pieces);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
 }  // namespace zvib

@@ -4,6 +4,8 @@
 
 #include "ZV_IB.h"
 
+#include <cstddef>
+
 namespace zvib {
 
 // Creates the nine kind objects in the entry's fields, wiring the call
@@ -15,6 +17,12 @@ void DeleteKinds(BackupEntry &entry);
 
 // The items of one category (0 to 10) of the entry, or NULL.
 RecordList ExtractKindItems(BackupEntry &entry, int32_t kind);
+
+// The conversations of the entry handed to `take` in pieces of at most
+// about `pieceSize` messages and conversations (see ExtractKindInPieces in
+// ZV_IB.h). 1 when read to the end, 0 when reading failed.
+int32_t ExtractMessagesInPieces(BackupEntry &entry, size_t pieceSize, void (*take)(void *context, RecordList piece),
+                                void *context);
 
 }  // namespace zvib
 

@@ -129,25 +129,38 @@ private:
 
 // ---- messages and attachments ----------------------------------------------
 
-class Chat : public ZvBase {
+// Where the conversation reader puts its dictionaries. A whole list gives
+// the same array every time; a list in pieces a new one after each
+// PieceDone. Nothing is copied from one array into another.
+class ChatOutput {
 public:
-    int32_t id = 0;
-    std::string phone, another;
-    bool group = false;
-    // The messages in reading order, kept as their dictionaries ("country",
-    // "service", "text", "date", "type", "sender", "sender_name",
-    // "attachments") so that a long conversation is not copied a second
-    // time; handed to the result when the chat is listed.
-    PlistTree messages;
+    virtual ~ChatOutput() = default;
+    // The array the next dictionaries go into; it belongs to the output.
+    virtual plist_t Piece() = 0;
+    // The array of the last Piece() is complete (it may be empty).
+    virtual void PieceDone() = 0;
+    // The dictionaries from here on come from one messages database...
+    virtual void DatabaseBegins() {}
+    // ... which failed part way: the output may drop what it gave.
+    virtual void DatabaseFailed() {}
 };
 
 class Sms : public Kind {
 public:
     explicit Sms(Contact *contact = nullptr) : contact_(contact) {}
     void SetContact(Contact *contact) { contact_ = contact; }
+    // The whole list: Read without pieces, a failed database left out.
     RecordList Extract(const Mbdb *manifest, int32_t flag) override;
 
-    using ChatMap = std::map<int32_t, std::unique_ptr<Chat>>;
+    // Every conversation, each one dictionary ("id", "phone", "another",
+    // "message" unless it has none, "group") in chat id order of each
+    // database in manifest order, into `out`. A piece is done once it
+    // holds `pieceSize` dictionaries and messages; a conversation cut there
+    // goes on in the next piece, its earlier dictionary holding only "id",
+    // "message" and "continued" = true. The messages are dictionaries
+    // ("country", "service", "text", "date", "type", "sender",
+    // "sender_name", "attachments") in date order.
+    void Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out);
 
 private:
     // The name of a number or address from the address book, "" when none.
@@ -156,7 +169,6 @@ private:
     const Mbdb *manifest_ = nullptr;
     Contact *contact_ = nullptr;                          // not owned
     std::unordered_map<std::string, std::string> names_;  // NameOf's answers
-    std::vector<ChatMap> maps_;
 };
 
 class AttachmentAsset : public ZvBase {

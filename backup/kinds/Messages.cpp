@@ -9,6 +9,7 @@
 #include "../modern/DeviceDatabase.h"
 #include "../modern/MessageDatabase.h"
 
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -94,10 +95,39 @@ const std::string &Sms::NameOf(const std::string &address)
     return names_.emplace(address, std::move(name)).first->second;
 }
 
+namespace {
+
+// The whole list in one array; a database that failed part way is taken
+// out again, so that it shows none of its conversations.
+class WholeList : public ChatOutput {
+public:
+    plist_t Piece() override { return list_.get(); }
+    void PieceDone() override {}
+    void DatabaseBegins() override { databaseStart_ = plist_array_get_size(list_.get()); }
+    void DatabaseFailed() override
+    {
+        for (uint32_t n = plist_array_get_size(list_.get()); n > databaseStart_; --n)
+            plist_array_remove_item(list_.get(), n - 1);
+    }
+    RecordList Release() { return list_.release(); }
+
+private:
+    PlistTree list_{plist_new_array()};
+    uint32_t databaseStart_ = 0;
+};
+
+}  // namespace
+
 RecordList Sms::Extract(const Mbdb *manifest, int32_t)
 {
+    WholeList list;
+    Read(manifest, SIZE_MAX, list);
+    return list.Release();
+}
+
+void Sms::Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out)
+{
     manifest_ = manifest;
-    PlistTree result(plist_new_array());
     UniqueNames attachmentNames;
     for (const StoredFile &file : DatabaseFiles(manifest, SmsDb)) {
         DeviceDatabase db = OpenStoredDatabase(*manifest, file);
@@ -107,39 +137,71 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t)
             if (row.messageId)
                 attachmentsOf.emplace(row.messageId, &row.name);
         }
-        // Each message becomes its dictionary as it is read; the chats are
-        // all known before the first message comes.
-        std::vector<ChatRow> chatRows;
-        ChatMap chats;
-        std::unordered_map<int32_t, Chat *> byId;
-        auto makeChats = [&] {
-            for (const ChatRow &chatRow : chatRows) {
-                auto chat = std::make_unique<Chat>();
-                chat->id = chatRow.id;
-                chat->another = chatRow.displayName;
-                chat->group = chatRow.group;
-                byId[chatRow.id] = chat.get();
-                chats[chatRow.id] = std::move(chat);
-            }
+        out.DatabaseBegins();
+        // The messages come conversation by conversation, so each is
+        // listed as soon as the next one starts; the conversations between
+        // two with messages have none. A piece is done when it is full.
+        std::vector<ChatRow> chatRows;  // all known before the first message
+        size_t nextChat = 0;            // the first of chatRows not yet listed
+        ChatRow chat;                   // the conversation being read...
+        bool reading = false;           // ... when this is set
+        std::string phone;              // its number, from its first message with one
+        PlistTree messages;             // its messages since it was last cut
+        size_t inPiece = 0;
+        auto add = [&](plist_t dict) {
+            plist_array_append_item(out.Piece(), dict);
+            ++inPiece;
         };
-        Chat *last = nullptr;
-        const bool ok = ReadConversations(db.get(), chatRows, [&](const MessageRow &row) {
-            if (chats.empty())
-                makeChats();
-            if (!last || last->id != row.chatId) {
-                auto it = byId.find(row.chatId);
-                if (it == byId.end())
-                    return;
-                last = it->second;
+        auto cutWhenFull = [&] {
+            if (inPiece < pieceSize)
+                return;
+            if (messages) {
+                plist_t dict = plist_new_dict();
+                SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(chat.id)));
+                plist_dict_set_item(dict, "message", messages.release());
+                plist_dict_set_item(dict, "continued", plist_new_bool(1));
+                add(dict);
             }
-            Chat &chat = *last;
+            out.PieceDone();
+            inPiece = 0;
+        };
+        auto list = [&](const ChatRow &row, const std::string &firstPhone) {
+            plist_t dict = plist_new_dict();
+            std::string number = firstPhone.empty() ? PhoneText(row.firstMember.c_str()) : firstPhone;
+            // A group's own name comes first; a person's from the address book.
+            std::string another = row.displayName;
+            if (another.empty() && !number.empty())
+                another = NameOf(number);
+            SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(row.id)));
+            SetText(dict, "phone", number);
+            SetText(dict, "another", another);
+            if (messages)
+                plist_dict_set_item(dict, "message", messages.release());
+            SetText(dict, "group", row.group ? "YES" : "NO");
+            add(dict);
+            cutWhenFull();
+        };
+        const bool ok = ReadConversations(db.get(), chatRows, [&](const MessageRow &row) {
+            if (!reading || chat.id != row.chatId) {
+                if (reading)
+                    list(chat, phone);
+                reading = false;
+                for (; nextChat < chatRows.size() && chatRows[nextChat].id < row.chatId; ++nextChat)
+                    list(chatRows[nextChat], std::string());
+                // A message of no listed conversation (or out of order) is left out.
+                if (nextChat == chatRows.size() || chatRows[nextChat].id != row.chatId)
+                    return;
+                chat = chatRows[nextChat++];
+                reading = true;
+                phone.clear();
+            }
             // The first message with an address fixes the number.
-            if (chat.phone.empty())
-                chat.phone = PhoneText(row.handle.c_str());
-            if (!chat.messages)
-                chat.messages.reset(plist_new_array());
+            if (phone.empty())
+                phone = PhoneText(row.handle.c_str());
+            if (!messages)
+                messages.reset(plist_new_array());
             plist_t message = plist_new_dict();
-            plist_array_append_item(chat.messages.get(), message);
+            plist_array_append_item(messages.get(), message);
             SetText(message, "country", row.country);
             SetText(message, "service", row.service);
             SetText(message, "text", row.text);
@@ -154,35 +216,23 @@ RecordList Sms::Extract(const Mbdb *manifest, int32_t)
                     plist_array_append_item(names, NewText(a->second->c_str(), a->second->size()));
             }
             plist_dict_set_item(message, "attachments", names);
+            ++inPiece;
+            cutWhenFull();
         });
         db = DeviceDatabase();
-        // A database that failed part way shows none of its conversations.
+        // What was read before a failure is kept; the conversations not
+        // reached are not listed.
+        if (reading)
+            list(chat, phone);
+        if (ok) {
+            for (; nextChat < chatRows.size(); ++nextChat)
+                list(chatRows[nextChat], std::string());
+        }
+        if (inPiece > 0)
+            out.PieceDone();
         if (!ok)
-            continue;
-        if (chats.empty())  // no messages at all
-            makeChats();
-        for (const ChatRow &row : chatRows) {
-            Chat &chat = *chats[row.id];
-            if (chat.phone.empty())
-                chat.phone = PhoneText(row.firstMember.c_str());
-            // A group's own name comes first; a person's from the address book.
-            if (chat.another.empty() && !chat.phone.empty())
-                chat.another = NameOf(chat.phone);
-        }
-        for (auto &entry : chats) {
-            Chat &chat = *entry.second;
-            plist_t dict = plist_new_dict();
-            plist_array_append_item(result.get(), dict);
-            SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(chat.id)));
-            SetText(dict, "phone", chat.phone);
-            SetText(dict, "another", chat.another);
-            if (chat.messages)
-                plist_dict_set_item(dict, "message", chat.messages.release());
-            SetText(dict, "group", chat.group ? "YES" : "NO");
-        }
-        maps_.push_back(std::move(chats));
+            out.DatabaseFailed();
     }
-    return result.release();
 }
 
 // ---- SmsAttachment ---------------------------------------------------------

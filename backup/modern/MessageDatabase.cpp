@@ -5,6 +5,7 @@
 #include "AppleTime.h"
 #include "DeviceDatabase.h"
 #include "TypedStream.h"
+#include "../ReadProblem.h"
 
 #include <algorithm>
 #include <map>
@@ -56,6 +57,24 @@ void SortByDate(std::vector<MessageRow> &messages)
     });
 }
 
+// Each conversation's messages together, in date order within it.
+void SortByChatAndDate(std::vector<MessageRow> &messages)
+{
+    std::sort(messages.begin(), messages.end(), [](const MessageRow &a, const MessageRow &b) {
+        if (a.chatId != b.chatId)
+            return a.chatId < b.chatId;
+        return a.appleSeconds != b.appleSeconds ? a.appleSeconds < b.appleSeconds : a.messageId < b.messageId;
+    });
+}
+
+// A statement that stopped on an error rather than at its end met a damaged
+// page; an interrupted one was stopped by its budget, noted there.
+void NoteDamage(int step)
+{
+    if (step != SQLITE_DONE && step != SQLITE_INTERRUPT)
+        NoteReadProblem(ReadDamaged);
+}
+
 // ---- chat, handle and message tables (iOS 6 on) ----------------------------
 
 void ReadChats(sqlite3 *db, std::vector<ChatRow> &chats)
@@ -101,10 +120,10 @@ bool ReadHandleMessages(sqlite3 *db, const std::function<void(const MessageRow &
         "), h.id, m.text, m.date, m.is_from_me, " + body;
     const std::string sql = byJoin ? "select j.chat_id, " + columns +
             " from chat_message_join j join message m on m.ROWID = j.message_id"
-            " left join handle h on h.ROWID = m.handle_id order by m.date, m.ROWID, j.chat_id"
+            " left join handle h on h.ROWID = m.handle_id order by j.chat_id, m.date, m.ROWID"
                                    : "select distinct j.chat_id, " + columns +
             " from message m join handle h on h.ROWID = m.handle_id"
-            " join chat_handle_join j on j.handle_id = h.ROWID order by m.date, m.ROWID, j.chat_id";
+            " join chat_handle_join j on j.handle_id = h.ROWID order by j.chat_id, m.date, m.ROWID";
     SqliteStatement st = Prepare(db, sql);
     if (!st)
         return false;
@@ -129,6 +148,7 @@ bool ReadHandleMessages(sqlite3 *db, const std::function<void(const MessageRow &
             row.sender = row.handle;
         message(row);
     }
+    NoteDamage(step);
     return step == SQLITE_DONE;
 }
 
@@ -224,9 +244,10 @@ bool ReadGroupMessages(sqlite3 *db, std::vector<ChatRow> &chats, const std::func
     }
     for (ChatRow &chat : chats)
         chat.group = chat.group || rooms.count(chat.id);
+    NoteDamage(step);
     if (step != SQLITE_DONE)
         return false;
-    SortByDate(messages);
+    SortByChatAndDate(messages);
     for (const MessageRow &row : messages)
         message(row);
     return true;
@@ -257,6 +278,9 @@ Conversations ReadConversations(sqlite3 *db)
     out.ok = ReadConversations(db, out.chats, [&](const MessageRow &row) { out.messages.push_back(row); });
     if (!out.ok)
         out = Conversations();
+    // Read conversation by conversation; a message in two of them stays in
+    // their order.
+    SortByDate(out.messages);
     return out;
 }
 

@@ -46,10 +46,12 @@ struct Conversations {
 Conversations ReadConversations(sqlite3 *db);
 
 // The same without holding the messages: `chats` gets every conversation
-// first, then `message` is called for each message in order, with a row
-// that is reused for the next one. False (the database read as having no
-// conversations) when it has neither shape or a statement fails; messages
-// handed over before a failure are then to be dropped by the caller.
+// first, then `message` is called for each message conversation by
+// conversation (ascending chat id; date order, equal dates by row id,
+// within one), with a row that is reused for the next one. False (and
+// `chats` empty) when it has neither shape or a statement fails; the
+// messages handed over before a failure are sound, and a failure part way
+// is noted as ReadDamaged.
 bool ReadConversations(sqlite3 *db, std::vector<ChatRow> &chats, const std::function<void(const MessageRow &)> &message);
 
 // The messages of ReadConversations alone.

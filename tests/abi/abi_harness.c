@@ -20,23 +20,23 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                                        \
-    do {                                                                   \
-        if (!(cond)) {                                                     \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            ++failures;                                                    \
-        }                                                                  \
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);                                   \
+            ++failures;                                                                                                \
+        }                                                                                                              \
     } while (0)
 
-#define CHECK_TEXT(actual, expected)                                       \
-    do {                                                                   \
-        const char *a_ = (actual);                                         \
-        const char *e_ = (expected);                                       \
-        if (!a_ || strcmp(a_, e_) != 0) {                                  \
-            fprintf(stderr, "%s:%d: %s is \"%s\", expected \"%s\"\n", __FILE__, __LINE__, \
-                    #actual, a_ ? a_ : "(null)", e_);                      \
-            ++failures;                                                    \
-        }                                                                  \
+#define CHECK_TEXT(actual, expected)                                                                                   \
+    do {                                                                                                               \
+        const char *a_ = (actual);                                                                                     \
+        const char *e_ = (expected);                                                                                   \
+        if (!a_ || strcmp(a_, e_) != 0) {                                                                              \
+            fprintf(stderr, "%s:%d: %s is \"%s\", expected \"%s\"\n", __FILE__, __LINE__, #actual, a_ ? a_ : "(null)", \
+                    e_);                                                                                               \
+            ++failures;                                                                                                \
+        }                                                                                                              \
     } while (0)
 
 static const char *tool;
@@ -70,7 +70,9 @@ static void run_tool(const char *folder, const char *const *options)
 
 static int remove_item(const char *path, const struct stat *st, int flag, struct FTW *ftw)
 {
-    (void)st; (void)flag; (void)ftw;
+    (void)st;
+    (void)flag;
+    (void)ftw;
     return remove(path);
 }
 
@@ -110,7 +112,8 @@ static void check_layout(void)
     CHECK(offsetof(DataRecoveryService, OpenStoredFile) == 4 * p);
     CHECK(offsetof(DataRecoveryService, ListBackupsIn) == 5 * p);
     CHECK(offsetof(DataRecoveryService, BackupRootFolder) == 6 * p);
-    CHECK(sizeof(DataRecoveryService) == 7 * p);
+    CHECK(offsetof(DataRecoveryService, ExtractKindInPieces) == 7 * p);
+    CHECK(sizeof(DataRecoveryService) == 8 * p);
     CHECK(sizeof(int32_t) == 4 && KindCallHistory == 0 && KindPhotos == 10);
 }
 
@@ -131,6 +134,7 @@ static void check_exports(const char *library)
     CHECK(dlsym(handle, "OpenStoredFile") == NULL);
     CHECK(dlsym(handle, "ListBackupsIn") == NULL);
     CHECK(dlsym(handle, "BackupRootFolder") == NULL);
+    CHECK(dlsym(handle, "ExtractKindInPieces") == NULL);
     CHECK(dlsym(handle, "_ZN4zvib11ListBackupsEv") == NULL);
     dlclose(handle);
 }

@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -197,6 +199,58 @@ TEST(ScanTask, MediaOfAFolderWithALatin1NameExportAndThumbnail)
         }
         EXPECT_GT(media, 0);
         EXPECT_GT(pictures, 0);
+    }
+}
+
+// Long conversations come from the library in pieces: the scan joins each
+// into one item, equal to the item of the whole list, in the same place;
+// the same ids in a second database stay apart. A library without the
+// pieces slot gives the same items from the whole list.
+TEST(ScanTask, ConversationsReadInPiecesBecomeWholeItems)
+{
+    TempFolder root;
+    sample::BackupBuilder builder(root / "0123456789abcdef0123456789abcdef01234567");
+    sample::AddConversationsInTwoDatabases(builder, 10000);
+    ASSERT_TRUE(builder.Write());
+    BoundLibrary lib(root.dir());
+    lib.Load();
+    ASSERT_EQ(lib.devices.size(), 1u);
+    Device *device = lib.devices[0];
+    plist_t whole = lib.service()->ExtractKind(device->entry, KindMessages);
+    std::unique_ptr<ItemList, void (*)(ItemList *)> expected(ItemsFromRecordList(whole, KindMessages), DeleteItemList);
+    plist_free(whole);
+    ASSERT_EQ(expected->size(), 6u);
+
+    for (const bool inPieces : {true, false}) {
+        SCOPED_TRACE(inPieces ? "in pieces" : "whole");
+        if (!inPieces)
+            lib.service()->ExtractKindInPieces = nullptr;
+        EventSink sink;
+        Scan(device, sink);
+        const size_t at = size_t(std::find(std::begin(kScanOrder), std::end(kScanOrder), KindMessages) -
+                                 std::begin(kScanOrder));
+        ASSERT_EQ(sink.events[at].id, KindMessages);
+        const auto *chats = static_cast<ItemList *>(sink.events[at].payload);
+        ASSERT_EQ(chats->size(), expected->size());
+        size_t messages = 0;
+        for (size_t i = 0; i < chats->size(); ++i) {
+            const auto *got = static_cast<const Sms *>((*chats)[i]);
+            const auto *want = static_cast<const Sms *>((*expected)[i]);
+            EXPECT_EQ(got->phone, want->phone) << "chat " << i;
+            EXPECT_EQ(got->another, want->another) << "chat " << i;
+            EXPECT_EQ(got->group, want->group) << "chat " << i;
+            ASSERT_EQ(got->messages.size(), want->messages.size()) << "chat " << i;
+            for (size_t m = 0; m < got->messages.size(); ++m) {
+                const Message &a = got->messages[m], &b = want->messages[m];
+                ASSERT_TRUE(a.text() == b.text() && a.date() == b.date() && a.sender() == b.sender() &&
+                            a.senderName() == b.senderName() && a.service() == b.service() && a.type == b.type)
+                    << "chat " << i << " message " << m;
+            }
+            messages += got->messages.size();
+        }
+        EXPECT_EQ(messages, 10003u);
+        EXPECT_EQ(static_cast<const Sms *>((*chats)[0])->messages.size(), 5000u);
+        EXPECT_EQ(ProblemsOf(sink).kinds[KindMessages], ReadComplete);
     }
 }
 

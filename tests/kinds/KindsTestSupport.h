@@ -148,6 +148,25 @@ public:
         return Tree(entry ? service_->ExtractKind(entry, kind) : nullptr);
     }
 
+    // ExtractKindInPieces: the pieces in the order they came; `read` gets
+    // what the call returned.
+    std::vector<Tree> ExtractInPieces(int32_t kind, int32_t *read = nullptr)
+    {
+        std::vector<Tree> pieces;
+        BackupEntry *entry = Entry();
+        EXPECT_NE(entry, nullptr);
+        EXPECT_NE(service_->ExtractKindInPieces, nullptr);
+        const int32_t result = entry
+            ? service_->ExtractKindInPieces(
+                  entry, kind,
+                  [](void *context, RecordList piece) { static_cast<std::vector<Tree> *>(context)->emplace_back(piece); },
+                  &pieces)
+            : 0;
+        if (read)
+            *read = result;
+        return pieces;
+    }
+
     // Adds a database of the given device path built by `fill`.
     void Database(const sample::DevicePath &where, const std::function<void(sqlite3 *)> &fill)
     {

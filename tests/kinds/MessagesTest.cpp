@@ -4,6 +4,8 @@
 #include "KindsTestSupport.h"
 #include "ModernShapes.h"
 
+#include <cstring>
+
 using namespace kindtest;
 using sample::Exec;
 
@@ -449,4 +451,176 @@ TEST(SmsAttachmentKind, ClashingNamesAreNumberedAndTiedToTheirMessageAndChat)
               (std::vector<std::string>{"photo (2).jpg", "photo (3).jpg"}));
     plist_t plain = plist_dict_get_item(ChatWithId(chats.get(), 6), "message");
     EXPECT_EQ(Names(plist_dict_get_item(At(plain, 0), "attachments")), std::vector<std::string>{"notes"});
+}
+
+// ---- conversations in pieces -------------------------------------------------
+
+namespace {
+
+std::string Xml(plist_t node)
+{
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    std::string out = xml ? std::string(xml, length) : std::string();
+    std::free(xml);
+    return out;
+}
+
+// Joins pieces by the interface's rule alone: a dictionary with "continued"
+// goes on in the next one, whatever the ids.
+Tree JoinPieces(const std::vector<Tree> &pieces)
+{
+    Tree joined(plist_new_array());
+    Tree messages;  // the conversation's parts so far
+    for (const Tree &piece : pieces) {
+        for (uint32_t i = 0; i < Count(piece.get()); ++i) {
+            plist_t dict = At(piece.get(), i);
+            plist_t part = plist_dict_get_item(dict, "message");
+            if (part) {
+                if (!messages)
+                    messages.reset(plist_new_array());
+                for (uint32_t m = 0; m < Count(part); ++m)
+                    plist_array_append_item(messages.get(), plist_copy(At(part, m)));
+            }
+            if (plist_dict_get_item(dict, "continued"))
+                continue;
+            plist_t chat = plist_new_dict();
+            for (const char *key : {"id", "phone", "another"})
+                if (plist_t value = plist_dict_get_item(dict, key))
+                    plist_dict_set_item(chat, key, plist_copy(value));
+            if (messages)
+                plist_dict_set_item(chat, "message", messages.release());
+            if (plist_t value = plist_dict_get_item(dict, "group"))
+                plist_dict_set_item(chat, "group", plist_copy(value));
+            plist_array_append_item(joined.get(), chat);
+        }
+    }
+    EXPECT_FALSE(messages) << "the last conversation never ended";
+    return joined;
+}
+
+// (id, number of messages) of each conversation in order.
+std::vector<std::pair<uint64_t, uint32_t>> Outline(plist_t chats)
+{
+    std::vector<std::pair<uint64_t, uint32_t>> out;
+    for (uint32_t i = 0; i < Count(chats); ++i)
+        out.emplace_back(UInt(At(chats, i), "id").value_or(0), Count(plist_dict_get_item(At(chats, i), "message")));
+    return out;
+}
+
+// Overwrites a leaf page of the message table, three quarters into it (in
+// the second conversation), as a failing disk would: reading stops with an
+// error once it gets there.
+void DamageMessageTable(std::string &database)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    auto *bytes = static_cast<unsigned char *>(sqlite3_malloc64(database.size()));
+    std::memcpy(bytes, database.data(), database.size());
+    ASSERT_EQ(sqlite3_deserialize(db, "main", bytes, sqlite3_int64(database.size()), sqlite3_int64(database.size()),
+                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY),
+              SQLITE_OK);
+    std::vector<int64_t> pages;
+    int64_t pageSize = 0;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "select pageno from dbstat where name = 'message' and pagetype = 'leaf' order by pageno", -1,
+                       &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        pages.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "pragma page_size", -1, &st, nullptr);
+    if (st && sqlite3_step(st) == SQLITE_ROW)
+        pageSize = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_GT(pages.size(), 8u);
+    ASSERT_GT(pageSize, 0);
+    const size_t at = size_t(pages[pages.size() * 3 / 4] - 1) * size_t(pageSize);
+    ASSERT_LE(at + size_t(pageSize), database.size());
+    std::memset(&database[at], 0xA5, size_t(pageSize));
+}
+
+uint64_t ProblemOf(SampleScan &scan, int32_t kind)
+{
+    Tree problems = scan.Extract(KindReadProblems);
+    for (uint32_t i = 0; i < Count(problems.get()); ++i)
+        if (UInt(At(problems.get(), i), "kind") == uint64_t(kind))
+            return UInt(At(problems.get(), i), "problem").value_or(0);
+    return ReadComplete;
+}
+
+}  // namespace
+
+// Long conversations cut into bounded pieces join to exactly the whole
+// list: same conversations in the same places (those without messages
+// too), same messages in the same order, the same header; ids that repeat
+// in a second database are not joined.
+TEST(SmsKind, PiecesJoinToTheWholeList)
+{
+    SampleScan scan;
+    sample::AddConversationsInTwoDatabases(scan.builder, 10000);
+    Tree whole = scan.Extract(KindMessages);
+    const std::vector<std::pair<uint64_t, uint32_t>> outline = {{1, 5000}, {2, 5000}, {2, 2}, {3, 0}, {4, 1}, {7, 0}};
+    EXPECT_EQ(Outline(whole.get()), outline);
+
+    int32_t read = 0;
+    std::vector<Tree> pieces = scan.ExtractInPieces(KindMessages, &read);
+    EXPECT_EQ(read, 1);
+    ASSERT_GE(pieces.size(), 3u);
+    size_t cuts = 0;
+    for (const Tree &piece : pieces) {
+        uint32_t messages = 0;
+        for (uint32_t i = 0; i < Count(piece.get()); ++i) {
+            plist_t dict = At(piece.get(), i);
+            messages += Count(plist_dict_get_item(dict, "message"));
+            if (plist_dict_get_item(dict, "continued")) {
+                ++cuts;
+                EXPECT_EQ(Keys(dict), (std::vector<std::string>{"id", "message", "continued"}));
+            }
+        }
+        EXPECT_LE(messages, 4096u);
+    }
+    EXPECT_GE(cuts, 2u);
+    Tree joined = JoinPieces(pieces);
+    EXPECT_EQ(Outline(joined.get()), outline);
+    EXPECT_TRUE(Xml(joined.get()) == Xml(whole.get()));
+    EXPECT_EQ(ProblemOf(scan, KindMessages), uint64_t(ReadComplete));
+
+    // Every other kind comes as one piece: the whole list.
+    pieces = scan.ExtractInPieces(KindContacts, &read);
+    EXPECT_EQ(read, 1);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(Count(pieces[0].get()), 2u);
+    EXPECT_TRUE(Xml(pieces[0].get()) == Xml(scan.Extract(KindContacts).get()));
+    EXPECT_TRUE(scan.ExtractInPieces(11, &read).empty());
+    EXPECT_EQ(read, 0);
+}
+
+// A database damaged part way: the whole list leaves it out, pieces keep
+// what was read before the damage; either way the category is marked.
+TEST(SmsKind, DatabaseDamagedPartWayIsMarked)
+{
+    SampleScan scan;
+    sample::AddConversationsInTwoDatabases(scan.builder, 10000);
+    sample::FileEntry *sms = scan.builder.Find(sample::kSmsDb.domain, sample::kSmsDb.path);
+    ASSERT_NE(sms, nullptr);
+    DamageMessageTable(sms->contents);
+
+    Tree whole = scan.Extract(KindMessages);
+    const std::vector<std::pair<uint64_t, uint32_t>> copy = {{2, 2}, {3, 0}, {4, 1}, {7, 0}};
+    EXPECT_EQ(Outline(whole.get()), copy);
+    EXPECT_EQ(ProblemOf(scan, KindMessages), uint64_t(ReadDamaged));
+
+    int32_t read = 0;
+    Tree joined = JoinPieces(scan.ExtractInPieces(KindMessages, &read));
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(ProblemOf(scan, KindMessages), uint64_t(ReadDamaged));
+    // The damaged database's conversation read before the damage, with its
+    // header; then the copy as it is.
+    std::vector<std::pair<uint64_t, uint32_t>> outline = {{1, 5000}};
+    outline.insert(outline.end(), copy.begin(), copy.end());
+    EXPECT_EQ(Outline(joined.get()), outline);
+    EXPECT_EQ(Str(At(joined.get(), 0), "group"), "NO");
+    EXPECT_FALSE(Str(At(joined.get(), 0), "phone").value_or("").empty());
 }

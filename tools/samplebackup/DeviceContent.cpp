@@ -4,6 +4,7 @@
 
 #include "DeviceDatabases.h"
 #include "Images.h"
+#include "ModernShapes.h"
 
 #include <sqlite3.h>
 
@@ -883,6 +884,30 @@ void PadManifest(BackupBuilder &builder, long records)
         builder.AddEntry(std::move(entry));
     for (long i = padding / 2; i < padding; ++i)
         builder.AddEntry(PaddingEntry(i));
+}
+
+void AddConversationsInTwoDatabases(BackupBuilder &builder, int messages)
+{
+    ContentCounts counts;
+    counts.messages = messages;
+    counts.conversations = 2;
+    counts.contacts = 2;
+    counts.numbersPerContact = 1;
+    counts.calls = counts.photos = counts.notes = counts.events = counts.reminders = counts.recordings = 0;
+    counts.historyItems = counts.bookmarks = counts.attachments = 0;
+    AddLargeContent(builder, counts);
+    builder.AddDatabase("AppDomain-com.example.restored", kSmsDb.path, [](sqlite3 *db) {
+        CreateSmsTables(db);
+        InsertModernMessages(db,
+                             {
+                                 {2, "+1 415-555-0132", "copied first", false, 600000000, false, "SMS"},
+                                 {4, "ann@example.com", "copied second", false, 600000030, true},
+                                 {2, "+1 415-555-0132", "copied third", false, 600000060, true, "SMS"},
+                             });
+        Exec(db,
+             "INSERT INTO chat (ROWID, guid, style, state, chat_identifier) VALUES (3, 'quiet', 45, 3, 'quiet'),"
+             " (7, 'quiet later', 45, 3, 'quiet later');");
+    });
 }
 
 }  // namespace sample

@@ -33,6 +33,13 @@ void AddDemoContent(BackupBuilder &builder);
 // Generated content in the given amounts; media files may be tiny.
 void AddLargeContent(BackupBuilder &builder, const ContentCounts &counts);
 
+// Conversations to read in pieces: `messages` generated messages shared by
+// two long conversations (ids 1 and 2) of the messages database, then a
+// second messages database (a restored app's copy, in another domain)
+// whose conversations 2 and 4 have a few messages each and 3 and 7 none,
+// so that ids repeat across the two.
+void AddConversationsInTwoDatabases(BackupBuilder &builder, int messages);
+
 // Pads the manifest to `records` records (when it holds fewer) with entries
 // of the kind a real phone has by the hundred thousand: app caches,
 // preferences, thumbnails. They are listed, with no stored file; half go

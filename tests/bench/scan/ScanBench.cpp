@@ -1,5 +1,5 @@
-// Times a whole scan (ExtractKind for the eleven categories, on one thread
-// per core as the program runs them; --threads 1 for one after another) of a
+// Times a whole scan (ExtractKindInPieces for the eleven categories, on one
+// thread per core as the program runs them; --threads 1 for one after another) of a
 // large sample backup, and the floor: the sqlite3 shell running
 // the same statements on the same stored files. Prints both, the ratio and
 // the scan's peak memory.
@@ -65,6 +65,17 @@ int Run(const std::vector<std::string> &args, bool quiet)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A piece of a category: its items counted (a conversation cut between
+// pieces once), then freed.
+void CountPiece(void *context, RecordList piece)
+{
+    auto *count = static_cast<uint32_t *>(context);
+    const uint32_t n = plist_array_get_size(piece);
+    for (uint32_t i = 0; i < n; ++i)
+        *count += plist_dict_get_item(plist_array_get_item(piece, i), "continued") ? 0 : 1;
+    plist_free(piece);
+}
+
 // The scan alone, in a fresh process so that its peak memory is its own.
 int ScanOnly(const char *root, int threadCount)
 {
@@ -95,9 +106,9 @@ int ScanOnly(const char *root, int threadCount)
             for (int i; (i = next++) < 11;) {
                 const int32_t kind = order[i];
                 const auto begin = Clock::now();
-                plist_t items = service->ExtractKind(list, kind);
-                counts[kind] = items ? plist_array_get_size(items) : 0u;
-                plist_free(items);  // as the program does once it has copied the items
+                // As the program reads: piece by piece, each freed as soon
+                // as its items are counted (the program copies them).
+                service->ExtractKindInPieces(list, kind, &CountPiece, &counts[kind]);
                 if (counts[kind] >= 10000)
                     malloc_trim(0);
                 seconds[kind] = Seconds(begin);
@@ -322,7 +333,7 @@ int main(int argc, char **argv)
         peakKb = std::max(peakKb, last.peakKb);
         baseKb = last.baseKb;
     }
-    std::printf("scan (ExtractKind as the program runs it), last of %d paired runs:\n", repeat);
+    std::printf("scan (ExtractKindInPieces as the program runs it), last of %d paired runs:\n", repeat);
     for (const std::string &line : last.kindLines)
         std::printf("%s\n", line.c_str());
     const double scan = Median(scans), floor = Median(floors);

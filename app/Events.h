@@ -40,8 +40,8 @@ public:
 
     void *payload = nullptr;
     // Window-thread work that must run before the payload is used (for
-    // TASK_THUMBNAILS_READY: the batch's bitmaps, which GTK lets only the
-    // window thread make). The receiver runs it when it takes the batch in,
+    // TASK_THUMBNAILS_READY: putting the batch's thumbnails into the photos
+    // the window paints from). The receiver runs it when it takes the batch in,
     // so that a receiver pacing its batches paces this work too.
     std::function<void()> prepare;
 

@@ -128,8 +128,3 @@ std::vector<std::string_view> Message::attachments() const
     }
     return names;
 }
-
-Photo::~Photo()
-{
-    delete thumbnail;
-}

@@ -4,6 +4,7 @@
 #ifndef RESTAVIO_ITEM_MODEL_H
 #define RESTAVIO_ITEM_MODEL_H
 
+#include "PackedThumbnail.h"
 #include "ZvBase.h"
 #include "ZV_IB.h"
 
@@ -16,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-class wxBitmap;
 class wxWindow;
 
 // The items of one kind, in the order of the library's RecordList. Every
@@ -208,7 +208,6 @@ public:
 class Photo : public ZvBase {
 public:
     Photo() = default;
-    ~Photo() override;
     Photo(const Photo &) = delete;
     Photo &operator=(const Photo &) = delete;
 
@@ -217,10 +216,11 @@ public:
     std::string storedPath;  // the same as the file system has it: opened by these bytes
     wxString sizeText;
     int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
-    // Owned. Null until the batch of the thumbnail task that covers this photo
+    // Waiting until the batch of the thumbnail task that covers this photo
     // has been delivered on the window thread; then the photo scaled into a
-    // 100 x 100 box, or the theme's placeholder picture.
-    wxBitmap *thumbnail = nullptr;
+    // 100 x 100 box and compressed, the video icon, or a failure (drawn as
+    // the theme's placeholder picture).
+    PackedThumbnail thumbnail;
 };
 
 #endif

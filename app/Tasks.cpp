@@ -10,9 +10,7 @@
 #include "Thumbnail.h"
 #include "ZV_IB.h"
 
-#include <wx/bitmap.h>
 #include <wx/event.h>
-#include <wx/image.h>
 #include <wx/intl.h>
 
 #include <algorithm>
@@ -122,43 +120,32 @@ ItemList *ReadKindItems(Device *device, int kind)
     return receiver.items.Release();
 }
 
-// Turns a batch's scaled images into bitmaps; runs on the window thread,
-// because on GTK bitmaps may only be made there.
+// A batch's compressed thumbnails, put into their photos on the window
+// thread, which reads them while it paints.
 struct ThumbnailHandOver {
     ItemList *items;
     int first;
-    std::vector<wxImage> images;  // invalid image: use the placeholder
+    std::vector<PackedThumbnail> thumbnails;
 };
 
-void DeliverThumbnails(const ThumbnailHandOver &batch)
+void DeliverThumbnails(ThumbnailHandOver &batch)
 {
-    std::unique_ptr<wxBitmap> placeholder;
-    for (size_t k = 0; k < batch.images.size(); ++k) {
+    for (size_t k = 0; k < batch.thumbnails.size(); ++k) {
         const size_t index = size_t(batch.first) + k;
         if (!batch.items || index >= batch.items->size())
             break;
-        auto *photo = static_cast<Photo *>((*batch.items)[index]);
-        wxBitmap *bitmap;
-        if (batch.images[k].IsOk()) {
-            bitmap = new wxBitmap(batch.images[k]);
-        } else {
-            if (!placeholder)
-                placeholder.reset(LoadThumbnailPlaceholder());
-            bitmap = new wxBitmap(*placeholder);
-        }
-        delete photo->thumbnail;
-        photo->thumbnail = bitmap;
+        static_cast<Photo *>((*batch.items)[index])->thumbnail = std::move(batch.thumbnails[k]);
     }
 }
 
-void QueueThumbnailBatch(TaskRecord *task, int first, int last, std::vector<wxImage> &images)
+void QueueThumbnailBatch(TaskRecord *task, int first, int last, std::vector<PackedThumbnail> &thumbnails)
 {
-    // The images travel with the batch event: its receiver makes the bitmaps
-    // on the window thread before it shows the batch.
+    // The thumbnails travel with the batch event: its receiver puts them into
+    // the photos before it shows the batch.
     auto handOver = std::make_shared<ThumbnailHandOver>();
     handOver->items = task->items;
     handOver->first = first;
-    handOver->images.swap(images);
+    handOver->thumbnails.swap(thumbnails);
 
     auto *event = new SkThreadEvent(wxEVT_THREAD, TASK_THUMBNAILS_READY);
     event->prepare = [handOver]() { DeliverThumbnails(*handOver); };
@@ -424,21 +411,22 @@ void RunThumbnailTask(void *context)
     const int n = task->items && task->sink ? int(task->items->size()) : 0;
 
     // Decoding is the slow part and each photo stands alone, so helper
-    // threads decode ahead while this thread hands the results over in list
-    // order. An image (its reference count is not atomic) is touched by one
-    // thread at a time; the mutex orders the hand-over.
-    std::vector<wxImage> decoded(size_t(n > 0 ? n : 0));
+    // threads decode and compress ahead while this thread hands the results
+    // over in list order; the mutex orders the hand-over.
+    BackupEntry *entry = task->device ? task->device->entry : nullptr;
+    auto make = [&](int i) {
+        return MakePackedThumbnail(entry, static_cast<Photo *>((*task->items)[size_t(i)])->storedPath);
+    };
+    std::vector<PackedThumbnail> decoded(size_t(n > 0 ? n : 0));
     std::vector<char> ready(decoded.size(), 0);
     std::mutex lock;
     std::condition_variable changed;
     std::atomic<int> next{0};
     auto decode = [&] {
         for (int i = next++; i < n; i = next++) {
-            wxImage image = MakeThumbnailImage(task->device ? task->device->entry : nullptr,
-                                               static_cast<Photo *>((*task->items)[size_t(i)])->storedPath);
+            PackedThumbnail thumbnail = make(i);
             std::lock_guard<std::mutex> hold(lock);
-            decoded[size_t(i)] = image;
-            image = wxImage();
+            decoded[size_t(i)] = std::move(thumbnail);
             ready[size_t(i)] = 1;
             changed.notify_all();
         }
@@ -455,24 +443,22 @@ void RunThumbnailTask(void *context)
         }
     }
 
-    std::vector<wxImage> images;
+    std::vector<PackedThumbnail> batch;
     for (int i = 0; i < n; ++i) {
         if (pool.empty()) {
-            images.push_back(MakeThumbnailImage(task->device ? task->device->entry : nullptr,
-                                                static_cast<Photo *>((*task->items)[size_t(i)])->storedPath));
+            batch.push_back(make(i));
         } else {
             std::unique_lock<std::mutex> hold(lock);
             changed.wait(hold, [&] { return ready[size_t(i)] != 0; });
-            images.push_back(decoded[size_t(i)]);
-            decoded[size_t(i)] = wxImage();
+            batch.push_back(std::move(decoded[size_t(i)]));
         }
-        if (int(images.size()) == kThumbnailBatch)
-            QueueThumbnailBatch(task.get(), i - kThumbnailBatch + 1, i, images);
+        if (int(batch.size()) == kThumbnailBatch)
+            QueueThumbnailBatch(task.get(), i - kThumbnailBatch + 1, i, batch);
     }
     for (std::thread &t : pool)
         t.join();
-    if (!images.empty())
-        QueueThumbnailBatch(task.get(), n - int(images.size()), n - 1, images);
+    if (!batch.empty())
+        QueueThumbnailBatch(task.get(), n - int(batch.size()), n - 1, batch);
     QueuePlain(task->sink, TASK_THUMBNAILS_DONE);
 }
 

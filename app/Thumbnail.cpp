@@ -271,15 +271,21 @@ wxImage MakeThumbnailImage(BackupEntry *entry, const wxString &path)
     return MakeThumbnailImage(entry, std::string(utf8.data(), utf8.length()));
 }
 
-wxImage MakeThumbnailImage(BackupEntry *entry, const std::string &path)
+namespace {
+
+// The thumbnail of a stored file; `video` tells a video's icon from a picture.
+wxImage DecodeStored(BackupEntry *entry, const std::string &path, bool *video)
 {
     wxLogNull quiet;  // decoding errors are not shown
+    *video = false;
     if (path.empty())
         return wxImage();
     std::vector<unsigned char> data;
     const Picture read = ReadPicture(OpenStoredSource(entry, path), data);
-    if (read == Picture::Video)
+    if (read == Picture::Video) {
+        *video = true;
         return VideoThumbnailImage();
+    }
     if (read != Picture::Read || data.empty())
         return wxImage();
     if (IsJpeg(data)) {
@@ -294,6 +300,21 @@ wxImage MakeThumbnailImage(BackupEntry *entry, const std::string &path)
             return image;
     }
     return DecodeGeneral(data);
+}
+
+}  // namespace
+
+wxImage MakeThumbnailImage(BackupEntry *entry, const std::string &path)
+{
+    bool video = false;
+    return DecodeStored(entry, path, &video);
+}
+
+PackedThumbnail MakePackedThumbnail(BackupEntry *entry, const std::string &path)
+{
+    bool video = false;
+    const wxImage image = DecodeStored(entry, path, &video);
+    return video ? PackedThumbnail::OfVideo() : PackedThumbnail::FromImage(image);
 }
 
 wxBitmap *LoadThumbnailPlaceholder()

@@ -4,6 +4,8 @@
 #ifndef RESTAVIO_THUMBNAIL_H
 #define RESTAVIO_THUMBNAIL_H
 
+#include "PackedThumbnail.h"
+
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -38,6 +40,10 @@ wxImage VideoThumbnailImage();
 // an unlocked encrypted backup's pictures are decrypted in memory).
 wxImage MakeThumbnailImage(BackupEntry *entry, const wxString &path);
 wxImage MakeThumbnailImage(BackupEntry *entry, const std::string &path);
+
+// The same, compressed for keeping (see PackedThumbnail): what the grids
+// hold for every photo. Safe on any thread.
+PackedThumbnail MakePackedThumbnail(BackupEntry *entry, const std::string &path);
 
 // The theme's placeholder picture as a new bitmap (window thread only); an
 // invalid bitmap when the theme lacks it.

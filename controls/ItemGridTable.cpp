@@ -111,3 +111,38 @@ std::vector<size_t> ItemGridTable::CheckedInShownOrder() const
             items.push_back(item);
     return items;
 }
+
+void ItemGridTable::SetPicture(Picture picture, size_t kept)
+{
+    picture_ = std::move(picture);
+    keptPictures_ = std::max<size_t>(kept, 1);
+    ForgetPictures();
+}
+
+const wxBitmap *ItemGridTable::PictureOf(size_t item)
+{
+    if (!picture_)
+        return nullptr;
+    auto found = pictureOf_.find(item);
+    if (found != pictureOf_.end()) {
+        pictures_.splice(pictures_.begin(), pictures_, found->second);
+        return &found->second->second;
+    }
+    wxBitmap made = picture_(item);
+    ++picturesMade_;
+    if (!made.IsOk())
+        return nullptr;
+    if (pictures_.size() >= keptPictures_) {
+        pictureOf_.erase(pictures_.back().first);
+        pictures_.pop_back();
+    }
+    pictures_.emplace_front(item, std::move(made));
+    pictureOf_[item] = pictures_.begin();
+    return &pictures_.front().second;
+}
+
+void ItemGridTable::ForgetPictures()
+{
+    pictures_.clear();
+    pictureOf_.clear();
+}

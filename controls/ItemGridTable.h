@@ -3,20 +3,25 @@
 #ifndef RESTAVIO_ITEM_GRID_TABLE_H
 #define RESTAVIO_ITEM_GRID_TABLE_H
 
+#include <wx/bitmap.h>
 #include <wx/grid.h>
 
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <unordered_map>
 #include <vector>
-
-class wxBitmap;
 
 class ItemGridTable : public wxGridTableBase {
 public:
     // The texts of one item, column by column.
     using RowTexts = std::function<std::vector<wxString>(size_t item)>;
-    // An item's picture; null while there is none.
-    using Picture = std::function<const wxBitmap *(size_t item)>;
+    // Makes an item's picture when its cell is drawn (window thread); an
+    // invalid bitmap while there is none yet, which is asked for again.
+    using Picture = std::function<wxBitmap(size_t item)>;
+    // Bitmaps kept for drawn cells: several screens of a photo grid, so that
+    // a repaint or a short scroll makes none again, at ~40 KB each.
+    static constexpr size_t kKeptPictures = 200;
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     // `perRow` 1: one item per row, `columns` texts each. More: that many
@@ -55,8 +60,16 @@ public:
     // The ticked items in the order they are shown.
     std::vector<size_t> CheckedInShownOrder() const;
 
-    void SetPicture(Picture picture) { picture_ = std::move(picture); }
-    const wxBitmap *PictureOf(size_t item) const { return picture_ ? picture_(item) : nullptr; }
+    // Pictures are made by `picture` on first drawing and the `kept` last
+    // drawn ones are kept; the least recently drawn goes first.
+    void SetPicture(Picture picture, size_t kept = kKeptPictures);
+    // An item's picture, null while there is none. The pointer is good until
+    // the next call.
+    const wxBitmap *PictureOf(size_t item);
+    // Makes every picture again when next drawn (they changed).
+    void ForgetPictures();
+    size_t KeptPictureCount() const { return pictures_.size(); }
+    size_t MadePictureCount() const { return picturesMade_; }
 
 private:
     std::vector<uint32_t> order_;   // shown position -> item
@@ -66,6 +79,10 @@ private:
     int perRow_;
     RowTexts texts_;
     Picture picture_;
+    size_t keptPictures_ = kKeptPictures;
+    std::list<std::pair<size_t, wxBitmap>> pictures_;  // most recently drawn first
+    std::unordered_map<size_t, std::list<std::pair<size_t, wxBitmap>>::iterator> pictureOf_;
+    size_t picturesMade_ = 0;
     std::vector<wxString> labels_;
     size_t cachedItem_ = npos;
     std::vector<wxString> cachedTexts_;

@@ -81,8 +81,23 @@ LvGrid *SkRecoveryKindWindow::CreateKindGrid(int kind)
     auto *table = new ItemGridTable(
         items->size(), columns, [items, rowTexts](size_t i) { return rowTexts((*items)[i]); },
         pictures ? kPhotoColumns : 1);
-    if (pictures)
-        table->SetPicture([items](size_t i) -> const wxBitmap * { return static_cast<Photo *>((*items)[i])->thumbnail; });
+    if (pictures) {
+        // Photos keep their thumbnails compressed; the table keeps bitmaps
+        // only for the cells lately drawn. Failures share one placeholder,
+        // read from the theme when first needed.
+        auto placeholder = std::make_shared<std::unique_ptr<wxBitmap>>();
+        table->SetPicture([items, placeholder](size_t i) {
+            const PackedThumbnail &thumbnail = static_cast<Photo *>((*items)[i])->thumbnail;
+            if (thumbnail.IsWaiting())
+                return wxBitmap();
+            const wxImage image = thumbnail.Unpack();
+            if (image.IsOk())
+                return wxBitmap(image);
+            if (!*placeholder)
+                placeholder->reset(LoadThumbnailPlaceholder());
+            return **placeholder;
+        });
+    }
     grid->SetTable(table, true, pictures ? wxGrid::wxGridSelectCells : wxGrid::wxGridSelectRows);
     grid->SetRowLabelSize(0);
     grid->SetScrollLineX(1);
@@ -326,7 +341,7 @@ void SkRecoveryKindWindow::RelabelGrids()
 
 void SkRecoveryKindWindow::StartPhotoGrid(ItemList *items, wxGrid *grid)
 {
-    if (items && !items->empty() && static_cast<Photo *>(items->front())->thumbnail) {
+    if (items && !items->empty() && !static_cast<Photo *>(items->front())->thumbnail.IsWaiting()) {
         TaskRecord record;
         record.grid = grid;
         record.items = items;

@@ -26,6 +26,7 @@
 #include "Exporter.h"
 #include "OutputFolder.h"
 #include "FaceValues.h"
+#include "ItemGridTable.h"
 #include "KindScreenTable.h"
 #include "KindTable.h"
 #include "LvGrid.h"
@@ -527,8 +528,12 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
         return;
     checkAll_->SetValue(false);
     noticeKind_ = -1;
-    if (currentGrid_)
+    if (currentGrid_) {
         currentGrid_->Hide();
+        // A hidden photo grid holds no bitmaps; they are made again when shown.
+        if (auto *table = dynamic_cast<ItemGridTable *>(currentGrid_->GetTable()))
+            table->ForgetPictures();
+    }
 
     int kind = -1;
     for (int k = 0; k < kKindCount; ++k) {

@@ -272,7 +272,7 @@ TEST(ItemModel, SizesBecomeSizeTexts)
         ASSERT_EQ(p->size(), 1u);
         EXPECT_EQ(At<Photo>(p, 0)->fileName, "IMG_0001.JPG");
         EXPECT_EQ(At<Photo>(p, 0)->sizeText, "2.0 KB");
-        EXPECT_EQ(At<Photo>(p, 0)->thumbnail, nullptr);
+        EXPECT_TRUE(At<Photo>(p, 0)->thumbnail.IsWaiting());
     }
 }
 

@@ -140,7 +140,7 @@ TEST(ScanTask, FullScanSendsElevenKindsInOrderWithTheirItems)
         const auto *photo = static_cast<Photo *>(item);
         EXPECT_FALSE(photo->fileName.empty());
         EXPECT_TRUE(photo->sizeText.EndsWith("B"));
-        EXPECT_EQ(photo->thumbnail, nullptr);
+        EXPECT_TRUE(photo->thumbnail.IsWaiting());
     }
 }
 

@@ -1,13 +1,11 @@
-// The thumbnail task: batch ranges, and bitmaps that are ready when their
-// batch arrives on the window thread.
+// The thumbnail task: batch ranges, and compressed thumbnails that are in
+// their photos when their batch arrives on the window thread.
 #include "TestSupport.h"
-#include "Paths.h"
 #include "Thumbnail.h"
 
 #include "Images.h"
 
 #include <gtest/gtest.h>
-#include <wx/bitmap.h>
 
 namespace {
 
@@ -31,7 +29,7 @@ struct TaskRun {
 };
 
 // Runs the task over the list; checks at each batch that every photo of its
-// range already has its bitmap.
+// range already has its thumbnail and the next one not yet.
 TaskRun RunTask(PhotoList &photos)
 {
     EventSink sink;
@@ -52,9 +50,9 @@ TaskRun RunTask(PhotoList &photos)
         int first = 0, last = 0;
         ASSERT_TRUE(ParseBatchRange(e.text, &first, &last));
         for (int i = first; i <= last; ++i)
-            EXPECT_NE(photos.at(size_t(i))->thumbnail, nullptr) << "photo " << i << " of batch " << e.text;
+            EXPECT_FALSE(photos.at(size_t(i))->thumbnail.IsWaiting()) << "photo " << i << " of batch " << e.text;
         if (size_t(last) + 1 < photos.items->size()) {
-            EXPECT_EQ(photos.at(size_t(last) + 1)->thumbnail, nullptr);
+            EXPECT_TRUE(photos.at(size_t(last) + 1)->thumbnail.IsWaiting());
         }
         run.ranges.push_back(e.text);
     };
@@ -90,38 +88,33 @@ TEST(ThumbnailTask, BatchesOfTwentyThenDone)
         EXPECT_TRUE(run.done);
         EXPECT_EQ(run.ranges, c.ranges) << c.photos << " photos";
         for (size_t i = 0; i < c.photos; ++i) {
-            ASSERT_NE(photos.at(i)->thumbnail, nullptr);
-            EXPECT_EQ(photos.at(i)->thumbnail->GetSize(), wxSize(100, 75));
+            ASSERT_EQ(photos.at(i)->thumbnail.GetKind(), PackedThumbnail::Kind::Jpeg);
+            EXPECT_EQ(photos.at(i)->thumbnail.Unpack().GetSize(), wxSize(100, 75));
         }
     }
 }
 
-TEST(ThumbnailTask, UndecodablePhotosGetThePlaceholder)
+TEST(ThumbnailTask, EachFileGetsItsKindOfThumbnail)
 {
     TempFolder tmp;
     WriteBytes(tmp / "good.png", sample::MakePng(50, 100, 2));
     WriteBytes(tmp / "bad.jpg", "not a picture");
+    WriteBytes(tmp / "clip.mov",
+               std::string("\0\0\0\x14"
+                           "ftypqt  \0\0\0\0qt  ",
+                           20));
     PhotoList photos;
     photos.Add(tmp / "good.png");
     photos.Add(tmp / "bad.jpg");
     photos.Add(tmp / "missing.jpg");
     photos.Add("");
+    photos.Add(tmp / "clip.mov");
     const TaskRun run = RunTask(photos);
-    EXPECT_EQ(run.ranges, std::vector<wxString>{"0:3"});
-    EXPECT_EQ(photos.at(0)->thumbnail->GetSize(), wxSize(50, 100));
-    // The theme's placeholder, one object per photo. With the theme staged
-    // beside the test program it must be a real picture.
-    wxBitmap *placeholder = LoadThumbnailPlaceholder();
-    if (Exists(std::string((GetProgramFolder() + "/Themes/default.zip").utf8_str()))) {
-        EXPECT_TRUE(placeholder->IsOk());
-    }
-    for (size_t i = 1; i < 4; ++i) {
-        ASSERT_NE(photos.at(i)->thumbnail, nullptr);
-        EXPECT_EQ(photos.at(i)->thumbnail->IsOk(), placeholder->IsOk());
-        if (placeholder->IsOk()) {
-            EXPECT_EQ(photos.at(i)->thumbnail->GetSize(), placeholder->GetSize());
-        }
-    }
-    EXPECT_NE(photos.at(1)->thumbnail, photos.at(2)->thumbnail);
-    delete placeholder;
+    EXPECT_EQ(run.ranges, std::vector<wxString>{"0:4"});
+    const PackedThumbnail::Kind expected[] = {PackedThumbnail::Kind::Jpeg, PackedThumbnail::Kind::Failed,
+                                              PackedThumbnail::Kind::Failed, PackedThumbnail::Kind::Failed,
+                                              PackedThumbnail::Kind::Video};
+    for (size_t i = 0; i < photos.items->size(); ++i)
+        EXPECT_EQ(photos.at(i)->thumbnail.GetKind(), expected[i]) << photos.at(i)->storedPath;
+    EXPECT_EQ(photos.at(0)->thumbnail.Unpack().GetSize(), wxSize(50, 100));
 }

@@ -379,7 +379,7 @@ TEST_F(FrameTest, PhotoCellFramesItsPictureMarksATickAndLeavesACellWithoutItemBl
     const wxBitmap thumb(skintest::SolidImage(100, 60, 250, 120, 0));
     auto *table = new ItemGridTable(
         2, 5, [](size_t) { return std::vector<wxString>{"IMG_0001.JPG"}; }, 5);
-    table->SetPicture([&thumb](size_t i) { return i == 0 ? &thumb : nullptr; });
+    table->SetPicture([&thumb](size_t i) { return i == 0 ? thumb : wxBitmap(); });
     grid->SetTable(table, true, wxGrid::wxGridSelectCells);
     SkPhotoCheckCellRender renderer;
     wxGridCellAttrPtr attr = grid->GetOrCreateCellAttrPtr(0, 0);

@@ -437,7 +437,7 @@ TEST(KindGrids, PhotoGridsHoldFivePicturesARowWithBlankCellsAfterTheLast)
                 EXPECT_EQ(grid->GetCellValue(last, col), "") << "no stand-in text in an empty cell";
         }
         for (ZvBase *item : *device->kindItems[KindCameraRoll])
-            EXPECT_NE(static_cast<Photo *>(item)->thumbnail, nullptr);
+            EXPECT_FALSE(static_cast<Photo *>(item)->thumbnail.IsWaiting());
 
         // Check All ticks every photo.
         ks.screen->GetCheckAll()->SetValue(true);
@@ -485,7 +485,7 @@ TEST(KindGrids, ThumbnailBatchesWaitForIdleTimeInOrderAndTheTaskEndsAfterThem)
     auto withThumbnail = [&] {
         int n = 0;
         for (ZvBase *item : photos)
-            n += static_cast<Photo *>(item)->thumbnail != nullptr;
+            n += !static_cast<Photo *>(item)->thumbnail.IsWaiting();
         return n;
     };
     wxTheApp->ProcessPendingEvents();

@@ -476,7 +476,7 @@ private:
         m_thumbs.push_back(std::make_unique<wxBitmap>(LoadSkinBitmap("image/content/unload_picture.png")));
         auto *photoTable = new ItemGridTable(
             4, 5, [](size_t i) { return std::vector<wxString>{wxString::Format("IMG_%04d.JPG", 4210 + int(i))}; }, 5);
-        photoTable->SetPicture([this](size_t i) { return m_thumbs[i].get(); });
+        photoTable->SetPicture([this](size_t i) { return *m_thumbs[i]; });
         photoTable->SetChecked(0, true);
         photoTable->SetChecked(2, true);
         photos->SetTable(photoTable, true, wxGrid::wxGridSelectCells);

@@ -5,6 +5,8 @@
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
@@ -24,6 +26,7 @@
 #include "LvGrid.h"
 #include "ScreensFixture.h"
 #include "Exporter.h"
+#include "Thumbnail.h"
 #include "OutputFolder.h"
 #include "SkCheckTextCellRenderer.h"
 #include "SkKindMessageWindow.h"
@@ -498,6 +501,143 @@ TEST(KindGrids, ThumbnailBatchesWaitForIdleTimeInOrderAndTheTaskEndsAfterThem)
     EXPECT_EQ(withThumbnail(), 48);
     EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
     EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
+}
+
+// Has the grid's cells painted as after an expose, and waits for the paint
+// through the toolkit's own loop (GTK paints on its frame clock).
+struct PaintCount {
+    int painted = 0;
+    void OnPaint(wxPaintEvent &event)
+    {
+        ++painted;
+        event.Skip();
+    }
+};
+
+void PaintNow(wxGrid *grid)
+{
+    PaintCount count;
+    wxWindow *cells = grid->GetGridWindow();
+    cells->Bind(wxEVT_PAINT, &PaintCount::OnPaint, &count);
+    cells->Refresh(false);
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    while (count.painted == 0)
+        loop.Dispatch();
+    cells->Unbind(wxEVT_PAINT, &PaintCount::OnPaint, &count);
+}
+
+// A cell as the grid's renderer draws it.
+wxImage DrawnCell(wxGrid *grid, int row, int col)
+{
+    const wxSize size(grid->GetColSize(col), grid->GetRowSize(row));
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        wxGridCellAttrPtr attr = grid->GetOrCreateCellAttrPtr(row, col);
+        SkPhotoCheckCellRender().Draw(*grid, *attr, dc, wxRect(size), row, col, false);
+    }
+    return bitmap.ConvertToImage();
+}
+
+TEST(KindGrids, PhotoGridsMakeBitmapsForDrawnCellsOnlyAndKeepABoundedNumber)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.photos = 2000;  // 1,600 in the camera roll: 320 rows
+    SampleDevices sample(counts);
+    KindScreen ks;
+    Open(ks, sample.first(), KindCameraRoll);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    ItemGridTable *table = TableOf(grid);
+    ASSERT_EQ(grid->GetNumberRows(), 320);
+    const ItemList &photos = *sample.first()->kindItems[KindCameraRoll];
+    for (ZvBase *item : photos)
+        ASSERT_EQ(static_cast<Photo *>(item)->thumbnail.GetKind(), PackedThumbnail::Kind::Jpeg);
+
+    // The first screen: a bitmap for each cell in view, none for the rest.
+    PaintNow(grid);
+    const int rowsInView = grid->GetGridWindow()->GetClientSize().y / grid->GetRowSize(0) + 1;
+    EXPECT_GT(table->MadePictureCount(), 0u);
+    EXPECT_LE(table->MadePictureCount(), size_t(rowsInView * 5));
+    EXPECT_EQ(table->KeptPictureCount(), table->MadePictureCount());
+    // A drawn cell shows its photo, as the thumbnail task made it.
+    const wxImage cell = DrawnCell(grid, 0, 0);
+    const wxImage photo = static_cast<Photo *>(photos[table->ItemAt(0, 0)])->thumbnail.Unpack();
+    const int left = (cell.GetWidth() - photo.GetWidth()) / 2, top = SkPhotoCheckCellRender::kPad;
+    for (const wxPoint at : {wxPoint(30, 30), wxPoint(50, 50), wxPoint(70, 60)})
+        EXPECT_EQ(wxColour(cell.GetRed(left + at.x, top + at.y), cell.GetGreen(left + at.x, top + at.y),
+                           cell.GetBlue(left + at.x, top + at.y)),
+                  wxColour(photo.GetRed(at.x, at.y), photo.GetGreen(at.x, at.y), photo.GetBlue(at.x, at.y)))
+            << at.x << "," << at.y;
+
+    // A repaint makes none again.
+    const size_t firstScreen = table->MadePictureCount();
+    PaintNow(grid);
+    EXPECT_EQ(table->MadePictureCount(), firstScreen);
+
+    // Scrolled down to the end a screen at a time: each photo is made once,
+    // when it comes into view, and the kept ones never pass the bound.
+    size_t most = 0;
+    for (int row = 0; row < grid->GetNumberRows(); row += std::max(1, rowsInView - 1)) {
+        grid->MakeCellVisible(row, 0);
+        PaintNow(grid);
+        most = std::max(most, table->KeptPictureCount());
+    }
+    grid->MakeCellVisible(grid->GetNumberRows() - 1, 0);
+    PaintNow(grid);
+    EXPECT_EQ(table->MadePictureCount(), photos.size());
+    EXPECT_EQ(most, ItemGridTable::kKeptPictures);
+    EXPECT_EQ(table->KeptPictureCount(), ItemGridTable::kKeptPictures);
+
+    // Back at the top, the dropped ones are made again.
+    grid->MakeCellVisible(0, 0);
+    PaintNow(grid);
+    EXPECT_GT(table->MadePictureCount(), photos.size());
+    EXPECT_LE(table->MadePictureCount(), photos.size() + size_t(rowsInView * 5));
+
+    // A grid out of view keeps no bitmaps.
+    ks.Select(KindCallHistory);
+    EXPECT_EQ(table->KeptPictureCount(), 0u);
+}
+
+TEST(KindGrids, APhotoNoDecoderTakesShowsThePlaceholder)
+{
+    const std::string broken = "Media/DCIM/100APPLE/IMG_0001.JPG";
+    SampleDevices sample([&](sample::BackupBuilder &builder) {
+        sample::ContentCounts counts = NoContent();
+        counts.photos = 3;
+        sample::AddLargeContent(builder, counts);
+        builder.Write();
+        std::ofstream(builder.folder() + sample::StoredNameOf("CameraRollDomain", broken), std::ios::trunc)
+            << "\xFF\xD8\xFF cut off after its first bytes";
+    });
+    KindScreen ks;
+    Open(ks, sample.first(), KindCameraRoll);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    ItemGridTable *table = TableOf(grid);
+    const ItemList &photos = *sample.first()->kindItems[KindCameraRoll];
+    ASSERT_EQ(photos.size(), 3u);
+    std::unique_ptr<wxBitmap> placeholder(LoadThumbnailPlaceholder());
+    ASSERT_TRUE(placeholder->IsOk()) << "the theme has one";
+    const wxImage expected = placeholder->ConvertToImage();
+    int shownPlaceholders = 0;
+    for (size_t i = 0; i < photos.size(); ++i) {
+        const auto *photo = static_cast<const Photo *>(photos[i]);
+        const wxBitmap *shown = table->PictureOf(i);
+        ASSERT_NE(shown, nullptr) << photo->fileName;
+        if (photo->fileName == "IMG_0001.JPG") {
+            EXPECT_EQ(photo->thumbnail.GetKind(), PackedThumbnail::Kind::Failed);
+            const wxImage image = shown->ConvertToImage();
+            ASSERT_EQ(image.GetSize(), expected.GetSize());
+            EXPECT_TRUE(std::equal(image.GetData(), image.GetData() + 3 * image.GetWidth() * image.GetHeight(),
+                                   expected.GetData()));
+            ++shownPlaceholders;
+        } else {
+            EXPECT_EQ(photo->thumbnail.GetKind(), PackedThumbnail::Kind::Jpeg);
+            EXPECT_EQ(shown->GetSize(), wxSize(100, 100)) << "a square photo fills the box";
+        }
+    }
+    EXPECT_EQ(shownPlaceholders, 1);
 }
 
 TEST(KindGrids, RecoverExportsTheTickedItemsOfTheGridOnShowAndCountsTheTask)

@@ -18,6 +18,8 @@
 #include "MainFrameIDeviceBackup.h"
 #include "Paths.h"
 #include "SkinPicture.h"
+#include "SkRecoveryListWindow.h"
+#include "StartupTrace.h"
 #include "ZVTempFolders.h"
 #include "ZVTool.h"
 
@@ -44,6 +46,7 @@ MainApp &wxGetApp()
 
 bool MainApp::OnInit()
 {
+    TraceStartupStep("toolkit-started");
     KeepAllocatorPausesShort();
     // Copies of the user's databases left behind by a crashed run go first;
     // this run's own go however it ends.
@@ -59,10 +62,14 @@ bool MainApp::OnInit()
     SetSkinFolder(GetProgramFolder());
     LoadFaceDescription(GetProgramFolder() + "/Themes/face.xml");
 
+    TraceStartupStep("theme-loaded");
     auto *frame = new MainFrameIDeviceBackup;
     frame->Create(2000, GetProductName());
+    TraceStartupStep("window-built");
+    TraceFirstFilledPaint(frame->GetListWindow());
     SetTopWindow(frame);
     frame->Show(true);
+    TraceStartupStep("window-shown");
     return true;
 }
 
@@ -104,6 +111,7 @@ void MainApp::OnFatalException()
 // the executable's own path (which locates the program folder) is kept.
 int main(int argc, char **argv)
 {
+    TraceStartupStep("main");
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
     int count = argc > 0 ? 1 : 0;

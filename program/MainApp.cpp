@@ -2,6 +2,7 @@
 #include "MainApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <wx/datetime.h>
 #include <wx/debugrpt.h>
@@ -37,6 +38,9 @@ wxAppConsole *CreateMainApp()
 
 wxAppInitializer mainAppInitializer(CreateMainApp);
 
+// Whether main switched the toolkit's OpenGL probe off for this start.
+bool glProbeOff = false;
+
 }  // namespace
 
 MainApp &wxGetApp()
@@ -47,6 +51,10 @@ MainApp &wxGetApp()
 bool MainApp::OnInit()
 {
     TraceStartupStep("toolkit-started");
+    // The toolkit read the setting while it started; programs started from
+    // here (the file browser) get the environment as it was.
+    if (glProbeOff)
+        unsetenv("GDK_GL");
     KeepAllocatorPausesShort();
     // Copies of the user's databases left behind by a crashed run go first;
     // this run's own go however it ends.
@@ -112,6 +120,11 @@ void MainApp::OnFatalException()
 int main(int argc, char **argv)
 {
     TraceStartupStep("main");
+    // Nothing here draws with OpenGL, yet the toolkit probes for it when it
+    // opens the display and so loads the GL driver (without a GPU driver, a
+    // whole software renderer): a large share of the start. A choice the
+    // user made in the environment stays.
+    glProbeOff = std::getenv("GDK_GL") == nullptr && setenv("GDK_GL", "disable", 0) == 0;
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
     int count = argc > 0 ? 1 : 0;

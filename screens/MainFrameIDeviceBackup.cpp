@@ -64,8 +64,9 @@ bool MainFrameIDeviceBackup::Create(wxWindowID id, const wxString &)
         return false;
 
     auto *panel = new BackgroundPanel;
+    panel_ = panel;
     panel->Create(this, wxID_ANY, wxPoint(0, 0), wxSize(width, height), wxBORDER_NONE);
-    panel->SetBackgroundBitmap(LoadSkinBitmap("image/base/bg.png"));
+    panel->SetBackgroundBitmap(background);
 
     const FaceRect title = FaceAt("/face/titlewindow");
     titleWindow_ = new TitleWindow;
@@ -82,21 +83,35 @@ bool MainFrameIDeviceBackup::Create(wxWindowID id, const wxString &)
     listWindow_->Create(CropPicture(background, list.x, list.y, list.width, list.height), panel,
                         wxPoint(list.x, list.y), wxSize(list.width, list.height));
 
-    const wxBitmap background2 = LoadSkinBitmap("image/base/bg2.png");
-    const FaceRect kind = FaceAt("/face/kindwindow");
-    kindWindow_ = new SkRecoveryKindWindow;
-    kindWindow_->Create(CropPicture(background2, kind.x, kind.y, kind.width, kind.height), panel,
-                        wxPoint(kind.x, kind.y), wxSize(kind.width, kind.height));
-    kindWindow_->Hide();
     backups_ = listWindow_->GetBackupStore();
-
-    listWindow_->Attach(kindWindow_);
-    kindWindow_->Attach(listWindow_);
+    // The recovery screen is built when a backup is first chosen: nobody
+    // waits for it at start.
+    listWindow_->Attach(this);
 
     Centre(wxBOTH);
     SetShape(RoundedRegion(width, height, 5.4));
     Fit();
     return true;
+}
+
+SkRecoveryKindWindow *MainFrameIDeviceBackup::GetKindWindow()
+{
+    if (kindWindow_ || !panel_)
+        return kindWindow_;
+    const wxBitmap background = LoadSkinBitmap("image/base/bg2.png");
+    const FaceRect kind = FaceAt("/face/kindwindow");
+    kindWindow_ = new SkRecoveryKindWindow;
+    kindWindow_->Create(CropPicture(background, kind.x, kind.y, kind.width, kind.height), panel_,
+                        wxPoint(kind.x, kind.y), wxSize(kind.width, kind.height));
+    kindWindow_->Hide();
+    kindWindow_->Attach(listWindow_);
+    return kindWindow_;
+}
+
+void MainFrameIDeviceBackup::OnNotify(PtnSubject *subject, intptr_t value)
+{
+    if (SkRecoveryKindWindow *kinds = GetKindWindow())
+        kinds->OnNotify(subject, value);
 }
 
 wxRegion MainFrameIDeviceBackup::RoundedRegion(int width, int height, double radius)
@@ -144,7 +159,9 @@ void MainFrameIDeviceBackup::OnLanguageChanged(wxCommandEvent &event)
     listWindow_->Refresh(true);
     listWindow_->Update();
 
-    kindWindow_->ApplyLanguage(false);
-    kindWindow_->Refresh(true);
-    kindWindow_->Update();
+    if (kindWindow_) {
+        kindWindow_->ApplyLanguage(false);
+        kindWindow_->Refresh(true);
+        kindWindow_->Update();
+    }
 }

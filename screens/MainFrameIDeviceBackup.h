@@ -8,15 +8,17 @@
 #include <wx/bitmap.h>
 
 #include "MainFrame.h"
+#include "PtnObserver.h"
 
 class wxLocale;
+class wxPanel;
 class BackupStore;
 class SkToolbar;
 class TitleWindow;
 class SkRecoveryListWindow;
 class SkRecoveryKindWindow;
 
-class MainFrameIDeviceBackup : public MainFrame {
+class MainFrameIDeviceBackup : public MainFrame, public PtnObserver {
 public:
     // Binds the backup reading library for the life of the process.
     MainFrameIDeviceBackup();
@@ -31,7 +33,11 @@ public:
     SkToolbar *GetToolbar() const { return toolbar_; }
     TitleWindow *GetTitleWindow() const { return titleWindow_; }
     SkRecoveryListWindow *GetListWindow() const { return listWindow_; }
-    SkRecoveryKindWindow *GetKindWindow() const { return kindWindow_; }
+    // The recovery screen, built on the first call (hidden until a backup is chosen).
+    SkRecoveryKindWindow *GetKindWindow();
+
+    // The list screen's hand-over: passed on to the recovery screen.
+    void OnNotify(PtnSubject *subject, intptr_t value) override;
 
     // The frame's shape: a rounded rectangle of radius 5.4 over width x height.
     static wxRegion RoundedRegion(int width, int height, double radius);
@@ -44,6 +50,7 @@ private:
     TitleWindow *titleWindow_ = nullptr;
     SkRecoveryListWindow *listWindow_ = nullptr;
     SkRecoveryKindWindow *kindWindow_ = nullptr;
+    wxPanel *panel_ = nullptr;  // the background the screens sit on
     wxLocale *locale_ = nullptr;
     std::shared_ptr<BackupStore> backups_;  // the listed devices, kept until the screens are gone
 

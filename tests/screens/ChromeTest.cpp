@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/region.h>
@@ -25,6 +26,7 @@
 #include "SkWordButton.h"
 #include "SkinPicture.h"
 #include "TitleWindow.h"
+#include "WindowShape.h"
 
 TEST(Chrome, SettingsMenuHoldsTheSevenLanguagesWithTheCurrentOneChecked)
 {
@@ -102,6 +104,32 @@ TEST(Chrome, FrameShapeCutsTheFourCorners)
         EXPECT_EQ(shape.Contains(corner), wxOutRegion) << corner.x << "," << corner.y;
     for (const wxPoint &inside : {wxPoint(w / 2, h / 2), wxPoint(10, 0), wxPoint(0, 10), wxPoint(w - 1, h / 2)})
         EXPECT_EQ(shape.Contains(inside), wxInRegion) << inside.x << "," << inside.y;
+}
+
+// However the shape is worked out, it is exactly the mask of the whole drawn
+// outline, so the cut corners are the ones the painter draws.
+TEST(Chrome, WindowShapesAreTheMaskOfTheWholeDrawnOutline)
+{
+    struct Shape {
+        int width, height;
+        double radius;
+    };
+    for (const Shape &s :
+         {Shape{900, 640, 5.4}, Shape{400, 300, 8}, Shape{120, 90, 20}, Shape{21, 15, 5.4}, Shape{30, 4, 8}}) {
+        wxBitmap mask(s.width, s.height);
+        {
+            wxMemoryDC dc(mask);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            dc.SetPen(*wxWHITE_PEN);
+            dc.SetBrush(*wxWHITE_BRUSH);
+            dc.DrawRoundedRectangle(0, 0, s.width, s.height, s.radius);
+        }
+        wxRegion difference(mask, *wxBLACK, 0);
+        ASSERT_FALSE(difference.IsEmpty());
+        difference.Xor(RoundedWindowRegion(s.width, s.height, s.radius));
+        EXPECT_TRUE(difference.IsEmpty()) << s.width << "x" << s.height << " radius " << s.radius;
+    }
 }
 
 TEST(Chrome, RightsLineNamesTheYearAndTheMaker)

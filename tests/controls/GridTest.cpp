@@ -254,6 +254,53 @@ TEST(ItemGridTable, PicturesSitFiveARowAndTheLastRowEndsInCellsWithoutItems)
     }
 }
 
+TEST(ItemGridTable, PicturesAreMadeOnceAndTheLeastRecentlyDrawnGoesFirst)
+{
+    ItemGridTable table(
+        6, 5, [](size_t) { return std::vector<wxString>{"IMG"}; }, 5);
+    EXPECT_EQ(table.PictureOf(0), nullptr) << "no maker: no picture";
+    std::vector<int> made(6, 0);
+    bool ready = false;  // item 5's picture comes later
+    table.SetPicture(
+        [&](size_t i) {
+            ++made[i];
+            return i == 5 && !ready ? wxBitmap() : wxBitmap(10 + int(i), 10);
+        },
+        3);
+    // Asked in this order (as cells are drawn), with the pictures made and
+    // kept by then. Dropping the first made instead of the least recently
+    // drawn would make 0 again at the sixth step.
+    const struct {
+        size_t item;
+        size_t madeSoFar;
+        size_t kept;
+    } steps[] = {
+        {0, 1, 1}, {1, 2, 2}, {2, 3, 3}, {0, 3, 3},             // drawn again: kept, not made again
+        {3, 4, 3},                                              // 1 was drawn least recently and goes
+        {0, 4, 3}, {1, 5, 3}, {2, 6, 3}, {3, 7, 3}, {5, 8, 3},  // nothing yet: nothing kept...
+        {5, 9, 3},                                              // ... and asked again on the next paint
+    };
+    for (const auto &step : steps) {
+        const wxBitmap *picture = table.PictureOf(step.item);
+        if (step.item == 5) {
+            EXPECT_EQ(picture, nullptr);
+        } else {
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->GetWidth(), 10 + int(step.item));
+        }
+        EXPECT_EQ(table.MadePictureCount(), step.madeSoFar) << "after item " << step.item;
+        EXPECT_EQ(table.KeptPictureCount(), step.kept) << "after item " << step.item;
+    }
+    ready = true;
+    EXPECT_NE(table.PictureOf(5), nullptr);
+    // Forgotten pictures are made again.
+    table.ForgetPictures();
+    EXPECT_EQ(table.KeptPictureCount(), 0u);
+    const std::vector<int> before = made;
+    table.PictureOf(0);
+    EXPECT_EQ(made[0], before[0] + 1);
+}
+
 // A category grid as the screens build it: a check-box column, text columns.
 class ItemGridTest : public FrameTest {
 protected:

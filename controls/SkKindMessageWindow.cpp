@@ -30,6 +30,28 @@ wxBEGIN_EVENT_TABLE(SkKindMessageWindow, wxScrolled<wxWindow>) EVT_PAINT(SkKindM
         return c == ' ' || c == '\t';
     }
 
+    // Pictographs and the marks that build emoji sequences out of them.
+    bool IsEmojiPart(wxUniChar c)
+    {
+        const wxUint32 v = c.GetValue();
+        return (v >= 0x1F000 && v <= 0x1FAFF) || (v >= 0x2600 && v <= 0x27BF) || (v >= 0x2300 && v <= 0x23FF) ||
+            (v >= 0x2B00 && v <= 0x2BFF) || v == 0x200D || v == 0x20E3 || (v >= 0xFE00 && v <= 0xFE0F) ||
+            (v >= 0xE0020 && v <= 0xE007F);
+    }
+
+    // True when the word that starts at `from` is made of emoji only: it
+    // belongs to the word before it, as a full stop does ("Mum ❤️").
+    bool IsEmojiWord(const wxString &text, size_t from)
+    {
+        while (from < text.length() && IsBreakSpace(text[from]))
+            ++from;
+        size_t i = from;
+        for (; i < text.length() && !IsBreakSpace(text[i]); ++i)
+            if (!IsEmojiPart(text[i]))
+                return false;
+        return i > from;
+    }
+
 }  // namespace
 
 SkKindMessageWindow::~SkKindMessageWindow()
@@ -107,14 +129,23 @@ wxArrayString SkKindMessageWindow::WrapWith(wxDC &dc, const wxString &text, int 
                 lines.Add(para.substr(lineStart));
                 break;
             }
-            // Break after the last blank inside the run; a word longer than
-            // the line is cut where the line ends (at least one character).
+            // Break after the last blank inside the run, but not between a
+            // word and the emoji after it (unless that word starts the line);
+            // a word longer than the line is cut where the line ends (at
+            // least one character).
             size_t cut = fit;
             for (size_t i = fit; i > lineStart; --i)
-                if (IsBreakSpace(para[i])) {
+                if (IsBreakSpace(para[i]) && !IsEmojiWord(para, i + 1)) {
                     cut = i;
                     break;
                 }
+            if (cut == fit) {
+                for (size_t i = fit; i > lineStart; --i)
+                    if (IsBreakSpace(para[i])) {
+                        cut = i;
+                        break;
+                    }
+            }
             if (cut == fit && !IsBreakSpace(para[fit]))
                 cut = std::max(fit, lineStart + 1);
             wxString line = para.substr(lineStart, cut - lineStart);

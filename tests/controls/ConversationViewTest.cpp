@@ -145,6 +145,41 @@ TEST_F(ConversationViewTest, WrapBreaksLinesWordsAndOverlongWords)
     EXPECT_EQ(cjkRebuilt, cjk);
 }
 
+TEST_F(ConversationViewTest, AnEmojiStaysWithTheWordBeforeIt)
+{
+    const wxString heart = wxString::FromUTF8("\xE2\x9D\xA4\xEF\xB8\x8F");  // with its emoji selector
+    const wxString coffee = wxString::FromUTF8("\xE2\x98\x95");
+    struct Case {
+        wxString text;
+        wxString fits, overflows;  // the line is between these two wide
+        std::vector<wxString> lines;
+    };
+    const Case cases[] = {
+        // The emoji is what overflows: its word goes down with it.
+        {"Yes, thanks for dinner Mum " + heart,
+         "Yes, thanks for dinner Mum",
+         "Yes, thanks for dinner Mum " + heart,
+         {"Yes, thanks for dinner", "Mum " + heart}},
+        {"Yes, thanks for dinner Mum  " + heart,
+         "Yes, thanks for dinner Mum",
+         "Yes, thanks for dinner Mum  " + heart,
+         {"Yes, thanks for dinner", "Mum  " + heart}},
+        // Not at the end of the text either.
+        {"I'll bring coffee " + coffee + " later",
+         "I'll bring coffee",
+         "I'll bring coffee " + coffee,
+         {"I'll bring", "coffee " + coffee + " later"}},
+        // A word alone on its line cannot go down: the emoji does.
+        {"Mum " + heart, "Mum", "Mum " + heart, {"Mum", heart}},
+        // Text after the emoji is broken as usual.
+        {"Mum " + heart + " see you", "Mum " + heart + " see", "Mum " + heart + " see yo", {"Mum " + heart + " see", "you"}},
+    };
+    for (const Case &c : cases) {
+        const wxArrayString lines = view->WrapText(c.text, (Width(c.fits) + Width(c.overflows)) / 2);
+        EXPECT_EQ(std::vector<wxString>(lines.begin(), lines.end()), c.lines) << c.text;
+    }
+}
+
 TEST_F(ConversationViewTest, TextWithLineBreaksKeepsTheHeightOfOneLine)
 {
     view->ShowConversation({Msg("one\ntwo\nthree", 0)});

@@ -38,7 +38,7 @@ wxString ReasonOfError(int error)
     case EPERM: return _("not allowed to write there");
     case EROFS: return _("the target is read-only");
     case ENOENT: return _("the backup no longer holds this file");
-    case ENOTDIR: return _("the folder no longer exists");
+    case ENOTDIR: return _("a file stands where the folder should be");
     case EIO: return _("read or write error");
     case ENAMETOOLONG: return _("the name is too long for the target");
     case EEXIST: return _("too many files of this name");

@@ -159,6 +159,24 @@ TEST(MediaExport, MissingAndVanishedFilesAreCountedWithReasons)
     EXPECT_EQ(SummaryLine(shown), "2 of 4 items written to /home/u/out 100%");
 }
 
+TEST(MediaExport, AFileWhereTheFolderGoesFailsEveryItemAndStaysAsItWas)
+{
+    TempFolder backup, out;
+    WriteBytes(backup / "m1", "audio-1");
+    WriteBytes(out / "Voice Memos", "mine");
+    Request q(KindVoiceMemos, out.dir());
+    q.AddMemo("First.m4a", backup / "m1");
+    q.AddMemo("Second.m4a", backup / "m1");
+    const ExportResult result = ExportKind(q.r);
+    EXPECT_EQ(result.written, 0);
+    EXPECT_EQ(result.failed, 2);
+    ASSERT_EQ(result.issues.size(), 1u);
+    EXPECT_EQ(result.issues[0].item, "Voice Memos");
+    // Not "gone": the user must see that something of that name is in the way.
+    EXPECT_EQ(result.issues[0].reason, "a file stands where the folder should be");
+    EXPECT_EQ(ReadBytes(out / "Voice Memos"), "mine");
+}
+
 TEST(MediaExport, OnlyTheLastNameComponentIsUsed)
 {
     TempFolder backup, out;

@@ -107,6 +107,17 @@ void PasswordDialog::CreateOkButton()
     SetEscapeId(wxID_CANCEL);
 }
 
+void PasswordDialog::PaintBackground(wxDC &dc)
+{
+    AboutDialogBase::PaintBackground(dc);
+    // The picture's glow is there for the about dialog's logo; behind the
+    // prompt it reads as a smudge. The content rows are plain white here.
+    constexpr int kContentTop = 36, kContentBottom = 236;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(1, kContentTop, GetSize().GetWidth() - 2, kContentBottom - kContentTop);
+}
+
 void PasswordDialog::PaintTitle(wxDC &dc)
 {
     AboutDialogBase::PaintTitle(dc);

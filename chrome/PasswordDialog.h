@@ -35,6 +35,7 @@ protected:
     void CreateContent() override;
     void CreateOkButton() override;
     void PaintTitle(wxDC &dc) override;
+    void PaintBackground(wxDC &dc) override;
 
 private:
     void OnButton(wxCommandEvent &event);

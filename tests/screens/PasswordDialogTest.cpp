@@ -9,6 +9,8 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/textctrl.h>
 
 #include "BackupBuilder.h"
@@ -132,6 +134,34 @@ TEST_F(EncryptedDevice, CancelLeavesTheBackupLocked)
 
 // Long texts wrap within the dialog, at spaces when there are any and
 // anywhere in texts without them (Chinese, Japanese).
+TEST(PasswordDialogLook, ThePromptSitsOnPlainWhite)
+{
+    struct Painted : PasswordDialog {
+        using PasswordDialog::PaintBackground;
+    };
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "test", wxDefaultPosition, wxSize(800, 600));
+    frame->Show();
+    auto *dialog = new Painted;
+    ASSERT_TRUE(dialog->Create(frame, nullptr));
+    const wxSize size = dialog->GetSize();
+    wxBitmap canvas(size);
+    {
+        wxMemoryDC dc(canvas);
+        dialog->PaintBackground(dc);
+    }
+    // Between the caption's accent line (to 36) and the button strip (from
+    // 236), inside the 1-pixel frame.
+    const wxImage image = canvas.ConvertToImage();
+    int tinted = 0;
+    for (int y = 36; y < 236; ++y)
+        for (int x = 1; x < size.x - 1; ++x)
+            tinted += image.GetRed(x, y) != 255 || image.GetGreen(x, y) != 255 || image.GetBlue(x, y) != 255;
+    EXPECT_EQ(tinted, 0);
+    dialog->Destroy();
+    frame->Destroy();
+    Pump();
+}
+
 TEST(PasswordDialogText, WrapsAtSpacesOrAnywhere)
 {
     wxBitmap canvas(10, 10);

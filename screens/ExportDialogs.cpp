@@ -14,6 +14,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -55,8 +56,16 @@ bool ChooseExportFormats(wxWindow *parent, int kind, unsigned *formats)
         column->Add(box, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
         boxes.emplace_back(bit, box);
     }
-    if (wxSizer *buttons = dialog.CreateSeparatedButtonSizer(wxOK | wxCANCEL))
-        column->Add(buttons, 0, wxEXPAND | wxALL, 12);
+    // Our own labels: the toolkit's stock ones stay English without its
+    // catalogue, which Debian keeps in a package of its own.
+    column->Add(new wxStaticLine(&dialog), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    auto *buttons = new wxStdDialogButtonSizer;
+    auto *okButton = new wxButton(&dialog, wxID_OK, _("OK"));
+    okButton->SetDefault();  // Enter answers OK, as the stock buttons did
+    buttons->AddButton(okButton);
+    buttons->AddButton(new wxButton(&dialog, wxID_CANCEL, _("Cancel")));
+    buttons->Realize();
+    column->Add(buttons, 0, wxEXPAND | wxALL, 12);
     dialog.SetSizerAndFit(column);
     dialog.CentreOnParent();
     // Nothing ticked is no export: OK waits for a format.
@@ -104,8 +113,17 @@ void ShowExportSummary(wxWindow *parent, const ExportResult &result)
                 text += wxString::Format(_("... and %d more"), int(result.issues.size() - kMaxListedIssues));
                 break;
             }
-            const wxString kind = issue.failed ? _("Failed") : _("Skipped");
-            text += kind + ": " + (issue.item.empty() ? wxString() : issue.item + ": ") + issue.reason + "\n";
+            // Whole lines to translate: French puts a space before a colon.
+            wxString line;
+            if (issue.item.empty()) {
+                // TRANSLATORS: a line of the export summary; %s is the reason
+                line = wxString::Format(issue.failed ? _("Failed: %s") : _("Skipped: %s"), issue.reason);
+            } else {
+                // TRANSLATORS: a line of the export summary: the item, then the reason
+                line = wxString::Format(issue.failed ? _("Failed: %s: %s") : _("Skipped: %s: %s"), issue.item,
+                                        issue.reason);
+            }
+            text += line + "\n";
         }
         auto *list = new wxTextCtrl(&dialog, wxID_ANY, text, wxDefaultPosition, wxSize(520, 160),
                                     wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);

@@ -73,6 +73,7 @@ void MainFrame::OnUpdateResult(wxCommandEvent &event)
                                                product, offered);
         wxMessageDialog dialog(this, text, product, wxYES_NO | wxCENTRE);
         dialog.SetTitle(product);
+        dialog.SetYesNoLabels(_("Yes"), _("No"));  // the stock labels would stay English
         if (dialog.ShowModal() == wxID_YES && GetDomainOption())
             wxLaunchDefaultBrowser(GetDomainOption()->downloadPage);
         return;

@@ -545,5 +545,7 @@ void SkRecoveryListWindow::Tell(const wxString &message)
 
 bool SkRecoveryListWindow::AskYesNo(const wxString &message)
 {
-    return wxMessageBox(message, GetProductName(), wxYES_NO | wxCENTRE, wxGetTopLevelParent(this)) == wxYES;
+    wxMessageDialog dialog(wxGetTopLevelParent(this), message, GetProductName(), wxYES_NO | wxCENTRE);
+    dialog.SetYesNoLabels(_("Yes"), _("No"));  // the stock labels would stay English
+    return dialog.ShowModal() == wxID_YES;
 }

@@ -25,7 +25,7 @@
 namespace {
 
 // No photo comes near this; a stored file past it (or a video) is never
-// read into memory, as up to four of these run at once.
+// read into memory, as one of these runs on every core.
 constexpr uint64_t kMaxPictureBytes = 64ull << 20;
 
 // A file of the ISO media family ("ftyp" box first) that no HEIF decoder

@@ -5,6 +5,7 @@
 
 #include "Events.h"
 #include "ItemModel.h"
+#include "LineBreaks.h"
 #include "SkWordButton.h"
 #include "SkinPicture.h"
 #include "Tasks.h"
@@ -74,8 +75,9 @@ wxArrayString PasswordDialog::WrapText(wxDC &dc, const wxString &text, int width
             lines.Add(line.Left(lastSpace));
             line = line.Mid(lastSpace + 1);
         } else {
-            lines.Add(line.Left(line.length() - 1));
-            line = line.Right(1);
+            const size_t cut = AllowedBreak(line, 0, line.length() - 1);
+            lines.Add(line.Left(cut));
+            line = line.Mid(cut);
         }
         lastSpace = line.rfind(' ');
     }

@@ -10,6 +10,7 @@
 #include <wx/intl.h>
 #include <wx/numformatter.h>
 
+#include "LineBreaks.h"
 #include "SkinPicture.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkKindMessageWindow, wxWindow);
@@ -147,7 +148,7 @@ wxArrayString SkKindMessageWindow::WrapWith(wxDC &dc, const wxString &text, int 
                     }
             }
             if (cut == fit && !IsBreakSpace(para[fit]))
-                cut = std::max(fit, lineStart + 1);
+                cut = AllowedBreak(para, lineStart, std::max(fit, lineStart + 1));
             wxString line = para.substr(lineStart, cut - lineStart);
             line.Trim(true);
             lines.Add(line);

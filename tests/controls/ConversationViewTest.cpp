@@ -180,6 +180,30 @@ TEST_F(ConversationViewTest, AnEmojiStaysWithTheWordBeforeIt)
     }
 }
 
+TEST_F(ConversationViewTest, CjkLinesKeepTheirMarksWhereTheyBelong)
+{
+    const wxString text = wxString::FromUTF8(
+        "「コンピュータ」は、ちょっと（とても）速い。ミュージック！もう一度お試しください。");
+    const wxString noStart = wxString::FromUTF8("、。）」！ーュッャょっ");
+    const wxString noEnd = wxString::FromUTF8("（「");
+    // At any width that holds a few characters, a line starts with no closing mark or small kana
+    // and ends with no opening bracket, and nothing is lost.
+    for (int width = 60; width <= 200; width += 3) {
+        const wxArrayString lines = view->WrapText(text, width);
+        wxString joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            joined += lines[i];
+            if (i > 0) {
+                EXPECT_EQ(noStart.Find(lines[i][0]), wxNOT_FOUND) << width << ": " << lines[i];
+            }
+            if (i + 1 < lines.size()) {
+                EXPECT_EQ(noEnd.Find(lines[i].Last()), wxNOT_FOUND) << width << ": " << lines[i];
+            }
+        }
+        EXPECT_EQ(joined, text) << width;
+    }
+}
+
 TEST_F(ConversationViewTest, TextWithLineBreaksKeepsTheHeightOfOneLine)
 {
     view->ShowConversation({Msg("one\ntwo\nthree", 0)});

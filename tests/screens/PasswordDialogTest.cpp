@@ -184,3 +184,27 @@ TEST(PasswordDialogText, WrapsAtSpacesOrAnywhere)
         EXPECT_EQ(joined, squeezed);
     }
 }
+
+TEST(PasswordDialogText, JapaneseLinesKeepTheirMarksWhereTheyBelong)
+{
+    wxBitmap canvas(10, 10);
+    wxMemoryDC dc(canvas);
+    dc.SetFont(*wxNORMAL_FONT);
+    const wxString text = wxString::FromUTF8(
+        "このバックアップはパスワードで保護されています。コンピュータで「ミュージック」に設定したパスワードを入力してください。");
+    // Every width from four characters up: wherever the break falls, no line
+    // starts with a stop, a prolonged sound mark or a small kana, and none
+    // ends with an opening bracket.
+    for (int width = 60; width <= 300; width += 3) {
+        const wxArrayString lines = PasswordDialog::WrapText(dc, text, width);
+        wxString joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            joined += lines[i];
+            if (i > 0) {
+                EXPECT_EQ(wxString::FromUTF8("。ーュッャ」").Find(lines[i][0]), wxNOT_FOUND) << width << ": " << lines[i];
+            }
+            EXPECT_NE(lines[i].Last(), wxUniChar(0x300C)) << width << ": " << lines[i];
+        }
+        EXPECT_EQ(joined, text) << width;
+    }
+}

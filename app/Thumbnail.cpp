@@ -29,12 +29,19 @@ namespace {
 constexpr uint64_t kMaxPictureBytes = 64ull << 20;
 
 // A file of the ISO media family ("ftyp" box first) that no HEIF decoder
-// takes, or an AVI: a video, shown by its icon.
+// takes, an older QuickTime movie (which starts straight with one of its
+// own atoms), or an AVI: a video, shown by its icon.
 bool IsVideo(const unsigned char *head, size_t n)
 {
-    if (n >= 12 && std::memcmp(head + 4, "ftyp", 4) == 0)
+    if (n < 12)
+        return false;
+    if (std::memcmp(head + 4, "ftyp", 4) == 0)
         return heif_check_filetype(head, int(n)) != heif_filetype_yes_supported;
-    return n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0;
+    for (const char *atom : {"moov", "mdat", "wide", "free", "skip", "pnot"}) {
+        if (std::memcmp(head + 4, atom, 4) == 0)
+            return true;
+    }
+    return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0;
 }
 
 enum class Picture { Read, Video, Refused };

@@ -217,15 +217,19 @@ TEST(MakeThumbnailImage, OnlyPlainPicturesUnderTheCapAreRead)
                            "ftypqt  \0\0\0\0qt  ",
                            20));
     std::filesystem::resize_file(tmp / "movie.mov", 3ull << 30);
+    // Older QuickTime movies open with their own atoms, no "ftyp" box.
+    WriteBytes(tmp / "old.mov", std::string("\0\0\0\x08wide\0\0\x10\0mdat", 16) + std::string(4088, '\x11'));
     WriteBytes(tmp / "huge.jpg", jpeg);
     std::filesystem::resize_file(tmp / "huge.jpg", 65ull << 20);
     std::filesystem::create_symlink("/dev/zero", tmp / "zero.jpg");
     std::filesystem::create_symlink(tmp / "real.jpg", tmp / "link.jpg");
     ASSERT_EQ(::mkfifo((tmp / "fifo.jpg").c_str(), 0600), 0);
 
-    const wxImage movie = MakeThumbnailImage(tmp / "movie.mov");
-    ASSERT_TRUE(movie.IsOk());
-    EXPECT_EQ(movie.GetSize(), VideoThumbnailImage().GetSize());
+    for (const char *name : {"movie.mov", "old.mov"}) {
+        const wxImage movie = MakeThumbnailImage(tmp / name);
+        ASSERT_TRUE(movie.IsOk()) << name;
+        EXPECT_EQ(movie.GetSize(), VideoThumbnailImage().GetSize()) << name;
+    }
     for (const char *name : {"huge.jpg", "zero.jpg", "link.jpg", "fifo.jpg"})
         EXPECT_FALSE(MakeThumbnailImage(tmp / name).IsOk()) << name;
     EXPECT_TRUE(MakeThumbnailImage(tmp / "real.jpg").IsOk());

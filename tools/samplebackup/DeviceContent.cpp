@@ -434,7 +434,7 @@ void AddDemoContent(BackupBuilder &builder)
         {"~/Library/SMS/Attachments/0a/03/" + Guid(3) + "/IMG_0520.PNG", "image/png", "public.png",
          MakePng(200, 150, 43), 3},
         {"~/Library/SMS/Attachments/7e/09/" + Guid(4) + "/IMG_0611.MOV", "video/quicktime", "com.apple.quicktime-movie",
-         std::string(2048, '\x11'), 5},
+         MakeQuickTimeMovie(5), 5},
         {"~/Library/SMS/Attachments/31/01/" + Guid(5) + "/Boarding pass.pkpass", "", "com.apple.pkpass", "", 14},
         {"~/Library/SMS/Attachments/5d/02/" + Guid(6) + "/IMG_0710.JPG", "image/jpeg", "public.jpeg",
          MakeJpeg(240, 320, 44), pictureOnly, "market.jpg"},

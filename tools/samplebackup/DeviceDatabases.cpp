@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace sample {
 
@@ -255,14 +256,16 @@ std::string ReadWhole(const std::string &path)
 
 }  // namespace
 
-std::string MakeVoiceMemoAudio(uint32_t seconds, uint32_t seed)
+namespace {
+
+// An ISO media file of `brand` (what the device writes: an "ftyp" box, then
+// the payload) with `size` bytes of noise as its media data.
+std::string IsoMediaFile(const char brand[4], std::string_view compatible, size_t size, uint32_t seed)
 {
-    std::string ftyp("M4A ", 4);
+    std::string ftyp(brand, 4);
     PutU32(ftyp, 0);
-    ftyp += std::string("M4A mp42isom", 12);
-    // About 4 kB of payload per second, as a low-rate voice recording has.
+    ftyp += compatible;
     std::string payload;
-    const size_t size = 64 + static_cast<size_t>(seconds % 600) * 4000;
     payload.reserve(size);
     uint32_t state = seed * 2654435761u + 1;
     for (size_t i = 0; i < size; ++i) {
@@ -270,6 +273,19 @@ std::string MakeVoiceMemoAudio(uint32_t seconds, uint32_t seed)
         payload += static_cast<char>(state >> 24);
     }
     return Box("ftyp", ftyp) + Box("free", std::string()) + Box("mdat", payload);
+}
+
+}  // namespace
+
+std::string MakeVoiceMemoAudio(uint32_t seconds, uint32_t seed)
+{
+    // About 4 kB of payload per second, as a low-rate voice recording has.
+    return IsoMediaFile("M4A ", "M4A mp42isom", 64 + static_cast<size_t>(seconds % 600) * 4000, seed);
+}
+
+std::string MakeQuickTimeMovie(uint32_t seed)
+{
+    return IsoMediaFile("qt  ", "qt  ", 2048, seed);
 }
 
 bool AddWalDatabase(BackupBuilder &builder, const std::string &domain, const std::string &path,

@@ -54,6 +54,8 @@ std::string EncodeHistoryPlist(const std::vector<HistoryVisit> &visits, bool bin
 
 // A short audio file in the container voice memos use (".m4a").
 std::string MakeVoiceMemoAudio(uint32_t seconds, uint32_t seed);
+// A short QuickTime movie as the camera writes it ("ftyp" brand "qt  ").
+std::string MakeQuickTimeMovie(uint32_t seed);
 
 // A WAL-mode database: `settled` runs first and is checkpointed into the main
 // file; `inLog` runs afterwards and stays in the log. Stores the database and

@@ -20,10 +20,15 @@ enum { kHelpId = 2, kHomeId = 3 };
 constexpr int kPictureSize = 48;
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(SkToolbar, wxControl) EVT_PAINT(SkToolbar::OnPaint) EVT_BUTTON(kHomeId, SkToolbar::OnHome)
-    EVT_BUTTON(kHelpId, SkToolbar::OnHelp) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkToolbar, wxControl)
+    EVT_PAINT(SkToolbar::OnPaint)
+    EVT_BUTTON(kHomeId, SkToolbar::OnHome)
+    EVT_BUTTON(kHelpId, SkToolbar::OnHelp)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        SkToolbar::~SkToolbar()
+SkToolbar::~SkToolbar()
 {
     delete background_;
     delete programPicture_;

@@ -49,25 +49,32 @@ const char *const TitleWindow::kLanguageNames[kLanguageCount] = {
     "中文简体", "中文繁体", "Deutsch", "English", "Français", "Italiano", "日本語",
 };
 
-wxBEGIN_EVENT_TABLE(TitleWindow, wxControl) EVT_PAINT(TitleWindow::OnPaint)
-    EVT_BUTTON(kCloseId, TitleWindow::OnCloseButton) EVT_BUTTON(kMinimizeId, TitleWindow::OnMinimizeButton)
-        EVT_BUTTON(kSettingsId, TitleWindow::OnSettingsButton) EVT_MENU(kHelpMenuId, TitleWindow::OnMenuCommand)
-            EVT_MENU(kSupportMenuId, TitleWindow::OnMenuCommand) EVT_MENU(kUpdateMenuId, TitleWindow::OnMenuCommand)
-                EVT_MENU(wxID_ABOUT, TitleWindow::OnMenuCommand)
-                    EVT_MENU(wxLANGUAGE_CHINESE_SIMPLIFIED, TitleWindow::OnLanguage)
-                        EVT_MENU(wxLANGUAGE_CHINESE_TRADITIONAL, TitleWindow::OnLanguage)
-                            EVT_MENU(wxLANGUAGE_GERMAN, TitleWindow::OnLanguage)
-                                EVT_MENU(wxLANGUAGE_ENGLISH, TitleWindow::OnLanguage)
-                                    EVT_MENU(wxLANGUAGE_FRENCH, TitleWindow::OnLanguage)
-                                        EVT_MENU(wxLANGUAGE_ITALIAN, TitleWindow::OnLanguage)
-                                            EVT_MENU(wxLANGUAGE_JAPANESE, TitleWindow::OnLanguage)
-                                                EVT_LEFT_DOWN(TitleWindow::OnLeftDown) EVT_MOTION(TitleWindow::OnMotion)
-                                                    EVT_LEFT_UP(TitleWindow::OnLeftUp)
-                                                        EVT_LEFT_DCLICK(TitleWindow::OnLeftDClick)
-                                                            EVT_MOUSE_CAPTURE_LOST(TitleWindow::OnCaptureLost)
-                                                                wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(TitleWindow, wxControl)
+    EVT_PAINT(TitleWindow::OnPaint)
+    EVT_BUTTON(kCloseId, TitleWindow::OnCloseButton)
+    EVT_BUTTON(kMinimizeId, TitleWindow::OnMinimizeButton)
+    EVT_BUTTON(kSettingsId, TitleWindow::OnSettingsButton)
+    EVT_MENU(kHelpMenuId, TitleWindow::OnMenuCommand)
+    EVT_MENU(kSupportMenuId, TitleWindow::OnMenuCommand)
+    EVT_MENU(kUpdateMenuId, TitleWindow::OnMenuCommand)
+    EVT_MENU(wxID_ABOUT, TitleWindow::OnMenuCommand)
+    EVT_MENU(wxLANGUAGE_CHINESE_SIMPLIFIED, TitleWindow::OnLanguage)
+    EVT_MENU(wxLANGUAGE_CHINESE_TRADITIONAL, TitleWindow::OnLanguage)
+    EVT_MENU(wxLANGUAGE_GERMAN, TitleWindow::OnLanguage)
+    EVT_MENU(wxLANGUAGE_ENGLISH, TitleWindow::OnLanguage)
+    EVT_MENU(wxLANGUAGE_FRENCH, TitleWindow::OnLanguage)
+    EVT_MENU(wxLANGUAGE_ITALIAN, TitleWindow::OnLanguage)
+    EVT_MENU(wxLANGUAGE_JAPANESE, TitleWindow::OnLanguage)
+    EVT_LEFT_DOWN(TitleWindow::OnLeftDown)
+    EVT_MOTION(TitleWindow::OnMotion)
+    EVT_LEFT_UP(TitleWindow::OnLeftUp)
+    EVT_LEFT_DCLICK(TitleWindow::OnLeftDClick)
+    EVT_MOUSE_CAPTURE_LOST(TitleWindow::OnCaptureLost)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                                                    TitleWindow::~TitleWindow()
+TitleWindow::~TitleWindow()
 {
     delete background_;
 }

@@ -16,10 +16,9 @@ wxBEGIN_EVENT_TABLE(LvGrid, wxGrid)
     EVT_GRID_CELL_LEFT_CLICK(LvGrid::OnCellLeftClick)
     EVT_KEY_DOWN(LvGrid::OnKeyDown)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    LvGrid::LvGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long style,
-                   const wxString &name)
+LvGrid::LvGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long style, const wxString &name)
 {
     if (Create(parent, id, pos, size, style, name)) {
         GetGridWindow()->Connect(wxEVT_LEFT_DOWN, wxMouseEventHandler(LvGrid::OnGridWindowLeftDown), nullptr, this);

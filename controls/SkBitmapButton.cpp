@@ -5,10 +5,14 @@
 
 wxIMPLEMENT_CLASS(SkBitmapButton, SkStateButton);
 
-wxBEGIN_EVENT_TABLE(SkBitmapButton, SkStateButton) EVT_PAINT(SkBitmapButton::OnPaint) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkBitmapButton, SkStateButton)
+    EVT_PAINT(SkBitmapButton::OnPaint)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    SkBitmapButton::SkBitmapButton(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
-                                   const wxValidator &validator)
+SkBitmapButton::SkBitmapButton(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
+                               const wxValidator &validator)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxControl::Create(parent, id, pos, size, wxBORDER_NONE, validator);

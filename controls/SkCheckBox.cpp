@@ -9,10 +9,16 @@ wxDEFINE_EVENT(EVT_CHECKBOX_TOGGLED, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkCheckBox, wxControl);
 
-wxBEGIN_EVENT_TABLE(SkCheckBox, wxControl) EVT_PAINT(SkCheckBox::OnPaint) EVT_LEFT_DOWN(SkCheckBox::OnLeftDown)
-    EVT_LEFT_DCLICK(SkCheckBox::OnLeftDown) EVT_LEFT_UP(SkCheckBox::OnLeftUp) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkCheckBox, wxControl)
+    EVT_PAINT(SkCheckBox::OnPaint)
+    EVT_LEFT_DOWN(SkCheckBox::OnLeftDown)
+    EVT_LEFT_DCLICK(SkCheckBox::OnLeftDown)
+    EVT_LEFT_UP(SkCheckBox::OnLeftUp)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        bool SkCheckBox::Create(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size)
+bool SkCheckBox::Create(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size)
 {
     // The parent's picture is drawn in the paint handler (buffered), which
     // on GTK replaces the erase step without flicker.

@@ -6,13 +6,13 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkHyperLinkCtrl, SkHyperLinkCtrlBase);
 
-wxBEGIN_EVENT_TABLE(SkHyperLinkCtrl, SkHyperLinkCtrlBase) EVT_ERASE_BACKGROUND(SkHyperLinkCtrl::OnEraseBackground)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkHyperLinkCtrl, SkHyperLinkCtrlBase)
+    EVT_ERASE_BACKGROUND(SkHyperLinkCtrl::OnEraseBackground)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        SkHyperLinkCtrl::SkHyperLinkCtrl()
-    : SkHyperLinkCtrlBase(wxBG_STYLE_PAINT)
-{
-}
+SkHyperLinkCtrl::SkHyperLinkCtrl() : SkHyperLinkCtrlBase(wxBG_STYLE_PAINT) {}
 
 bool SkHyperLinkCtrl::Create(wxWindow *parent, wxWindowID id, const wxString &label, const wxString &url,
                              const wxPoint &pos, const wxSize &size, long style, const wxString &name)

@@ -15,43 +15,45 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkKindMessageWindow, wxWindow);
 
-wxBEGIN_EVENT_TABLE(SkKindMessageWindow, wxScrolled<wxWindow>) EVT_PAINT(SkKindMessageWindow::OnPaint)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkKindMessageWindow, wxScrolled<wxWindow>)
+    EVT_PAINT(SkKindMessageWindow::OnPaint)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        namespace
+namespace {
+
+int HeightOf(const wxBitmap *b)
 {
+    return b && b->IsOk() ? b->GetHeight() : 0;
+}
 
-    int HeightOf(const wxBitmap *b)
-    {
-        return b && b->IsOk() ? b->GetHeight() : 0;
-    }
+bool IsBreakSpace(wxUniChar c)
+{
+    return c == ' ' || c == '\t';
+}
 
-    bool IsBreakSpace(wxUniChar c)
-    {
-        return c == ' ' || c == '\t';
-    }
+// Pictographs and the marks that build emoji sequences out of them.
+bool IsEmojiPart(wxUniChar c)
+{
+    const wxUint32 v = c.GetValue();
+    return (v >= 0x1F000 && v <= 0x1FAFF) || (v >= 0x2600 && v <= 0x27BF) || (v >= 0x2300 && v <= 0x23FF) ||
+        (v >= 0x2B00 && v <= 0x2BFF) || v == 0x200D || v == 0x20E3 || (v >= 0xFE00 && v <= 0xFE0F) ||
+        (v >= 0xE0020 && v <= 0xE007F);
+}
 
-    // Pictographs and the marks that build emoji sequences out of them.
-    bool IsEmojiPart(wxUniChar c)
-    {
-        const wxUint32 v = c.GetValue();
-        return (v >= 0x1F000 && v <= 0x1FAFF) || (v >= 0x2600 && v <= 0x27BF) || (v >= 0x2300 && v <= 0x23FF) ||
-            (v >= 0x2B00 && v <= 0x2BFF) || v == 0x200D || v == 0x20E3 || (v >= 0xFE00 && v <= 0xFE0F) ||
-            (v >= 0xE0020 && v <= 0xE007F);
-    }
-
-    // True when the word that starts at `from` is made of emoji only: it
-    // belongs to the word before it, as a full stop does ("Mum ❤️").
-    bool IsEmojiWord(const wxString &text, size_t from)
-    {
-        while (from < text.length() && IsBreakSpace(text[from]))
-            ++from;
-        size_t i = from;
-        for (; i < text.length() && !IsBreakSpace(text[i]); ++i)
-            if (!IsEmojiPart(text[i]))
-                return false;
-        return i > from;
-    }
+// True when the word that starts at `from` is made of emoji only: it
+// belongs to the word before it, as a full stop does ("Mum ❤️").
+bool IsEmojiWord(const wxString &text, size_t from)
+{
+    while (from < text.length() && IsBreakSpace(text[from]))
+        ++from;
+    size_t i = from;
+    for (; i < text.length() && !IsBreakSpace(text[i]); ++i)
+        if (!IsEmojiPart(text[i]))
+            return false;
+    return i > from;
+}
 
 }  // namespace
 

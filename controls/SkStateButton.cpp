@@ -3,11 +3,17 @@
 
 wxIMPLEMENT_ABSTRACT_CLASS(SkStateButton, wxControl);
 
-wxBEGIN_EVENT_TABLE(SkStateButton, wxControl) EVT_ENTER_WINDOW(SkStateButton::OnEnter)
-    EVT_LEAVE_WINDOW(SkStateButton::OnLeave) EVT_LEFT_DOWN(SkStateButton::OnLeftDown)
-        EVT_LEFT_DCLICK(SkStateButton::OnLeftDClick) EVT_LEFT_UP(SkStateButton::OnLeftUp) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkStateButton, wxControl)
+    EVT_ENTER_WINDOW(SkStateButton::OnEnter)
+    EVT_LEAVE_WINDOW(SkStateButton::OnLeave)
+    EVT_LEFT_DOWN(SkStateButton::OnLeftDown)
+    EVT_LEFT_DCLICK(SkStateButton::OnLeftDClick)
+    EVT_LEFT_UP(SkStateButton::OnLeftUp)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            void SkStateButton::SetState(ButtonState state, bool erase)
+void SkStateButton::SetState(ButtonState state, bool erase)
 {
     state_ = state;
     Refresh(erase);

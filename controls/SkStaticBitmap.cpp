@@ -6,10 +6,10 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkStaticBitmap, SkStaticBitmapBase);
 
-wxBEGIN_EVENT_TABLE(SkStaticBitmap, SkStaticBitmapBase) EVT_ERASE_BACKGROUND(SkStaticBitmap::OnEraseBackground)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkStaticBitmap, SkStaticBitmapBase)
+    EVT_ERASE_BACKGROUND(SkStaticBitmap::OnEraseBackground)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        SkStaticBitmap::SkStaticBitmap()
-    : SkStaticBitmapBase(wxBG_STYLE_ERASE)
-{
-}
+SkStaticBitmap::SkStaticBitmap() : SkStaticBitmapBase(wxBG_STYLE_ERASE) {}

@@ -6,11 +6,13 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkStaticText, SkStaticTextBase);
 
-wxBEGIN_EVENT_TABLE(SkStaticText, SkStaticTextBase) EVT_ERASE_BACKGROUND(SkStaticText::OnEraseBackground)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkStaticText, SkStaticTextBase)
+    EVT_ERASE_BACKGROUND(SkStaticText::OnEraseBackground)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        SkStaticText::SkStaticText()
-    : SkStaticTextBase(wxBG_STYLE_ERASE)
+SkStaticText::SkStaticText() : SkStaticTextBase(wxBG_STYLE_ERASE)
 {
     SetForegroundColour(*wxWHITE);
 }

@@ -9,36 +9,39 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkWordButton, SkStateButton);
 
-wxBEGIN_EVENT_TABLE(SkWordButton, SkStateButton) EVT_PAINT(SkWordButton::OnPaint) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkWordButton, SkStateButton)
+    EVT_PAINT(SkWordButton::OnPaint)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    namespace
+namespace {
+
+// Copies `piece` into `canvas` at (x, 0), alpha included; the canvas starts transparent.
+void PasteInto(wxImage &canvas, const wxImage &piece, int x)
 {
-
-    // Copies `piece` into `canvas` at (x, 0), alpha included; the canvas starts transparent.
-    void PasteInto(wxImage & canvas, const wxImage &piece, int x)
-    {
-        const int w = std::min(piece.GetWidth(), canvas.GetWidth() - x);
-        const int h = std::min(piece.GetHeight(), canvas.GetHeight());
-        const bool alpha = piece.HasAlpha() && canvas.HasAlpha();
-        for (int py = 0; py < h; ++py)
-            for (int px = 0; px < w; ++px) {
-                canvas.SetRGB(x + px, py, piece.GetRed(px, py), piece.GetGreen(px, py), piece.GetBlue(px, py));
-                if (alpha)
-                    canvas.SetAlpha(x + px, py, piece.GetAlpha(px, py));
-                else if (canvas.HasAlpha())
-                    canvas.SetAlpha(x + px, py, 255);
-            }
-    }
-
-    wxImage TransparentCanvas(int w, int h, bool withAlpha)
-    {
-        wxImage canvas(std::max(w, 1), std::max(h, 1), true);
-        if (withAlpha) {
-            canvas.SetAlpha();
-            std::fill_n(canvas.GetAlpha(), size_t(canvas.GetWidth()) * canvas.GetHeight(), 0);
+    const int w = std::min(piece.GetWidth(), canvas.GetWidth() - x);
+    const int h = std::min(piece.GetHeight(), canvas.GetHeight());
+    const bool alpha = piece.HasAlpha() && canvas.HasAlpha();
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            canvas.SetRGB(x + px, py, piece.GetRed(px, py), piece.GetGreen(px, py), piece.GetBlue(px, py));
+            if (alpha)
+                canvas.SetAlpha(x + px, py, piece.GetAlpha(px, py));
+            else if (canvas.HasAlpha())
+                canvas.SetAlpha(x + px, py, 255);
         }
-        return canvas;
+}
+
+wxImage TransparentCanvas(int w, int h, bool withAlpha)
+{
+    wxImage canvas(std::max(w, 1), std::max(h, 1), true);
+    if (withAlpha) {
+        canvas.SetAlpha();
+        std::fill_n(canvas.GetAlpha(), size_t(canvas.GetWidth()) * canvas.GetHeight(), 0);
     }
+    return canvas;
+}
 
 }  // namespace
 

@@ -20,10 +20,14 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(MainFrame, wxFrame);
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_COMMAND(wxID_ANY, EVT_UPDATE_RESULT, MainFrame::OnUpdateResult)
-    EVT_CLOSE(MainFrame::OnClose) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_COMMAND(wxID_ANY, EVT_UPDATE_RESULT, MainFrame::OnUpdateResult)
+    EVT_CLOSE(MainFrame::OnClose)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        bool MainFrame::Create(wxWindowID id, const wxString &title)
+bool MainFrame::Create(wxWindowID id, const wxString &title)
 {
     return Create(id, title, wxDefaultSize);
 }

@@ -27,13 +27,15 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(MainFrameIDeviceBackup, MainFrame);
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(MainFrameIDeviceBackup, MainFrame)
-    EVT_COMMAND(wxID_ANY, EVT_LANGUAGE_CHANGED, MainFrameIDeviceBackup::OnLanguageChanged) wxEND_EVENT_TABLE()
+    EVT_COMMAND(wxID_ANY, EVT_LANGUAGE_CHANGED, MainFrameIDeviceBackup::OnLanguageChanged)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        namespace
-{
+namespace {
 
-    using BackgroundPanel = wxCustomBackgroundWindow<wxPanel>;
+using BackgroundPanel = wxCustomBackgroundWindow<wxPanel>;
 
 }  // namespace
 

@@ -90,17 +90,22 @@ wxString ReadProblemText(int32_t problem, bool nothingRead)
 }
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl) EVT_PAINT(SkRecoveryKindWindow::OnPaint)
-    EVT_BUTTON(kBackId, SkRecoveryKindWindow::OnBack) EVT_BUTTON(kRecoverId, SkRecoveryKindWindow::OnRecover)
-        EVT_THREAD(TASK_THUMBNAILS_READY, SkRecoveryKindWindow::OnThumbnailBatch)
-            EVT_THREAD(TASK_SCAN_PROBLEMS, SkRecoveryKindWindow::OnScanProblems)
-                EVT_THREAD(TASK_THUMBNAILS_DONE, SkRecoveryKindWindow::OnTaskFinished)
-                    EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnExportDone)
-                        EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
-                            EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
-                                EVT_IDLE(SkRecoveryKindWindow::OnIdle) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl)
+    EVT_PAINT(SkRecoveryKindWindow::OnPaint)
+    EVT_BUTTON(kBackId, SkRecoveryKindWindow::OnBack)
+    EVT_BUTTON(kRecoverId, SkRecoveryKindWindow::OnRecover)
+    EVT_THREAD(TASK_THUMBNAILS_READY, SkRecoveryKindWindow::OnThumbnailBatch)
+    EVT_THREAD(TASK_SCAN_PROBLEMS, SkRecoveryKindWindow::OnScanProblems)
+    EVT_THREAD(TASK_THUMBNAILS_DONE, SkRecoveryKindWindow::OnTaskFinished)
+    EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnExportDone)
+    EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
+    EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
+    EVT_IDLE(SkRecoveryKindWindow::OnIdle)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                    SkRecoveryKindWindow::~SkRecoveryKindWindow()
+SkRecoveryKindWindow::~SkRecoveryKindWindow()
 {
     delete background_;
 }

@@ -85,14 +85,15 @@ wxFont GuiFont(int pointSize, bool bold = false)
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(SkRecoveryListWindow, wxControl) EVT_PAINT(SkRecoveryListWindow::OnPaint)
+// clang-format off
+wxBEGIN_EVENT_TABLE(SkRecoveryListWindow, wxControl)
+    EVT_PAINT(SkRecoveryListWindow::OnPaint)
     EVT_BUTTON(kScanButtonId, SkRecoveryListWindow::OnStartScan)
-        EVT_BUTTON(kAddButtonId, SkRecoveryListWindow::OnAddFolder) wxEND_EVENT_TABLE()
+    EVT_BUTTON(kAddButtonId, SkRecoveryListWindow::OnAddFolder)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            SkRecoveryListWindow::SkRecoveryListWindow()
-    : store_(std::make_shared<BackupStore>())
-{
-}
+SkRecoveryListWindow::SkRecoveryListWindow() : store_(std::make_shared<BackupStore>()) {}
 
 SkRecoveryListWindow::~SkRecoveryListWindow()
 {

@@ -115,6 +115,7 @@ int main(int argc, char **argv)
     const double written = Seconds(processStart);
 
     KeepAllocatorPausesShort();
+    setenv("GDK_GL", "disable", 0);  // as the program starts the toolkit
     const Clock::time_point toolkitStart = Clock::now();
     if (!testsupport::StartToolkit(argv[0]))
         return 1;

@@ -32,6 +32,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryListWindow, wxControl);
 namespace {
 enum { kScanButtonId = 0, kAddButtonId = 1 };
 
+constexpr int kSpinnerDelayMs = 300;
+
 const wxColour kPrimaryText(0x1F, 0x29, 0x33);
 const wxColour kSecondaryText(0x5B, 0x67, 0x75);
 const wxColour kCardBorder(0xDD, 0xE3, 0xEA);
@@ -150,6 +152,9 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
 
     spinner_ = new wxActivityIndicator(this, wxID_ANY);
     spinner_->Hide();
+    spinnerDue_.SetOwner(this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent &) { ShowSpinnerIfStillLooking(); }, spinnerDue_.GetId());
 
     Bind(wxEVT_THREAD, &SkRecoveryListWindow::OnListed, this, TASK_LIST_DONE);
     ApplyLanguage();
@@ -337,14 +342,26 @@ void SkRecoveryListWindow::SetState(State state)
     scanButton_->Enable(listed);
     addButton_->Enable(state != State::Busy);
     if (state == State::Busy) {
-        spinner_->Show();
-        spinner_->Start();
+        // A listing mostly ends within milliseconds, and the card already
+        // says it is looking: the spinner (and the icon theme it loads, a
+        // noticeable part of the start) comes only when it takes longer.
+        if (!spinner_->IsShown() && !spinnerDue_.IsRunning())
+            spinnerDue_.StartOnce(kSpinnerDelayMs);
     } else {
+        spinnerDue_.Stop();
         spinner_->Stop();
         spinner_->Hide();
     }
     PlaceButtons();
     Refresh();
+}
+
+void SkRecoveryListWindow::ShowSpinnerIfStillLooking()
+{
+    if (state_ != State::Busy)
+        return;
+    spinner_->Show();
+    spinner_->Start();
 }
 
 void SkRecoveryListWindow::DrawCard(wxDC &dc)

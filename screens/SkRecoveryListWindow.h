@@ -9,6 +9,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
+#include <wx/timer.h>
 
 #include "BackupListing.h"
 #include "PtnObserver.h"
@@ -60,6 +61,8 @@ protected:
     void OnListed(wxThreadEvent &event);
     void OnGridKey(wxKeyEvent &event);
     void OnGridDoubleClick(wxGridEvent &event);
+    // The listing has taken long enough for the spinner to be worth showing.
+    void ShowSpinnerIfStillLooking();
 
     // What the user is asked and told; tests answer instead.
     virtual void StartListing(ListingRequest *request);
@@ -91,6 +94,7 @@ private:
     SkWordButton *scanButton_ = nullptr;
     SkWordButton *addButton_ = nullptr;
     wxActivityIndicator *spinner_ = nullptr;
+    wxTimer spinnerDue_;
     wxBitmap *background_ = nullptr;
     wxRect gridRect_;
     wxPoint description1_;

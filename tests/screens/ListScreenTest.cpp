@@ -48,6 +48,15 @@ public:
     }
 
     using SkRecoveryListWindow::OnGridKey;
+    using SkRecoveryListWindow::ShowSpinnerIfStillLooking;
+
+    bool SpinnerShown() const
+    {
+        for (wxWindow *child : GetChildren())
+            if (dynamic_cast<wxActivityIndicator *>(child))
+                return child->IsShown();
+        return false;
+    }
 
 protected:
     void StartListing(ListingRequest *request) override { pending.push_back(request); }
@@ -148,6 +157,10 @@ TEST_F(ListScreen, ShowsItIsLookingUntilTheListArrivesThenSelectsTheFirstRow)
     ASSERT_EQ(screen->pending.size(), 1u);
     EXPECT_TRUE(screen->IsBusy());
     EXPECT_FALSE(screen->GetGrid()->IsShown());
+    // The card says it is looking at once; the spinner joins if it takes a while.
+    EXPECT_FALSE(screen->SpinnerShown());
+    screen->ShowSpinnerIfStillLooking();
+    EXPECT_TRUE(screen->SpinnerShown());
     EXPECT_FALSE(screen->GetScanButton()->IsEnabled());
     EXPECT_FALSE(screen->GetAddButton()->IsEnabled());
     // Pressing while it looks does nothing and says nothing.
@@ -156,6 +169,9 @@ TEST_F(ListScreen, ShowsItIsLookingUntilTheListArrivesThenSelectsTheFirstRow)
 
     screen->RunListings();
     EXPECT_FALSE(screen->IsBusy());
+    EXPECT_FALSE(screen->SpinnerShown());
+    screen->ShowSpinnerIfStillLooking();  // a late timer shows nothing once the list is there
+    EXPECT_FALSE(screen->SpinnerShown());
     EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Ben"}));
     EXPECT_TRUE(screen->GetGrid()->IsShown());
     EXPECT_EQ(screen->GetGrid()->GetNumberRows(), 2);

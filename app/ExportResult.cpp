@@ -50,6 +50,11 @@ wxString ReasonOfError(int error)
     }
 }
 
+wxString ReasonOfWriteError(int error)
+{
+    return error == ENOENT ? _("the output folder no longer exists") : ReasonOfError(error);
+}
+
 wxString SummaryLine(const ExportResult &result)
 {
     // TRANSLATORS: written count, total count, output folder.

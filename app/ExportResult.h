@@ -29,6 +29,9 @@ struct ExportResult {
 
 // The translated reason for an errno of a write or copy ("no space left", ...).
 wxString ReasonOfError(int error);
+// The same for an error of the target side: a missing path there is the
+// output folder that went away, not a file the backup lost.
+wxString ReasonOfWriteError(int error);
 
 // "12 of 14 items written to <folder>" (translated).
 wxString SummaryLine(const ExportResult &result);

@@ -39,7 +39,7 @@ bool WriteWhole(const std::string &folder, const std::string &name, const std::s
             *finalName = file.name();
         return true;
     }
-    result.issues.push_back({wxString::FromUTF8(name.c_str()), ReasonOfError(file.error()), true});
+    result.issues.push_back({wxString::FromUTF8(name.c_str()), ReasonOfWriteError(file.error()), true});
     return false;
 }
 

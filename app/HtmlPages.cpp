@@ -201,7 +201,7 @@ private:
             }
         }
         if (folder_.empty()) {
-            result_.Fail(ShownText(key), ReasonOfError(folderError_));
+            result_.Fail(ShownText(key), ReasonOfWriteError(folderError_));
             return std::string();
         }
         std::string finalName;

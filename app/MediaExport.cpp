@@ -55,10 +55,12 @@ bool CopyStoredFile(const std::string &folder, const wxString &name, const std::
     }
     OutputFile out;
     bool copied = out.Open(folder);
+    bool sourceMissing = false;
     if (copied) {
         // In an encrypted backup the stored bytes are ciphertext; the
         // descriptor reads the plaintext.
         const int fd = OpenStoredSource(entry, source);
+        sourceMissing = fd < 0;
         copied = out.CopyFromDescriptor(fd);
         if (fd >= 0)
             ::close(fd);
@@ -69,7 +71,7 @@ bool CopyStoredFile(const std::string &folder, const wxString &name, const std::
             *finalName = out.name();
         return true;
     }
-    result.Fail(shown, ReasonOfError(out.error()));
+    result.Fail(shown, sourceMissing ? ReasonOfError(out.error()) : ReasonOfWriteError(out.error()));
     return false;
 }
 
@@ -85,7 +87,7 @@ void ExportMediaFiles(const ExportRequest &r, ExportResult &result)
     std::string folder;
     int error = 0;
     if (!MakeMediaFolder(Utf8(r.folder), KindFileName(r.kind), folder, error)) {
-        result.Fail(wxString::FromUTF8(KindFileName(r.kind)), ReasonOfError(error), int(items.size()));
+        result.Fail(wxString::FromUTF8(KindFileName(r.kind)), ReasonOfWriteError(error), int(items.size()));
         return;
     }
     for (const ZvBase *item : items) {

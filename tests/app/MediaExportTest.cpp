@@ -177,6 +177,28 @@ TEST(MediaExport, AFileWhereTheFolderGoesFailsEveryItemAndStaysAsItWas)
     EXPECT_EQ(ReadBytes(out / "Voice Memos"), "mine");
 }
 
+TEST(MediaExport, AnOutputFolderThatWentAwayIsNamedAsSuch)
+{
+    // A drive unplugged during the export: a missing path on the target side
+    // is the folder, not a file the backup lost.
+    TempFolder backup, out;
+    WriteBytes(backup / "m1", "audio-1");
+    const std::string gone = out / "unplugged";
+    Request memos(KindVoiceMemos, gone);
+    memos.AddMemo("First.m4a", backup / "m1");
+    Request notes(KindNotes, gone);
+    notes.r.items->push_back(new Note);
+    notes.r.selected.push_back(0);
+    notes.r.formats = FormatHtml | FormatCsv;
+    for (Request *q : {&memos, &notes}) {
+        const ExportResult result = ExportKind(q->r);
+        EXPECT_EQ(result.written, 0) << q->r.kind;
+        ASSERT_FALSE(result.issues.empty()) << q->r.kind;
+        for (const ExportIssue &issue : result.issues)
+            EXPECT_EQ(issue.reason, "the output folder no longer exists") << q->r.kind << ": " << issue.item;
+    }
+}
+
 TEST(MediaExport, OnlyTheLastNameComponentIsUsed)
 {
     TempFolder backup, out;

@@ -3,7 +3,7 @@
 # list on the demo backup, against a bare toolkit frame started the same way
 # in the same run:
 #
-#   program_startup.sh BUILD_DIR [RUNS]
+#   [STARTUP_PROGRAM=OTHER_BUILD/Restavio/bin/Restavio] program_startup.sh BUILD_DIR [RUNS]
 #
 # Each start is a new process on a private virtual display; the program's
 # own stamps (RESTAVIO_TRACE_STARTUP) split the time into steps. Medians are
@@ -13,7 +13,7 @@ set -uo pipefail
 
 build=$(cd "$1" && pwd)
 runs=${2:-9}
-program=$build/Restavio/bin/Restavio
+program=${STARTUP_PROGRAM:-$build/Restavio/bin/Restavio}  # another build of the program, to compare
 bare=$build/tests/bench/startup/bench_bare_window
 maker=$build/tools/samplebackup/make-sample-backup
 for tool in "$program" "$bare" "$maker"; do
@@ -57,11 +57,9 @@ start_once() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-measure() {  # measure NAME EXECUTABLE: medians of each step over the runs
-  local name=$1 exe=$2
-  : >"$work/$name.steps"
-  start_once "$exe" >/dev/null  # warms the page cache, not counted
-  for _ in $(seq "$runs"); do start_once "$exe" >>"$work/$name.steps"; done
+# Medians of each step over the runs, per program ("NAME STEP WALL CPU").
+medians() {
+  local name=$1
   for step in main toolkit-started theme-loaded window-built window-shown list-drawn; do
     local wall cpu
     wall=$(awk -v s="$step" '$1 == s { print $2 }' "$work/$name.steps" | median)
@@ -71,8 +69,18 @@ measure() {  # measure NAME EXECUTABLE: medians of each step over the runs
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-measure bare "$bare" >"$work/bare.medians"
-measure program "$program" >"$work/program.medians"
+# One start of each first warms the page cache and is not counted; then the
+# two take turns, so that a change in the machine's load hits both alike.
+start_once "$bare" >/dev/null
+start_once "$program" >/dev/null
+: >"$work/bare.steps"
+: >"$work/program.steps"
+for _ in $(seq "$runs"); do
+  start_once "$bare" >>"$work/bare.steps"
+  start_once "$program" >>"$work/program.steps"
+done
+medians bare >"$work/bare.medians"
+medians program >"$work/program.medians"
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "medians over $runs starts, seconds after exec (processor seconds used so far):"
 echo "  step             program          bare frame"

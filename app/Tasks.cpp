@@ -530,7 +530,6 @@ bool StartUnlockTask(UnlockRequest *request, unsigned stackSize)
 {
     if (StartTask(RunUnlockTask, request, stackSize))
         return true;
-    QueueUnlockResult(request->sink, -1);
     delete request;
     return false;
 }

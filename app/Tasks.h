@@ -111,9 +111,9 @@ void RunUnlockTask(void *request);    // UnlockRequest: UnlockBackup off the win
 // Start a task on a new detached TaskThread. When no thread can be made, the
 // starter deletes the record and returns false; it first sends what the task
 // would have ended with (TASK_THUMBNAILS_DONE, TASK_EXPORT_DONE with every
-// item failed, TASK_UNLOCK_DONE -1), so a screen that counts running tasks
-// never waits for ever. A scan sends nothing: eleven empty lists would read
-// as an empty backup, so its caller tells the user instead.
+// item failed), so a screen that counts running tasks never waits for ever.
+// A scan and an unlock send nothing: eleven empty lists would read as an
+// empty backup and -1 as damaged keys, so their callers tell the user.
 // `stackSize` 0 is the default.
 bool StartScanTask(TaskRecord *record, unsigned stackSize = 0);
 // TASK_UNLOCK_DONE carries 1, 0 (wrong password) or -1 (cannot be unlocked).

@@ -148,6 +148,11 @@ void PasswordDialog::PaintTitle(wxDC &dc)
         status = _("This backup cannot be unlocked: its keys are missing or damaged.");
         colour = wxColour(0xC0, 0x20, 0x20);
         break;
+    case State::NotStarted:
+        status = _("The unlocking could not be started, most likely for lack of memory. Close some programs and "
+                   "try again.");
+        colour = wxColour(0xC0, 0x20, 0x20);
+        break;
     }
     if (status.empty())
         return;
@@ -188,7 +193,15 @@ void PasswordDialog::Submit()
     }
     typed.Clear();
     SetState(State::Busy);
-    StartUnlockTask(request);
+    if (!StartUnlock(request)) {
+        SetState(State::NotStarted);
+        entry_->SetFocus();
+    }
+}
+
+bool PasswordDialog::StartUnlock(UnlockRequest *request)
+{
+    return StartUnlockTask(request);
 }
 
 void PasswordDialog::OnUnlockDone(wxThreadEvent &event)

@@ -9,6 +9,7 @@ class Device;
 class wxActivityIndicator;
 class wxTextCtrl;
 class wxThreadEvent;
+struct UnlockRequest;
 
 class PasswordDialog : public AboutDialogBase {
 public:
@@ -23,7 +24,7 @@ public:
     bool Create(wxWindow *parent, Device *device);
 
     // What the status line says (tests read it).
-    enum class State { Asking, Busy, WrongPassword, CannotUnlock };
+    enum class State { Asking, Busy, WrongPassword, CannotUnlock, NotStarted };
     State state() const { return state_; }
     wxTextCtrl *entry() const { return entry_; }
 
@@ -32,6 +33,9 @@ public:
     static wxArrayString WrapText(wxDC &dc, const wxString &text, int width);
 
 protected:
+    // Starts the unlock on a worker thread and takes the request; false when
+    // no thread could be made (then nothing is sent). Tests replace it.
+    virtual bool StartUnlock(UnlockRequest *request);
     void CreateContent() override;
     void CreateOkButton() override;
     void PaintTitle(wxDC &dc) override;

@@ -119,6 +119,39 @@ TEST_F(EncryptedDevice, WrongPasswordIsSaidAndTheRightOneUnlocks)
     dialog->Destroy();
 }
 
+TEST_F(EncryptedDevice, AnUnlockThatCannotStartIsSaidAndCanBeTriedAgain)
+{
+    struct NoThread : PasswordDialog {
+        bool threadFails = true;
+        bool StartUnlock(UnlockRequest *request) override
+        {
+            if (!threadFails)
+                return PasswordDialog::StartUnlock(request);
+            delete request;
+            return false;
+        }
+    };
+    auto *dialog = new NoThread;
+    ASSERT_TRUE(dialog->Create(frame, devices[0]));
+    dialog->Show();
+    dialog->entry()->ChangeValue(kPassword);
+    Press(*dialog, wxID_OK);
+    Pump();
+    // Not the damaged-keys answer, and nothing left waiting.
+    EXPECT_EQ(dialog->state(), PasswordDialog::State::NotStarted);
+    EXPECT_TRUE(dialog->entry()->IsEnabled());
+    EXPECT_TRUE(dialog->FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(CallCount(), 0);
+
+    dialog->threadFails = false;
+    Press(*dialog, wxID_OK);
+    WaitWhileBusy(*dialog);
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    EXPECT_GT(CallCount(), 0);
+    dialog->Destroy();
+}
+
 TEST_F(EncryptedDevice, CancelLeavesTheBackupLocked)
 {
     auto *dialog = new PasswordDialog;

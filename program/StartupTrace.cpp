@@ -1,10 +1,7 @@
 // Start-up stamps on standard error, switched on by the environment.
 #include "StartupTrace.h"
 
-#include <cstdio>
 #include <cstdlib>
-
-#include <time.h>
 
 #include <wx/app.h>
 #include <wx/eventfilter.h>
@@ -12,6 +9,7 @@
 
 #include "LvGrid.h"
 #include "SkRecoveryListWindow.h"
+#include "StartupStamp.h"
 
 namespace {
 
@@ -50,14 +48,8 @@ private:
 
 void TraceStartupStep(const char *step)
 {
-    if (!TracingOn())
-        return;
-    struct timespec now, cpu;
-    clock_gettime(CLOCK_REALTIME, &now);
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    std::fprintf(stderr, "restavio-startup %s %lld.%09ld %lld.%09ld\n", step, static_cast<long long>(now.tv_sec),
-                 now.tv_nsec, static_cast<long long>(cpu.tv_sec), cpu.tv_nsec);
-    std::fflush(stderr);
+    if (TracingOn())
+        PrintStartupStamp(step);
 }
 
 void TraceFirstFilledPaint(SkRecoveryListWindow *list)

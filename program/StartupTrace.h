@@ -6,9 +6,8 @@
 
 class SkRecoveryListWindow;
 
-// Prints "restavio-startup STEP SECONDS CPU" (seconds since the epoch, then
-// the processor time the process used so far) to
-// standard error when tracing is on; does nothing otherwise.
+// Prints the stamp of StartupStamp.h for `step` when tracing is on; does
+// nothing otherwise.
 void TraceStartupStep(const char *step);
 
 // Prints the step "list-drawn" once, after the list window's grid has been

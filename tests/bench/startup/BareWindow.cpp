@@ -2,37 +2,26 @@
 // an empty frame of the main window's size and stamps its first drawing the
 // same way the program does (RESTAVIO_TRACE_STARTUP), then quits. What the
 // program needs beyond this is its own start-up cost.
-#include <cstdio>
 #include <cstdlib>
-
-#include <time.h>
 
 #include <wx/app.h>
 #include <wx/frame.h>
 
-namespace {
+#include "StartupStamp.h"
 
-void Stamp(const char *step)
-{
-    struct timespec now, cpu;
-    clock_gettime(CLOCK_REALTIME, &now);
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    std::fprintf(stderr, "restavio-startup %s %lld.%09ld %lld.%09ld\n", step, static_cast<long long>(now.tv_sec),
-                 now.tv_nsec, static_cast<long long>(cpu.tv_sec), cpu.tv_nsec);
-    std::fflush(stderr);
-}
+namespace {
 
 class BareApp : public wxApp {
 public:
     bool OnInit() override
     {
-        Stamp("toolkit-started");
+        PrintStartupStamp("toolkit-started");
         auto *frame = new wxFrame(nullptr, wxID_ANY, "Restavio", wxDefaultPosition, wxSize(800, 560));
         frame->Bind(wxEVT_PAINT, [this, frame](wxPaintEvent &event) {
             event.Skip();
             if (!drawn_) {
                 drawn_ = true;
-                CallAfter([] { Stamp("list-drawn"); });
+                CallAfter([] { PrintStartupStamp("list-drawn"); });
             }
         });
         frame->Show();
@@ -49,7 +38,7 @@ wxIMPLEMENT_APP_NO_MAIN(BareApp);
 
 int main(int argc, char **argv)
 {
-    Stamp("main");
+    PrintStartupStamp("main");
     setenv("GDK_GL", "disable", 0);  // as the program starts the toolkit
     return wxEntry(argc, argv);
 }

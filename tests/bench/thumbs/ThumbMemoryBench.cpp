@@ -37,28 +37,15 @@ constexpr int kSources = 60;
 // `fill` makes must stay alive: the child ends without freeing anything.
 long GrowthInChild(const std::function<void()> &fill)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    long growth = -1;
+    const bool ok = bench::FiguresFromChild(&growth, 1, [&](long *figures) {
         // Free pages the parent left resident would hide the growth.
         malloc_trim(0);
         const long before = bench::StatusKilobytes("VmRSS:");
         fill();
-        const long growth = bench::StatusKilobytes("VmRSS:") - before;
-        const bool sent = write(channel[1], &growth, sizeof growth) == ssize_t(sizeof growth);
-        _exit(sent ? 0 : 1);
-    }
-    close(channel[1]);
-    long growth = -1;
-    const bool read = child > 0 && ::read(channel[0], &growth, sizeof growth) == ssize_t(sizeof growth);
-    close(channel[0]);
-    int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
-    return read ? growth : -1;
+        figures[0] = bench::StatusKilobytes("VmRSS:") - before;
+    });
+    return ok ? growth : -1;
 }
 
 // The picture with a fine grain over it, as sensor noise and foliage give

@@ -133,28 +133,14 @@ long ThumbnailPeakKb(const std::string &root, int *items)
 // ThumbnailPeakKb in a child process.
 long MeasureInChild(const std::string &root, int *items)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        long figures[2] = {0, 0};
-        int count = 0;
-        figures[0] = ThumbnailPeakKb(root, &count);
-        figures[1] = count;
-        const bool sent = write(channel[1], figures, sizeof figures) == ssize_t(sizeof figures);
-        _exit(sent ? 0 : 1);
-    }
-    close(channel[1]);
     long figures[2] = {-1, 0};
-    const bool read = child > 0 && ::read(channel[0], figures, sizeof figures) == ssize_t(sizeof figures);
-    close(channel[0]);
-    int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
+    const bool ok = bench::FiguresFromChild(figures, 2, [&](long *mine) {
+        int count = 0;
+        mine[0] = ThumbnailPeakKb(root, &count);
+        mine[1] = count;
+    });
     *items = int(figures[1]);
-    return read ? figures[0] : -1;
+    return ok ? figures[0] : -1;
 }
 
 long Median(std::vector<long> values)

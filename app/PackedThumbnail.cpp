@@ -5,8 +5,8 @@
 #include "PackedThumbnail.h"
 
 #include "Thumbnail.h"
+#include "TurboJpeg.h"
 
-#include <turbojpeg.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -18,15 +18,6 @@ namespace {
 // Good enough that a 100-pixel picture shows no blocks or smearing of
 // coloured edges (hence no chroma subsampling), small enough for ~4 KB.
 constexpr int kJpegQuality = 88;
-
-struct TjFree {
-    void operator()(void *h) const
-    {
-        if (h)
-            tjDestroy(h);
-    }
-};
-using TjHandle = std::unique_ptr<void, TjFree>;
 
 struct TjBufferFree {
     void operator()(unsigned char *p) const { tjFree(p); }

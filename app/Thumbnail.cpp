@@ -9,7 +9,7 @@
 #include "ZVTool.h"
 
 #include <libheif/heif.h>
-#include <turbojpeg.h>
+#include "TurboJpeg.h"
 #include <wx/bitmap.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -77,15 +77,6 @@ bool IsJpeg(const std::vector<unsigned char> &d)
 {
     return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
 }
-
-struct TjFree {
-    void operator()(void *h) const
-    {
-        if (h)
-            tjDestroy(h);
-    }
-};
-using TjHandle = std::unique_ptr<void, TjFree>;
 
 // Scales a decoded picture to its box size, or hands back an invalid image.
 wxImage FinishScaled(wxImage image, int fullWidth, int fullHeight)

@@ -62,28 +62,7 @@ void PasswordDialog::Finish(int code)
 
 wxArrayString PasswordDialog::WrapText(wxDC &dc, const wxString &text, int width)
 {
-    wxArrayString lines;
-    wxString line;
-    size_t lastSpace = wxString::npos;  // in `line`
-    for (const wxUniChar c : text) {
-        line += c;
-        if (c == ' ')
-            lastSpace = line.length() - 1;
-        if (dc.GetTextExtent(line).GetWidth() <= width || line.length() == 1)
-            continue;
-        if (lastSpace != wxString::npos && lastSpace > 0) {
-            lines.Add(line.Left(lastSpace));
-            line = line.Mid(lastSpace + 1);
-        } else {
-            const size_t cut = AllowedBreak(line, 0, line.length() - 1);
-            lines.Add(line.Left(cut));
-            line = line.Mid(cut);
-        }
-        lastSpace = line.rfind(' ');
-    }
-    if (!line.empty())
-        lines.Add(line);
-    return lines;
+    return WrapLines(dc, text, width);
 }
 
 void PasswordDialog::CreateContent()

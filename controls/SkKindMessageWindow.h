@@ -89,7 +89,6 @@ protected:
 
 private:
     void DeleteBubbles();
-    static wxArrayString WrapWith(wxDC &dc, const wxString &text, int width);
 
     std::vector<MessageShow *> bubbles_;  // owned
     int bubbleX_ = 0;

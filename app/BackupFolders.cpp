@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
 std::string WithoutTrailingSeparators(std::string folder)
 {
     while (folder.size() > 1 && folder.back() == '/')
@@ -18,7 +16,12 @@ std::string WithoutTrailingSeparators(std::string folder)
     return folder;
 }
 
-}  // namespace
+std::string FolderName(const std::string &folder)
+{
+    const std::string path = WithoutTrailingSeparators(folder);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 wxString GetBackupFoldersPath()
 {

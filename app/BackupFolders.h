@@ -33,4 +33,9 @@ bool ForgetBackupFolder(const std::string &folder, const wxString &path = wxStri
 wxString FolderText(const std::string &folder);
 std::string FolderBytes(const wxString &folder);
 
+// The folder without its trailing separators ("/" stays "/").
+std::string WithoutTrailingSeparators(std::string folder);
+// A folder's own name, its last component: "<name>" for "…/<name>/".
+std::string FolderName(const std::string &folder);
+
 #endif

@@ -57,15 +57,6 @@ std::string DefaultRoot(DataRecoveryService *service)
     return root;
 }
 
-std::string FolderName(const std::string &folder)
-{
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Device *MakeDevice(BackupEntry *entry)
 {
     auto *device = new Device;

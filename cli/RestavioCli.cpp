@@ -57,11 +57,7 @@ const char *Text(const char *s)
 // The backup folder's own name: the last component of "…/<name>/".
 std::string FolderName(const BackupEntry &e)
 {
-    std::string folder = Text(e.folder);
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    const size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+    return ::FolderName(Text(e.folder));
 }
 
 // A tab or line break inside a field would break the line format.
@@ -78,14 +74,6 @@ int Usage(const std::string &error)
 {
     std::fprintf(stderr, "restavio-cli: %s\n\n%s", error.c_str(), CliUsage());
     return kUsage;
-}
-
-// The folder without its trailing separators ("/" stays).
-std::string Trimmed(std::string folder)
-{
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
 }
 
 int ListBackups(const Backups &list)
@@ -105,8 +93,8 @@ BackupEntry *FindBackup(const Backups &list, const std::string &name, std::strin
     BackupEntry *exact = nullptr, *prefixed = nullptr;
     int exactCount = 0, prefixCount = 0;
     for (BackupEntry *e : list) {
-        const std::string folder = path ? Trimmed(Text(e->folder)) : FolderName(*e);
-        if (folder == (path ? Trimmed(name) : name)) {
+        const std::string folder = path ? WithoutTrailingSeparators(Text(e->folder)) : FolderName(*e);
+        if (folder == (path ? WithoutTrailingSeparators(name) : name)) {
             exact = e;
             ++exactCount;
         } else if (!path && folder.compare(0, name.size(), name) == 0) {

@@ -49,15 +49,14 @@ size_t RecordCount(plist_t records)
         plist_t dict = plist_array_get_item(records, i);
         if (!dict || plist_get_node_type(dict) != PLIST_DICT)
             continue;
+        // Values only: copying every key would cost more than the count.
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(dict, &it);
         while (it) {
-            char *key = nullptr;
             plist_t value = nullptr;
-            plist_dict_next_item(dict, it, &key, &value);
-            if (!key)
+            plist_dict_next_item(dict, it, nullptr, &value);
+            if (!value)
                 break;
-            std::free(key);
             if (plist_get_node_type(value) == PLIST_ARRAY)
                 count += plist_array_get_size(value);
         }

@@ -91,10 +91,11 @@ typedef enum ReadProblem {
 
 /* ExtractKind with this number hands back the problems of the entry's last
  * readings: one dictionary per category whose last ExtractKind was
- * incomplete, with "kind" (its number) and "problem" (a ReadProblem), and
- * one with "kind" = KindReadProblems when the backup's own files (Info.plist,
- * Manifest.plist, the manifest) could not be read. Empty when all is well.
- * Callers that never ask see nothing new. */
+ * incomplete, with ZV_KEY_PROBLEM_KIND (its number) and
+ * ZV_KEY_PROBLEM_PROBLEM (a ReadProblem), and one with ZV_KEY_PROBLEM_KIND =
+ * KindReadProblems when the backup's own files (Info.plist, Manifest.plist,
+ * the manifest) could not be read. Empty when all is well. Callers that
+ * never ask see nothing new. */
 #define KindReadProblems 100
 
 /* One backup folder. The program reads the first four fields and `next`
@@ -119,7 +120,8 @@ typedef struct BackupEntry {
     struct BackupEntry *next; /* NULL on the last entry */
 } BackupEntry;
 
-/* A plist array of dictionaries, one per item; see each kind for its keys. */
+/* A plist array of dictionaries, one per item; ZV_IB_Keys.h names and
+ * describes the keys of each kind's dictionaries. */
 typedef plist_t RecordList;
 
 /* The entry points, in this slot order. Slots are only ever appended, so a

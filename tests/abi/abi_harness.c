@@ -1,10 +1,11 @@
 /* An independent check of the library's C interface, written against the
- * public header alone: struct layout, the two exports, and the behaviour of
+ * public headers alone: struct layout, the two exports, and the behaviour of
  * the table on backups written by the sample tool.
  *
  * usage: abi_harness LIBRARY_PATH SAMPLE_TOOL_PATH */
 #define _GNU_SOURCE
 #include "ZV_IB.h"
+#include "ZV_IB_Keys.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -287,8 +288,8 @@ static void check_unlock(DataRecoveryService *service)
             plist_t first = plist_array_get_item(photos, 0);
             char *path = NULL;
             uint64_t size = 0;
-            plist_get_string_val(plist_dict_get_item(first, "path"), &path);
-            plist_get_uint_val(plist_dict_get_item(first, "size"), &size);
+            plist_get_string_val(plist_dict_get_item(first, ZV_KEY_FILE_PATH), &path);
+            plist_get_uint_val(plist_dict_get_item(first, ZV_KEY_FILE_SIZE), &size);
             const int fd = path ? service->OpenStoredFile(e, path) : -1;
             CHECK(fd >= 0);
             if (fd >= 0) {

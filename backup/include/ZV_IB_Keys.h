@@ -1,0 +1,194 @@
+/* ZV_IB_Keys: the keys of the dictionaries in the RecordLists that
+ * ExtractKind and ExtractKindInPieces hand out, named once for the library
+ * that writes them and the programs that read them. Plain C: every key is a
+ * string literal macro.
+ *
+ * Keys are part of the interface: a key is never renamed or given another
+ * value type; new keys are only added. A reader must not rely on a key
+ * being present unless it is said to be; a text that could not be read is
+ * "" rather than missing. Texts are valid UTF-8. Dates are local time
+ * "YYYY-MM-DD hh:mm:ss" unless said otherwise; "" when unknown.
+ */
+#ifndef ZV_IB_KEYS_H
+#define ZV_IB_KEYS_H
+
+/* ---- stored files --------------------------------------------------------
+ * Every dictionary of KindMessageAttachments, KindVoiceMemos, KindCameraRoll
+ * and KindPhotos names a file stored in the backup. */
+/* text: the stored file, for OpenStoredFile and for showing; invalid bytes
+ * repaired */
+#define ZV_KEY_FILE_PATH "path"
+/* data, only when the path's bytes are not UTF-8: the exact bytes, which a
+ * repaired text would not open */
+#define ZV_KEY_FILE_PATH_BYTES "path_bytes"
+/* unsigned: the file's size in bytes (0 when not found) */
+#define ZV_KEY_FILE_SIZE "size"
+/* unsigned, only when known: last change, seconds since 1970 UTC, from the
+ * manifest */
+#define ZV_KEY_FILE_MODIFIED "modified"
+
+/* ---- KindCallHistory: one dictionary per call ----------------------------- */
+/* text: the caller's name, from the call log or else the address book; ""
+ * when none */
+#define ZV_KEY_CALL_NAME "name"
+/* text: the number or address as stored */
+#define ZV_KEY_CALL_ADDRESS "address"
+/* text: when the call began */
+#define ZV_KEY_CALL_DATE "date"
+/* text: "Incoming", "Outgoing", "Missed" or "Unknown" */
+#define ZV_KEY_CALL_TYPE "type"
+/* text: "hh:mm:ss", hours not wrapped at 24 */
+#define ZV_KEY_CALL_DURATION "duration"
+/* text: the mobile country code as stored */
+#define ZV_KEY_CALL_COUNTRY_CODE "country_code"
+/* text: the mobile network code ("" in newer logs) */
+#define ZV_KEY_CALL_NETWORK_CODE "network_code"
+/* text: "Phone", "FaceTime Video", "FaceTime Audio", another service's name,
+ * or "" */
+#define ZV_KEY_CALL_SERVICE "service"
+
+/* ---- KindContacts: one dictionary per person ------------------------------ */
+/* unsigned: the person's number in its address book */
+#define ZV_KEY_CONTACT_ID "id"
+/* text: the name parts joined by single spaces */
+#define ZV_KEY_CONTACT_NAME "name"
+/* text */
+#define ZV_KEY_CONTACT_ORGANIZATION "organization"
+/* text */
+#define ZV_KEY_CONTACT_DEPARTMENT "department"
+/* text */
+#define ZV_KEY_CONTACT_NOTE "note"
+/* text: as the address book stores it */
+#define ZV_KEY_CONTACT_BIRTHDAY "birthday"
+/* text */
+#define ZV_KEY_CONTACT_JOB_TITLE "jobTitle"
+/* text */
+#define ZV_KEY_CONTACT_NICKNAME "nickName"
+/* text: when the card was made; "" when unknown */
+#define ZV_KEY_CONTACT_CREATION_DATE "creationDate"
+/* dictionary: label -> text, every phone number, address and other value in
+ * reading order; a label met again gets " 2", " 3", ... */
+#define ZV_KEY_CONTACT_PROPERTIES "properties"
+
+/* ---- KindMessages: one dictionary per conversation ------------------------ */
+/* unsigned: the conversation's number in its database */
+#define ZV_KEY_CHAT_ID "id"
+/* text: the other side's number or address, without dashes and blanks */
+#define ZV_KEY_CHAT_PHONE "phone"
+/* text: a group's own name, or the other side's name from the address book;
+ * "" when none */
+#define ZV_KEY_CHAT_ANOTHER "another"
+/* array of message dictionaries (below) in date order; missing when the
+ * conversation has none */
+#define ZV_KEY_CHAT_MESSAGES "message"
+/* text: "YES" for a group conversation, else "NO" */
+#define ZV_KEY_CHAT_GROUP "group"
+/* boolean true, only in ExtractKindInPieces: the conversation goes on in the
+ * next dictionary */
+#define ZV_KEY_CHAT_CONTINUED "continued"
+
+/* One dictionary per message, in a conversation's ZV_KEY_CHAT_MESSAGES. */
+/* text: the country code as stored */
+#define ZV_KEY_MESSAGE_COUNTRY "country"
+/* text: the service's name as stored */
+#define ZV_KEY_MESSAGE_SERVICE "service"
+/* text: the message's words */
+#define ZV_KEY_MESSAGE_TEXT "text"
+/* text: when it was sent */
+#define ZV_KEY_MESSAGE_DATE "date"
+/* unsigned: 1 when sent from this device, else 0 */
+#define ZV_KEY_MESSAGE_TYPE "type"
+/* text: the sender's number or address */
+#define ZV_KEY_MESSAGE_SENDER "sender"
+/* text: the sender's name from the address book */
+#define ZV_KEY_MESSAGE_SENDER_NAME "sender_name"
+/* array of texts: the file names of its attachments, as
+ * ZV_KEY_ATTACHMENT_FILE_NAME gives them */
+#define ZV_KEY_MESSAGE_ATTACHMENTS "attachments"
+
+/* ---- KindMessageAttachments: one dictionary per stored attachment ---------
+ * Also the stored-file keys above. */
+/* text: its name, unique among the attachments */
+#define ZV_KEY_ATTACHMENT_FILE_NAME "file_name"
+/* unsigned: 0 for a picture, 1 for anything else */
+#define ZV_KEY_ATTACHMENT_TYPE "type"
+/* text: the path the device kept for it */
+#define ZV_KEY_ATTACHMENT_QUERY_PATH "query_path"
+/* unsigned, only when known: the ZV_KEY_CHAT_ID of its conversation */
+#define ZV_KEY_ATTACHMENT_CHAT_ID "chat_id"
+
+/* ---- KindNotes: one dictionary per note ----------------------------------- */
+/* text */
+#define ZV_KEY_NOTE_CREATE_DATE "create_date"
+/* text */
+#define ZV_KEY_NOTE_MODIFY_DATE "modify_date"
+/* text */
+#define ZV_KEY_NOTE_TITLE "title"
+/* text: HTML; "" for a locked note */
+#define ZV_KEY_NOTE_BODY "body"
+/* text: "YES" when the note is locked, else "NO" */
+#define ZV_KEY_NOTE_LOCKED "locked"
+
+/* ---- KindSafari: one dictionary per visited page or bookmark -------------- */
+/* text (in older history lists the stored value) */
+#define ZV_KEY_SAFARI_URL "url"
+/* text: "history" or "bookmark" */
+#define ZV_KEY_SAFARI_TYPE "type"
+/* text (as for the address), only when known */
+#define ZV_KEY_SAFARI_TITLE "title"
+/* text, only when known; a bookmark's is the time of reading, its day padded
+ * with a space */
+#define ZV_KEY_SAFARI_LAST_VISITED "lastVisitedDate"
+/* unsigned (in older history lists the stored value), only when known */
+#define ZV_KEY_SAFARI_VISIT_COUNT "visitCount"
+
+/* ---- KindCalendar and KindReminders: one dictionary per item -------------- */
+/* text */
+#define ZV_KEY_CALENDAR_TITLE "title"
+/* unsigned: 1 for an event, 0 for a reminder */
+#define ZV_KEY_CALENDAR_TYPE "type"
+/* text */
+#define ZV_KEY_CALENDAR_LOCATION "location"
+/* text */
+#define ZV_KEY_CALENDAR_DESCRIPTION "description"
+/* text */
+#define ZV_KEY_CALENDAR_URL "url"
+/* text: local time, the wall clock for floating times, "YYYY-MM-DD" for all-
+ * day items; a reminder's due date */
+#define ZV_KEY_CALENDAR_START_DATE "start_date"
+/* text, the same forms; "" for reminders */
+#define ZV_KEY_CALENDAR_END_DATE "end_date"
+/* text: the time zone's name; "" for floating times */
+#define ZV_KEY_CALENDAR_AREA "area"
+/* text: "YES" or "NO" */
+#define ZV_KEY_CALENDAR_ALL_DAY "all_day"
+/* text: "Completed" or "Uncompleted" */
+#define ZV_KEY_CALENDAR_STATUS "status"
+
+/* ---- KindVoiceMemos: one dictionary per recording -------------------------
+ * Also the stored-file keys above. */
+/* text: when it was recorded */
+#define ZV_KEY_MEMO_DATE "date"
+/* text: "hh:mm:ss" */
+#define ZV_KEY_MEMO_DURATION "duration"
+/* text: the audio file's name on the device */
+#define ZV_KEY_MEMO_NAME "name"
+/* text: the title the user gave it */
+#define ZV_KEY_MEMO_TITLE "title"
+
+/* ---- KindCameraRoll and KindPhotos: one dictionary per picture or video ---
+ * Also the stored-file keys above. */
+/* text: the file's name on the device */
+#define ZV_KEY_PHOTO_FILE_NAME "file_name"
+/* unsigned: 1 for the camera roll, 0 for other photos */
+#define ZV_KEY_PHOTO_TYPE "type"
+/* text: "Media/" and its path on the device */
+#define ZV_KEY_PHOTO_QUERY_PATH "query_path"
+
+/* ---- KindReadProblems: one dictionary per incomplete reading -------------- */
+/* unsigned: the category, or KindReadProblems for the backup's own files */
+#define ZV_KEY_PROBLEM_KIND "kind"
+/* unsigned: a ReadProblem */
+#define ZV_KEY_PROBLEM_PROBLEM "problem"
+
+#endif

@@ -3,7 +3,9 @@
 
 #include "BackupFolders.h"
 #include "Events.h"
-#include "Tasks.h"
+#include "PlistText.h"
+#include "RecoveryService.h"
+#include "TaskThread.h"
 #include "ZV_IB.h"
 
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #ifndef RESTAVIO_EXPORT_ITEMS_H
 #define RESTAVIO_EXPORT_ITEMS_H
 
-#include "Tasks.h"
+#include "ExportRequest.h"
 
 #include <wx/string.h>
 

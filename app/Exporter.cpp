@@ -4,6 +4,7 @@
 
 #include "CsvFormat.h"
 #include "ExportItems.h"
+#include "ExportRequest.h"
 #include "HtmlPages.h"
 #include "ICalendarFormat.h"
 #include "ItemModel.h"
@@ -11,7 +12,6 @@
 #include "MediaExport.h"
 #include "MessageText.h"
 #include "OutputFile.h"
-#include "Tasks.h"
 #include "VCardFormat.h"
 
 #include <wx/intl.h>

@@ -5,12 +5,12 @@
 #include "HtmlPages.h"
 
 #include "ExportItems.h"
+#include "ExportRequest.h"
 #include "Exporter.h"
 #include "HtmlExport.h"
 #include "MediaExport.h"
 #include "MessageText.h"
 #include "Paths.h"
-#include "Tasks.h"
 #include "ZVTool.h"
 
 #include <wx/intl.h>

@@ -5,7 +5,7 @@
 #include "ItemModel.h"
 #include "MessageText.h"
 #include "Paths.h"
-#include "Tasks.h"
+#include "PlistText.h"
 
 #include <cstdlib>
 #include <string>

@@ -3,10 +3,10 @@
 #include "MediaExport.h"
 
 #include "ExportItems.h"
+#include "ExportRequest.h"
 #include "Exporter.h"
 #include "OutputFile.h"
 #include "StoredSource.h"
-#include "Tasks.h"
 #include "ZV_IB.h"
 
 #include <wx/intl.h>

@@ -1,7 +1,7 @@
 // Opening stored files, through the library for encrypted backups.
 #include "StoredSource.h"
 
-#include "Tasks.h"
+#include "RecoveryService.h"
 #include "ZV_IB.h"
 #include "ZVTool.h"
 

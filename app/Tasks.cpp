@@ -1,12 +1,15 @@
-// The worker tasks and the copy of the library's records into item objects.
+// The worker tasks: scan, thumbnails, export and unlock.
 #include "Tasks.h"
 
 #include "Allocator.h"
+#include "ExportRequest.h"
 #include "Exporter.h"
-#include "ItemMakers.h"
 #include "KindTable.h"
-#include "Paths.h"
+#include "PlistText.h"
 #include "PlistTree.h"
+#include "RecordCollector.h"
+#include "RecoveryService.h"
+#include "TaskThread.h"
 #include "Thumbnail.h"
 #include "ZV_IB.h"
 
@@ -25,9 +28,6 @@
 #include <thread>
 
 namespace {
-
-std::atomic<DataRecoveryService *> g_service{nullptr};
-std::atomic<int> g_liveThreads{0};
 
 // The thumbnail task reports in batches so that the grid fills while
 // decoding goes on, without one event per photo.
@@ -190,122 +190,7 @@ void QueueExportDone(wxEvtHandler *sink, ExportResult *result)
     wxQueueEvent(sink, event);
 }
 
-bool StartTask(void (*work)(void *), void *context, unsigned stackSize)
-{
-    auto *thread = new TaskThread(context, work);
-    if (thread->Create(stackSize) != wxTHREAD_NO_ERROR) {
-        delete thread;  // never ran: a detached thread may be deleted then
-        return false;
-    }
-    if (thread->Run() != wxTHREAD_NO_ERROR) {
-        delete thread;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-DataRecoveryService *GetRecoveryService()
-{
-    return g_service.load();
-}
-
-void SetRecoveryService(DataRecoveryService *service)
-{
-    g_service.store(service);
-}
-
-TaskThread::TaskThread(void *ctx, void (*workFn)(void *), void (*cleanupFn)(void *))
-    : wxThread(wxTHREAD_DETACHED), context(ctx), work(workFn), cleanup(cleanupFn)
-{
-    ++g_liveThreads;
-}
-
-TaskThread::~TaskThread()
-{
-    if (cleanup)
-        cleanup(context);
-    --g_liveThreads;
-}
-
-int TaskThread::LiveCount()
-{
-    return g_liveThreads.load();
-}
-
-wxThread::ExitCode TaskThread::Entry()
-{
-    if (work)
-        work(context);
-    return nullptr;
-}
-
-wxString PlistText(plist_t node)
-{
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return wxString();
-    char *value = nullptr;
-    plist_get_string_val(node, &value);
-    wxString text = value ? wxString::FromUTF8(value) : wxString();
-    std::free(value);
-    return text;
-}
-
-wxString Utf8ToText(const char *utf8)
-{
-    return utf8 ? wxString::FromUTF8(utf8) : wxString();
-}
-
-RecordCollector::RecordCollector(int kind) : list_(new ItemList), kind_(kind)
-{
-    const KindRow *row = FindKind(kind);
-    make_ = row ? row->makeItem : nullptr;
-}
-
-RecordCollector::~RecordCollector()
-{
-    if (list_)
-        DeleteItemList(list_);
-}
-
-void RecordCollector::Add(plist_t records)
-{
-    if (!records || !make_ || plist_get_node_type(records) != PLIST_ARRAY)
-        return;
-    const uint32_t n = plist_array_get_size(records);
-    if (list_->empty())
-        list_->reserve(n);  // later pieces grow it as vectors do
-    for (uint32_t i = 0; i < n; ++i) {
-        plist_t dict = plist_array_get_item(records, i);
-        if (!dict || plist_get_node_type(dict) != PLIST_DICT)
-            continue;
-        if (open_) {
-            AddToSms(*open_, dict);
-        } else {
-            list_->push_back(make_(dict));
-            if (kind_ == KindMessages)
-                open_ = static_cast<Sms *>(list_->back());
-        }
-        if (open_ && !SmsGoesOn(dict))
-            open_ = nullptr;
-    }
-}
-
-ItemList *RecordCollector::Release()
-{
-    open_ = nullptr;
-    ItemList *list = list_;
-    list_ = nullptr;
-    return list;
-}
-
-ItemList *ItemsFromRecordList(plist_t records, int kind)
-{
-    RecordCollector items(kind);
-    items.Add(records);
-    return items.Release();
-}
 
 std::vector<Device *> LoadBackupList()
 {

@@ -5,7 +5,7 @@
 #include "DomainOption.h"
 #include "Events.h"
 #include "Paths.h"
-#include "Tasks.h"
+#include "TaskThread.h"
 
 #include <curl/curl.h>
 #include <wx/log.h>

@@ -5,10 +5,12 @@
 #include "BackupFolders.h"
 #include "BackupListing.h"
 #include "ExportItems.h"
+#include "ExportRequest.h"
 #include "Exporter.h"
 #include "ItemModel.h"
 #include "OutputFolder.h"
-#include "Tasks.h"
+#include "RecordCollector.h"
+#include "RecoveryService.h"
 #include "ZVTempFolders.h"
 #include "ZV_IB.h"
 

@@ -12,11 +12,11 @@
 #include <wx/region.h>
 #include <wx/translation.h>
 
+#include "RecoveryService.h"
 #include "ZV_IB.h"
 #include "Events.h"
 #include "Paths.h"
 #include "DomainOption.h"
-#include "Tasks.h"
 #include "SkToolbar.h"
 #include "TitleWindow.h"
 #include "WindowShape.h"

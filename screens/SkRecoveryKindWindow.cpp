@@ -21,6 +21,7 @@
 #include "BigButton.h"
 #include "Events.h"
 #include "ExportDialogs.h"
+#include "ExportRequest.h"
 #include "ExportResult.h"
 #include "ExportSettings.h"
 #include "Exporter.h"
@@ -660,11 +661,9 @@ void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
         TellFolderProblem(FolderProblemText(problem));
     }
     request->folder = folder;
-    request->grid = currentGrid_;
     request->formats = formats;
     if (device_) {
         request->deviceName = device_->name;
-        request->entry = device_->entry;
         request->attachments = device_->kindItems[KindMessageAttachments];
     }
     ++exportsRunning_;

@@ -31,10 +31,9 @@ class LvGrid;
 class SkKindMessageWindow;
 class SkTreeCtrl;
 class SkWordButton;
-struct ExportResult;
-struct TaskRecord;
 struct ExportRequest;
 struct ExportResult;
+struct TaskRecord;
 
 class SkRecoveryKindWindow : public wxControl, public PtnObserver, public PtnSubject {
 public:

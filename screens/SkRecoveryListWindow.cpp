@@ -25,7 +25,6 @@
 #include "SkPdfItemGridCellRenderer.h"
 #include "SkWordButton.h"
 #include "SkinPicture.h"
-#include "Tasks.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryListWindow, wxControl);
 

@@ -3,6 +3,7 @@
 // devices kept across listings, backups that vanish noticed.
 #include "BackupFolders.h"
 #include "BackupListing.h"
+#include "RecoveryService.h"
 #include "TestSupport.h"
 
 #include "BackupBuilder.h"

@@ -1,5 +1,6 @@
 // Copying the library's records into item objects.
 #include "PlistTree.h"
+#include "RecordCollector.h"
 #include "TestSupport.h"
 #include "MessageText.h"
 

@@ -10,6 +10,8 @@
 #include "ModernContent.h"
 #include "Exporter.h"
 #include "MediaExport.h"
+#include "RecordCollector.h"
+#include "RecoveryService.h"
 #include "Thumbnail.h"
 #include "ZV_IB.h"
 

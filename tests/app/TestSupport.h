@@ -4,8 +4,10 @@
 #define TESTS_APP_TEST_SUPPORT_H
 
 #include "Events.h"
+#include "ExportRequest.h"
 #include "ExportResult.h"
 #include "ItemModel.h"
+#include "TaskThread.h"
 #include "Tasks.h"
 #include "TestFiles.h"
 

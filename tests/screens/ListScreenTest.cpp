@@ -15,11 +15,11 @@
 #include "BackupFolders.h"
 #include "FaceDescription.h"
 #include "LvGrid.h"
+#include "RecoveryService.h"
 #include "ScreensFixture.h"
 #include "SkRecoveryListWindow.h"
 #include "SkWordButton.h"
 #include "SkinPicture.h"
-#include "Tasks.h"
 #include "ZV_IB.h"
 
 namespace fs = std::filesystem;

@@ -16,6 +16,7 @@
 #include "BackupBuilder.h"
 #include "DeviceContent.h"
 #include "PasswordDialog.h"
+#include "RecoveryService.h"
 #include "ScreensFixture.h"
 #include "Tasks.h"
 

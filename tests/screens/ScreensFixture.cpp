@@ -6,8 +6,10 @@
 #include <wx/app.h>
 
 #include "BackupBuilder.h"
+#include "ExportRequest.h"
 #include "FaceDescription.h"
 #include "ModernContent.h"
+#include "RecoveryService.h"
 #include "SkTreeCtrl.h"
 #include "SkinPicture.h"
 #include "Tasks.h"

@@ -9,10 +9,12 @@
 #include "BackupBuilder.h"
 #include "BenchFigures.h"
 #include "DeviceContent.h"
+#include "ExportRequest.h"
 #include "Exporter.h"
 #include "ItemModel.h"
 #include "KindTable.h"
-#include "Tasks.h"
+#include "RecordCollector.h"
+#include "RecoveryService.h"
 #include "ZV_IB.h"
 #include "TestFiles.h"
 

@@ -37,11 +37,11 @@
 #include "KindTable.h"
 #include "LvGrid.h"
 #include "MainFrameIDeviceBackup.h"
+#include "RecoveryService.h"
 #include "SkRecoveryKindWindow.h"
 #include "SkRecoveryListWindow.h"
 #include "SkTreeCtrl.h"
 #include "SkinPicture.h"
-#include "Tasks.h"
 #include "TestToolkit.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include "ModernContent.h"
 #include "SkRecoveryListWindow.h"
 #include "SkinPicture.h"
-#include "Tasks.h"
+#include "TaskThread.h"
 #include "TestToolkit.h"
 #include "ZV_IB.h"
 

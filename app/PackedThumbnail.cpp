@@ -4,7 +4,7 @@
 // The video icon is one picture for all videos, so it is not stored at all.
 #include "PackedThumbnail.h"
 
-#include "Thumbnail.h"
+#include "ThumbnailBox.h"
 #include "TurboJpeg.h"
 
 #include <wx/image.h>

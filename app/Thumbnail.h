@@ -5,6 +5,7 @@
 #define RESTAVIO_THUMBNAIL_H
 
 #include "PackedThumbnail.h"
+#include "ThumbnailBox.h"
 
 #include <wx/image.h>
 #include <wx/string.h>
@@ -12,8 +13,6 @@
 #include <string>
 
 class wxBitmap;
-
-constexpr int kThumbnailBox = 100;
 
 struct ThumbSize {
     int width;
@@ -32,9 +31,6 @@ ThumbSize FitThumbnail(int width, int height);
 // nothing. Safe on any thread. The path is the file system's bytes.
 wxImage MakeThumbnailImage(const std::string &path);
 wxImage MakeThumbnailImage(const wxString &path);  // UTF-8 of the text
-
-// What a video shows in place of a picture.
-wxImage VideoThumbnailImage();
 
 // The same for a stored file of `entry`, read through OpenStoredSource (so
 // an unlocked encrypted backup's pictures are decrypted in memory).

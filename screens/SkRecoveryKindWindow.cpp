@@ -1,5 +1,5 @@
-// The recovery screen: scan start, task counting, category selection, Back
-// and Recover. The category grids live in KindGrids.cpp.
+// The recovery screen: its parts put together, the scan of the chosen
+// backup, the counting of tasks, category selection, Back and Recover.
 #include "SkRecoveryKindWindow.h"
 
 #include <algorithm>
@@ -8,87 +8,37 @@
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
-#include <wx/dirdlg.h>
 #include <wx/gauge.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
-#include <wx/numformatter.h>
 #include <wx/settings.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include "BigButton.h"
 #include "Events.h"
 #include "ExportDialogs.h"
 #include "ExportRequest.h"
 #include "ExportResult.h"
-#include "ExportSettings.h"
-#include "Exporter.h"
-#include "OutputFolder.h"
 #include "FaceValues.h"
-#include "ItemGridTable.h"
 #include "KindScreenTable.h"
 #include "KindTable.h"
-#include "LvGrid.h"
 #include "Paths.h"
-#include "SkKindMessageWindow.h"
+#include "ScanStatus.h"
 #include "SkTreeCtrl.h"
 #include "SkWordButton.h"
 #include "SkinPicture.h"
 #include "Tasks.h"
-#include "WarningBadge.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryKindWindow, wxControl);
 
 namespace {
 enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3 };
 
-// Text colours of the tree and the two lines: plain, faint (still being read,
-// empty) and the warning's, darkened for reading on white.
+// Text colours of the status line: plain, and the warning's, darkened for
+// reading on white.
 const wxColour kPlainText(0x1F, 0x29, 0x33);
-const wxColour kFaintText(0x8A, 0x94, 0xA3);
 const wxColour kWarningText(0xA1, 0x4E, 0x05);
-const wxColour kSecondaryText(0x5B, 0x67, 0x75);
 const int kStatusHeight = 18;
-// The lower part of the category pane that holds the sentence about the
-// chosen category: a dozen lines, for the longest translation.
-const int kNoticeHeight = 212;
-
-wxString CountText(size_t n)
-{
-    return wxNumberFormatter::ToString(static_cast<long>(n), wxNumberFormatter::Style_WithThousandsSep);
-}
-
-// Why a category is incomplete, for the user who looks at it.
-wxString ReadProblemText(int32_t problem, bool nothingRead)
-{
-    // With nothing at all read, "part of" would promise more than there is;
-    // a missing log still leaves the settled rows, even when they are none.
-    const wxString lead = nothingRead && problem != ReadLogMissing ? _("This category could not be read.")
-                                                                   : _("Part of this category could not be read.");
-    wxString reason;
-    switch (problem) {
-    case ReadLogMissing:
-        reason = _("Its newest entries are kept in a log file that could not be copied: the temporary folder "
-                   "has too little free space. Free some space and start the program again.");
-        break;
-    case ReadStopped:
-        reason = _("Reading its database took far longer than any phone's would, so it was stopped. "
-                   "The backup may be damaged or altered.");
-        break;
-    case ReadRefused:
-        reason = _("One of its files is too large, too deeply nested or not a plain file inside the backup, "
-                   "so it was left unread. The backup may be damaged or altered.");
-        break;
-    case ReadDamaged:
-        reason = _("Its database is damaged part way through, so the entries after the damage are missing. "
-                   "The backup may be damaged or altered.");
-        break;
-    default: break;
-    }
-    return reason.empty() ? lead : lead + " " + reason;
-}
 }  // namespace
 
 // clang-format off
@@ -121,25 +71,16 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     // One thread event per category from the scan task, its id the RecoveryKind.
     Bind(wxEVT_THREAD, &SkRecoveryKindWindow::OnKindLoaded, this, TASK_KIND_FIRST, TASK_KIND_LAST);
 
-    const FaceRect treeRect = FaceAt("/face/kindwindow/treectrl");
-    tree_ = new SkTreeCtrl;
-    tree_->Create(wxPoint(treeRect.x, treeRect.y), this, wxSize(treeRect.width, treeRect.height));
-    tree_->SetBackgroundColour(FaceColourAt("/face/kindwindow/treectrl/colour"));
-    tree_->SetIndent(2);
-    const wxTreeItemId root = tree_->AddRoot("root");
-    for (const KindScreenRow &row : KindScreenRows())
-        categoryItems_[row.kind] = tree_->AppendItem(root, wxEmptyString, row.icon, row.icon);
-
+    // The parts in the order of their windows (the order of keyboard focus).
+    tree_.Create(this);
+    KindGridArea::Hooks hooks;
+    hooks.startThumbnails = [this](ItemList *items, wxGrid *grid) { StartPhotoGrid(items, grid); };
+    hooks.chatChosen = [this](const KindScreenRow &screen, int kind, const ZvBase *item) {
+        conversation_.ShowChat(screen, kind, item, device_);
+    };
+    grids_.Create(this, kCheckAllId, std::move(hooks));
     const FaceRect grid = FaceAt("/face/kindwindow/grid");
-    gridRect_ = wxRect(grid.x, grid.y, grid.width, grid.height);
-
-    checkAll_ = new wxCheckBox(this, kCheckAllId, "..", wxPoint(gridRect_.x + 4, gridRect_.y + gridRect_.height + 2));
-    checkAll_->SetBackgroundColour(*wxWHITE);
-    checkAll_->SetForegroundColour(*wxBLACK);
-
-    conversation_ = new SkKindMessageWindow;
-    conversation_->Create(wxSize(gridRect_.width - 280, gridRect_.height), this, wxPoint(gridRect_.x + 280, gridRect_.y));
-    conversation_->Hide();
+    conversation_.Create(this, wxRect(grid.x, grid.y, grid.width, grid.height));
 
     const FaceRect gauge = FaceAt("/face/kindwindow/gauge");
     progress_ = new wxGauge(this, wxID_ANY, 100, wxPoint(gauge.x, gauge.y), wxSize(gauge.width, gauge.height),
@@ -148,12 +89,6 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     status_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(gauge.x, gauge.y - kStatusHeight - 2),
                                wxSize(gauge.width, kStatusHeight), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     status_->SetForegroundColour(kPlainText);
-    notice_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
-    wxFont noticeFont = notice_->GetFont();
-    noticeFont.SetPointSize(std::max(7, noticeFont.GetPointSize() - 1));
-    notice_->SetFont(noticeFont);
-    noticeIcon_ = new wxStaticBitmap(this, wxID_ANY, wxBitmap(WarningBadgeImage(16)));
-    noticeIcon_->Hide();
 
     const FaceRect backAt = FaceAt("/face/kindwindow/back-button");
     const FaceRect recoverAt = FaceAt("/face/kindwindow/recover-button");
@@ -168,7 +103,6 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     backButton_ = makeButton(kBackId, backAt, false);
     recoverButton_ = makeButton(kRecoverId, recoverAt, true);
 
-    currentGrid_ = nullptr;
     ApplyLanguage(true);
     return true;
 }
@@ -196,41 +130,18 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
     backButton_->SetLabel(_("Back"), font);
     recoverButton_->SetLabel(_("Recover"), font);
 
-    checkAll_->SetLabel(_("Check All"));
-    checkAll_->SetSize(checkAll_->GetBestSize());
-    PlaceNotice();
-    RelabelGrids();
+    tree_.Place();
+    grids_.ApplyLanguage();
 
     if (resetCounts) {
-        ResetCategoryLabels();
+        tree_.Reset();
     } else {
         // The labels come from what the device holds, so nothing is lost.
         for (int kind = 0; kind < kKindCount; ++kind)
-            ShowCategory(kind);
+            tree_.ShowCategory(kind, device_, scanning_);
     }
     ShowStatusLine();
-    ShowNotice();
-}
-
-void SkRecoveryKindWindow::SetCategoryLabel(int kind, const wxString &name, int count)
-{
-    if (kind < 0 || kind >= kKindCount)
-        return;
-    // The name is not a format: a translation holding "%" stays as it is.
-    tree_->SetItemText(categoryItems_[kind], name + wxString::Format(" (%d)", count));
-}
-
-void SkRecoveryKindWindow::ResetCategoryLabels()
-{
-    // No backup on show: names only, since a count of 0 would read as empty.
-    for (int kind = 0; kind < kKindCount; ++kind) {
-        tree_->SetItemText(categoryItems_[kind], KindName(kind));
-        tree_->SetItemImage(categoryItems_[kind], kind);
-        tree_->SetItemImage(categoryItems_[kind], kind, wxTreeItemIcon_Selected);
-        tree_->SetItemTextColour(categoryItems_[kind], kPlainText);
-    }
-    tree_->Unselect();
-    noticeKind_ = -1;
+    tree_.ShowNotice(device_, scanning_);
 }
 
 void SkRecoveryKindWindow::RelabelLoadedCategories()
@@ -239,139 +150,18 @@ void SkRecoveryKindWindow::RelabelLoadedCategories()
         return;
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (device_->kindItems[kind])
-            ShowCategory(kind);
+            tree_.ShowCategory(kind, device_, scanning_);
     }
-}
-
-void SkRecoveryKindWindow::ShowCategory(int kind)
-{
-    const wxTreeItemId item = categoryItems_[kind];
-    const ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
-    SkTreeCtrl::Look look = SkTreeCtrl::LookPlain;
-    wxColour colour = kPlainText;
-    if (items) {
-        SetCategoryLabel(kind, KindName(kind), static_cast<int>(items->size()));
-        if (device_->readProblems[kind] != ReadComplete) {
-            look = SkTreeCtrl::LookProblem;
-            colour = kWarningText;
-        } else if (items->empty()) {
-            colour = kFaintText;
-        }
-    } else if (device_ && scanning_) {
-        // TRANSLATORS: follows a category's name in the tree while the scan reads it.
-        tree_->SetItemText(item, KindName(kind) + " " + _("(reading...)"));
-        look = SkTreeCtrl::LookReading;
-        colour = kFaintText;
-    } else {
-        tree_->SetItemText(item, KindName(kind));
-    }
-    const int image = SkTreeCtrl::ImageIndex(kind, look);
-    tree_->SetItemImage(item, image);
-    tree_->SetItemImage(item, image, wxTreeItemIcon_Selected);
-    tree_->SetItemTextColour(item, colour);
 }
 
 void SkRecoveryKindWindow::ShowStatusLine()
 {
-    // One short line: the sentences that need room go beside "Check All".
-    wxString text;
-    bool warn = false;
-    if (device_ && scanning_) {
-        int read = 0;
-        size_t items = 0;
-        int waiting = -1;
-        // The kinds arrive in the scan's order: the first one missing is the
-        // one the screen waits for.
-        for (const KindRow &row : KindRows()) {
-            if (const ItemList *list = device_->kindItems[row.kind]) {
-                ++read;
-                items += list->size();
-            } else if (waiting < 0) {
-                waiting = row.kind;
-            }
-        }
-        const wxString found = wxString::Format(wxPLURAL("%s item", "%s items", items), CountText(items));
-        // TRANSLATORS: "Reading Messages... (7 of 11 categories, 1,234 items)"
-        text = wxString::Format(_("Reading %s... (%d of %d categories, %s)"), KindName(waiting), read, kKindCount, found);
-    } else if (exportsRunning_ > 0) {
-        text = _("Exporting...");
-    } else if (pendingTasks_ > 0) {
-        text = _("Loading pictures...");
-    } else if (device_ && device_->kindItems[KindCallHistory]) {
-        size_t items = 0;
-        int incomplete = 0;
-        for (int kind = 0; kind < kKindCount; ++kind) {
-            if (device_->kindItems[kind])
-                items += device_->kindItems[kind]->size();
-            if (device_->readProblems[kind] != ReadComplete)
-                ++incomplete;
-        }
-        const wxString found = CountText(items);
-        if (device_->backupReadProblem != ReadComplete) {
-            text = wxString::Format(wxPLURAL("%s item found, the backup may be incomplete.",
-                                             "%s items found, the backup may be incomplete.", items),
-                                    found);
-        } else if (incomplete > 0) {
-            const wxString part1 = wxString::Format(wxPLURAL("%s item found", "%s items found", items), found);
-            const wxString part2 = wxString::Format(
-                wxPLURAL("%d category incomplete.", "%d categories incomplete.", incomplete), incomplete);
-            // TRANSLATORS: joins "830 items found" and "2 categories incomplete."
-            text = wxString::Format(_("%s, %s"), part1, part2);
-        } else {
-            text = wxString::Format(wxPLURAL("Scan finished: %s item found.", "Scan finished: %s items found.", items),
-                                    found);
-        }
-        warn = incomplete > 0 || device_->backupReadProblem != ReadComplete;
+    const ScanStatus status = ScanStatusOf(device_, scanning_, exports_.Running(), pendingTasks_);
+    status_->SetForegroundColour(status.warn ? kWarningText : kPlainText);
+    if (status_->GetLabel() != status.text) {
+        status_->SetLabel(status.text);
+        status_->SetToolTip(status.text);
     }
-    status_->SetForegroundColour(warn ? kWarningText : kPlainText);
-    if (status_->GetLabel() != text) {
-        status_->SetLabel(text);
-        status_->SetToolTip(text);
-    }
-}
-
-void SkRecoveryKindWindow::PlaceNotice()
-{
-    // Under the eleven categories, in the white of their pane: the tree keeps
-    // the room of its items (it scrolls should a large font need more) and
-    // the sentence about the chosen category takes the rest. The pane has
-    // room for the longest translation; beside "Check All" it would not.
-    const FaceRect pane = FaceAt("/face/kindwindow/treectrl");
-    const int treeHeight = std::max(pane.height / 2, pane.height - kNoticeHeight);
-    tree_->SetSize(pane.x, pane.y, pane.width, treeHeight);
-    const int top = pane.y + treeHeight + 4;
-    const int left = pane.x + 10;
-    noticeIcon_->Move(left, top + 1);
-    notice_->SetSize(left + 22, top, std::max(0, pane.width - 10 - 22 - 8), std::max(0, pane.y + pane.height - top - 8));
-}
-
-void SkRecoveryKindWindow::ShowNotice()
-{
-    // The gravest thing to say about the selected category: what could not
-    // be read, in it or in the backup's own files; that it is still being
-    // read; that it is empty.
-    wxString text;
-    bool warn = false;
-    const bool chosen = device_ && noticeKind_ >= 0 && noticeKind_ < kKindCount;
-    const ItemList *items = chosen ? device_->kindItems[noticeKind_] : nullptr;
-    if (chosen && items && device_->readProblems[noticeKind_] != ReadComplete) {
-        text = ReadProblemText(device_->readProblems[noticeKind_], items->empty());
-        warn = true;
-    } else if (device_ && !scanning_ && device_->backupReadProblem != ReadComplete) {
-        text = _("Some of the backup's own files could not be read, so any category may be incomplete. "
-                 "The backup may be damaged or altered.");
-        warn = true;
-    } else if (chosen && !items && scanning_) {
-        text = _("This category is still being read. It opens as soon as it is ready.");
-    } else if (chosen && items && items->empty()) {
-        text = _("This backup holds nothing of this category.");
-    }
-    notice_->SetForegroundColour(warn ? kWarningText : kSecondaryText);
-    notice_->SetLabel(text);
-    notice_->Wrap(notice_->GetSize().GetWidth());
-    notice_->SetToolTip(text);
-    noticeIcon_->Show(warn);
-    notice_->Refresh();
 }
 
 void SkRecoveryKindWindow::ShowProgress()
@@ -414,9 +204,21 @@ void SkRecoveryKindWindow::StartExport(ExportRequest *request)
     StartExportTask(request);
 }
 
+void SkRecoveryKindWindow::StartPhotoGrid(ItemList *items, wxGrid *grid)
+{
+    CountNewTask();
+    auto *record = new TaskRecord;
+    record->device = device_;
+    record->sink = GetEventHandler();
+    record->grid = grid;
+    record->items = items;
+    StartThumbnails(record);
+}
+
 void SkRecoveryKindWindow::OnNotify(PtnSubject *, intptr_t value)
 {
     device_ = reinterpret_cast<Device *>(value);
+    grids_.SetDevice(device_);
     scanning_ = false;
     Show();
     if (!device_)
@@ -431,7 +233,7 @@ void SkRecoveryKindWindow::OnNotify(PtnSubject *, intptr_t value)
     totalTasks_ = pendingTasks_;
     scanning_ = true;
     for (int kind = 0; kind < kKindCount; ++kind)
-        ShowCategory(kind);
+        tree_.ShowCategory(kind, device_, scanning_);
     ShowProgress();
     auto *record = new TaskRecord;
     record->device = device_;
@@ -472,14 +274,15 @@ void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
         allRead = allRead && device_->kindItems[k];
     if (allRead)
         scanning_ = false;
-    ShowCategory(kind);
+    tree_.ShowCategory(kind, device_, scanning_);
     FinishPendingTask();
-    if (noticeKind_ == kind || allRead)
-        ShowNotice();
+    if (tree_.Chosen() == kind || allRead)
+        tree_.ShowNotice(device_, scanning_);
     // A category the user chose while it was being read opens now: clicking
     // the item that is already selected would not do it.
-    if (fresh && noticeKind_ == kind && tree_->GetSelection() == categoryItems_[kind]) {
-        wxTreeEvent opened(wxEVT_TREE_SEL_CHANGED, tree_, categoryItems_[kind]);
+    SkTreeCtrl *tree = tree_.Tree();
+    if (fresh && tree_.Chosen() == kind && tree->GetSelection() == tree_.Item(kind)) {
+        wxTreeEvent opened(wxEVT_TREE_SEL_CHANGED, tree, tree_.Item(kind));
         OnCategorySelected(opened);
     }
 }
@@ -496,13 +299,26 @@ void SkRecoveryKindWindow::OnScanProblems(wxThreadEvent &event)
         return;
     RelabelLoadedCategories();
     ShowStatusLine();
-    ShowNotice();
+    tree_.ShowNotice(device_, scanning_);
+}
+
+void SkRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent &event)
+{
+    auto &batch = static_cast<SkThreadEvent &>(event);
+    std::unique_ptr<TaskRecord> record(static_cast<TaskRecord *>(batch.payload));
+    if (!record)
+        return;
+    pacer_.Run([range = batch.GetString().Clone(), prepare = std::move(batch.prepare), taken = *record] {
+        if (prepare)
+            prepare();
+        KindGridArea::ShowThumbnails(range, taken);
+    });
 }
 
 void SkRecoveryKindWindow::OnTaskFinished(wxThreadEvent &)
 {
     // After the batches of the task, which may still be waiting their turn.
-    RunPaced([this] { FinishPendingTask(); });
+    pacer_.Run([this] { FinishPendingTask(); });
 }
 
 void SkRecoveryKindWindow::OnExportDone(wxThreadEvent &event)
@@ -510,18 +326,19 @@ void SkRecoveryKindWindow::OnExportDone(wxThreadEvent &event)
     // The result belongs to this handler.
     auto *sk = dynamic_cast<SkThreadEvent *>(&event);
     std::shared_ptr<ExportResult> result(sk ? static_cast<ExportResult *>(sk->payload) : nullptr);
-    RunPaced([this, result] {
-        exportsRunning_ = std::max(0, exportsRunning_ - 1);
+    pacer_.Run([this, result] {
+        exports_.Ended();
         FinishPendingTask();
         // Every export ends with its summary, a failure never in silence.
-        if (result) {
-            ShowSummary(*result);
-        } else {
-            ExportResult unknown;
-            unknown.Fail(wxString(), _("the export stopped before it was done"));
-            ShowSummary(unknown);
-        }
+        exports_.Report(result.get());
     });
+}
+
+void SkRecoveryKindWindow::OnIdle(wxIdleEvent &event)
+{
+    if (pacer_.RunWhileIdle())
+        event.RequestMore();
+    event.Skip();
 }
 
 void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
@@ -532,55 +349,35 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
     // event is the user's click and opens the category like any other.
     if (!device_)
         return;
-    checkAll_->SetValue(false);
-    noticeKind_ = -1;
-    if (currentGrid_) {
-        currentGrid_->Hide();
-        // A hidden photo grid holds no bitmaps; they are made again when shown.
-        if (auto *table = dynamic_cast<ItemGridTable *>(currentGrid_->GetTable()))
-            table->ForgetPictures();
-    }
-
-    int kind = -1;
-    for (int k = 0; k < kKindCount; ++k) {
-        if (categoryItems_[k] == event.GetItem()) {
-            kind = k;
-            break;
-        }
-    }
-    noticeKind_ = kind;
-    ShowNotice();
+    tree_.Choose(-1);
+    grids_.Leave();
+    const int kind = tree_.KindOfItem(event.GetItem());
+    tree_.Choose(kind);
+    tree_.ShowNotice(device_, scanning_);
     const KindScreenRow *screen = FindKindScreen(kind);
     if (!screen || !device_->kindItems[kind]) {
         event.Skip();
         return;
     }
-    currentKind_ = kind;
-    currentItems_ = device_->kindItems[kind];
     if (!screen->conversation)
-        conversation_->Hide();
-
-    const int slot = GridSlotOfKind(kind);
-    if (!device_->kindGrids[slot])
-        device_->kindGrids[slot] = CreateKindGrid(kind);
-    currentGrid_ = static_cast<wxGrid *>(device_->kindGrids[slot]);
-    if (!IsPictureKind(kind))
-        SetupColumns(kind, currentGrid_);
+        conversation_.Show(false);
+    grids_.Open(kind);
     if (screen->conversation)
-        conversation_->Show();
-    ShowKindGrid();
+        conversation_.Show(true);
+    grids_.ShowCurrent();
     event.Skip();
 }
 
 void SkRecoveryKindWindow::OnCheckAll(wxCommandEvent &)
 {
-    if (!currentGrid_ || !currentGrid_->IsShown())
+    wxGrid *grid = grids_.Current();
+    if (!grid || !grid->IsShown())
         return;
     // "Check All" means the whole category, also rows still waiting their
     // turn to be added.
-    RunPacedWorkNow();
-    SetAllChecks(checkAll_->GetValue());
-    currentGrid_->Refresh(false);
+    pacer_.RunAll();
+    grids_.SetAllChecks(grids_.CheckAll()->GetValue());
+    grid->Refresh(false);
 }
 
 void SkRecoveryKindWindow::OnBack(wxCommandEvent &)
@@ -594,90 +391,37 @@ void SkRecoveryKindWindow::OnBack(wxCommandEvent &)
 
 void SkRecoveryKindWindow::ReturnToList()
 {
-    if (currentGrid_) {
-        currentGrid_->Hide();
-        currentGrid_ = nullptr;
-    }
-    if (details_)
-        details_->Hide();
-    ResetCategoryLabels();
+    grids_.Close();
+    tree_.Reset();
     status_->SetLabel(wxEmptyString);
-    ShowNotice();
-    conversation_->ClearConversation();
+    tree_.ShowNotice(device_, scanning_);
+    conversation_.Clear();
     Hide();
     Notify(0);
 }
 
-wxString SkRecoveryKindWindow::ChooseOutputFolder()
-{
-    // Without a start folder the GTK chooser opens on its "Recent" list, where
-    // a typed path is not accepted and "Open" stays greyed; start in the last
-    // folder chosen, or in the user's documents.
-    static wxString lastFolder;
-    const wxString start = lastFolder.empty() ? GetDocumentsFolder() : lastFolder;
-    wxDirDialog dialog(this, _("Select an output folder"), start, 0);
-    if (dialog.ShowModal() != wxID_OK)
-        return wxString();
-    lastFolder = dialog.GetPath();
-    return lastFolder;
-}
-
 void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
 {
-    if (!currentGrid_) {
-        wxMessageBox(_("Nothing is ticked. Tick the items you want to recover first."), GetProductName(),
-                     wxOK | wxCENTRE);
+    std::vector<int32_t> selected;
+    if (grids_.Current())
+        grids_.CollectCheckedIndices(selected);
+    std::unique_ptr<ExportRequest> request = exports_.Ask(device_, grids_.CurrentKind(), grids_.CurrentItems(),
+                                                          std::move(selected));
+    if (!request)
         return;
-    }
-    auto request = std::make_unique<ExportRequest>();
     request->sink = GetEventHandler();
-    request->entry = device_ ? device_->entry : nullptr;
-    request->kind = currentKind_;
-    request->items = currentItems_;
-    CollectCheckedIndices(request->selected);
-    if (request->selected.empty()) {
-        wxMessageBox(_("Nothing is ticked. Tick the items you want to recover first."), GetProductName(),
-                     wxOK | wxCENTRE);
-        return;
-    }
-    // The formats first (remembered from the last export), then the folder.
-    unsigned formats = ReadExportFormats();
-    if (!ChooseFormats(currentKind_, &formats))
-        return;
-    WriteExportFormats(formats);
-    wxString folder;
-    for (;;) {
-        folder = ChooseOutputFolder();
-        if (folder.empty())
-            return;
-        // Refused before anything is written: a folder among the backups,
-        // one that is gone, or one that takes no files.
-        std::vector<std::string> backups;
-        if (device_ && device_->entry && device_->entry->folder)
-            backups.push_back(device_->entry->folder);
-        const FolderProblem problem = CheckOutputFolder(std::string(folder.utf8_str()), backups);
-        if (problem == FolderProblem::None)
-            break;
-        TellFolderProblem(FolderProblemText(problem));
-    }
-    request->folder = folder;
-    request->formats = formats;
-    if (device_) {
-        request->deviceName = device_->name;
-        request->attachments = device_->kindItems[KindMessageAttachments];
-    }
-    ++exportsRunning_;
     CountNewTask();
     StartExport(request.release());
 }
 
+wxString SkRecoveryKindWindow::ChooseOutputFolder()
+{
+    return AskOutputFolder(this);
+}
+
 bool SkRecoveryKindWindow::ChooseFormats(int kind, unsigned *formats)
 {
-    // A media category has one format: nothing to ask.
-    const unsigned offered = FormatsOfKind(kind);
-    if ((offered & (offered - 1)) == 0)
-        return true;
-    return ChooseExportFormats(this, kind, formats);
+    return AskExportFormats(this, kind, formats);
 }
 
 void SkRecoveryKindWindow::TellFolderProblem(const wxString &message)

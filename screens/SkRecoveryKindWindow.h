@@ -1,33 +1,33 @@
-// The recovery screen: category tree with counts, one grid per category,
-// the conversation view, progress, "Check All", "Back" and "Recover".
+// The recovery screen: the owner of its parts (the category pane, the grid
+// area, the conversation view, the export flow and the pacing of batches),
+// with the scan, the progress line, "Back" and "Recover".
 #ifndef SK_RECOVERY_KIND_WINDOW_H
 #define SK_RECOVERY_KIND_WINDOW_H
 
 #include <chrono>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
 #include <wx/treebase.h>
 
+#include "ConversationPane.h"
+#include "ExportFlow.h"
 #include "ItemModel.h"
-#include "SkKindMessageWindow.h"
+#include "KindGridArea.h"
+#include "KindTreePane.h"
 #include "PtnObserver.h"
 #include "PtnSubject.h"
+#include "WorkPacer.h"
 
 class wxCheckBox;
 class wxGauge;
 class wxGrid;
-class wxGridEvent;
 class wxStaticBitmap;
 class wxStaticText;
 class wxTextCtrl;
 class wxThreadEvent;
-class LvGrid;
 class SkKindMessageWindow;
 class SkTreeCtrl;
 class SkWordButton;
@@ -35,7 +35,7 @@ struct ExportRequest;
 struct ExportResult;
 struct TaskRecord;
 
-class SkRecoveryKindWindow : public wxControl, public PtnObserver, public PtnSubject {
+class SkRecoveryKindWindow : public wxControl, public PtnObserver, public PtnSubject, protected ExportQuestions {
 public:
     SkRecoveryKindWindow() = default;
     ~SkRecoveryKindWindow() override;
@@ -46,29 +46,10 @@ public:
     // value: the address of the Device chosen on the backup list screen.
     void OnNotify(PtnSubject *subject, intptr_t value) override;
 
-    void SetCategoryLabel(int kind, const wxString &name, int count);
-    void ResetCategoryLabels();
-    void RelabelLoadedCategories();
-    // One background task has ended.
-    void FinishPendingTask();
-
-    // Category grids (KindGrids.cpp): tables that read the kind's items,
-    // listed newest first where items have dates.
-    LvGrid *CreateKindGrid(int kind);
-    // Labels and widths of a text grid's columns, in the current language.
-    void SetupColumns(int kind, wxGrid *grid);
-    // Sorts a grid by a column; `forward`: the column's first order.
-    void SortGrid(wxGrid *grid, int kind, int col, bool forward);
-    void StartPhotoGrid(ItemList *items, wxGrid *grid);
-    void ShowThumbnails(const wxString &range, const TaskRecord &record);
-    void SetAllChecks(bool state);
+    void SetAllChecks(bool state) { grids_.SetAllChecks(state); }
     // The ticked items of the current grid, in the order it shows them.
-    void CollectCheckedIndices(std::vector<int32_t> &indices) const;
-    // Shows the current grid, its pane and its tick state.
-    void ShowKindGrid();
-    // Labels and values of every grid in the current language.
-    void RelabelGrids();
-    wxTextCtrl *GetDetails() const { return details_; }
+    void CollectCheckedIndices(std::vector<int32_t> &indices) const { grids_.CollectCheckedIndices(indices); }
+    wxTextCtrl *GetDetails() const { return grids_.Details(); }
 
     // For tests and the driver: what the screen shows.
     Device *GetDevice() const { return device_; }
@@ -77,22 +58,22 @@ public:
     SkWordButton *GetBackButton() const { return backButton_; }
     SkWordButton *GetRecoverButton() const { return recoverButton_; }
     wxGauge *GetGauge() const { return progress_; }
-    wxCheckBox *GetCheckAll() const { return checkAll_; }
-    SkTreeCtrl *GetTree() const { return tree_; }
-    wxTreeItemId GetCategoryItem(int kind) const { return categoryItems_[kind]; }
-    SkKindMessageWindow *GetConversation() const { return conversation_; }
-    wxGrid *GetCurrentGrid() const { return currentGrid_; }
-    int GetCurrentKind() const { return currentKind_; }
+    wxCheckBox *GetCheckAll() const { return grids_.CheckAll(); }
+    SkTreeCtrl *GetTree() const { return tree_.Tree(); }
+    wxTreeItemId GetCategoryItem(int kind) const { return tree_.Item(kind); }
+    SkKindMessageWindow *GetConversation() const { return conversation_.View(); }
+    wxGrid *GetCurrentGrid() const { return grids_.Current(); }
+    int GetCurrentKind() const { return grids_.CurrentKind(); }
     // The line above the progress bar (what runs, what the scan found) and
     // the one under the grid (about the selected category).
     wxStaticText *GetStatusLine() const { return status_; }
-    wxStaticText *GetNotice() const { return notice_; }
-    wxStaticBitmap *GetNoticeIcon() const { return noticeIcon_; }
+    wxStaticText *GetNotice() const { return tree_.Notice(); }
+    wxStaticBitmap *GetNoticeIcon() const { return tree_.NoticeIcon(); }
     // How long one pass of the event loop may spend on batches, and the clock
-    // that measures it; tests give a clock that moves only when they move it.
-    using PacedClock = std::function<std::chrono::steady_clock::time_point()>;
-    void SetPacedSlice(std::chrono::milliseconds slice) { pacedSlice_ = slice; }
-    void SetPacedClock(PacedClock clock) { pacedClock_ = std::move(clock); }
+    // that measures it (see WorkPacer).
+    using PacedClock = WorkPacer::Clock;
+    void SetPacedSlice(std::chrono::milliseconds slice) { pacer_.SetSlice(slice); }
+    void SetPacedClock(PacedClock clock) { pacer_.SetClock(std::move(clock)); }
 
 protected:
     // Start the tasks on detached worker threads; each takes its record.
@@ -101,8 +82,6 @@ protected:
     virtual bool StartScan(TaskRecord *record);
     virtual void StartThumbnails(TaskRecord *record);
     virtual void StartExport(ExportRequest *request);
-    // Counts a newly started background task.
-    void CountNewTask();
 
     void OnPaint(wxPaintEvent &event);
     void OnBack(wxCommandEvent &event);
@@ -115,82 +94,43 @@ protected:
     void OnCategorySelected(wxTreeEvent &event);
     void OnCheckAll(wxCommandEvent &event);
     void OnIdle(wxIdleEvent &event);
-    void OnTextCellSelected(wxGridEvent &event);
-    void OnColumnSort(wxGridEvent &event);
     void OnRecoverButtonSize(wxSizeEvent &event);
-    // Asks for the output folder; empty when the user cancels.
-    virtual wxString ChooseOutputFolder();
-    // Asks for the formats of an export of `kind`, starting from `*formats`
-    // (ExportFormat bits); false when the user cancels.
-    virtual bool ChooseFormats(int kind, unsigned *formats);
-    // Says why a chosen folder cannot take the export (then asked again).
-    virtual void TellFolderProblem(const wxString &message);
-    // Tells the user what an export wrote, skipped and failed.
-    virtual void ShowSummary(const ExportResult &result);
+    // The export's questions, answered with the dialogs (see ExportQuestions).
+    wxString ChooseOutputFolder() override;
+    bool ChooseFormats(int kind, unsigned *formats) override;
+    void TellFolderProblem(const wxString &message) override;
+    void ShowSummary(const ExportResult &result) override;
     // A warning the user confirms.
     virtual void Warn(const wxString &message);
 
 private:
+    // Counts a newly started background task, and one that has ended.
+    void CountNewTask();
+    void FinishPendingTask();
     void ShowProgress();
+    void ShowStatusLine();
+    // The labels of the categories the device holds.
+    void RelabelLoadedCategories();
     // Hides the screen and gives the backup list back.
     void ReturnToList();
-    // A category's label, colour and icon from what the device holds: still
-    // being read, its count, empty, or with a problem.
-    void ShowCategory(int kind);
-    void ShowStatusLine();
-    // The sentence about the category selected in the tree (noticeKind_).
-    void ShowNotice();
-    void PlaceNotice();
-    // Runs `work` now, or after the work queued before it when this pass of
-    // the event loop has already spent its slice (see pacedWork_).
-    void RunPaced(std::function<void()> work);
-    bool PacedPassSpent();
-    // Runs every waiting batch at once, in order.
-    void RunPacedWorkNow();
-    void RunNextPacedWork();
-    // "Check All" shows whether every item of the current grid is ticked.
-    void ShowTickState();
-    // Shows in the pane what the selected row of a text grid cannot.
-    void ShowDetails(int kind, wxGrid *grid, int row);
-    // Puts the thumbnails of a chat's pictures into its lines, in place of
-    // their names.
-    void AddChatPictures(const Sms &chat, std::vector<ChatLine> &lines);
+    // Starts decoding the thumbnails of a photo grid just made.
+    void StartPhotoGrid(ItemList *items, wxGrid *grid);
+
+    KindTreePane tree_;
+    KindGridArea grids_;
+    ConversationPane conversation_;
+    ExportFlow exports_{*this};
+    WorkPacer pacer_;
 
     SkWordButton *backButton_ = nullptr;
     SkWordButton *recoverButton_ = nullptr;
+    wxGauge *progress_ = nullptr;
+    wxStaticText *status_ = nullptr;
+    wxBitmap *background_ = nullptr;
+    Device *device_ = nullptr;
+    bool scanning_ = false;
     int pendingTasks_ = 0;
     int totalTasks_ = 0;
-    wxGauge *progress_ = nullptr;
-    wxCheckBox *checkAll_ = nullptr;
-    wxBitmap *background_ = nullptr;
-    SkTreeCtrl *tree_ = nullptr;
-    Device *device_ = nullptr;
-    int currentKind_ = 0;
-    ItemList *currentItems_ = nullptr;
-    wxTreeItemId categoryItems_[kKindCount];
-    SkKindMessageWindow *conversation_ = nullptr;
-    // Thumbnails of pictures sent in messages, by stored file; made when a
-    // chat first shows them ("" entries: not a picture).
-    std::map<wxString, std::unique_ptr<wxBitmap>> chatPictures_;
-    wxRect gridRect_;
-    wxGrid *currentGrid_ = nullptr;
-    wxTextCtrl *details_ = nullptr;  // under the grids of kinds that have details
-    wxStaticText *status_ = nullptr;
-    wxStaticText *notice_ = nullptr;
-    wxStaticBitmap *noticeIcon_ = nullptr;
-    bool scanning_ = false;
-    int exportsRunning_ = 0;
-    int noticeKind_ = -1;  // the category selected in the tree, -1: none
-
-    // Row and thumbnail batches arrive in floods: thousands of queued events
-    // that the toolkit would handle in one pass, freezing the window for the
-    // whole category. Each pass handles batches for a short slice of time; the
-    // rest wait here, in order, for idle time, so the window repaints between.
-    std::deque<std::function<void()>> pacedWork_;
-    std::chrono::milliseconds pacedSlice_{25};  // short enough to feel live
-    bool pacedPassOpen_ = false;
-    std::chrono::steady_clock::time_point pacedPassStart_;
-    PacedClock pacedClock_ = [] { return std::chrono::steady_clock::now(); };
 
     wxDECLARE_DYNAMIC_CLASS(SkRecoveryKindWindow);
     wxDECLARE_EVENT_TABLE();

@@ -2,10 +2,9 @@
 // items (nothing is copied into the grid), sorted by a column header, ticked
 // by their check boxes; photo grids whose thumbnails arrive in batches from
 // the thumbnail task.
-#include "SkRecoveryKindWindow.h"
+#include "KindGridArea.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 
 #include <wx/checkbox.h>
@@ -14,7 +13,6 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
-#include "Events.h"
 #include "FaceValues.h"
 #include "ItemGridTable.h"
 #include "KindScreenTable.h"
@@ -22,11 +20,8 @@
 #include "LvGrid.h"
 #include "SkCheckTextCellRenderer.h"
 #include "SkPhotoCheckCellRender.h"
-#include "SkKindMessageWindow.h"
 #include "SkTextCellRenderer.h"
-#include "SkTreeCtrl.h"
 #include "Tasks.h"
-#include "MessageText.h"
 #include "Thumbnail.h"
 
 namespace {
@@ -66,16 +61,64 @@ int DateColumn(const KindScreenRow &screen)
 
 }  // namespace
 
-LvGrid *SkRecoveryKindWindow::CreateKindGrid(int kind)
+void KindGridArea::Create(wxWindow *parent, int checkAllId, Hooks hooks)
+{
+    parent_ = parent;
+    hooks_ = std::move(hooks);
+    const FaceRect room = FaceAt("/face/kindwindow/grid");
+    room_ = wxRect(room.x, room.y, room.width, room.height);
+    checkAll_ = new wxCheckBox(parent, checkAllId, "..", wxPoint(room_.x + 4, room_.y + room_.height + 2));
+    checkAll_->SetBackgroundColour(*wxWHITE);
+    checkAll_->SetForegroundColour(*wxBLACK);
+}
+
+void KindGridArea::Leave()
+{
+    checkAll_->SetValue(false);
+    if (current_) {
+        current_->Hide();
+        // A hidden photo grid holds no bitmaps; they are made again when shown.
+        if (ItemGridTable *table = TableOf(current_))
+            table->ForgetPictures();
+    }
+}
+
+bool KindGridArea::Open(int kind)
+{
+    ItemList *items = device_ && kind >= 0 && kind < kKindCount ? device_->kindItems[kind] : nullptr;
+    if (!FindKindScreen(kind) || !items)
+        return false;
+    currentKind_ = kind;
+    currentItems_ = items;
+    const int slot = GridSlotOfKind(kind);
+    if (!device_->kindGrids[slot])
+        device_->kindGrids[slot] = CreateGrid(kind);
+    current_ = static_cast<wxGrid *>(device_->kindGrids[slot]);
+    if (!IsPictureKind(kind))
+        SetupColumns(kind, current_);
+    return true;
+}
+
+void KindGridArea::Close()
+{
+    if (current_) {
+        current_->Hide();
+        current_ = nullptr;
+    }
+    if (details_)
+        details_->Hide();
+}
+
+LvGrid *KindGridArea::CreateGrid(int kind)
 {
     const KindScreenRow *screen = FindKindScreen(kind);
     ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
     if (!screen || !items)
         return nullptr;
     const bool pictures = IsPictureKind(kind);
-    const int width = screen->gridWidth > 0 ? screen->gridWidth : gridRect_.width;
-    const int height = screen->details ? gridRect_.height - kDetailsHeight - kDetailsGap : gridRect_.height;
-    auto *grid = new LvGrid(this, wxID_ANY, gridRect_.GetPosition(), wxSize(width, height), wxWANTS_CHARS, wxGridNameStr);
+    const int width = screen->gridWidth > 0 ? screen->gridWidth : room_.width;
+    const int height = screen->details ? room_.height - kDetailsHeight - kDetailsGap : room_.height;
+    auto *grid = new LvGrid(parent_, wxID_ANY, room_.GetPosition(), wxSize(width, height), wxWANTS_CHARS, wxGridNameStr);
     const int columns = pictures ? kPhotoColumns : static_cast<int>(screen->columns.size());
     auto rowTexts = screen->rowTexts;
     auto *table = new ItemGridTable(
@@ -131,8 +174,8 @@ LvGrid *SkRecoveryKindWindow::CreateKindGrid(int kind)
         auto *first = new wxGridCellAttr;
         first->SetRenderer(new SkCheckTextCellRenderer);
         grid->SetColAttr(0, first);
-        grid->Bind(wxEVT_GRID_SELECT_CELL, &SkRecoveryKindWindow::OnTextCellSelected, this);
-        grid->Bind(wxEVT_GRID_COL_SORT, &SkRecoveryKindWindow::OnColumnSort, this);
+        grid->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent &event) { OnTextCellSelected(event); });
+        grid->Bind(wxEVT_GRID_COL_SORT, [this](wxGridEvent &event) { OnColumnSort(event); });
     }
     grid->EnableEditing(false);
 
@@ -145,12 +188,16 @@ LvGrid *SkRecoveryKindWindow::CreateKindGrid(int kind)
         if (!pictures && DateColumn(*screen) >= 0)
             grid->SetSortingColumn(DateColumn(*screen), false);
     }
-    if (pictures)
-        StartPhotoGrid(items, grid);
+    if (pictures) {
+        if (!items->empty() && !static_cast<Photo *>(items->front())->thumbnail.IsWaiting())
+            grid->Refresh(false);  // shown before: the thumbnails are there
+        else if (hooks_.startThumbnails)
+            hooks_.startThumbnails(items, grid);
+    }
     return grid;
 }
 
-void SkRecoveryKindWindow::SetupColumns(int kind, wxGrid *grid)
+void KindGridArea::SetupColumns(int kind, wxGrid *grid)
 {
     const KindScreenRow *screen = FindKindScreen(kind);
     ItemGridTable *table = TableOf(grid);
@@ -224,7 +271,7 @@ void SkRecoveryKindWindow::SetupColumns(int kind, wxGrid *grid)
     grid->EndBatch();
 }
 
-void SkRecoveryKindWindow::SortGrid(wxGrid *grid, int kind, int col, bool forward)
+void KindGridArea::SortGrid(wxGrid *grid, int kind, int col, bool forward)
 {
     const KindScreenRow *screen = FindKindScreen(kind);
     ItemGridTable *table = TableOf(grid);
@@ -260,7 +307,7 @@ void SkRecoveryKindWindow::SortGrid(wxGrid *grid, int kind, int col, bool forwar
     grid->ForceRefresh();
 }
 
-void SkRecoveryKindWindow::OnColumnSort(wxGridEvent &event)
+void KindGridArea::OnColumnSort(wxGridEvent &event)
 {
     auto *grid = dynamic_cast<wxGrid *>(event.GetEventObject());
     const int col = event.GetCol();
@@ -282,31 +329,30 @@ void SkRecoveryKindWindow::OnColumnSort(wxGridEvent &event)
     SortGrid(grid, kind, col, forward);
 }
 
-void SkRecoveryKindWindow::ShowKindGrid()
+void KindGridArea::ShowCurrent()
 {
-    if (!currentGrid_)
+    if (!current_)
         return;
     const KindScreenRow *screen = FindKindScreen(currentKind_);
     if (screen && screen->details) {
         if (!details_) {
-            details_ = new wxTextCtrl(this, wxID_ANY, wxString(),
-                                      wxPoint(gridRect_.x, gridRect_.GetBottom() + 1 - kDetailsHeight),
-                                      wxSize(gridRect_.width, kDetailsHeight),
-                                      wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_SIMPLE);
+            details_ = new wxTextCtrl(
+                parent_, wxID_ANY, wxString(), wxPoint(room_.x, room_.GetBottom() + 1 - kDetailsHeight),
+                wxSize(room_.width, kDetailsHeight), wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_SIMPLE);
             details_->SetBackgroundColour(*wxWHITE);
             details_->SetMargins(6, 4);
             details_->SetForegroundColour(wxColour(0x1F, 0x29, 0x33));
         }
-        ShowDetails(currentKind_, currentGrid_, currentGrid_->IsSelection() ? currentGrid_->GetGridCursorRow() : -1);
+        ShowDetails(currentKind_, current_, current_->IsSelection() ? current_->GetGridCursorRow() : -1);
         details_->Show();
     } else if (details_) {
         details_->Hide();
     }
     ShowTickState();
-    currentGrid_->Show();
+    current_->Show();
 }
 
-void SkRecoveryKindWindow::ShowDetails(int kind, wxGrid *grid, int row)
+void KindGridArea::ShowDetails(int kind, wxGrid *grid, int row)
 {
     const KindScreenRow *screen = FindKindScreen(kind);
     ItemGridTable *table = TableOf(grid);
@@ -321,8 +367,10 @@ void SkRecoveryKindWindow::ShowDetails(int kind, wxGrid *grid, int row)
     details_->ChangeValue(screen->details((*items)[item]));
 }
 
-void SkRecoveryKindWindow::RelabelGrids()
+void KindGridArea::ApplyLanguage()
 {
+    checkAll_->SetLabel(_("Check All"));
+    checkAll_->SetSize(checkAll_->GetBestSize());
     if (!device_)
         return;
     for (int kind = 0; kind < kKindCount; ++kind) {
@@ -335,93 +383,18 @@ void SkRecoveryKindWindow::RelabelGrids()
         SetupColumns(kind, grid);
         grid->ForceRefresh();
     }
-    if (currentGrid_ && details_ && details_->IsShown())
-        ShowDetails(currentKind_, currentGrid_, currentGrid_->IsSelection() ? currentGrid_->GetGridCursorRow() : -1);
+    if (current_ && details_ && details_->IsShown())
+        ShowDetails(currentKind_, current_, current_->IsSelection() ? current_->GetGridCursorRow() : -1);
 }
 
-void SkRecoveryKindWindow::StartPhotoGrid(ItemList *items, wxGrid *grid)
-{
-    if (items && !items->empty() && !static_cast<Photo *>(items->front())->thumbnail.IsWaiting()) {
-        TaskRecord record;
-        record.grid = grid;
-        record.items = items;
-        ShowThumbnails(wxString::Format("%d:%d", 0, static_cast<int>(items->size()) - 1), record);
-        return;
-    }
-    CountNewTask();
-    auto *record = new TaskRecord;
-    record->device = device_;
-    record->sink = GetEventHandler();
-    record->grid = grid;
-    record->items = items;
-    StartThumbnails(record);
-}
-
-void SkRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent &event)
-{
-    auto &batch = static_cast<SkThreadEvent &>(event);
-    std::unique_ptr<TaskRecord> record(static_cast<TaskRecord *>(batch.payload));
-    if (!record)
-        return;
-    RunPaced([this, range = batch.GetString().Clone(), prepare = std::move(batch.prepare), taken = *record] {
-        if (prepare)
-            prepare();
-        ShowThumbnails(range, taken);
-    });
-}
-
-void SkRecoveryKindWindow::RunPaced(std::function<void()> work)
-{
-    if (pacedWork_.empty() && !PacedPassSpent())
-        work();
-    else
-        pacedWork_.push_back(std::move(work));
-}
-
-bool SkRecoveryKindWindow::PacedPassSpent()
-{
-    const auto now = pacedClock_();
-    if (!pacedPassOpen_) {
-        pacedPassOpen_ = true;
-        pacedPassStart_ = now;
-        return false;
-    }
-    return now - pacedPassStart_ >= pacedSlice_;
-}
-
-void SkRecoveryKindWindow::RunNextPacedWork()
-{
-    std::function<void()> work = std::move(pacedWork_.front());
-    pacedWork_.pop_front();
-    work();
-}
-
-void SkRecoveryKindWindow::RunPacedWorkNow()
-{
-    while (!pacedWork_.empty())
-        RunNextPacedWork();
-}
-
-void SkRecoveryKindWindow::OnIdle(wxIdleEvent &event)
-{
-    // Idle time ends a pass; this one drains what the last pass left over.
-    pacedPassOpen_ = false;
-    while (!pacedWork_.empty() && !PacedPassSpent())
-        RunNextPacedWork();
-    pacedPassOpen_ = false;
-    if (!pacedWork_.empty())
-        event.RequestMore();
-    event.Skip();
-}
-
-void SkRecoveryKindWindow::ShowThumbnails(const wxString &range, const TaskRecord &record)
+void KindGridArea::ShowThumbnails(const wxString &range, const TaskRecord &record)
 {
     // The rows are there from the start; a batch only brings pictures.
     if (record.grid && !range.empty())
         static_cast<wxWindow *>(record.grid)->Refresh(false);
 }
 
-void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
+void KindGridArea::OnTextCellSelected(wxGridEvent &event)
 {
     event.Skip();
     auto *grid = dynamic_cast<wxGrid *>(event.GetEventObject());
@@ -435,82 +408,29 @@ void SkRecoveryKindWindow::OnTextCellSelected(wxGridEvent &event)
     const size_t item = table->ItemAt(row);
     if (!screen || !items || item == ItemGridTable::npos || item >= items->size())
         return;
-    if (screen->conversation && kind == currentKind_) {
-        const ZvBase *chat = (*items)[item];
-        std::vector<ChatLine> lines = screen->conversation(chat);
-        if (kind == KindMessages)
-            AddChatPictures(*static_cast<const Sms *>(chat), lines);
-        conversation_->ShowConversation(lines);
-    }
+    if (screen->conversation && kind == currentKind_ && hooks_.chatChosen)
+        hooks_.chatChosen(*screen, kind, (*items)[item]);
     if (screen->details && kind == currentKind_)
         ShowDetails(kind, grid, row);
 }
 
-void SkRecoveryKindWindow::AddChatPictures(const Sms &chat, std::vector<ChatLine> &lines)
+void KindGridArea::SetAllChecks(bool state)
 {
-    // The attachments list names each file once per backup.
-    std::map<wxString, const Photo *> byName;
-    if (const ItemList *files = device_ ? device_->kindItems[KindMessageAttachments] : nullptr)
-        for (const ZvBase *item : *files)
-            byName.emplace(static_cast<const Photo *>(item)->fileName, static_cast<const Photo *>(item));
-    if (byName.empty())
-        return;
-    // The view keeps pointers into the cache until the next chat: it is only
-    // trimmed here, before a layout.
-    constexpr size_t kKeptPictures = 400;
-    if (chatPictures_.size() > kKeptPictures)
-        chatPictures_.clear();
-    auto picture = [&](const wxString &name) -> const wxBitmap * {
-        auto found = byName.find(name);
-        if (found == byName.end() || found->second->path.empty())
-            return nullptr;
-        // Films and documents are named, not decoded.
-        static const wxString kPictures[] = {"jpg", "jpeg", "png", "gif", "heic", "heif", "bmp", "tif", "tiff", "webp"};
-        const wxString ext = name.AfterLast('.').Lower();
-        if (name.Find('.') == wxNOT_FOUND ||
-            std::find(std::begin(kPictures), std::end(kPictures), ext) == std::end(kPictures))
-            return nullptr;
-        std::unique_ptr<wxBitmap> &slot = chatPictures_[found->second->path];
-        if (!slot) {
-            const wxImage image = MakeThumbnailImage(found->second->storedPath);
-            slot = std::make_unique<wxBitmap>(image.IsOk() ? wxBitmap(image) : wxBitmap());
-        }
-        return slot->IsOk() ? slot.get() : nullptr;
-    };
-    size_t line = 0;
-    for (const Message &m : chat.messages) {
-        if (line >= lines.size())
-            break;
-        ChatLine &shown = lines[line++];
-        if (!m.hasAttachments())
-            continue;
-        const std::string text = MessageDisplayText(m, [&](std::string_view name) {
-            const wxBitmap *bitmap = picture(ShownText(name));
-            if (bitmap)
-                shown.pictures.push_back(bitmap);
-            return bitmap != nullptr;
-        });
-        shown.text = ShownText(text, SkKindMessageWindow::kShownCharacters, shown.moreCharacters);
-    }
-}
-
-void SkRecoveryKindWindow::SetAllChecks(bool state)
-{
-    if (ItemGridTable *table = TableOf(currentGrid_))
+    if (ItemGridTable *table = TableOf(current_))
         table->SetAllChecked(state);
     ShowTickState();
 }
 
-void SkRecoveryKindWindow::CollectCheckedIndices(std::vector<int32_t> &indices) const
+void KindGridArea::CollectCheckedIndices(std::vector<int32_t> &indices) const
 {
     // Written in the order the list shows them.
-    if (ItemGridTable *table = TableOf(currentGrid_))
+    if (ItemGridTable *table = TableOf(current_))
         for (size_t item : table->CheckedInShownOrder())
             indices.push_back(static_cast<int32_t>(item));
 }
 
-void SkRecoveryKindWindow::ShowTickState()
+void KindGridArea::ShowTickState()
 {
-    const ItemGridTable *table = TableOf(currentGrid_);
+    const ItemGridTable *table = TableOf(current_);
     checkAll_->SetValue(table && table->AllChecked());
 }

@@ -1,0 +1,92 @@
+// A chat as speech bubbles, with the pictures sent in it.
+#include "ConversationPane.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "KindScreenTable.h"
+#include "MessageText.h"
+#include "Thumbnail.h"
+
+namespace {
+
+// Where the view starts inside the grids' room: the chats' grid keeps the left.
+constexpr int kChatListWidth = 280;
+
+}  // namespace
+
+void ConversationPane::Create(wxWindow *parent, const wxRect &gridRoom)
+{
+    view_ = new SkKindMessageWindow;
+    view_->Create(wxSize(gridRoom.width - kChatListWidth, gridRoom.height), parent,
+                  wxPoint(gridRoom.x + kChatListWidth, gridRoom.y));
+    view_->Hide();
+}
+
+void ConversationPane::Show(bool show)
+{
+    view_->Show(show);
+}
+
+void ConversationPane::Clear()
+{
+    view_->ClearConversation();
+}
+
+void ConversationPane::ShowChat(const KindScreenRow &screen, int kind, const ZvBase *item, const Device *device)
+{
+    if (!screen.conversation)
+        return;
+    std::vector<ChatLine> lines = screen.conversation(item);
+    if (kind == KindMessages)
+        AddChatPictures(*static_cast<const Sms *>(item), device, lines);
+    view_->ShowConversation(lines);
+}
+
+void ConversationPane::AddChatPictures(const Sms &chat, const Device *device, std::vector<ChatLine> &lines)
+{
+    // The attachments list names each file once per backup.
+    std::map<wxString, const Photo *> byName;
+    if (const ItemList *files = device ? device->kindItems[KindMessageAttachments] : nullptr)
+        for (const ZvBase *item : *files)
+            byName.emplace(static_cast<const Photo *>(item)->fileName, static_cast<const Photo *>(item));
+    if (byName.empty())
+        return;
+    // The view keeps pointers into the cache until the next chat: it is only
+    // trimmed here, before a layout.
+    constexpr size_t kKeptPictures = 400;
+    if (pictures_.size() > kKeptPictures)
+        pictures_.clear();
+    auto picture = [&](const wxString &name) -> const wxBitmap * {
+        auto found = byName.find(name);
+        if (found == byName.end() || found->second->path.empty())
+            return nullptr;
+        // Films and documents are named, not decoded.
+        static const wxString kPictures[] = {"jpg", "jpeg", "png", "gif", "heic", "heif", "bmp", "tif", "tiff", "webp"};
+        const wxString ext = name.AfterLast('.').Lower();
+        if (name.Find('.') == wxNOT_FOUND ||
+            std::find(std::begin(kPictures), std::end(kPictures), ext) == std::end(kPictures))
+            return nullptr;
+        std::unique_ptr<wxBitmap> &slot = pictures_[found->second->path];
+        if (!slot) {
+            const wxImage image = MakeThumbnailImage(found->second->storedPath);
+            slot = std::make_unique<wxBitmap>(image.IsOk() ? wxBitmap(image) : wxBitmap());
+        }
+        return slot->IsOk() ? slot.get() : nullptr;
+    };
+    size_t line = 0;
+    for (const Message &m : chat.messages) {
+        if (line >= lines.size())
+            break;
+        ChatLine &shown = lines[line++];
+        if (!m.hasAttachments())
+            continue;
+        const std::string text = MessageDisplayText(m, [&](std::string_view name) {
+            const wxBitmap *bitmap = picture(ShownText(name));
+            if (bitmap)
+                shown.pictures.push_back(bitmap);
+            return bitmap != nullptr;
+        });
+        shown.text = ShownText(text, SkKindMessageWindow::kShownCharacters, shown.moreCharacters);
+    }
+}

@@ -1,0 +1,43 @@
+// The conversation view beside the grid of a conversation category, and the
+// thumbnails of the pictures sent in its chats.
+#ifndef CONVERSATION_PANE_H
+#define CONVERSATION_PANE_H
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "ItemModel.h"
+#include "SkKindMessageWindow.h"
+
+struct KindScreenRow;
+
+class ConversationPane {
+public:
+    // Makes the view in `parent`, over the right part of the grids' room.
+    void Create(wxWindow *parent, const wxRect &gridRoom);
+    void Show(bool show);
+    void Clear();
+    // Shows the chat `item` of `kind` as `screen` writes it; a picture sent
+    // in it that `device` holds among its attachments is shown in place of
+    // its name.
+    void ShowChat(const KindScreenRow &screen, int kind, const ZvBase *item, const Device *device);
+
+    SkKindMessageWindow *View() const { return view_; }
+
+private:
+    // Puts the thumbnails of a chat's pictures into its lines, in place of
+    // their names.
+    void AddChatPictures(const Sms &chat, const Device *device, std::vector<ChatLine> &lines);
+
+    SkKindMessageWindow *view_ = nullptr;
+    // Thumbnails of pictures sent in messages, by stored file; made when a
+    // chat first shows them ("" entries: not a picture).
+    std::map<wxString, std::unique_ptr<wxBitmap>> pictures_;
+};
+
+#endif

@@ -1,0 +1,174 @@
+// The category tree, its labels and colours, and the sentence under it.
+#include "KindTreePane.h"
+
+#include <algorithm>
+
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "FaceValues.h"
+#include "KindScreenTable.h"
+#include "KindTable.h"
+#include "SkTreeCtrl.h"
+#include "WarningBadge.h"
+
+namespace {
+
+// Text colours of the tree and the sentence: plain, faint (still being read,
+// empty) and the warning's, darkened for reading on white.
+const wxColour kPlainText(0x1F, 0x29, 0x33);
+const wxColour kFaintText(0x8A, 0x94, 0xA3);
+const wxColour kWarningText(0xA1, 0x4E, 0x05);
+const wxColour kSecondaryText(0x5B, 0x67, 0x75);
+// The lower part of the category pane that holds the sentence about the
+// chosen category: a dozen lines, for the longest translation.
+const int kNoticeHeight = 212;
+
+// Why a category is incomplete, for the user who looks at it.
+wxString ReadProblemText(int32_t problem, bool nothingRead)
+{
+    // With nothing at all read, "part of" would promise more than there is;
+    // a missing log still leaves the settled rows, even when they are none.
+    const wxString lead = nothingRead && problem != ReadLogMissing ? _("This category could not be read.")
+                                                                   : _("Part of this category could not be read.");
+    wxString reason;
+    switch (problem) {
+    case ReadLogMissing:
+        reason = _("Its newest entries are kept in a log file that could not be copied: the temporary folder "
+                   "has too little free space. Free some space and start the program again.");
+        break;
+    case ReadStopped:
+        reason = _("Reading its database took far longer than any phone's would, so it was stopped. "
+                   "The backup may be damaged or altered.");
+        break;
+    case ReadRefused:
+        reason = _("One of its files is too large, too deeply nested or not a plain file inside the backup, "
+                   "so it was left unread. The backup may be damaged or altered.");
+        break;
+    case ReadDamaged:
+        reason = _("Its database is damaged part way through, so the entries after the damage are missing. "
+                   "The backup may be damaged or altered.");
+        break;
+    default: break;
+    }
+    return reason.empty() ? lead : lead + " " + reason;
+}
+
+}  // namespace
+
+void KindTreePane::Create(wxWindow *parent)
+{
+    const FaceRect pane = FaceAt("/face/kindwindow/treectrl");
+    tree_ = new SkTreeCtrl;
+    tree_->Create(wxPoint(pane.x, pane.y), parent, wxSize(pane.width, pane.height));
+    tree_->SetBackgroundColour(FaceColourAt("/face/kindwindow/treectrl/colour"));
+    tree_->SetIndent(2);
+    const wxTreeItemId root = tree_->AddRoot("root");
+    for (const KindScreenRow &row : KindScreenRows())
+        items_[row.kind] = tree_->AppendItem(root, wxEmptyString, row.icon, row.icon);
+
+    notice_ = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    wxFont noticeFont = notice_->GetFont();
+    noticeFont.SetPointSize(std::max(7, noticeFont.GetPointSize() - 1));
+    notice_->SetFont(noticeFont);
+    noticeIcon_ = new wxStaticBitmap(parent, wxID_ANY, wxBitmap(WarningBadgeImage(16)));
+    noticeIcon_->Hide();
+}
+
+void KindTreePane::Place()
+{
+    // Under the eleven categories, in the white of their pane: the tree keeps
+    // the room of its items (it scrolls should a large font need more) and
+    // the sentence about the chosen category takes the rest. The pane has
+    // room for the longest translation; beside "Check All" it would not.
+    const FaceRect pane = FaceAt("/face/kindwindow/treectrl");
+    const int treeHeight = std::max(pane.height / 2, pane.height - kNoticeHeight);
+    tree_->SetSize(pane.x, pane.y, pane.width, treeHeight);
+    const int top = pane.y + treeHeight + 4;
+    const int left = pane.x + 10;
+    noticeIcon_->Move(left, top + 1);
+    notice_->SetSize(left + 22, top, std::max(0, pane.width - 10 - 22 - 8), std::max(0, pane.y + pane.height - top - 8));
+}
+
+void KindTreePane::Reset()
+{
+    // A count of 0 would read as empty.
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        tree_->SetItemText(items_[kind], KindName(kind));
+        tree_->SetItemImage(items_[kind], kind);
+        tree_->SetItemImage(items_[kind], kind, wxTreeItemIcon_Selected);
+        tree_->SetItemTextColour(items_[kind], kPlainText);
+    }
+    tree_->Unselect();
+    chosen_ = -1;
+}
+
+void KindTreePane::SetLabel(int kind, const wxString &name, int count)
+{
+    if (kind < 0 || kind >= kKindCount)
+        return;
+    // The name is not a format: a translation holding "%" stays as it is.
+    tree_->SetItemText(items_[kind], name + wxString::Format(" (%d)", count));
+}
+
+void KindTreePane::ShowCategory(int kind, const Device *device, bool scanning)
+{
+    const wxTreeItemId item = items_[kind];
+    const ItemList *items = device ? device->kindItems[kind] : nullptr;
+    SkTreeCtrl::Look look = SkTreeCtrl::LookPlain;
+    wxColour colour = kPlainText;
+    if (items) {
+        SetLabel(kind, KindName(kind), static_cast<int>(items->size()));
+        if (device->readProblems[kind] != ReadComplete) {
+            look = SkTreeCtrl::LookProblem;
+            colour = kWarningText;
+        } else if (items->empty()) {
+            colour = kFaintText;
+        }
+    } else if (device && scanning) {
+        // TRANSLATORS: follows a category's name in the tree while the scan reads it.
+        tree_->SetItemText(item, KindName(kind) + " " + _("(reading...)"));
+        look = SkTreeCtrl::LookReading;
+        colour = kFaintText;
+    } else {
+        tree_->SetItemText(item, KindName(kind));
+    }
+    const int image = SkTreeCtrl::ImageIndex(kind, look);
+    tree_->SetItemImage(item, image);
+    tree_->SetItemImage(item, image, wxTreeItemIcon_Selected);
+    tree_->SetItemTextColour(item, colour);
+}
+
+void KindTreePane::ShowNotice(const Device *device, bool scanning)
+{
+    wxString text;
+    bool warn = false;
+    const bool chosen = device && chosen_ >= 0 && chosen_ < kKindCount;
+    const ItemList *items = chosen ? device->kindItems[chosen_] : nullptr;
+    if (chosen && items && device->readProblems[chosen_] != ReadComplete) {
+        text = ReadProblemText(device->readProblems[chosen_], items->empty());
+        warn = true;
+    } else if (device && !scanning && device->backupReadProblem != ReadComplete) {
+        text = _("Some of the backup's own files could not be read, so any category may be incomplete. "
+                 "The backup may be damaged or altered.");
+        warn = true;
+    } else if (chosen && !items && scanning) {
+        text = _("This category is still being read. It opens as soon as it is ready.");
+    } else if (chosen && items && items->empty()) {
+        text = _("This backup holds nothing of this category.");
+    }
+    notice_->SetForegroundColour(warn ? kWarningText : kSecondaryText);
+    notice_->SetLabel(text);
+    notice_->Wrap(notice_->GetSize().GetWidth());
+    notice_->SetToolTip(text);
+    noticeIcon_->Show(warn);
+    notice_->Refresh();
+}
+
+int KindTreePane::KindOfItem(const wxTreeItemId &item) const
+{
+    for (int kind = 0; kind < kKindCount; ++kind)
+        if (items_[kind] == item)
+            return kind;
+    return -1;
+}

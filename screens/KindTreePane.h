@@ -1,0 +1,54 @@
+// The category pane of the recovery screen: the tree of categories with
+// their counts, and under it the sentence about the category chosen in it.
+#ifndef KIND_TREE_PANE_H
+#define KIND_TREE_PANE_H
+
+#include <wx/treebase.h>
+
+#include "ItemModel.h"
+
+class wxStaticBitmap;
+class wxStaticText;
+class wxString;
+class wxWindow;
+class SkTreeCtrl;
+
+class KindTreePane {
+public:
+    // Makes the tree and the sentence in `parent`, where the theme puts the
+    // pane.
+    void Create(wxWindow *parent);
+    // Shares the pane between the tree and the sentence.
+    void Place();
+
+    // Names only and nothing chosen: no backup on show.
+    void Reset();
+    void SetLabel(int kind, const wxString &name, int count);
+    // A category's label, colour and icon from what `device` holds: still
+    // being read, its count, empty, or with a problem.
+    void ShowCategory(int kind, const Device *device, bool scanning);
+    // The gravest thing to say about the chosen category: what could not be
+    // read, in it or in the backup's own files; that it is still being read;
+    // that it is empty.
+    void ShowNotice(const Device *device, bool scanning);
+
+    // The category chosen in the tree, -1: none.
+    int Chosen() const { return chosen_; }
+    void Choose(int kind) { chosen_ = kind; }
+    // The category of a tree item; -1 for none.
+    int KindOfItem(const wxTreeItemId &item) const;
+
+    SkTreeCtrl *Tree() const { return tree_; }
+    wxTreeItemId Item(int kind) const { return items_[kind]; }
+    wxStaticText *Notice() const { return notice_; }
+    wxStaticBitmap *NoticeIcon() const { return noticeIcon_; }
+
+private:
+    SkTreeCtrl *tree_ = nullptr;
+    wxTreeItemId items_[kKindCount];
+    wxStaticText *notice_ = nullptr;
+    wxStaticBitmap *noticeIcon_ = nullptr;
+    int chosen_ = -1;
+};
+
+#endif

@@ -1,6 +1,6 @@
 // How a message reads on screen and on its page: the device's placeholder
-// characters for attachments become the attachments' names. Header only, so
-// that the screens use it without the program core. Messages keep their
+// characters for attachments become the attachments' names. The grids, the
+// conversation view and the messages page share it. Messages keep their
 // texts as UTF-8; ShownText makes window text of them where they are shown.
 #ifndef RESTAVIO_MESSAGE_TEXT_H
 #define RESTAVIO_MESSAGE_TEXT_H

@@ -69,6 +69,27 @@
 /* dictionary: label -> text, every phone number, address and other value in
  * reading order; a label met again gets " 2", " 3", ... */
 #define ZV_KEY_CONTACT_PROPERTIES "properties"
+/* array of dictionaries (below), one per stored value in reading order: the
+ * same values as ZV_KEY_CONTACT_PROPERTIES with their kind, an address as
+ * one value with its parts */
+#define ZV_KEY_CONTACT_VALUES "values"
+
+/* One dictionary per value, in a person's ZV_KEY_CONTACT_VALUES. */
+/* text: the label as shown ("Mobile", "HomePage", a custom label), not
+ * numbered; "" when none */
+#define ZV_KEY_CONTACT_VALUE_LABEL "label"
+/* unsigned: the address book's property number: 3 phone, 4 e-mail, 5 postal
+ * address, 12 date, 13 instant messaging, 22 web address, 23 related name,
+ * 46 social profile; others as stored */
+#define ZV_KEY_CONTACT_VALUE_PROPERTY "property"
+/* text: the value as ZV_KEY_CONTACT_PROPERTIES gives it; for a date its day,
+ * "YYYY-MM-DD"; "" for a value kept in parts */
+#define ZV_KEY_CONTACT_VALUE_TEXT "value"
+/* dictionary of texts, only for a value kept in parts (an address, a
+ * messaging account, a social profile): the parts under their stored keys,
+ * such as "Street", "City", "State", "ZIP", "Country", "CountryCode",
+ * "service", "username", "url" */
+#define ZV_KEY_CONTACT_VALUE_PARTS "parts"
 
 /* ---- KindMessages: one dictionary per conversation ------------------------ */
 /* unsigned: the conversation's number in its database */
@@ -128,6 +149,9 @@
 #define ZV_KEY_NOTE_BODY "body"
 /* text: "YES" when the note is locked, else "NO" */
 #define ZV_KEY_NOTE_LOCKED "locked"
+/* boolean true, only for a note in the notes store's "Recently Deleted"
+ * folder (kept there until the device removes it) */
+#define ZV_KEY_NOTE_DELETED "deleted"
 
 /* ---- KindSafari: one dictionary per visited page or bookmark -------------- */
 /* text (in older history lists the stored value) */

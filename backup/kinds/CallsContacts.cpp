@@ -20,8 +20,9 @@ namespace zvib {
 
 namespace {
 
-// ABMultiValue.property of phone numbers.
+// ABMultiValue.property of phone numbers and of dates.
 constexpr int32_t kPhoneProperty = 3;
+constexpr int32_t kDateProperty = 12;
 
 }  // namespace
 
@@ -57,6 +58,18 @@ std::string AddressBookValue(const char *text)
     if (IsDigitsOrDash(text))
         return JoinTokens(nullptr, "-", text).value_or(std::string());
     return text;
+}
+
+std::string ContactValueText(int64_t property, const char *text)
+{
+    if (property == kDateProperty && text && *text) {
+        // Seconds since 2001 at noon UTC, so the UTC day is the day meant.
+        char *end = nullptr;
+        const double seconds = std::strtod(text, &end);
+        if (end != text && *end == '\0' && std::isfinite(seconds))
+            return FloatingDayText(AppleSecondsFromReal(seconds));
+    }
+    return AddressBookValue(text);
 }
 
 std::vector<std::string> UniqueLabels(const std::vector<LabeledValue> &values)
@@ -119,16 +132,50 @@ void Contact::ReadAddressBook(sqlite3 *db, PersonMap &map)
         it->second->properties.push_back(
             {AddressBookLabel(Column(n, v, 1)), std::move(value), ColumnInt(Column(n, v, 3)) == kPhoneProperty});
     };
-    if (!RunRows(db,
-                 "select  m.record_id, l.value as type,m.value,m.property from ABMultiValue m left join "
-                 "ABMultiValueLabel l on l.rowid=m.label order by m.record_id, m.UID;",
-                 addValue))
+    // Every value with its property number, its parts joined to it by UID.
+    std::map<int64_t, std::pair<Person *, size_t>> byUid;
+    auto addTypedValue = [&map, &byUid](int n, char **v) {
+        auto it = map.find(ColumnInt(Column(n, v, 0)));
+        if (it == map.end())
+            return;
+        Person &person = *it->second;
+        ContactValue value;
+        value.label = AddressBookLabel(Column(n, v, 1));
+        value.property = ColumnLong(Column(n, v, 3));
+        value.value = ContactValueText(value.property, Column(n, v, 2));
+        byUid[ColumnLong(Column(n, v, 4))] = {&person, person.values.size()};
+        person.values.push_back(std::move(value));
+    };
+    const char *valuesSql = "select  m.record_id, l.value as type,m.value,m.property,m.UID from ABMultiValue m left join "
+                            "ABMultiValueLabel l on l.rowid=m.label order by m.record_id, m.UID;";
+    if (!RunRows(db, valuesSql, [&](int n, char **v) {
+            addValue(n, v);
+            addTypedValue(n, v);
+        }))
         return;
     RunRows(db,
             "select m.record_id,l.value,k.value || ':' || a.value,0 from ABMultiValue m ,ABMultiValueLabel l, "
             "ABMultiValueEntry a , ABMultiValueEntryKey k on l.rowid=m.label and a.parent_id = m.uid and k.rowid = "
             "a.key order by m.UID, a.key;",
             addValue);
+    RunRows(db,
+            "select a.parent_id, k.value, a.value from ABMultiValueEntry a join ABMultiValueEntryKey k on k.rowid = "
+            "a.key order by a.parent_id, a.key;",
+            [&byUid](int n, char **v) {
+                auto owner = byUid.find(ColumnLong(Column(n, v, 0)));
+                const char *key = Column(n, v, 1);
+                const char *text = Column(n, v, 2);
+                if (owner == byUid.end() || !key || !*key || !text || !*text)
+                    return;
+                owner->second.first->values[owner->second.second].parts.emplace_back(key, text);
+            });
+    // A value with neither text nor parts says nothing.
+    for (auto &entry : map) {
+        std::vector<ContactValue> &values = entry.second->values;
+        values.erase(std::remove_if(values.begin(), values.end(),
+                                    [](const ContactValue &c) { return c.value.empty() && c.parts.empty(); }),
+                     values.end());
+    }
 }
 
 void Contact::Load(const Mbdb *manifest)
@@ -207,6 +254,21 @@ RecordList Contact::Extract(const Mbdb *manifest, int32_t)
         const std::vector<std::string> keys = UniqueLabels(p.properties);
         for (size_t i = 0; i < keys.size(); ++i)
             SetText(properties, keys[i], p.properties[i].value);
+        plist_t values = plist_new_array();
+        plist_dict_set_item(dict, ZV_KEY_CONTACT_VALUES, values);
+        for (const ContactValue &value : p.values) {
+            plist_t item = plist_new_dict();
+            plist_array_append_item(values, item);
+            SetText(item, ZV_KEY_CONTACT_VALUE_LABEL, value.label);
+            SetUInt(item, ZV_KEY_CONTACT_VALUE_PROPERTY, static_cast<uint64_t>(std::max<int64_t>(0, value.property)));
+            SetText(item, ZV_KEY_CONTACT_VALUE_TEXT, value.value);
+            if (value.parts.empty())
+                continue;
+            plist_t parts = plist_new_dict();
+            plist_dict_set_item(item, ZV_KEY_CONTACT_VALUE_PARTS, parts);
+            for (const auto &part : value.parts)
+                SetText(parts, part.first, part.second);
+        }
     }
     return result.release();
 }

@@ -7,6 +7,7 @@
 #include "PlistTree.h"
 #include "ZvBase.h"
 #include "ZV_IB.h"
+#include "ZV_IB_Keys.h"
 
 #include <sqlite3.h>
 
@@ -63,12 +64,28 @@ struct LabeledValue {
     bool phone = false;  // a phone number (the only values names are found by)
 };
 
+// One stored value of a person with the address book's property number
+// (3 phone, 4 e-mail, 5 address, 12 date, 13 messaging, 22 web address, 23
+// related name, 46 social profile...) and, for values kept in parts (an
+// address, a messaging account), its parts as stored ("Street", "City"...).
+struct ContactValue {
+    std::string label;
+    int64_t property = 0;
+    std::string value;
+    std::vector<std::pair<std::string, std::string>> parts;
+};
+
 class Person : public ZvBase {
 public:
     int32_t id = 0;
     std::string name, organization, department, note, birthday, jobTitle, nickName, creationDate;
     std::vector<LabeledValue> properties;
+    std::vector<ContactValue> values;  // every value, parts together, reading order
 };
+
+// A stored value as handed out with its property number: a date (12) is
+// kept as seconds since 2001 and handed out as its day, "YYYY-MM-DD".
+std::string ContactValueText(int64_t property, const char *text);
 
 // The label of an address-book value: "_$!<Mobile>!$_" gives "Mobile".
 std::string AddressBookLabel(const char *text);

@@ -49,6 +49,8 @@ void Note::ReadNoteStore(sqlite3 *db, plist_t result)
         // and said to be locked so that they do not look empty.
         SetText(dict, "body", row.bodyHtml);
         SetText(dict, "locked", row.locked ? "YES" : "NO");
+        if (row.deleted)
+            plist_dict_set_item(dict, ZV_KEY_NOTE_DELETED, plist_new_bool(1));
     }
 }
 

@@ -382,11 +382,17 @@ void ReadOlderAttachments(sqlite3 *db, std::vector<AttachmentRow> &rows)
     }
     const std::vector<std::string> pieces = TableColumns(db, "msg_pieces");
     if (ColumnOr(pieces, "", "message_id", "") != "" && ColumnOr(pieces, "", "part_id", "") != "") {
-        // The layout (SMIL) and the text parts are not files a person sent.
+        // The layout (SMIL) and the text parts are not files a person sent,
+        // nor is a picture's preview: a row marked as one (preview_part 0;
+        // real parts have -1) with neither a content type nor data.
+        const std::string preview = ColumnOr(pieces, "", "preview_part", "") != "" &&
+                ColumnOr(pieces, "", "content_type", "") != "" && ColumnOr(pieces, "", "data", "") != ""
+            ? " where not (x.preview_part >= 0 and ifnull(x.content_type, '') = '' and ifnull(length(x.data), 0) = 0)"
+            : "";
         SqliteStatement st = Prepare(db,
                                      "select x.message_id, x.part_id, " + ColumnOr(pieces, "x.", "content_type", "null") +
                                          ", " + ColumnOr(pieces, "x.", "content_loc", "null") + ", " + group +
-                                         " from msg_pieces x order by x.message_id, x.part_id, x.ROWID");
+                                         " from msg_pieces x" + preview + " order by x.message_id, x.part_id, x.ROWID");
         while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
             AttachmentRow row;
             row.mimeType = ColumnText(st.get(), 2);

@@ -213,12 +213,17 @@ std::vector<NoteRow> ReadNoteStore(sqlite3 *db)
         else if (ColumnOr(data, "ZNOTE", "") != "")
             join = " left join ZICNOTEDATA d on d.ZNOTE = n.Z_PK";
     }
+    // The trash is told by its folder type: its title is in the device's language.
+    const std::string trash = ColumnOr(notes, "ZFOLDER", "") != "" && ColumnOr(notes, "ZFOLDERTYPE", "") != ""
+        ? "(select f.ZFOLDERTYPE = 1 from ZICCLOUDSYNCINGOBJECT f where f.Z_PK = n.ZFOLDER)"
+        : "0";
     const int64_t noteEntity = EntityNumber(db, "ICNote");
     std::string sql = "select n.Z_PK, n.ZTITLE1, " +
         CoalesceOf(notes, "n.", {"ZCREATIONDATE3", "ZCREATIONDATE1", "ZCREATIONDATE"}) + ", " +
         CoalesceOf(notes, "n.", {"ZMODIFICATIONDATE1", "ZMODIFICATIONDATE"}) + ", " +
         (ColumnOr(notes, "ZISPASSWORDPROTECTED", "") != "" ? "n.ZISPASSWORDPROTECTED" : "0") + ", " +
-        (join.empty() ? "null" : "d.ZDATA") + " from ZICCLOUDSYNCINGOBJECT n" + join + " where n.ZTITLE1 is not null";
+        (join.empty() ? "null" : "d.ZDATA") + ", " + trash + " from ZICCLOUDSYNCINGOBJECT n" + join +
+        " where n.ZTITLE1 is not null";
     if (noteEntity >= 0 && ColumnOr(notes, "Z_ENT", "") != "")
         sql += " and n.Z_ENT = " + std::to_string(noteEntity);
     sql += " order by n.Z_PK";
@@ -233,6 +238,7 @@ std::vector<NoteRow> ReadNoteStore(sqlite3 *db)
         row.createdSeconds = AppleSecondsFromReal(sqlite3_column_double(st.get(), 2));
         row.modifiedSeconds = AppleSecondsFromReal(sqlite3_column_double(st.get(), 3));
         row.locked = sqlite3_column_int64(st.get(), 4) != 0;
+        row.deleted = sqlite3_column_int64(st.get(), 6) != 0;
         // A locked note's body is encrypted: it is listed with its title only.
         if (!row.locked && !ColumnIsNull(st.get(), 5)) {
             const void *blob = sqlite3_column_blob(st.get(), 5);

@@ -81,6 +81,7 @@ struct NoteRow {
     int64_t createdSeconds = 0;  // seconds since 2001
     int64_t modifiedSeconds = 0;
     bool locked = false;   // password-protected: body stays empty
+    bool deleted = false;  // in the trash folder ("Recently Deleted")
     std::string text;      // decoded plain text
     std::string bodyHtml;  // NoteTextToHtml(text)
 };

@@ -22,8 +22,10 @@ void SmallAddressBook(sqlite3 *db)
          " (9, NULL, NULL, NULL, 'Northwind Dental', NULL, NULL, NULL, NULL, NULL, ''),"
          " (12, 'Second', NULL, 'Match', NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
          "INSERT INTO ABMultiValueLabel (rowid, value) VALUES (1, '_$!<Mobile>!$_'), (2, '_$!<Home>!$_'),"
-         " (3, 'Work'), (4, '_$!<>!$_'), (5, '>!$_odd_$!<'), (6, '');"
-         "INSERT INTO ABMultiValueEntryKey (rowid, value) VALUES (1, 'Street'), (2, 'City');"
+         " (3, 'Work'), (4, '_$!<>!$_'), (5, '>!$_odd_$!<'), (6, ''), (7, '_$!<Anniversary>!$_'),"
+         " (8, '_$!<Main>!$_');"
+         "INSERT INTO ABMultiValueEntryKey (rowid, value) VALUES (1, 'Street'), (2, 'City'), (3, 'CountryCode'),"
+         " (4, 'service'), (5, 'username');"
          "INSERT INTO ABMultiValue (UID, record_id, property, identifier, label, value) VALUES"
          " (1, 7, 3, 0, 1, '415-555-0132'),"
          " (2, 7, 4, 1, 2, 'emma@example.com'),"
@@ -33,8 +35,13 @@ void SmallAddressBook(sqlite3 *db)
          " (6, 9, 3, 1, NULL, '800-555-0199'),"
          " (7, 7, 5, 2, 2, NULL),"
          " (8, 12, 3, 0, 1, '555-0132'),"
-         " (9, 99, 3, 0, 1, '111');"  // a value of a person that does not exist
-         "INSERT INTO ABMultiValueEntry (parent_id, key, value) VALUES (7, 1, '1450 Valencia St');");
+         " (9, 99, 3, 0, 1, '111'),"  // a value of a person that does not exist
+         " (10, 7, 12, 3, 7, '335361600'),"
+         " (11, 7, 3, 4, 8, '1-800-MY-FLOWERS'),"
+         " (12, 7, 13, 5, NULL, NULL),"
+         " (13, 99, 5, 0, 2, NULL);"
+         "INSERT INTO ABMultiValueEntry (parent_id, key, value) VALUES (7, 1, '1450 Valencia St'), (7, 3, 'us'),"
+         " (7, 2, 'San Francisco'), (12, 4, 'Jabber'), (12, 5, 'emma@chat.example'), (13, 1, 'Nowhere 1');");
 }
 
 void Calls(sqlite3 *db, const std::string &rows)
@@ -158,7 +165,7 @@ TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues)
     plist_t ann = At(list.get(), 0);
     EXPECT_EQ(Keys(ann),
               (std::vector<std::string>{"id", "name", "organization", "department", "note", "birthday", "jobTitle",
-                                        "nickName", "creationDate", "properties"}));
+                                        "nickName", "creationDate", "properties", "values"}));
     EXPECT_EQ(Str(ann, "name"), "Ann Lee");  // runs of blanks collapse
     EXPECT_EQ(Str(ann, "organization"), "Acme");
     EXPECT_EQ(Str(ann, "note"), "");
@@ -177,12 +184,22 @@ TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues)
     // Home: the e-mail, then the address's entry (its own value is empty).
     EXPECT_EQ(Str(emmaValues, "Home"), "emma@example.com");
     EXPECT_EQ(Str(emmaValues, "Home 2"), "Street:1450 Valencia St");
+    // With their kinds: the address one value with its parts, the date a day
+    // (stored as seconds since 2001 at noon), a lettered number a phone
+    // number, a messaging account its parts.
+    EXPECT_EQ(ContactValues(emma),
+              (std::vector<std::string>{"3|Mobile|4155550132", "4|Home|emma@example.com",
+                                        "5|Home||Street=1450 Valencia St|City=San Francisco|CountryCode=us",
+                                        "12|Anniversary|2011-08-18", "3|Main|1-800-MY-FLOWERS",
+                                        "13|||service=Jabber|username=emma@chat.example"}));
+    EXPECT_EQ(ContactValues(ann), (std::vector<std::string>{"3|Work|12-34 ext", "3||1234"}));
 
     plist_t dental = At(list.get(), 2);
     EXPECT_EQ(Str(dental, "name"), "");  // no first, middle or last name
     EXPECT_EQ(Str(dental, "creationDate"), "");
     plist_t dentalValues = plist_dict_get_item(dental, "properties");
     EXPECT_EQ(Str(dentalValues, ""), "8005550199");  // NULL label, then '>!$_odd_$!<' (empty, '---' gives "")
+    EXPECT_EQ(ContactValues(dental), std::vector<std::string>{"3||8005550199"});  // '---' says nothing
 }
 
 TEST(ContactKind, WithoutAddressBookGivesAnEmptyList)

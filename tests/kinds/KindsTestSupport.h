@@ -84,6 +84,25 @@ inline std::vector<std::string> Keys(plist_t dict)
     return keys;
 }
 
+// A person's typed values, one text each: "property|label|value" and, for
+// a value kept in parts, "|key=part" for each part in stored order.
+inline std::vector<std::string> ContactValues(plist_t person)
+{
+    std::vector<std::string> out;
+    plist_t values = person ? plist_dict_get_item(person, "values") : nullptr;
+    for (uint32_t i = 0; i < Count(values); ++i) {
+        plist_t value = At(values, i);
+        std::string text = std::to_string(UInt(value, "property").value_or(9999)) + "|" +
+            Str(value, "label").value_or("?") + "|" + Str(value, "value").value_or("?");
+        plist_t parts = plist_dict_get_item(value, "parts");
+        if (parts)
+            for (const std::string &key : Keys(parts))
+                text += "|" + key + "=" + Str(parts, key.c_str()).value_or("?");
+        out.push_back(text);
+    }
+    return out;
+}
+
 // Every file under a folder with its size, modification time and bytes, to
 // show that a scan left a backup exactly as it was.
 struct FileState {

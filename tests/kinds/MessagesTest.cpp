@@ -303,7 +303,8 @@ TEST_P(MessagesInBothFormats, GroupChatsKeepTheOwnersMessagesAndNameTheirSenders
 }
 
 // The iOS 5 shape keeps a multimedia message's pictures as parts (a file per
-// part somewhere below the parts folder, its text in a text part) and
+// part somewhere below the parts folder, its text in a text part, a
+// picture's preview in a row of its own that is no attachment) and
 // iMessage attachments in their own table: both are listed like the current
 // shape's attachments and named on their messages, clashes numbered.
 TEST_P(MessagesInBothFormats, Ios5PartsAndIMessageAttachmentsAreListedAndNamedOnTheirMessages)
@@ -318,6 +319,7 @@ TEST_P(MessagesInBothFormats, Ios5PartsAndIMessageAttachmentsAreListedAndNamedOn
         first = sample::InsertIos5Message(db, {1, "+14155550132", "", day, false, false, {}});
         sample::InsertIos5Part(db, first, 0, "application/smil", "smil.xml", "<smil/>");
         sample::InsertIos5Part(db, first, 1, "image/jpeg", "IMG_0042.jpg");
+        sample::InsertIos5Preview(db, first, 3);
         sample::InsertIos5Part(db, first, 2, "text/plain", "text_0.txt", "look at this");
         later = sample::InsertIos5Message(db, {1, "+14155550132", "", day + 60, true, false, {}});
         sample::InsertIos5Part(db, later, 1, "image/jpeg", "IMG_0042.jpg");

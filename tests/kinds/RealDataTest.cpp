@@ -48,6 +48,19 @@ TEST(RealData, AddressBookOfAnIos15DeviceWithItsLog)
     // An unlabelled e-mail beside two labelled numbers is kept too.
     EXPECT_EQ(Keys(plist_dict_get_item(At(list.get(), 6), "properties")),
               (std::vector<std::string>{"Mobile", "TextNow", ""}));
+
+    // Every value with its property number; the address is one value with
+    // its parts, a lettered phone number still a phone number.
+    EXPECT_EQ(ContactValues(first),
+              (std::vector<std::string>{"3|Mobile|(919) 888-7386", "4|Home|thisisdfirtwo@gmail.com"}));
+    EXPECT_EQ(ContactValues(apple),
+              (std::vector<std::string>{"3|Main|1-800-MY-APPLE",
+                                        "5|Work||Street=One Apple Park Way|ZIP=95014|City=Cupertino|CountryCode=us|"
+                                        "State=CA|Country=United States",
+                                        "22|HomePage|http://www.apple.com"}));
+    EXPECT_EQ(ContactValues(At(list.get(), 6)),
+              (std::vector<std::string>{"3|Mobile|(919) 579-0479", "3|TextNow|(919) 391-2507",
+                                        "4||joshuahickman957@gmail.com"}));
 }
 
 // Numbers the phone records in international form name the persons saved
@@ -206,6 +219,16 @@ TEST(RealData, NotesOfAnIos17StoreWithItsLog)
     EXPECT_EQ(Str(note, "create_date"), "2024-07-28 22:20:50");  // 743869250 in Shanghai
     EXPECT_EQ(Keys(note), (std::vector<std::string>{"create_date", "modify_date", "title", "body", "locked"}));
     EXPECT_EQ(Str(note, "locked"), "NO");
+    // The one note in the trash folder says so, and only it.
+    std::vector<std::string> deleted;
+    for (uint32_t i = 0; i < Count(notes.get()); ++i)
+        if (plist_t flag = plist_dict_get_item(At(notes.get(), i), "deleted")) {
+            uint8_t on = 0;
+            plist_get_bool_val(flag, &on);
+            if (plist_get_node_type(flag) == PLIST_BOOLEAN && on)
+                deleted.push_back(Str(At(notes.get(), i), "title").value_or(""));
+        }
+    EXPECT_EQ(deleted, std::vector<std::string>{"New Note"});
     int empty = 0;
     for (uint32_t i = 0; i < Count(notes.get()); ++i)
         empty += Str(At(notes.get(), i), "body")->empty() ? 1 : 0;

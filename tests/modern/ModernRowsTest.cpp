@@ -322,9 +322,19 @@ TEST(NoteStore, TitlesDatesBodiesAndLockedNotes)
         sample::CreateNoteStoreTables(db.get(), date3);
         sample::InsertNote(db.get(), {"Plan", "Plan\n<b>bold</b> & more", 700000000.5, 700000100});
         sample::InsertNote(db.get(), {"Secret", "Secret\npin 1234", 700000200, 700000300, true});
+        // The trash is known by its folder type, never by its title.
+        const int64_t trash = sample::InsertNoteFolder(db.get(), "Zuletzt gel\xC3\xB6scht", 1);
+        const int64_t named = sample::InsertNoteFolder(db.get(), "Recently Deleted", 0);
+        sample::InsertNote(db.get(), {"Gone", "Gone\nsoon", 700000400, 700000500, false, trash});
+        sample::InsertNote(db.get(), {"Kept", "Kept\nhere", 700000600, 700000700, false, named});
 
         const auto notes = zvib::ReadNoteStore(db.get());
-        ASSERT_EQ(notes.size(), 2u);
+        ASSERT_EQ(notes.size(), 4u);
+        std::vector<bool> deleted;
+        for (const auto &n : notes)
+            deleted.push_back(n.deleted);
+        EXPECT_EQ(deleted, (std::vector<bool>{false, false, true, false}));
+        EXPECT_EQ(notes[2].text, "Gone\nsoon");  // kept, with its text
         EXPECT_EQ(notes[0].title, "Plan");
         EXPECT_EQ(notes[0].createdSeconds, 700000000);
         EXPECT_EQ(notes[0].modifiedSeconds, 700000100);

@@ -1,12 +1,16 @@
 // make-sample-backup: writes one sample device backup folder.
 #include "BackupBuilder.h"
 #include "DeviceContent.h"
+#include "ExportCases.h"
 #include "ModernContent.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +21,9 @@ void Usage()
                  "  writes the backup folder ROOT/FOLDER\n"
                  "  --demo                 believable content in every category\n"
                  "  --modern-demo          the same for a current device (Manifest.db)\n"
+                 "  --export-cases         the shapes exports are checked on\n"
+                 "  --add-file DOMAIN PATH SOURCE\n"
+                 "                         store the file SOURCE as DOMAIN's PATH\n"
                  "  --large [NAME=N,...]   generated content; names: calls contacts\n"
                  "                         numbersPerContact messages conversations photos\n"
                  "                         notes events reminders recordings historyItems\n"
@@ -50,6 +57,11 @@ int main(int argc, char **argv)
 
     bool demo = false;
     bool modernDemo = false;
+    bool exportCases = false;
+    struct AddedFile {
+        std::string domain, path, source;
+    };
+    std::vector<AddedFile> added;
     bool large = false;
     sample::ContentCounts counts;
     long records = 0;
@@ -60,6 +72,11 @@ int main(int argc, char **argv)
             demo = true;
         } else if (arg == "--modern-demo") {
             modernDemo = true;
+        } else if (arg == "--export-cases") {
+            exportCases = true;
+        } else if (arg == "--add-file" && i + 3 < argc) {
+            added.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
+            i += 3;
         } else if (arg == "--large") {
             large = true;
             if (hasValue && std::strncmp(argv[i + 1], "--", 2) != 0) {
@@ -130,6 +147,17 @@ int main(int argc, char **argv)
         sample::AddModernDemoContent(builder);
     if (large)
         sample::AddLargeContent(builder, counts);
+    if (exportCases)
+        sample::AddExportCases(builder);
+    for (const AddedFile &file : added) {
+        std::ifstream in(file.source, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "make-sample-backup: could not read %s\n", file.source.c_str());
+            return 1;
+        }
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        builder.AddFile(file.domain, file.path, bytes);
+    }
     sample::PadManifest(builder, records);
     if (!builder.Write()) {
         std::fprintf(stderr, "make-sample-backup: could not write %s\n", builder.folder().c_str());

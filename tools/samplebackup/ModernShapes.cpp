@@ -230,6 +230,14 @@ void InsertIos5Part(sqlite3 *db, int64_t messageId, int partId, const std::strin
          TextOrNull(contentLoc)});
 }
 
+void InsertIos5Preview(sqlite3 *db, int64_t messageId, int partId)
+{
+    Run(db,
+        "INSERT INTO msg_pieces (message_id, data, part_id, preview_part, content_type, height, version, flags)"
+        " VALUES (?1, NULL, ?2, 0, NULL, 0, 0, 0)",
+        {messageId, int64_t(partId)});
+}
+
 void InsertIos5Attachment(sqlite3 *db, int64_t messageId, const std::string &filename, const std::string &mimeType)
 {
     static int counter = 0;
@@ -280,7 +288,8 @@ void CreateNoteStoreTables(sqlite3 *db, bool withCreationDate3)
     std::string sql = "CREATE TABLE ZICCLOUDSYNCINGOBJECT (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,"
                       " ZCRYPTOITERATIONCOUNT INTEGER, ZISPASSWORDPROTECTED INTEGER, ZMARKEDFORDELETION INTEGER,"
                       " ZNEEDSINITIALFETCHFROMCLOUD INTEGER, ZACCOUNT INTEGER, ZNOTE INTEGER, ZISPINNED INTEGER,"
-                      " ZFOLDER INTEGER, ZNOTEDATA INTEGER, ZCREATIONDATE TIMESTAMP, ZMODIFICATIONDATE TIMESTAMP,"
+                      " ZFOLDER INTEGER, ZFOLDERTYPE INTEGER, ZNOTEDATA INTEGER, ZCREATIONDATE TIMESTAMP,"
+                      " ZMODIFICATIONDATE TIMESTAMP,"
                       " ZCREATIONDATE1 TIMESTAMP,";
     if (withCreationDate3)
         sql += " ZCREATIONDATE3 TIMESTAMP,";
@@ -295,8 +304,8 @@ void CreateNoteStoreTables(sqlite3 *db, bool withCreationDate3)
            "INSERT INTO Z_PRIMARYKEY VALUES (1,'ICCloudState',0,0),(2,'ICCloudSyncingObject',0,0),"
            " (4,'ICAttachment',2,0),(11,'ICNote',2,0),(12,'ICNoteContainer',2,0),(13,'ICAccount',12,1),"
            " (14,'ICFolder',12,1),(18,'ICNoteData',0,0);"
-           "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZTITLE2, ZIDENTIFIER) VALUES"
-           " (1, 13, 1, NULL, 'LocalAccount'), (2, 14, 1, 'Notes', 'DefaultFolder-LocalAccount');";
+           "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZTITLE2, ZIDENTIFIER, ZFOLDERTYPE) VALUES"
+           " (1, 13, 1, NULL, 'LocalAccount', NULL), (2, 14, 1, 'Notes', 'DefaultFolder-LocalAccount', 0);";
     Exec(db, sql);
 }
 
@@ -317,18 +326,30 @@ int64_t InsertNote(sqlite3 *db, const StoreNote &note)
     const char *sql = hasDate3
         ? "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZISPASSWORDPROTECTED, ZMARKEDFORDELETION, ZACCOUNT,"
           " ZFOLDER, ZNOTEDATA, ZCREATIONDATE3, ZMODIFICATIONDATE1, ZIDENTIFIER, ZSNIPPET, ZTITLE1)"
-          " VALUES (?1, ?2, 1, ?3, 0, 1, 2, ?4, ?5, ?6, ?7, ?8, ?9)"
+          " VALUES (?1, ?2, 1, ?3, 0, 1, ?10, ?4, ?5, ?6, ?7, ?8, ?9)"
         : "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZISPASSWORDPROTECTED, ZMARKEDFORDELETION, ZACCOUNT,"
           " ZFOLDER, ZNOTEDATA, ZCREATIONDATE1, ZMODIFICATIONDATE1, ZIDENTIFIER, ZSNIPPET, ZTITLE1)"
-          " VALUES (?1, ?2, 1, ?3, 0, 1, 2, ?4, ?5, ?6, ?7, ?8, ?9)";
+          " VALUES (?1, ?2, 1, ?3, 0, 1, ?10, ?4, ?5, ?6, ?7, ?8, ?9)";
     char identifier[64];
     std::snprintf(identifier, sizeof identifier, "A0B1C2D3-0000-4000-8000-%012lld", static_cast<long long>(pk));
     Run(db, sql,
         {pk, kNoteEntity, int64_t(note.locked ? 1 : 0), dataPk, note.created, note.modified, std::string(identifier),
-         TextOrNull(snippet), note.title});
+         TextOrNull(snippet), note.title, note.folder});
     if (note.locked)
         Run(db, "UPDATE ZICCLOUDSYNCINGOBJECT SET ZCRYPTOSALT = ?1, ZCRYPTOITERATIONCOUNT = 20000 WHERE Z_PK = ?2",
             {Blob{std::string(16, '\x11')}, pk});
+    return pk;
+}
+
+int64_t InsertNoteFolder(sqlite3 *db, const std::string &title, int type)
+{
+    const int64_t pk = QueryInt(db, "SELECT coalesce(max(Z_PK), 0) + 1 FROM ZICCLOUDSYNCINGOBJECT", {});
+    char identifier[64];
+    std::snprintf(identifier, sizeof identifier, "F0B1C2D3-0000-4000-8000-%012lld", static_cast<long long>(pk));
+    Run(db,
+        "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZACCOUNT, ZTITLE2, ZIDENTIFIER, ZFOLDERTYPE)"
+        " VALUES (?1, 14, 1, 1, ?2, ?3, ?4)",
+        {pk, title, std::string(identifier), int64_t(type)});
     return pk;
 }
 

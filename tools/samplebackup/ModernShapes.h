@@ -76,6 +76,11 @@ int64_t InsertIos5Message(sqlite3 *db, const Ios5Message &message);
 void InsertIos5Part(sqlite3 *db, int64_t messageId, int partId, const std::string &contentType,
                     const std::string &contentLoc, const std::string &data = std::string());
 
+// The row devices add for a picture's preview, a part of its own with
+// preview_part 0, no content type and no data (the preview's file lies
+// beside the picture's as "<message>-<picture part>-preview-left.jpg").
+void InsertIos5Preview(sqlite3 *db, int64_t messageId, int partId);
+
 // An iMessage attachment; `filename` as devices store it ("~/Library/...").
 void InsertIos5Attachment(sqlite3 *db, int64_t messageId, const std::string &filename, const std::string &mimeType);
 
@@ -107,9 +112,14 @@ struct StoreNote {
     double created = 0;  // seconds since 2001
     double modified = 0;
     bool locked = false;  // body stored encrypted
+    int64_t folder = 2;   // the folder's Z_PK: 2 is the default "Notes"
 };
 // Returns the note's Z_PK.
 int64_t InsertNote(sqlite3 *db, const StoreNote &note);
+
+// A folder of the local account; `type` 1 is the trash ("Recently Deleted",
+// titled in the device's language). Returns its Z_PK.
+int64_t InsertNoteFolder(sqlite3 *db, const std::string &title, int type);
 
 // ---- reminders (Container_v1/Stores/Data-*.sqlite) ------------------------
 

@@ -6,6 +6,7 @@
 #include "ExportItems.h"
 #include "ExportRequest.h"
 #include "HtmlPages.h"
+#include "NoteText.h"
 #include "ICalendarFormat.h"
 #include "ItemModel.h"
 #include "KindTable.h"
@@ -97,7 +98,7 @@ std::string CsvOf(const ExportRequest &r)
         for (const Note *n : Chosen<Note>(r))
             AppendCsvRecord(out,
                             {Utf8(n->createDate), Utf8(n->title),
-                             n->locked ? Utf8(_("[Locked note]")) : NoteHtmlToText(Utf8(n->body))});
+                             n->locked ? Utf8(_("[Locked note]")) : NoteBodyText(Utf8(n->body))});
         break;
     case KindSafari:
         AppendCsvRecord(out, {Tr("Title"), Tr("Type"), Tr("URL")});

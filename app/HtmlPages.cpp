@@ -307,7 +307,8 @@ void CalendarBody(const ExportRequest &r, std::string &out, bool reminders)
                 Field(out, "All Day",
                       c->endDate.empty() || c->endDate.Left(10) == c->startDate.Left(10)
                           ? c->startDate.Left(10)
-                          : c->startDate.Left(10) + " \u2013 " + c->endDate.Left(10));
+                          // UTF-8 spelled out: a narrow literal is read in the C locale
+                          : c->startDate.Left(10) + wxString::FromUTF8(" \u2013 ") + c->endDate.Left(10));
             else {
                 Field(out, "Start", c->startDate);
                 Field(out, "End", c->endDate);
@@ -378,50 +379,6 @@ std::string LinkifiedText(const std::string &text)
         }
         ++i;
     }
-    return out;
-}
-
-std::string NoteHtmlToText(const std::string &html)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < html.size()) {
-        const char c = html[i];
-        if (c == '<') {
-            const size_t end = html.find('>', i);
-            if (end == std::string::npos) {
-                out += html.substr(i);
-                break;
-            }
-            std::string tag;
-            for (size_t k = i + 1; k < end && (std::isalnum(static_cast<unsigned char>(html[k])) || html[k] == '/'); ++k)
-                tag += char(std::tolower(static_cast<unsigned char>(html[k])));
-            if (tag == "br" || tag == "/p" || tag == "/div" || tag == "/li" || tag == "/h1" || tag == "/h2" ||
-                tag == "/h3")
-                out += '\n';
-            i = end + 1;
-            continue;
-        }
-        if (c == '&') {
-            static const std::pair<const char *, const char *> names[] = {
-                {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
-            bool matched = false;
-            for (const auto &n : names) {
-                if (html.compare(i, std::strlen(n.first), n.first) == 0) {
-                    out += n.second;
-                    i += std::strlen(n.first);
-                    matched = true;
-                    break;
-                }
-            }
-            if (matched)
-                continue;
-        }
-        out += c;
-        ++i;
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
     return out;
 }
 

@@ -35,10 +35,6 @@ bool BuildPage(const ExportRequest &request, const PageContext &context, std::st
 // of its "<!-- page -->" line. False when the template cannot be read.
 bool FillTemplate(const std::string &templatePath, const std::string &title, const std::string &body, std::string &page);
 
-// A note's stored HTML as plain text: tags dropped, breaks and blocks as
-// line breaks, character references decoded.
-std::string NoteHtmlToText(const std::string &html);
-
 // Text with its web addresses (http, https, www.) as links; everything
 // escaped. Line breaks become <br>.
 std::string LinkifiedText(const std::string &utf8);

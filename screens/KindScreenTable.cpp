@@ -4,6 +4,7 @@
 #include "DataWords.h"
 #include "ItemModel.h"
 #include "MessageText.h"
+#include "NoteText.h"
 
 #include <wx/intl.h>
 
@@ -13,44 +14,17 @@
 
 namespace {
 
-// A note's body is stored as HTML. Its page shows it as HTML; the grid and
-// the pane show the text between the tags, the pane with its line breaks.
-wxString PlainText(const wxString &html, bool keepLines)
+// The grid's cell holds one line: the note's lines joined by a blank each.
+wxString NoteLine(const wxString &html)
 {
-    wxString text;
-    text.reserve(html.length());
-    bool inTag = false;
-    wxString tag;
-    for (wxUniChar c : html) {
-        if (c == '<') {
-            inTag = true;
-            tag.clear();
-        } else if (c == '>' && inTag) {
-            inTag = false;
-            const wxString name = tag.Lower().BeforeFirst(' ');
-            static const wxString kBreaks[] = {"br", "br/", "div", "/div", "p",  "/p",  "li", "/li",
-                                               "tr", "/tr", "h1",  "/h1",  "h2", "/h2", "h3", "/h3"};
-            const bool breaks = std::find(std::begin(kBreaks), std::end(kBreaks), name) != std::end(kBreaks);
-            const wxUniChar gap = breaks && keepLines ? wxUniChar('\n') : wxUniChar(' ');
-            if (!text.empty() && text.Last() != ' ' && text.Last() != '\n')
-                text += gap;
-            else if (gap == '\n' && !text.empty() && text.Last() == ' ')
-                text.Last() = '\n';
-        } else if (inTag) {
-            tag += c;
-        } else if (c == '\n' || c == '\r') {
-            text += keepLines ? wxUniChar('\n') : wxUniChar(' ');
-        } else {
-            text += c == '\t' ? wxUniChar(' ') : c;
-        }
+    wxString line;
+    for (wxUniChar c : wxString::FromUTF8(NoteBodyText(html.utf8_string()))) {
+        if (c != '\n')
+            line += c;
+        else if (!line.empty() && line.Last() != ' ')
+            line += ' ';
     }
-    text.Replace("&nbsp;", " ");
-    text.Replace("&lt;", "<");
-    text.Replace("&gt;", ">");
-    text.Replace("&quot;", "\"");
-    text.Replace("&#39;", "'");
-    text.Replace("&amp;", "&");
-    return text.Trim(true).Trim(false);
+    return line;
 }
 
 std::vector<wxString> CallRow(const ZvBase *item)
@@ -148,7 +122,7 @@ std::vector<wxString> NoteRow(const ZvBase *item)
 {
     auto *note = static_cast<const Note *>(item);
     // A locked note's text stays encrypted; an empty cell would look like an empty note.
-    return {note->createDate, note->title, note->locked ? _("[Locked note]") : PlainText(note->body, false)};
+    return {note->createDate, note->title, note->locked ? _("[Locked note]") : NoteLine(note->body)};
 }
 
 wxString NoteDate(const ZvBase *item)
@@ -165,7 +139,7 @@ wxString NoteDetails(const ZvBase *item)
     text += "\n\n";
     if (note->locked)
         return text + _("This note is locked with a password. Its text cannot be read from the backup.");
-    return text + PlainText(note->body, true);
+    return text + wxString::FromUTF8(NoteBodyText(note->body.utf8_string()));
 }
 
 std::vector<wxString> SafariRow(const ZvBase *item)

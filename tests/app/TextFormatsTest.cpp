@@ -3,6 +3,7 @@
 // other people's texts from turning into formulas or broken lines.
 #include "CsvFormat.h"
 #include "Exporter.h"
+#include "NoteText.h"
 #include "TestSupport.h"
 #include "VCardFormat.h"
 
@@ -195,4 +196,28 @@ TEST(TextFormats, CalendarAndRemindersAsICalendar)
     EXPECT_EQ(Python(script, out / "Reminders.ics", out),
               "Pay bill COMPLETED 2015-03-05T12:00:00+00:00 True\n"
               "Renew passport NEEDS-ACTION - True\n");
+}
+
+// A note's body as its text, line for line, in both stored shapes: current
+// stores write each break as "<br>\n", older ones a <div> per line.
+TEST(NoteBodyText, GivesTheNoteLineForLine)
+{
+    const struct {
+        const char *body;
+        const char *text;
+    } cases[] = {
+        {"My iOS 17 Note<br>\nTest note 1", "My iOS 17 Note\nTest note 1"},
+        {"Title<br>\n<br>\nafter a blank line. <br>\n", "Title\n\nafter a blank line. "},
+        {"Title<br>\r\nnext", "Title\nnext"},
+        {"Parking<div>Level P2, bay 214</div>", "Parking\nLevel P2, bay 214"},
+        {"Plan<div>one</div><div><br></div><div>two</div>", "Plan\none\n\ntwo"},
+        {"<div>Shopping</div>\n<div>Milk &amp; eggs</div>", "Shopping\nMilk & eggs"},
+        {"a <b>bold</b> word &lt;3 &#233;t&#xE9; &quot;q&quot; &#39;s&#39;", "a bold word <3 été \"q\" 's'"},
+        {"two\nlines", "two\nlines"},
+        {"&bogus; & &#; &#99999999;", "&bogus; & &#; &#99999999;"},
+        {"cut <b", "cut <b"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NoteBodyText(c.body), c.text) << c.body;
 }

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
 #include <vector>
 
 namespace zvib {
@@ -22,11 +22,18 @@ std::mutex &ListMutex()
     return m;
 }
 
-// Never destroyed, so the exit handlers find it whatever order statics go in.
-std::set<std::string> &Listed()
+// Each folder with the descriptor that holds its lock. Never destroyed, so
+// the exit handlers find it whatever order statics go in.
+std::map<std::string, int> &Listed()
 {
-    static auto *folders = new std::set<std::string>();
+    static auto *folders = new std::map<std::string, int>();
     return *folders;
+}
+
+void Unlock(int lock)
+{
+    if (lock >= 0)
+        close(lock);
 }
 
 void RemoveTree(const std::string &path)
@@ -65,13 +72,15 @@ std::string MakePrivateFolder()
     // Named after this process (see ZVTempFolders.h), so that the program
     // also removes it on a fatal signal, and its next start after a crash.
     std::lock_guard<std::mutex> hold(ListMutex());
-    std::string path = g_closing ? std::string() : ZVMakePrivateTempFolder("db");
+    int lock = -1;
+    std::string path = g_closing ? std::string() : ZVMakePrivateTempFolder("db", &lock);
     if (path.empty())
         return std::string();
     try {
-        Listed().insert(path);
+        Listed().emplace(path, lock);
     } catch (...) {
-        rmdir(path.c_str());
+        RemoveTree(path);
+        Unlock(lock);
         return std::string();
     }
     return path;
@@ -83,18 +92,28 @@ void RemovePrivateFolder(const std::string &path)
         return;
     RemoveTree(path);
     std::lock_guard<std::mutex> hold(ListMutex());
-    Listed().erase(path);
+    const auto listed = Listed().find(path);
+    if (listed == Listed().end())
+        return;
+    Unlock(listed->second);
+    Listed().erase(listed);
+}
+
+void RemoveStalePrivateFolders()
+{
+    ZVRemoveStaleTempFolders();
 }
 
 void RemoveAllPrivateFolders()
 {
     std::lock_guard<std::mutex> hold(ListMutex());
     g_closing = true;
-    for (const std::string &path : Listed()) {
+    for (const auto &[path, lock] : Listed()) {
         // A task on another thread may add a file between the unlinks and
         // the rmdir; the folder is gone once rmdir succeeds.
         for (int attempt = 0; attempt < 3 && ::access(path.c_str(), F_OK) == 0; ++attempt)
             RemoveTree(path);
+        Unlock(lock);
     }
     Listed().clear();
 }

@@ -16,6 +16,10 @@ std::string MakePrivateFolder();
 // Removes the folder with the files directly in it and takes it off the list.
 void RemovePrivateFolder(const std::string &path);
 
+// Removes the folders that processes no longer running left behind: one
+// killed outright never removes its own. Runs whenever a service is made.
+void RemoveStalePrivateFolders();
+
 // Removes every listed folder, and makes no new ones from then on. Runs by
 // itself at exit and quick_exit.
 void RemoveAllPrivateFolders();

@@ -1,5 +1,6 @@
 // The two exports of the library and the table they hand out.
 #include "Discovery.h"
+#include "PrivateFolders.h"
 
 #include <cstdlib>
 
@@ -10,6 +11,7 @@ ZV_IB_EXPORT DataRecoveryService *CreateDataRecoveryService(void)
     auto *service = static_cast<DataRecoveryService *>(std::malloc(sizeof(DataRecoveryService)));
     if (!service)
         return nullptr;
+    zvib::RemoveStalePrivateFolders();
     service->ListBackups = &zvib::ListBackups;
     service->FreeBackupList = &zvib::FreeBackupList;
     service->ExtractKind = &zvib::ExtractKind;

@@ -283,9 +283,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "restavio-cli: cannot start\n");
         return kUsage;
     }
-    // Copies of databases left by a crashed run go first; this run's own go
-    // however it ends.
-    ZVRemoveStaleTempFolders();
+    // This run's copies of databases go however it ends (the library
+    // removes those of ended runs).
     ZVPrepareTempCleanup();
 
     if (!options.root.empty())

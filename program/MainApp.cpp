@@ -56,9 +56,8 @@ bool MainApp::OnInit()
     if (glProbeOff)
         unsetenv("GDK_GL");
     KeepAllocatorPausesShort();
-    // Copies of the user's databases left behind by a crashed run go first;
-    // this run's own go however it ends.
-    ZVRemoveStaleTempFolders();
+    // This run's copies of databases go however it ends (the library
+    // removes those of ended runs).
     ZVPrepareTempCleanup();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxInitAllImageHandlers();

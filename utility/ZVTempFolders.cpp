@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -19,6 +20,10 @@ namespace {
 constexpr char kPrefix[] = "restavio-";
 constexpr size_t kPrefixLength = sizeof kPrefix - 1;
 constexpr int kMaxDepth = 16;
+// Held locked by the folder's process; made under another name first, so
+// that no other process finds it before it is locked.
+constexpr char kLockName[] = ".lock";
+constexpr char kNewLockName[] = ".lock.new";
 
 // The temporary root, fixed by ZVPrepareTempCleanup for the signal handler.
 char g_root[4096];
@@ -115,7 +120,9 @@ void EmptyFolder(int dir, int depth)
     }
 }
 
-// Removes the folders under `root` whose pid passes `wanted`; returns the count.
+// Removes the folders of this user under `root` for which wanted(pid,
+// folder, &held) says so; a lock it took in `held` is kept until the folder
+// is gone. Returns the count.
 template <class Wanted>
 int RemoveMatching(const char *root, Wanted wanted)
 {
@@ -130,29 +137,47 @@ int RemoveMatching(const char *root, Wanted wanted)
         ::lseek(dir, 0, SEEK_SET);
         ForEachEntry(dir, [&](const char *name) {
             const long pid = FolderPid(name);
-            if (pid <= 0 || !wanted(pid))
+            if (pid <= 0)
                 return true;
             const int sub = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0)
                 return true;
             struct stat st {};
+            int held = -1;
             // Only folders of this user: another user's folder of the same
             // shape is none of ours.
-            if (::fstat(sub, &st) == 0 && st.st_uid == me) {
+            if (::fstat(sub, &st) == 0 && st.st_uid == me && wanted(pid, sub, &held)) {
                 EmptyFolder(sub, 0);
-                ::close(sub);
                 if (::unlinkat(dir, name, AT_REMOVEDIR) == 0) {
                     ++count;
                     again = true;
                 }
-            } else {
-                ::close(sub);
             }
+            if (held >= 0)
+                ::close(held);
+            ::close(sub);
             return true;
         });
     }
     ::close(dir);
     return count;
+}
+
+// Whether the folder's process is gone. Its lock decides: free means gone,
+// whatever runs under its id now. A folder without a lock file (made a
+// moment ago, or where locks do not work) goes only when no process has
+// its id.
+bool ProcessGone(long pid, int folder, int *held)
+{
+    const int lock = ::openat(folder, kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (lock < 0)
+        return errno == ENOENT && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+        *held = lock;
+        return true;
+    }
+    ::close(lock);
+    return false;
 }
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTERM, SIGINT, SIGHUP};
@@ -162,7 +187,7 @@ void OnSignal(int signal, siginfo_t *info, void *context)
 {
     const int saved = errno;
     const pid_t me = ::getpid();
-    RemoveMatching(g_root, [me](long pid) { return pid == me; });
+    RemoveMatching(g_root, [me](long pid, int, int *) { return pid == me; });
     errno = saved;
     for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
         if (kSignals[i] != signal)
@@ -189,8 +214,9 @@ void OnSignal(int signal, siginfo_t *info, void *context)
 
 }  // namespace
 
-std::string ZVMakePrivateTempFolder(const char *purpose)
+std::string ZVMakePrivateTempFolder(const char *purpose, int *lock)
 {
+    *lock = -1;
     char root[sizeof g_root];
     CurrentRoot(root, sizeof root);
     std::string pattern = root;
@@ -203,6 +229,22 @@ std::string ZVMakePrivateTempFolder(const char *purpose)
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data()))  // mkdtemp makes it 0700
         return std::string();
+    const int dir = ::open(buffer.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        ::rmdir(buffer.data());
+        return std::string();
+    }
+    // Without a lock the folder still works; it is then told stale by its
+    // process id alone.
+    const int fd = ::openat(dir, kNewLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::renameat(dir, kNewLockName, dir, kLockName) == 0) {
+        *lock = fd;
+    } else {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlinkat(dir, kNewLockName, 0);
+    }
+    ::close(dir);
     return buffer.data();
 }
 
@@ -213,15 +255,14 @@ void ZVRemoveTempFoldersOf(pid_t pid)
         std::memcpy(root, g_root, sizeof root);
     else
         CurrentRoot(root, sizeof root);
-    RemoveMatching(root, [pid](long p) { return p == long(pid); });
+    RemoveMatching(root, [pid](long p, int, int *) { return p == long(pid); });
 }
 
 int ZVRemoveStaleTempFolders()
 {
     char root[sizeof g_root];
     CurrentRoot(root, sizeof root);
-    const long me = ::getpid();
-    return RemoveMatching(root, [me](long pid) { return pid != me && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; });
+    return RemoveMatching(root, ProcessGone);
 }
 
 void ZVPrepareTempCleanup()

@@ -26,7 +26,9 @@
  * Temporary files: decrypted databases are read from private folders (mode
  * 0700) whose files are removed as soon as they are open; anything left is
  * removed at exit and at quick_exit, so a program that ends without
- * running its exit handlers should leave through quick_exit.
+ * running its exit handlers should leave through quick_exit. What a process
+ * killed outright left behind is removed by CreateDataRecoveryService in
+ * any later process of the same user.
  */
 #ifndef ZV_IB_H
 #define ZV_IB_H

@@ -1,5 +1,5 @@
 // Private temporary folders: named after their process, removed by that
-// process at exit or on a fatal signal, and by the next start when their
+// process at exit or on a fatal signal, and by any later process once their
 // process is gone.
 #include "ZVTempFolders.h"
 
@@ -10,6 +10,9 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,8 +55,10 @@ TEST(TempFolders, FolderIsPrivateAndGoesWithItsProcessButNotWhatItLinksTo)
     ScopedEnv tmpdir("TMPDIR", root.dir().c_str());
     WriteBytes(elsewhere / "precious", "keep me");
 
-    const std::string folder = ZVMakePrivateTempFolder("db");
+    int lock = -1;
+    const std::string folder = ZVMakePrivateTempFolder("db", &lock);
     ASSERT_FALSE(folder.empty());
+    EXPECT_GE(lock, 0);
     const std::string name = fs::path(folder).filename().string();
     EXPECT_EQ(name.rfind("restavio-db-" + std::to_string(getpid()) + "-", 0), 0u) << name;
     struct stat st {};
@@ -72,24 +77,58 @@ TEST(TempFolders, FolderIsPrivateAndGoesWithItsProcessButNotWhatItLinksTo)
     EXPECT_TRUE(fs::exists(foreign));
     EXPECT_TRUE(fs::exists(unrelated));
     EXPECT_EQ(ReadBytes(elsewhere / "precious"), "keep me");
+    close(lock);
 }
 
+// The lock inside a folder tells whether its process still runs; the process
+// id only where there is no lock file. A running process may carry the id of
+// one that ended (ids are used again).
 TEST(TempFolders, NextStartRemovesOnlyFoldersOfEndedProcesses)
 {
     TempFolder root("tmpdir");
     ScopedEnv tmpdir("TMPDIR", root.dir().c_str());
-    const std::string dead = root / ("restavio-decrypted-" + std::to_string(DeadPid()) + "-Qx81Za");
-    const std::string living = root / ("restavio-db-" + std::to_string(getppid()) + "-Qx81Zb");
-    const std::string mine = ZVMakePrivateTempFolder("db");
-    for (const std::string &f : {dead, living})
-        fs::create_directory(f);
-    Fill(dead, root.dir());
+    enum Lock { kNoLockFile, kFreeLock, kHeldLock };
+    const struct {
+        const char *what;
+        pid_t pid;
+        Lock lock;
+        bool removed;
+    } cases[] = {
+        {"ended, no lock file", DeadPid(), kNoLockFile, true},
+        {"running, no lock file", getppid(), kNoLockFile, false},
+        {"id used again, lock free", getppid(), kFreeLock, true},
+        {"ended, lock free", DeadPid(), kFreeLock, true},
+        {"id ended, lock still held", DeadPid(), kHeldLock, false},
+    };
+    std::vector<int> held;
+    std::vector<std::string> folders;
+    for (const auto &c : cases) {
+        const std::string folder = root /
+            ("restavio-decrypted-" + std::to_string(c.pid) + "-Qx81Z" + char('a' + folders.size()));
+        fs::create_directory(folder);
+        Fill(folder, root.dir());
+        if (c.lock != kNoLockFile)
+            WriteBytes(folder + "/.lock", "");
+        if (c.lock == kHeldLock) {
+            held.push_back(open((folder + "/.lock").c_str(), O_RDWR | O_CLOEXEC));
+            ASSERT_EQ(flock(held.back(), LOCK_EX), 0);
+        }
+        folders.push_back(folder);
+    }
+    int lock = -1;
+    const std::string mine = ZVMakePrivateTempFolder("db", &lock);
 
-    EXPECT_EQ(ZVRemoveStaleTempFolders(), 1);
-    EXPECT_FALSE(fs::exists(dead));
-    EXPECT_TRUE(fs::exists(living));
+    int removed = 0;
+    for (const auto &c : cases)
+        removed += c.removed;
+    EXPECT_EQ(ZVRemoveStaleTempFolders(), removed);
+    for (size_t i = 0; i < folders.size(); ++i)
+        EXPECT_EQ(fs::exists(folders[i]), !cases[i].removed) << cases[i].what;
     EXPECT_TRUE(fs::exists(mine));
     ZVRemoveTempFoldersOf(getpid());
+    close(lock);
+    for (int fd : held)
+        close(fd);
 }
 
 TEST(TempFolders, FatalSignalAndTerminationRemoveTheProcessFolders)
@@ -102,7 +141,8 @@ TEST(TempFolders, FatalSignalAndTerminationRemoveTheProcessFolders)
         const pid_t child = fork();
         if (child == 0) {
             ZVPrepareTempCleanup();
-            const std::string folder = ZVMakePrivateTempFolder("db");
+            int lock = -1;
+            const std::string folder = ZVMakePrivateTempFolder("db", &lock);
             WriteBytes(folder + "/db", "rows");
             (void)!write(pipeFds[1], "1", 1);
             raise(sig);

@@ -47,6 +47,16 @@ uint64_t Unsigned(plist_t dict, const char *key)
     return value;
 }
 
+// A boolean that is there and true.
+bool Flag(plist_t dict, const char *key)
+{
+    plist_t node = DictItem(dict, key);
+    uint8_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
+        plist_get_bool_val(node, &value);
+    return value != 0;
+}
+
 // The stored file's path as the file system has it: the library adds the
 // exact bytes when they are not UTF-8 (a backup folder with a Latin-1 name),
 // which the shown text cannot carry.
@@ -117,11 +127,7 @@ ZvBase *MakeContact(plist_t d)
 
 bool SmsGoesOn(plist_t d)
 {
-    plist_t node = DictItem(d, "continued");
-    uint8_t value = 0;
-    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
-        plist_get_bool_val(node, &value);
-    return value != 0;
+    return Flag(d, "continued");
 }
 
 void AddToSms(Sms &sms, plist_t d)
@@ -238,5 +244,6 @@ ZvBase *MakePhoto(plist_t d)
     p->storedPath = StoredPath(d);
     p->sizeText = SizeText(Unsigned(d, "size"));
     p->modified = int64_t(Unsigned(d, "modified"));
+    p->missing = Flag(d, "missing");
     return p;
 }

@@ -216,6 +216,7 @@ public:
     std::string storedPath;  // the same as the file system has it: opened by these bytes
     wxString sizeText;
     int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
+    bool missing = false;  // listed by the device, not held by the backup
     // Waiting until the batch of the thumbnail task that covers this photo
     // has been delivered on the window thread; then the photo scaled into a
     // 100 x 100 box and compressed, the video icon, or a failure (drawn as

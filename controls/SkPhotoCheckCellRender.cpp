@@ -5,12 +5,32 @@
 #include <wx/renderer.h>
 
 #include "ItemGridTable.h"
+#include "LineBreaks.h"
 
 namespace {
 
 const wxColour kPictureFrame(0xC9, 0xD3, 0xE0);
 const wxColour kAccent(0x2D, 0x7F, 0xF9);
 const wxColour kWaiting(0xF4, 0xF6, 0xF9);
+const wxColour kGreyedText(0x8A, 0x94, 0xA0);
+
+// The note of an item that has no picture to show, greyed and centred in a
+// dashed frame where the picture would be.
+void DrawNote(wxDC &dc, const wxString &note, const wxRect &box)
+{
+    dc.SetBrush(wxBrush(kWaiting));
+    dc.SetPen(wxPen(kPictureFrame, 1, wxPENSTYLE_SHORT_DASH));
+    dc.DrawRectangle(box);
+    dc.SetTextForeground(kGreyedText);
+    const wxArrayString lines = WrapLines(dc, note, box.width - 8);
+    const int lineHeight = dc.GetCharHeight();
+    int y = box.y + (box.height - int(lines.size()) * lineHeight) / 2;
+    wxDCClipper clip(dc, box);
+    for (const wxString &line : lines) {
+        dc.DrawText(line, box.x + (box.width - dc.GetTextExtent(line).x) / 2, y);
+        y += lineHeight;
+    }
+}
 
 }  // namespace
 
@@ -37,8 +57,13 @@ void SkPhotoCheckCellRender::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, 
     if (item == ItemGridTable::npos)
         return;
 
-    const wxBitmap *picture = table->PictureOf(item);
-    if (!picture || !picture->IsOk()) {
+    const std::vector<wxString> &texts = table->TextsOf(item);
+    const wxString note = texts.size() > 1 ? texts[1] : wxString();
+    const wxColour nameColour = dc.GetTextForeground();
+    const wxBitmap *picture = note.empty() ? table->PictureOf(item) : nullptr;
+    if (!note.empty()) {
+        DrawNote(dc, note, wxRect(rect.x + (rect.width - kPictureSide) / 2, rect.y + kPad, kPictureSide, kPictureSide));
+    } else if (!picture || !picture->IsOk()) {
         // The thumbnail is still being made: its place, so nothing jumps when it comes.
         dc.SetBrush(wxBrush(kWaiting));
         dc.SetPen(wxPen(kPictureFrame, 1));
@@ -65,7 +90,8 @@ void SkPhotoCheckCellRender::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, 
     }
     wxRendererNative::Get().DrawCheckBox(grid.GetGridWindow(), dc, CheckRect(grid, rect),
                                          checked ? int(wxCONTROL_CHECKED) : 0);
-    DrawFittedText(dc, grid.GetCellValue(row, col), TextRect(grid, rect));
+    dc.SetTextForeground(note.empty() || isSelected ? nameColour : kGreyedText);
+    DrawFittedText(dc, texts.empty() ? wxString() : texts[0], TextRect(grid, rect));
 }
 
 wxSize SkPhotoCheckCellRender::GetBestSize(wxGrid &, wxGridCellAttr &, wxDC &, int, int)

@@ -1,5 +1,7 @@
 // A picture cell of the photo grids: the thumbnail in a thin frame, under it
-// the tick box and the file name; a ticked picture gets an accent frame.
+// the tick box and the file name; a ticked picture gets an accent frame. An
+// item whose texts carry a second one (a note: "not in the backup") is drawn
+// greyed, with that note in place of its picture.
 #ifndef RESTAVIO_SK_PHOTO_CHECK_CELL_RENDER_H
 #define RESTAVIO_SK_PHOTO_CHECK_CELL_RENDER_H
 

@@ -179,9 +179,14 @@ wxString MemoDate(const ZvBase *item)
     return static_cast<const VoiceMemos *>(item)->date;
 }
 
+// A photo the backup does not hold carries a note, which the picture cell
+// shows greyed in place of the picture.
 std::vector<wxString> PhotoRow(const ZvBase *item)
 {
-    return {static_cast<const Photo *>(item)->fileName};
+    const auto *photo = static_cast<const Photo *>(item);
+    if (photo->missing)
+        return {photo->fileName, _("Not in the backup")};
+    return {photo->fileName};
 }
 
 // Pictures have their file's time only: as a date text it sorts like the others.

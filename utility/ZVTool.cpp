@@ -116,6 +116,12 @@ int ZVIsFileExists(const char *utf8Path)
     return ::stat(utf8Path, &st) == 0 ? 1 : 0;
 }
 
+int ZVIsPlainFile(const char *utf8Path)
+{
+    struct stat st;
+    return utf8Path && ::lstat(utf8Path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
 uint64_t ZVGetFileSize(const char *utf8Path)
 {
     if (!utf8Path)

@@ -10,6 +10,9 @@
 // Non-zero when a file (of any kind, folders included) exists at the path.
 int ZVIsFileExists(const char *utf8Path);
 
+// Non-zero when the path names a plain file itself, not a symbolic link to one.
+int ZVIsPlainFile(const char *utf8Path);
+
 // The file's size in bytes; 0 for a missing file as well as for an empty one.
 uint64_t ZVGetFileSize(const char *utf8Path);
 

@@ -78,6 +78,12 @@ typedef enum RecoveryKind {
     KindPhotos = 10
 } RecoveryKind;
 
+/* KindCameraRoll and KindPhotos give one dictionary per photo the device
+ * lists: "file_name", "type" and "query_path", and for a photo the backup
+ * holds "path", "size" and "modified" (when known). A photo the backup does
+ * not hold (its file is absent from the manifest or the backup folder, or
+ * stored as a symbolic link) has "missing" (true) in their place. */
+
 /* What kept a reading from being complete, gravest last. */
 typedef enum ReadProblem {
     ReadComplete = 0,

@@ -33,8 +33,9 @@ RecordList BuildRecordList(const std::vector<Item> &items, Fill fill)
 
 // Sets each media item's stored-file path (by its device path), size and
 // modification time; an item whose file the manifest lacks, or whose stored
-// file is not in the backup folder, keeps an empty path rather than showing
-// as an empty file.
+// file is not a plain file in the backup folder, keeps an empty path rather
+// than showing as an empty file. A symbolic link stands for no file: what
+// it points at lies outside the backup, and its own bytes are no photo.
 template <class Asset>
 void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets)
 {
@@ -46,7 +47,7 @@ void LocateAssets(const Mbdb &manifest, std::vector<Asset> &assets)
         }
         asset.path = StoredFilePath(manifest, record->storedName);
         // Listed but gone from the backup folder: not an empty file.
-        if (!ZVIsFileExists(asset.path.c_str())) {
+        if (!ZVIsPlainFile(asset.path.c_str())) {
             asset.path.clear();
             continue;
         }

@@ -148,15 +148,21 @@ void Photo::ReadAssets(sqlite3 *db, std::vector<GenericAsset> &assets)
 RecordList Photo::Build(int32_t flag) const
 {
     return BuildRecordList(items_, [flag](const GenericAsset &asset, size_t) -> PlistTree {
-        if (asset.type != flag || asset.path.empty())
+        if (asset.type != flag)
             return nullptr;
         PlistTree owner(plist_new_dict());
         plist_t dict = owner.get();
         SetText(dict, "file_name", asset.fileName);
-        SetPath(dict, asset.path);
-        SetUInt(dict, "size", asset.size);
-        if (asset.modified > 0)
-            SetUInt(dict, "modified", static_cast<uint64_t>(asset.modified));
+        if (asset.path.empty()) {
+            // Listed by the device, not held by the backup: said so, so that
+            // the user learns the photo is not there to export.
+            plist_dict_set_item(dict, "missing", plist_new_bool(1));
+        } else {
+            SetPath(dict, asset.path);
+            SetUInt(dict, "size", asset.size);
+            if (asset.modified > 0)
+                SetUInt(dict, "modified", static_cast<uint64_t>(asset.modified));
+        }
         SetUInt(dict, "type", static_cast<uint64_t>(asset.type));
         SetText(dict, "query_path", asset.queryPath);
         return owner;

@@ -3,6 +3,7 @@ format (read back with csv, vobject and icalendar), files never replaced,
 refused output folders, full disks, and the exit codes."""
 import csv
 import os
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -219,6 +220,31 @@ class Cli(unittest.TestCase):
         self.assertEqual(run("export", "--root", self.root, "--backup", PLAIN, "--out", twin,
                              "--kinds", "cameraroll").returncode, 0)
         self.assertEqual(photos, tree(twin))
+
+    # A photo the device lists but the backup lost is counted as skipped and
+    # named with its reason, never left out without a word.
+    def test_photo_missing_from_the_backup_is_skipped_and_named(self):
+        root = tempfile.mkdtemp(dir=self.tmp.name, prefix="lost-")
+        subprocess.run([MAKE_SAMPLE, root, MODERN, "--modern-demo", "--format", "db"], check=True,
+                       capture_output=True)
+        backup = os.path.join(root, MODERN)
+        whole = self.out()
+        result = run("export", "--root", root, "--backup", MODERN, "--out", whole, "--kinds", "cameraroll")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        written = sorted(os.listdir(os.path.join(whole, "Camera Roll")))
+        self.assertGreater(len(written), 1)
+        self.assertEqual(result.stdout.strip().splitlines()[-1], f"{len(written)} written, 0 failed")
+        lost = written[0]
+        with sqlite3.connect(os.path.join(backup, "Manifest.db")) as db:
+            (lost_id,), = db.execute("select fileID from Files where domain = 'CameraRollDomain'"
+                                     " and relativePath like ?", ("Media/DCIM/%/" + lost,)).fetchall()
+        os.remove(os.path.join(backup, lost_id[:2], lost_id))
+        out = self.out()
+        result = run("export", "--root", root, "--backup", MODERN, "--out", out, "--kinds", "cameraroll")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.strip().splitlines()[-1], f"{len(written) - 1} written, 0 failed, 1 skipped")
+        self.assertIn(f"skipped: {lost}: the backup holds no file for it", result.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(out, "Camera Roll"))), written[1:])
 
     # Regression: an output folder inside a backup put pages among its stored
     # files, and a copy named like a stored file replaced it.

@@ -420,20 +420,41 @@ TEST_F(ItemGridTest, ATickedTextRowDrawsItsBoxTickedAndCutsItsTextInsideTheCell)
     EXPECT_NE(back, *wxWHITE);
 }
 
+// A photo grid of two items, five a row, on `frame`, and its first row's
+// cells drawn one at a time as a picture cell 112 pixels wide.
+struct PhotoCells {
+    static constexpr int w = 112, h = SkPhotoCheckCellRender::kCellHeight;
+    LvGrid *grid;
+    ItemGridTable *table;
+    SkPhotoCheckCellRender renderer;
+    wxGridCellAttrPtr attr;
+
+    PhotoCells(wxWindow *frame, ItemGridTable::RowTexts texts, ItemGridTable::Picture picture)
+        : grid(new LvGrid(frame, wxID_ANY, wxPoint(0, 0), wxSize(600, 300))),
+          table(new ItemGridTable(2, 5, std::move(texts), 5))
+    {
+        table->SetPicture(std::move(picture));
+        grid->SetTable(table, true, wxGrid::wxGridSelectCells);
+        attr = grid->GetOrCreateCellAttrPtr(0, 0);
+    }
+
+    wxImage Draw(int col)
+    {
+        return Paint(wxSize(w, h), [&](wxDC &dc) { renderer.Draw(*grid, *attr, dc, wxRect(0, 0, w, h), 0, col, false); });
+    }
+};
+
 TEST_F(FrameTest, PhotoCellFramesItsPictureMarksATickAndLeavesACellWithoutItemBlank)
 {
-    auto *grid = new LvGrid(frame, wxID_ANY, wxPoint(0, 0), wxSize(600, 300));
     const wxBitmap thumb(skintest::SolidImage(100, 60, 250, 120, 0));
-    auto *table = new ItemGridTable(
-        2, 5, [](size_t) { return std::vector<wxString>{"IMG_0001.JPG"}; }, 5);
-    table->SetPicture([&thumb](size_t i) { return i == 0 ? thumb : wxBitmap(); });
-    grid->SetTable(table, true, wxGrid::wxGridSelectCells);
-    SkPhotoCheckCellRender renderer;
-    wxGridCellAttrPtr attr = grid->GetOrCreateCellAttrPtr(0, 0);
-    const int w = 112, h = SkPhotoCheckCellRender::kCellHeight;
-    auto draw = [&](int col) {
-        return Paint(wxSize(w, h), [&](wxDC &dc) { renderer.Draw(*grid, *attr, dc, wxRect(0, 0, w, h), 0, col, false); });
-    };
+    PhotoCells cells(
+        frame, [](size_t) { return std::vector<wxString>{"IMG_0001.JPG"}; },
+        [&thumb](size_t i) { return i == 0 ? thumb : wxBitmap(); });
+    ItemGridTable *table = cells.table;
+    SkPhotoCheckCellRender &renderer = cells.renderer;
+    const int w = PhotoCells::w, h = PhotoCells::h;
+    auto *grid = cells.grid;
+    auto draw = [&cells](int col) { return cells.Draw(col); };
     const wxImage photo = draw(0);
     // The picture sits on the name line, centred, inside a thin frame.
     const int left = (w - 100) / 2, top = SkPhotoCheckCellRender::kPad + 100 - 60;
@@ -464,6 +485,46 @@ TEST_F(FrameTest, PhotoCellFramesItsPictureMarksATickAndLeavesACellWithoutItemBl
     for (int y = 0; y < h; y += 3)
         for (int x = 0; x < w; x += 3)
             ASSERT_EQ(Pixel(blank, x, y), *wxWHITE) << x << "," << y;
+}
+
+// An item the backup does not hold: its note, greyed, where its picture
+// would be (never a picture, though one could be made), and its name greyed.
+TEST_F(FrameTest, PhotoCellOfAnItemWithANoteShowsTheNoteGreyedInPlaceOfItsPicture)
+{
+    const wxBitmap thumb(skintest::SolidImage(100, 100, 250, 120, 0));
+    PhotoCells cells(
+        frame,
+        [](size_t i) {
+            return i == 0 ? std::vector<wxString>{"IMG_0001.JPG"}
+                          : std::vector<wxString>{"IMG_0001.JPG", "Not in the backup"};
+        },
+        [&thumb](size_t) { return thumb; });
+    const int w = PhotoCells::w, h = PhotoCells::h;
+    auto draw = [&cells](int col) { return cells.Draw(col); };
+    // The darkest ink in a rectangle, as the sum of its channels.
+    auto darkest = [](const wxImage &image, const wxRect &room) {
+        int least = 3 * 255;
+        for (int y = room.y; y < room.GetBottom(); ++y)
+            for (int x = room.x; x < room.GetRight(); ++x) {
+                const wxColour c = Pixel(image, x, y);
+                least = std::min(least, c.Red() + c.Green() + c.Blue());
+            }
+        return least;
+    };
+    const wxImage held = draw(0), missing = draw(1);
+    const wxRect picture((w - 100) / 2, SkPhotoCheckCellRender::kPad, 100, 100);
+    const wxRect name = cells.renderer.TextRect(*cells.grid, wxRect(0, 0, w, h));
+    EXPECT_EQ(Pixel(held, picture.x + 50, picture.y + 50), wxColour(250, 120, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_NE(Pixel(missing, x, y), wxColour(250, 120, 0)) << x << "," << y;
+    // The note is written inside the picture's place, in grey.
+    const int note = darkest(missing, wxRect(picture).Deflate(4));
+    EXPECT_LT(note, 3 * 200);
+    EXPECT_GT(note, 3 * 80);
+    // The name is there, lighter than a held item's.
+    EXPECT_LT(darkest(missing, name), 3 * 230);
+    EXPECT_GT(darkest(missing, name), darkest(held, name) + 60);
 }
 
 }  // namespace

@@ -24,6 +24,16 @@ void CalendarWithItems(sqlite3 *db, const std::string &items)
                  items);
 }
 
+// True when the dictionary says "missing" (a boolean true).
+bool Missing(plist_t dict)
+{
+    plist_t node = plist_dict_get_item(dict, "missing");
+    uint8_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
+        plist_get_bool_val(node, &value);
+    return value != 0;
+}
+
 std::vector<std::string> Titles(plist_t list)
 {
     std::vector<std::string> titles;
@@ -127,7 +137,7 @@ TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder)
              " (8, 'DCIM/100APPLE', 'IMG_0001.JPG');");  // the same asset twice
     });
     Tree roll = scan.Extract(KindCameraRoll);
-    ASSERT_EQ(Count(roll.get()), 3u);
+    ASSERT_EQ(Count(roll.get()), 4u);
     plist_t first = At(roll.get(), 0);
     EXPECT_EQ(Keys(first), (std::vector<std::string>{"file_name", "path", "size", "modified", "type", "query_path"}));
     EXPECT_EQ(Str(first, "file_name"), "IMG_0001.JPG");
@@ -136,9 +146,15 @@ TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder)
     EXPECT_EQ(UInt(first, "size"), jpeg.size());
     EXPECT_EQ(UInt(first, "modified"), 1425200000u);  // the manifest record's time
     EXPECT_EQ(UInt(first, "type"), 1u);
-    EXPECT_EQ(Str(At(roll.get(), 1), "file_name"), "IMG_0002.PNG");
-    EXPECT_EQ(UInt(At(roll.get(), 1), "size"), png.size());
-    EXPECT_EQ(Str(At(roll.get(), 2), "path"), Str(first, "path"));
+    EXPECT_FALSE(Missing(first));
+    // Listed by the device, absent from the manifest.
+    plist_t absent = At(roll.get(), 1);
+    EXPECT_EQ(Keys(absent), (std::vector<std::string>{"file_name", "missing", "type", "query_path"}));
+    EXPECT_EQ(Str(absent, "file_name"), "IMG_0009.JPG");
+    EXPECT_TRUE(Missing(absent));
+    EXPECT_EQ(Str(At(roll.get(), 2), "file_name"), "IMG_0002.PNG");
+    EXPECT_EQ(UInt(At(roll.get(), 2), "size"), png.size());
+    EXPECT_EQ(Str(At(roll.get(), 3), "path"), Str(first, "path"));
 
     Tree others = scan.Extract(KindPhotos);
     ASSERT_EQ(Count(others.get()), 2u);
@@ -147,7 +163,7 @@ TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder)
     EXPECT_EQ(UInt(At(others.get(), 1), "type"), 0u);
 }
 
-TEST(PhotoKind, NothingReadGivesNullAndUnlocatedGivesEmpty)
+TEST(PhotoKind, NothingReadGivesNullAndUnlocatedIsListedAsMissing)
 {
     SampleScan none;
     EXPECT_EQ(none.Extract(KindCameraRoll).get(), nullptr);
@@ -157,8 +173,8 @@ TEST(PhotoKind, NothingReadGivesNullAndUnlocatedGivesEmpty)
         Exec(db, "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES (1, 'DCIM/100APPLE', 'x.JPG')");
     });
     Tree list = unlocated.Extract(KindCameraRoll);
-    ASSERT_NE(list.get(), nullptr);
-    EXPECT_EQ(Count(list.get()), 0u);
+    ASSERT_EQ(Count(list.get()), 1u);
+    EXPECT_TRUE(Missing(At(list.get(), 0)));
 }
 
 // A holiday is the same day west and east of UTC; a floating time is the
@@ -203,22 +219,57 @@ TEST(CalendarKind, AllDayAndFloatingItemsAreWallClockDatesInEveryZone)
     tzset();
 }
 
-TEST(PhotoKind, AssetsWhoseStoredFileIsMissingAreNotListed)
+// What the backup folder holds for a listed photo: only a plain file is the
+// photo. A symbolic link stands for no file (what it points at lies outside
+// the backup, or is another item's), so it is never followed, not even for
+// its size.
+TEST(PhotoKind, AssetsTheBackupDoesNotHoldAreListedAsMissing)
 {
-    SampleScan scan;
+    TempRoot outside("outside");
+    const std::string elsewhere = outside.path() + "elsewhere.jpg";
+    ASSERT_TRUE(sample::WriteFileBytes(elsewhere, std::string(5000, 'x')));
     const std::string jpeg = sample::MakeJpeg(8, 8, 3);
-    scan.builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", jpeg);
-    scan.builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.JPG", jpeg);
-    scan.Database(sample::kPhotosDb, [](sqlite3 *db) {
+    enum Stored { kPlain, kRemoved, kLinkOutside, kLinkInside, kFolder };
+    const struct {
+        const char *name;
+        Stored stored;
+    } cases[] = {
+        {"IMG_0001.JPG", kPlain},      {"IMG_0002.JPG", kRemoved}, {"IMG_0003.JPG", kLinkOutside},
+        {"IMG_0004.JPG", kLinkInside}, {"IMG_0005.JPG", kFolder},
+    };
+    SampleScan scan;
+    std::string rows;
+    for (const auto &c : cases) {
+        scan.builder.AddFile("CameraRollDomain", std::string("Media/DCIM/100APPLE/") + c.name, jpeg);
+        rows += std::string(rows.empty() ? "" : ",") + "('DCIM/100APPLE', '" + c.name + "')";
+    }
+    scan.Database(sample::kPhotosDb, [&rows](sqlite3 *db) {
         sample::CreatePhotosTables(db);
-        Exec(db,
-             "INSERT INTO ZGENERICASSET (Z_PK, ZDIRECTORY, ZFILENAME) VALUES"
-             " (1, 'DCIM/100APPLE', 'IMG_0001.JPG'), (2, 'DCIM/100APPLE', 'IMG_0002.JPG')");
+        Exec(db, "INSERT INTO ZGENERICASSET (ZDIRECTORY, ZFILENAME) VALUES " + rows);
     });
     ASSERT_NE(scan.Entry(), nullptr);
-    // The manifest lists the file; the backup folder lost it.
-    ASSERT_EQ(std::remove(scan.StoredPath("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.JPG").c_str()), 0);
+    const auto stored = [&scan](const char *name) {
+        return scan.StoredPath("CameraRollDomain", std::string("Media/DCIM/100APPLE/") + name);
+    };
+    for (const auto &c : cases) {
+        const std::string path = stored(c.name);
+        if (c.stored != kPlain)
+            ASSERT_EQ(std::remove(path.c_str()), 0);
+        if (c.stored == kLinkOutside)
+            std::filesystem::create_symlink(elsewhere, path);
+        if (c.stored == kLinkInside)
+            std::filesystem::create_symlink(stored("IMG_0001.JPG"), path);
+        if (c.stored == kFolder)
+            std::filesystem::create_directory(path);
+    }
     Tree roll = scan.Extract(KindCameraRoll);
-    ASSERT_EQ(Count(roll.get()), 1u);
-    EXPECT_EQ(Str(At(roll.get(), 0), "file_name"), "IMG_0001.JPG");
+    ASSERT_EQ(Count(roll.get()), std::size(cases));
+    for (uint32_t i = 0; i < std::size(cases); ++i) {
+        plist_t item = At(roll.get(), i);
+        const bool held = cases[i].stored == kPlain;
+        EXPECT_EQ(Str(item, "file_name"), cases[i].name);
+        EXPECT_EQ(Missing(item), !held) << cases[i].name;
+        EXPECT_EQ(Str(item, "path").has_value(), held) << cases[i].name;
+        EXPECT_EQ(UInt(item, "size"), held ? std::optional<uint64_t>(jpeg.size()) : std::nullopt) << cases[i].name;
+    }
 }

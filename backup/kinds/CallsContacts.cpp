@@ -20,9 +20,20 @@ namespace zvib {
 
 namespace {
 
-// ABMultiValue.property of phone numbers and of dates.
+// ABMultiValue.property of phone numbers, e-mail addresses and dates.
 constexpr int32_t kPhoneProperty = 3;
+constexpr int32_t kEmailProperty = 4;
 constexpr int32_t kDateProperty = 12;
+
+// Addresses compare regardless of case; only ASCII letters fold.
+std::string LowerAscii(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -129,8 +140,9 @@ void Contact::ReadAddressBook(sqlite3 *db, PersonMap &map)
         std::string value = AddressBookValue(Column(n, v, 2));
         if (value.empty())
             return;
-        it->second->properties.push_back(
-            {AddressBookLabel(Column(n, v, 1)), std::move(value), ColumnInt(Column(n, v, 3)) == kPhoneProperty});
+        const int32_t property = ColumnInt(Column(n, v, 3));
+        it->second->properties.push_back({AddressBookLabel(Column(n, v, 1)), std::move(value),
+                                          property == kPhoneProperty, property == kEmailProperty});
     };
     // Every value with its property number, its parts joined to it by UID.
     std::map<int64_t, std::pair<Person *, size_t>> byUid;
@@ -198,13 +210,15 @@ void Contact::Load(const Mbdb *manifest)
     if (maps_.empty())
         return;
     // Orders follow the lookup's reading order: books, persons by id, values.
-    // Only phone numbers name anyone: an e-mail address or a street number
-    // holds digits too.
+    // Only phone numbers are matched by digits: an e-mail address or a
+    // street number holds digits too. E-mail addresses match whole.
     index_ = std::make_unique<ContactIndex>();
     indexOwners_.clear();
     for (const PersonMap &map : maps_) {
         for (const auto &entry : map) {
             for (const LabeledValue &value : entry.second->properties) {
+                if (value.email)
+                    byEmail_.emplace(LowerAscii(value.value), entry.second.get());
                 if (!value.phone)
                     continue;
                 for (const std::string &piece : SignificantPieces(value.value)) {
@@ -228,6 +242,17 @@ std::optional<std::string> Contact::FindNameByNumber(const char *number, const M
     if (order == ContactIndex::kNone)
         return std::nullopt;
     return indexOwners_[order]->name;
+}
+
+std::optional<std::string> Contact::FindNameByEmail(const std::string &address, const Mbdb *manifest)
+{
+    if (address.find('@') == std::string::npos)
+        return std::nullopt;
+    Load(manifest);
+    auto found = byEmail_.find(LowerAscii(address));
+    if (found == byEmail_.end())
+        return std::nullopt;
+    return found->second->name;
 }
 
 RecordList Contact::Extract(const Mbdb *manifest, int32_t)

@@ -25,6 +25,7 @@ namespace zvib {
 
 class ContactIndex;
 class CallDeduplicator;
+struct MessageRow;
 
 // A category reader. Extract returns a new tree owned by the caller, or NULL
 // where the kind says so; the flag only matters to Calendar and Photo.
@@ -61,7 +62,8 @@ uint32_t RoundedSeconds(double seconds);
 struct LabeledValue {
     std::string label;
     std::string value;
-    bool phone = false;  // a phone number (the only values names are found by)
+    bool phone = false;  // a phone number (names are found by these ...)
+    bool email = false;  // ... and by e-mail addresses
 };
 
 // One stored value of a person with the address book's property number
@@ -108,6 +110,9 @@ public:
     // Safe while other threads look up names or extract contacts: the
     // address books are read once, by whichever caller comes first.
     std::optional<std::string> FindNameByNumber(const char *number, const Mbdb *manifest);
+    // The name of the first person (same reading order) with this e-mail
+    // address, compared whole and regardless of case.
+    std::optional<std::string> FindNameByEmail(const std::string &address, const Mbdb *manifest);
 
     using PersonMap = std::map<int32_t, std::unique_ptr<Person>>;
     const std::vector<PersonMap> &maps() const { return maps_; }
@@ -121,7 +126,8 @@ private:
     std::atomic<bool> loaded_{false};
     std::vector<PersonMap> maps_;
     std::unique_ptr<ContactIndex> index_;
-    std::vector<const Person *> indexOwners_;  // person of each index order
+    std::vector<const Person *> indexOwners_;                  // person of each index order
+    std::unordered_map<std::string, const Person *> byEmail_;  // lower-case address
 };
 
 class CallHistory : public Kind {
@@ -182,6 +188,9 @@ public:
 private:
     // The name of a number or address from the address book, "" when none.
     const std::string &NameOf(const std::string &address);
+    // The keys of newer databases (ZV_IB_MessageKeys.h) that apply to `row`;
+    // `positions` holds the places of the conversation's earlier messages.
+    void AddNewerKeys(plist_t message, const MessageRow &row, const std::unordered_map<std::string, uint64_t> &positions);
 
     const Mbdb *manifest_ = nullptr;
     Contact *contact_ = nullptr;                          // not owned

@@ -6,6 +6,7 @@
 #include "KindText.h"
 #include "Kinds.h"
 #include "StoredDatabase.h"
+#include "ZV_IB_MessageKeys.h"
 #include "../modern/DeviceDatabase.h"
 #include "../modern/MessageDatabase.h"
 
@@ -34,6 +35,25 @@ std::string PhoneText(const char *handle)
 }
 
 const std::string kNoText;
+
+void SetTrue(plist_t dict, const char *key)
+{
+    plist_dict_set_item(dict, key, plist_new_bool(1));
+}
+
+void SetTextIfAny(plist_t dict, const char *key, const std::string &value)
+{
+    if (!value.empty())
+        SetText(dict, key, value);
+}
+
+plist_t TextArray(const std::vector<std::string> &texts)
+{
+    plist_t array = plist_new_array();
+    for (const std::string &text : texts)
+        plist_array_append_item(array, NewText(text.c_str(), text.size()));
+    return array;
+}
 
 }  // namespace
 
@@ -89,10 +109,66 @@ const std::string &Sms::NameOf(const std::string &address)
         return it->second;
     std::string name;
     if (contact_) {
-        if (auto found = contact_->FindNameByNumber(PhoneText(address.c_str()).c_str(), manifest_))
+        const bool email = address.find('@') != std::string::npos;
+        if (auto found = email ? contact_->FindNameByEmail(address, manifest_)
+                               : contact_->FindNameByNumber(PhoneText(address.c_str()).c_str(), manifest_))
             name = *found;
     }
     return names_.emplace(address, std::move(name)).first->second;
+}
+
+void Sms::AddNewerKeys(plist_t message, const MessageRow &row, const std::unordered_map<std::string, uint64_t> &positions)
+{
+    if (!row.reactions.empty()) {
+        plist_t reactions = plist_new_array();
+        for (const ReactionRow &r : row.reactions) {
+            plist_t reaction = plist_new_dict();
+            SetText(reaction, ZVIB_KEY_REACTION_SENDER, r.sender);
+            SetText(reaction, ZVIB_KEY_REACTION_SENDER_NAME, r.sender.empty() ? kNoText : NameOf(r.sender));
+            SetText(reaction, ZVIB_KEY_REACTION_KIND, r.kind);
+            if (r.kind == ZVIB_REACTION_EMOJI)
+                SetText(reaction, ZVIB_KEY_REACTION_EMOJI, r.emoji);
+            if (r.part > 0)
+                SetUInt(reaction, ZVIB_KEY_REACTION_PART, static_cast<uint64_t>(r.part));
+            SetText(reaction, ZVIB_KEY_REACTION_DATE, AppleDate(r.appleSeconds).text);
+            plist_array_append_item(reactions, reaction);
+        }
+        plist_dict_set_item(message, ZVIB_KEY_REACTIONS, reactions);
+    }
+    if (row.editedSeconds != 0) {
+        SetText(message, ZVIB_KEY_EDITED, AppleDate(row.editedSeconds).text);
+        if (!row.edits.empty())
+            plist_dict_set_item(message, ZVIB_KEY_EDITS, TextArray(row.edits));
+    }
+    if (row.unsent)
+        SetTrue(message, ZVIB_KEY_UNSENT);
+    else if (row.unsentParts > 0)
+        SetUInt(message, ZVIB_KEY_UNSENT_PARTS, row.unsentParts);
+    if (!row.replyTo.empty()) {
+        auto answered = positions.find(row.replyTo);
+        if (answered != positions.end())
+            SetUInt(message, ZVIB_KEY_REPLY_TO, answered->second);
+    }
+    if (!row.event.action.empty()) {
+        plist_t event = plist_new_dict();
+        SetText(event, ZVIB_KEY_EVENT_ACTION, row.event.action);
+        SetText(event, ZVIB_KEY_EVENT_ACTOR, row.event.actor);
+        SetText(event, ZVIB_KEY_EVENT_ACTOR_NAME, row.event.actor.empty() ? kNoText : NameOf(row.event.actor));
+        SetText(event, ZVIB_KEY_EVENT_TARGET, row.event.target);
+        SetText(event, ZVIB_KEY_EVENT_TARGET_NAME, row.event.target.empty() ? kNoText : NameOf(row.event.target));
+        SetTextIfAny(event, ZVIB_KEY_EVENT_TITLE, row.event.title);
+        plist_dict_set_item(message, ZVIB_KEY_EVENT, event);
+    }
+    if (!row.app.empty()) {
+        SetText(message, ZVIB_KEY_APP, row.app);
+        SetTextIfAny(message, ZVIB_KEY_URL, row.url);
+        SetTextIfAny(message, ZVIB_KEY_TITLE, row.title);
+        SetTextIfAny(message, ZVIB_KEY_SUMMARY, row.summary);
+        SetTextIfAny(message, ZVIB_KEY_AMOUNT, row.amount);
+    }
+    if (row.audio)
+        SetTrue(message, ZVIB_KEY_AUDIO);
+    SetTextIfAny(message, ZVIB_KEY_EFFECT, row.effect);
 }
 
 namespace {
@@ -141,12 +217,14 @@ void Sms::Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out)
         // The messages come conversation by conversation, so each is
         // listed as soon as the next one starts; the conversations between
         // two with messages have none. A piece is done when it is full.
-        std::vector<ChatRow> chatRows;  // all known before the first message
-        size_t nextChat = 0;            // the first of chatRows not yet listed
-        ChatRow chat;                   // the conversation being read...
-        bool reading = false;           // ... when this is set
-        std::string phone;              // its number, from its first message with one
-        PlistTree messages;             // its messages since it was last cut
+        std::vector<ChatRow> chatRows;                        // all known before the first message
+        size_t nextChat = 0;                                  // the first of chatRows not yet listed
+        ChatRow chat;                                         // the conversation being read...
+        bool reading = false;                                 // ... when this is set
+        std::string phone;                                    // its number, from its first message with one
+        std::unordered_map<std::string, uint64_t> positions;  // its messages' places, by guid
+        uint64_t position = 0;                                // the next message's place
+        PlistTree messages;                                   // its messages since it was last cut
         size_t inPiece = 0;
         auto add = [&](plist_t dict) {
             plist_array_append_item(out.Piece(), dict);
@@ -178,6 +256,13 @@ void Sms::Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out)
             if (messages)
                 plist_dict_set_item(dict, "message", messages.release());
             SetText(dict, "group", row.group ? "YES" : "NO");
+            if (row.group && !row.members.empty()) {
+                std::vector<std::string> names;
+                for (const std::string &member : row.members)
+                    names.push_back(NameOf(member));
+                plist_dict_set_item(dict, ZVIB_KEY_MEMBERS, TextArray(row.members));
+                plist_dict_set_item(dict, ZVIB_KEY_MEMBER_NAMES, TextArray(names));
+            }
             add(dict);
             cutWhenFull();
         };
@@ -194,6 +279,8 @@ void Sms::Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out)
                 chat = chatRows[nextChat++];
                 reading = true;
                 phone.clear();
+                positions.clear();
+                position = 0;
             }
             // The first message with an address fixes the number.
             if (phone.empty())
@@ -216,6 +303,10 @@ void Sms::Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out)
                     plist_array_append_item(names, NewText(a->second->c_str(), a->second->size()));
             }
             plist_dict_set_item(message, "attachments", names);
+            AddNewerKeys(message, row, positions);
+            if (!row.guid.empty())
+                positions.emplace(row.guid, position);
+            ++position;
             ++inPiece;
             cutWhenFull();
         });

@@ -1,6 +1,7 @@
 // Keyed-archive reading on top of libplist.
 #include "KeyedArchive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -70,7 +71,20 @@ plist_t KeyedArchive::Member(plist_t object, const char *key) const
 {
     if (!object || plist_get_node_type(object) != PLIST_DICT)
         return nullptr;
-    return Resolve(plist_dict_get_item(object, key));
+    if (plist_t own = plist_dict_get_item(object, key))
+        return Resolve(own);
+    // An archived dictionary keeps its keys and values in two arrays.
+    plist_t keys = plist_dict_get_item(object, "NS.keys");
+    plist_t values = plist_dict_get_item(object, "NS.objects");
+    if (!keys || !values || plist_get_node_type(keys) != PLIST_ARRAY || plist_get_node_type(values) != PLIST_ARRAY)
+        return nullptr;
+    const uint32_t n = std::min(plist_array_get_size(keys), plist_array_get_size(values));
+    for (uint32_t i = 0; i < n; ++i) {
+        const std::optional<std::string> name = StringValue(Resolve(plist_array_get_item(keys, i)));
+        if (name && *name == key)
+            return Resolve(plist_array_get_item(values, i));
+    }
+    return nullptr;
 }
 
 std::optional<int64_t> KeyedArchive::Integer(plist_t object, const char *key) const

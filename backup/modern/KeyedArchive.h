@@ -31,7 +31,8 @@ public:
     // Null for a UID outside "$objects". Owned by the archive.
     plist_t Resolve(plist_t node) const;
 
-    // The entry `key` of an object dictionary, UIDs followed.
+    // The entry `key` of an object dictionary, UIDs followed; of an archived
+    // dictionary ("NS.keys" and "NS.objects"), the value under that key.
     plist_t Member(plist_t object, const char *key) const;
 
     // Typed reads of an object's entry. An integer also accepts a real

@@ -4,11 +4,15 @@
 
 #include "AppleTime.h"
 #include "DeviceDatabase.h"
+#include "MessageExtras.h"
 #include "TypedStream.h"
 #include "../ReadProblem.h"
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace zvib {
 
@@ -103,6 +107,178 @@ void ReadChats(sqlite3 *db, std::vector<ChatRow> &chats)
                                                : sqlite3_column_int(st.get(), 2) == 43;
         chats.push_back(std::move(chat));
     }
+    if (!members)
+        return;
+    SqliteStatement joined = Prepare(db,
+                                     "select j.chat_id, h.id from chat_handle_join j join handle h"
+                                     " on h.ROWID = j.handle_id order by j.chat_id, j.handle_id");
+    size_t at = 0;
+    while (joined && sqlite3_step(joined.get()) == SQLITE_ROW) {
+        const int32_t id = sqlite3_column_int(joined.get(), 0);
+        while (at < chats.size() && chats[at].id < id)
+            ++at;
+        if (at < chats.size() && chats[at].id == id)
+            chats[at].members.push_back(ColumnText(joined.get(), 1));
+    }
+}
+
+// The blob of a column, null when none.
+std::pair<const void *, size_t> ColumnBlob(sqlite3_stmt *st, int column)
+{
+    const void *blob = sqlite3_column_blob(st, column);
+    const int bytes = sqlite3_column_bytes(st, column);
+    return {blob, blob && bytes > 0 ? static_cast<size_t>(bytes) : 0};
+}
+
+using ReactionsByGuid = std::unordered_map<std::string, std::vector<ReactionRow>>;
+
+// Every reaction left standing, by the guid of the message it is on: each
+// sender's newest one per part, a removal taking the sender's away. The row
+// ids of all reaction rows go into `rows`, as they are no messages.
+ReactionsByGuid ReadReactions(sqlite3 *db, const std::vector<std::string> &cols, std::unordered_set<int64_t> &rows)
+{
+    ReactionsByGuid byGuid;
+    if (ColumnOr(cols, "", "associated_message_type", "") == "" || ColumnOr(cols, "", "associated_message_guid", "") == "")
+        return byGuid;
+    // A sticker placed on a message carries a sticker attachment.
+    const bool stickers = HasColumn(db, "attachment", "is_sticker") &&
+        HasColumn(db, "message_attachment_join", "attachment_id");
+    const std::string sticker = stickers
+        ? "exists (select 1 from message_attachment_join j join attachment a on a.ROWID = j.attachment_id"
+          " where j.message_id = m.ROWID and a.is_sticker = 1)"
+        : "0";
+    const std::string sql = "select m.ROWID, m.associated_message_type, m.associated_message_guid, " +
+        ColumnOr(cols, "m.", "associated_message_emoji", "null") + ", h.id, m.is_from_me, m.date, " + sticker +
+        " from message m left join handle h on h.ROWID = m.handle_id"
+        " where m.associated_message_type between 2000 and 2007 or m.associated_message_type between 3000 and 3007"
+        " or m.associated_message_type = " +
+        std::to_string(kStickerPlacement) + " order by m.date, m.ROWID";
+    SqliteStatement st = Prepare(db, sql);
+    while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
+        const int64_t type = sqlite3_column_int64(st.get(), 1);
+        ReactionType reaction = ReactionTypeOf(type);
+        if (type == kStickerPlacement) {
+            if (!sqlite3_column_int(st.get(), 7))
+                continue;  // some other associated row: a message of its own
+            reaction.kind = "sticker";
+        }
+        rows.insert(sqlite3_column_int64(st.get(), 0));
+        const ReactionTarget target = ReactionTargetOf(ColumnText(st.get(), 2));
+        if (target.guid.empty())
+            continue;
+        ReactionRow row;
+        row.sender = sqlite3_column_int(st.get(), 5) ? std::string() : ColumnText(st.get(), 4);
+        row.kind = std::move(reaction.kind);
+        if (row.kind == "emoji")
+            row.emoji = ColumnText(st.get(), 3);
+        row.part = target.part;
+        row.appleSeconds = AppleSecondsFromTimestamp(sqlite3_column_int64(st.get(), 6));
+        std::vector<ReactionRow> &on = byGuid[target.guid];
+        // Stickers are placed side by side; one tapback per person and part.
+        if (type != kStickerPlacement) {
+            on.erase(std::remove_if(on.begin(), on.end(),
+                                    [&](const ReactionRow &r) {
+                                        return r.sender == row.sender && r.part == row.part && r.kind != "sticker";
+                                    }),
+                     on.end());
+        }
+        if (!reaction.removal)
+            on.push_back(std::move(row));
+    }
+    return byGuid;
+}
+
+// The columns of newer databases, each read only where the table has it.
+// Their place in the select follows kExtraColumns.
+enum ExtraColumn {
+    kGuid,
+    kItemType,
+    kGroupAction,
+    kGroupTitle,
+    kOtherHandle,
+    kBundle,
+    kPayload,
+    kEffect,
+    kAudio,
+    kReplyTo,
+    kDateEdited,
+    kDateRetracted,
+    kSummary,
+    kExtraCount
+};
+
+std::string ExtraColumns(const std::vector<std::string> &cols)
+{
+    const bool other = ColumnOr(cols, "", "other_handle", "") != "";
+    const bool payload = ColumnOr(cols, "", "payload_data", "") != "" &&
+        ColumnOr(cols, "", "balloon_bundle_id", "") != "";
+    const std::string list[kExtraCount] = {
+        ColumnOr(cols, "m.", "guid", "null"),
+        ColumnOr(cols, "m.", "item_type", "0"),
+        ColumnOr(cols, "m.", "group_action_type", "0"),
+        ColumnOr(cols, "m.", "group_title", "null"),
+        other ? "(select o.id from handle o where o.ROWID = m.other_handle)" : "null",
+        ColumnOr(cols, "m.", "balloon_bundle_id", "null"),
+        payload ? "case when m.balloon_bundle_id is not null then m.payload_data end" : "null",
+        ColumnOr(cols, "m.", "expressive_send_style_id", "null"),
+        ColumnOr(cols, "m.", "is_audio_message", "0"),
+        ColumnOr(cols, "m.", "thread_originator_guid", "null"),
+        ColumnOr(cols, "m.", "date_edited", "0"),
+        ColumnOr(cols, "m.", "date_retracted", "0"),
+        ColumnOr(cols, "m.", "message_summary_info", "null"),
+    };
+    std::string out;
+    for (const std::string &column : list)
+        out += ", " + column;
+    return out;
+}
+
+// The newer columns of a row starting at `first` into `row`, whose text is read.
+void ReadExtras(sqlite3_stmt *st, int first, const ReactionsByGuid &reactions, MessageRow &row)
+{
+    AssignText(row.guid, st, first + kGuid);
+    row.reactions.clear();
+    if (!row.guid.empty()) {
+        auto on = reactions.find(row.guid);
+        if (on != reactions.end())
+            row.reactions = on->second;
+    }
+    row.event = GroupEventRow();
+    row.event.action = GroupActionOf(sqlite3_column_int64(st, first + kItemType),
+                                     sqlite3_column_int64(st, first + kGroupAction));
+    if (!row.event.action.empty()) {
+        row.text.clear();
+        row.event.actor = row.sender;
+        row.event.target = ColumnText(st, first + kOtherHandle);
+        row.event.title = ColumnText(st, first + kGroupTitle);
+    }
+    const std::pair<const void *, size_t> payload = ColumnBlob(st, first + kPayload);
+    Balloon balloon = ReadBalloon(ColumnText(st, first + kBundle), payload.first, payload.second, row.text);
+    row.app = std::move(balloon.app);
+    row.url = std::move(balloon.url);
+    row.title = std::move(balloon.title);
+    row.summary = std::move(balloon.summary);
+    row.amount = std::move(balloon.amount);
+    const std::string effect = ColumnText(st, first + kEffect);
+    row.effect = effect.empty() ? std::string() : EffectOf(effect);
+    row.audio = sqlite3_column_int(st, first + kAudio) != 0;
+    AssignText(row.replyTo, st, first + kReplyTo);
+
+    const int64_t edited = sqlite3_column_int64(st, first + kDateEdited);
+    const bool retracted = sqlite3_column_int64(st, first + kDateRetracted) != 0;
+    const std::pair<const void *, size_t> summary = ColumnBlob(st, first + kSummary);
+    EditHistory history = ReadEditHistory(summary.first, summary.second);
+    row.unsent = false;
+    row.unsentParts = 0;
+    if ((retracted || !history.unsentParts.empty()) && row.text.empty() && row.event.action.empty()) {
+        row.unsent = true;
+    } else {
+        row.unsentParts = static_cast<uint32_t>(history.unsentParts.size());
+    }
+    row.editedSeconds = edited != 0 && !row.unsent ? AppleSecondsFromTimestamp(edited) : 0;
+    row.edits.clear();
+    if (row.editedSeconds != 0)
+        row.edits = std::move(history.earlierTexts);
 }
 
 bool ReadHandleMessages(sqlite3 *db, const std::function<void(const MessageRow &)> &message)
@@ -115,9 +291,11 @@ bool ReadHandleMessages(sqlite3 *db, const std::function<void(const MessageRow &
     const std::string body = ColumnOr(cols, "", "attributedBody", "") != ""
         ? "case when m.text is null then m.attributedBody end"
         : "null";
+    std::unordered_set<int64_t> reactionRows;
+    const ReactionsByGuid reactions = ReadReactions(db, cols, reactionRows);
     const std::string columns = "m.ROWID, coalesce(h.country, " + ColumnOr(cols, "m.", "country", "null") +
         "), coalesce(h.service, " + ColumnOr(cols, "m.", "service", "null") +
-        "), h.id, m.text, m.date, m.is_from_me, " + body;
+        "), h.id, m.text, m.date, m.is_from_me, " + body + ExtraColumns(cols);
     const std::string sql = byJoin ? "select j.chat_id, " + columns +
             " from chat_message_join j join message m on m.ROWID = j.message_id"
             " left join handle h on h.ROWID = m.handle_id order by j.chat_id, m.date, m.ROWID"
@@ -131,8 +309,10 @@ bool ReadHandleMessages(sqlite3 *db, const std::function<void(const MessageRow &
     MessageRow row;
     int step;
     while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
-        row.chatId = sqlite3_column_int(st.get(), 0);
         row.messageId = sqlite3_column_int64(st.get(), 1);
+        if (!reactionRows.empty() && reactionRows.count(row.messageId))
+            continue;
+        row.chatId = sqlite3_column_int(st.get(), 0);
         AssignText(row.country, st.get(), 2);
         AssignText(row.service, st.get(), 3);
         AssignText(row.handle, st.get(), 4);
@@ -146,6 +326,7 @@ bool ReadHandleMessages(sqlite3 *db, const std::function<void(const MessageRow &
             row.sender.clear();
         else
             row.sender = row.handle;
+        ReadExtras(st.get(), 9, reactions, row);
         message(row);
     }
     NoteDamage(step);

@@ -16,9 +16,27 @@ namespace zvib {
 
 struct ChatRow {
     int32_t id = 0;
-    std::string displayName;  // the name given to a group, "" when none
-    std::string firstMember;  // the first member's address, "" when unknown
-    bool group = false;       // more than one other person takes part
+    std::string displayName;           // the name given to a group, "" when none
+    std::string firstMember;           // the first member's address, "" when unknown
+    bool group = false;                // more than one other person takes part
+    std::vector<std::string> members;  // the members' addresses, in handle order
+};
+
+// One person's reaction to a message (or to one part of it).
+struct ReactionRow {
+    std::string sender;  // "" for the owner
+    std::string kind;    // "love", "like", ..., "emoji", "sticker"
+    std::string emoji;   // for kind "emoji"
+    int32_t part = 0;
+    int64_t appleSeconds = 0;
+};
+
+// A group's event ("added", "renamed", ...), standing among its messages.
+struct GroupEventRow {
+    std::string action;  // "" when the row is a message
+    std::string actor;   // "" for the owner
+    std::string target;  // the address the event is about, "" when none
+    std::string title;   // the conversation's new name
 };
 
 struct MessageRow {
@@ -31,6 +49,20 @@ struct MessageRow {
     std::string text;          // "" when no column gave text
     int64_t appleSeconds = 0;  // seconds since 2001
     int32_t isFromMe = 0;
+
+    // Beside the text, where the database has the columns (iOS 10 on);
+    // empty, false or 0 where they do not apply.
+    std::string guid;
+    std::vector<ReactionRow> reactions;  // in date order
+    int64_t editedSeconds = 0;           // the last edit, 0 when never edited
+    std::vector<std::string> edits;      // earlier texts, oldest first
+    bool unsent = false;                 // every part taken back
+    uint32_t unsentParts = 0;            // parts taken back while others stay
+    std::string replyTo;                 // the guid of the message it answers
+    GroupEventRow event;
+    std::string app, url, title, summary, amount;  // an app balloon's (MessageExtras' Balloon)
+    bool audio = false;
+    std::string effect;
 };
 
 struct Conversations {

@@ -295,7 +295,8 @@ TEST_P(MessagesInBothFormats, GroupChatsKeepTheOwnersMessagesAndNameTheirSenders
     plist_t said = plist_dict_get_item(crew, "message");
     EXPECT_EQ(Texts(said, "text"), (std::vector<std::string>{"Who is in on Saturday?", "Me!", "Count me in"}));
     EXPECT_EQ(Texts(said, "sender"), (std::vector<std::string>{"+14155550132", "", "john1@example.com"}));
-    EXPECT_EQ(Texts(said, "sender_name"), (std::vector<std::string>{"Emma Hartley", "", ""}));
+    // John writes from his e-mail address, which names him too.
+    EXPECT_EQ(Texts(said, "sender_name"), (std::vector<std::string>{"Emma Hartley", "", "John Mail"}));
     EXPECT_EQ(UInt(At(said, 1), "type"), 1u);
 
     // A group without a name takes the name of its first sender, as before.

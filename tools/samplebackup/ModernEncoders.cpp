@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sample {
 
@@ -196,6 +198,108 @@ std::string EncodeArchivedFile(const ArchivedFile &file)
     plist_dict_set_item(root.get(), "$top", top);
     plist_dict_set_item(root.get(), "$objects", objects);
     return ToBinary(root.get());
+}
+
+namespace {
+
+// A keyed archive around `objects` (object 0 "$null" first), rooted at 1.
+std::string KeyedArchiveOf(plist_t objects)
+{
+    Plist root(plist_new_dict());
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "root", plist_new_uid(1));
+    plist_dict_set_item(root.get(), "$version", plist_new_uint(100000));
+    plist_dict_set_item(root.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
+    plist_dict_set_item(root.get(), "$top", top);
+    plist_dict_set_item(root.get(), "$objects", objects);
+    return ToBinary(root.get());
+}
+
+// Appends an object and gives its UID.
+plist_t Append(plist_t objects, plist_t object)
+{
+    plist_array_append_item(objects, object);
+    return plist_new_uid(plist_array_get_size(objects) - 1);
+}
+
+}  // namespace
+
+std::string EncodeEditSummary(const std::vector<std::string> &texts, double firstEdit,
+                              const std::vector<uint64_t> &retractedParts)
+{
+    Plist root(plist_new_dict());
+    if (!texts.empty()) {
+        plist_t history = plist_new_array();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            plist_t entry = plist_new_dict();
+            plist_dict_set_item(entry, "d", plist_new_real(firstEdit + 60.0 * static_cast<double>(i)));
+            if (!texts[i].empty()) {
+                const std::string body = EncodeAttributedBody(texts[i]);
+                plist_dict_set_item(entry, "t", plist_new_data(body.data(), body.size()));
+            }
+            plist_array_append_item(history, entry);
+        }
+        plist_t parts = plist_new_dict();
+        plist_dict_set_item(parts, "0", history);
+        plist_dict_set_item(root.get(), "ec", parts);
+    }
+    if (!retractedParts.empty()) {
+        plist_t parts = plist_new_array();
+        for (uint64_t part : retractedParts)
+            plist_array_append_item(parts, plist_new_uint(part));
+        plist_dict_set_item(root.get(), "rp", parts);
+    }
+    return ToBinary(root.get());
+}
+
+// An archived dictionary of string keys, its values given as UIDs.
+plist_t ArchivedDictionary(plist_t objects, const std::vector<std::pair<const char *, plist_t>> &entries)
+{
+    plist_t dict = plist_new_dict();
+    plist_t keys = plist_new_array();
+    plist_t values = plist_new_array();
+    for (const auto &entry : entries) {
+        plist_array_append_item(keys, Append(objects, plist_new_string(entry.first)));
+        plist_array_append_item(values, entry.second);
+    }
+    plist_dict_set_item(dict, "NS.keys", keys);
+    plist_dict_set_item(dict, "NS.objects", values);
+    plist_dict_set_item(dict, "$class", Append(objects, ClassEntry("NSDictionary", "NSObject")));
+    return dict;
+}
+
+std::string EncodeLinkPayload(const std::string &url, const std::string &title, const std::string &summary)
+{
+    plist_t objects = plist_new_array();
+    plist_array_append_item(objects, plist_new_string("$null"));
+    plist_array_append_item(objects, plist_new_dict());  // object 1, filled last
+    plist_t metadata = plist_new_dict();
+    plist_t metadataId = Append(objects, metadata);
+    plist_dict_set_item(metadata, "$class", Append(objects, ClassEntry("LPLinkMetadata", "NSObject")));
+    if (!url.empty()) {
+        plist_t nsurl = plist_new_dict();
+        plist_dict_set_item(metadata, "URL", Append(objects, nsurl));
+        plist_dict_set_item(nsurl, "NS.base", plist_new_uid(0));
+        plist_dict_set_item(nsurl, "NS.relative", Append(objects, plist_new_string(url.c_str())));
+        plist_dict_set_item(nsurl, "$class", Append(objects, ClassEntry("NSURL", "NSObject")));
+    }
+    if (!title.empty())
+        plist_dict_set_item(metadata, "title", Append(objects, plist_new_string(title.c_str())));
+    if (!summary.empty())
+        plist_dict_set_item(metadata, "summary", Append(objects, plist_new_string(summary.c_str())));
+    plist_array_set_item(objects, ArchivedDictionary(objects, {{"richLinkMetadata", metadataId}}), 1);
+    return KeyedArchiveOf(objects);
+}
+
+std::string EncodeAppPayload(const std::string &caption)
+{
+    plist_t objects = plist_new_array();
+    plist_array_append_item(objects, plist_new_string("$null"));
+    plist_array_append_item(objects, plist_new_dict());  // object 1, filled last
+    plist_t captionId = Append(objects, plist_new_string(caption.c_str()));
+    plist_t infoId = Append(objects, ArchivedDictionary(objects, {{"caption", captionId}}));
+    plist_array_set_item(objects, ArchivedDictionary(objects, {{"userInfo", infoId}}), 1);
+    return KeyedArchiveOf(objects);
 }
 
 std::string EncodeAttributedBody(const std::string &text)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sample {
 
@@ -31,6 +32,22 @@ std::string EncodeArchivedFile(const ArchivedFile &file);
 // A typedstream archive of an NSMutableAttributedString holding `text`
 // (UTF-8), shaped like message.attributedBody.
 std::string EncodeAttributedBody(const std::string &text);
+
+// A message's message_summary_info (a binary property list): the edit
+// history of part 0 under "ec" (`texts` oldest first, the last being the
+// current text; each an archived string, "" an entry without text, d its
+// time 60 s after the one before `firstEdit`) and the retracted parts "rp".
+std::string EncodeEditSummary(const std::vector<std::string> &texts, double firstEdit,
+                              const std::vector<uint64_t> &retractedParts);
+
+// A link balloon's payload_data: a keyed archive whose root holds
+// "richLinkMetadata" (URL as an archived NSURL, title, summary; "" leaves
+// a field out).
+std::string EncodeLinkPayload(const std::string &url, const std::string &title, const std::string &summary);
+
+// An app message's payload_data: a keyed archive whose root holds
+// "userInfo" with "caption".
+std::string EncodeAppPayload(const std::string &caption);
 
 // A gzip-compressed note document whose note text is `text`.
 std::string EncodeNoteData(const std::string &text);

@@ -4,6 +4,7 @@
 
 #include "BackupBuilder.h"
 #include "ModernEncoders.h"
+#include "SampleSql.h"
 
 #include <sqlite3.h>
 
@@ -18,13 +19,6 @@ const ModernPath kNoteStore = {"AppDomainGroup-group.com.apple.notes", "NoteStor
 const ModernPath kSafariHistoryDb = {"AppDomain-com.apple.mobilesafari", "Library/Safari/History.db"};
 const ModernPath kCloudRecordingsDb = {"MediaDomain", "Media/Recordings/CloudRecordings.db"};
 const char kReminderStoresFolder[] = "Library/Reminders/Container_v1/Stores/";
-
-namespace {
-
-struct Blob {
-    std::string bytes;
-};
-using Value = std::variant<std::nullptr_t, int64_t, double, std::string, Blob>;
 
 // Runs one statement with bound values; a failure aborts, as Exec does, since
 // a broken fixture would make every later assertion meaningless.
@@ -77,6 +71,8 @@ int64_t QueryInt(sqlite3 *db, const char *sql, const std::vector<Value> &values)
     sqlite3_finalize(st);
     return result;
 }
+
+namespace {
 
 Value TextOrNull(const std::string &s)
 {

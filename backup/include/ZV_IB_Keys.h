@@ -127,6 +127,103 @@
  * ZV_KEY_ATTACHMENT_FILE_NAME gives them */
 #define ZV_KEY_MESSAGE_ATTACHMENTS "attachments"
 
+/* ---- KindMessages: what newer messages databases add ---------------------
+ * Each key only where it applies; a database without the columns (iOS 9
+ * and older) gives none. In a conversation: */
+
+/* array of strings: a group's member addresses, in the database's order */
+#define ZV_KEY_CHAT_MEMBERS "members"
+/* array of strings beside "members": each member's name from the contacts,
+ * "" when none */
+#define ZV_KEY_CHAT_MEMBER_NAMES "member_names"
+
+/* In a message: */
+
+/* array of dictionaries, in date order: the reactions standing on the
+ * message (reactions are no messages of their own) */
+#define ZV_KEY_MESSAGE_REACTIONS "reactions"
+/* in a reaction: string, the reacting address, "" for the owner */
+#define ZV_KEY_REACTION_SENDER "sender"
+/* in a reaction: string, that address's name from the contacts or "" */
+#define ZV_KEY_REACTION_SENDER_NAME "sender_name"
+/* in a reaction: string, one of the ZV_REACTION_* kinds */
+#define ZV_KEY_REACTION_KIND "kind"
+/* in a reaction of kind "emoji": string, the emoji */
+#define ZV_KEY_REACTION_EMOJI "emoji"
+/* in a reaction: unsigned integer, the message part reacted to, when above 0 */
+#define ZV_KEY_REACTION_PART "part"
+/* in a reaction: string, the usual date text */
+#define ZV_KEY_REACTION_DATE "date"
+
+#define ZV_REACTION_LOVE "love"
+#define ZV_REACTION_LIKE "like"
+#define ZV_REACTION_DISLIKE "dislike"
+#define ZV_REACTION_LAUGH "laugh"
+#define ZV_REACTION_EMPHASIZE "emphasize"
+#define ZV_REACTION_QUESTION "question"
+#define ZV_REACTION_EMOJI "emoji"
+#define ZV_REACTION_STICKER "sticker"
+
+/* string: the date text of the last edit */
+#define ZV_KEY_MESSAGE_EDITED "edited"
+/* array of strings: the edited part's earlier texts, oldest first, without
+ * the current one ("text") */
+#define ZV_KEY_MESSAGE_EDITS "edits"
+/* boolean true: every part was taken back; "text" is "" */
+#define ZV_KEY_MESSAGE_UNSENT "unsent"
+/* unsigned integer: how many parts were taken back while others stay */
+#define ZV_KEY_MESSAGE_UNSENT_PARTS "unsent_parts"
+/* unsigned integer: the 0-based index, in the same conversation's "message"
+ * array, of the message this one answers */
+#define ZV_KEY_MESSAGE_REPLY_TO "reply_to"
+
+/* dictionary: a group event in place of a message (whose "text" is "") */
+#define ZV_KEY_MESSAGE_EVENT "event"
+/* in an event: string, one of the ZV_EVENT_* actions */
+#define ZV_KEY_EVENT_ACTION "action"
+/* in an event: string, who acted, "" for the owner */
+#define ZV_KEY_EVENT_ACTOR "actor"
+/* in an event: string, the address acted on (added, removed), "" when none */
+#define ZV_KEY_EVENT_TARGET "target"
+/* in an event: string, the conversation's new name (renamed) */
+#define ZV_KEY_EVENT_TITLE "title"
+/* in an event: strings, the actor's and the target's names from the
+ * contacts, "" when none */
+#define ZV_KEY_EVENT_ACTOR_NAME "actor_name"
+#define ZV_KEY_EVENT_TARGET_NAME "target_name"
+
+#define ZV_EVENT_ADDED "added"
+#define ZV_EVENT_REMOVED "removed"
+#define ZV_EVENT_RENAMED "renamed"
+#define ZV_EVENT_LEFT "left"
+#define ZV_EVENT_PHOTO_CHANGED "photo_changed"
+#define ZV_EVENT_PHOTO_REMOVED "photo_removed"
+#define ZV_EVENT_KEPT_AUDIO "kept_audio"
+#define ZV_EVENT_SHAREPLAY "shareplay"
+#define ZV_EVENT_OTHER "other"
+
+/* string: the app of an app or link balloon: one of the ZV_APP_* or,
+ * for other apps, the last ":"-separated piece of its bundle id */
+#define ZV_KEY_MESSAGE_APP "app"
+/* strings of a link balloon: its address, and its title and summary when
+ * the preview has them */
+#define ZV_KEY_MESSAGE_URL "url"
+#define ZV_KEY_MESSAGE_TITLE "title"
+#define ZV_KEY_MESSAGE_SUMMARY "summary"
+/* string of a payment: the amount as the payment words it ("$265") */
+#define ZV_KEY_MESSAGE_AMOUNT "amount"
+
+#define ZV_APP_LINK "link"
+#define ZV_APP_APPLEPAY "applepay"
+#define ZV_APP_HANDWRITING "handwriting"
+#define ZV_APP_DIGITALTOUCH "digitaltouch"
+
+/* boolean true: an audio message */
+#define ZV_KEY_MESSAGE_AUDIO "audio"
+/* string: the send effect, a bubble effect ("impact", "loud", "gentle",
+ * "invisibleink") or a screen effect ("confetti", "fireworks", ...) */
+#define ZV_KEY_MESSAGE_EFFECT "effect"
+
 /* ---- KindMessageAttachments: one dictionary per stored attachment ---------
  * Also the stored-file keys above. */
 /* text: its name, unique among the attachments */

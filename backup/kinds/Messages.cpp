@@ -6,7 +6,7 @@
 #include "KindText.h"
 #include "Kinds.h"
 #include "StoredDatabase.h"
-#include "ZV_IB_MessageKeys.h"
+#include "ZV_IB_Keys.h"
 #include "../modern/DeviceDatabase.h"
 #include "../modern/MessageDatabase.h"
 
@@ -123,52 +123,52 @@ void Sms::AddNewerKeys(plist_t message, const MessageRow &row, const std::unorde
         plist_t reactions = plist_new_array();
         for (const ReactionRow &r : row.reactions) {
             plist_t reaction = plist_new_dict();
-            SetText(reaction, ZVIB_KEY_REACTION_SENDER, r.sender);
-            SetText(reaction, ZVIB_KEY_REACTION_SENDER_NAME, r.sender.empty() ? kNoText : NameOf(r.sender));
-            SetText(reaction, ZVIB_KEY_REACTION_KIND, r.kind);
-            if (r.kind == ZVIB_REACTION_EMOJI)
-                SetText(reaction, ZVIB_KEY_REACTION_EMOJI, r.emoji);
+            SetText(reaction, ZV_KEY_REACTION_SENDER, r.sender);
+            SetText(reaction, ZV_KEY_REACTION_SENDER_NAME, r.sender.empty() ? kNoText : NameOf(r.sender));
+            SetText(reaction, ZV_KEY_REACTION_KIND, r.kind);
+            if (r.kind == ZV_REACTION_EMOJI)
+                SetText(reaction, ZV_KEY_REACTION_EMOJI, r.emoji);
             if (r.part > 0)
-                SetUInt(reaction, ZVIB_KEY_REACTION_PART, static_cast<uint64_t>(r.part));
-            SetText(reaction, ZVIB_KEY_REACTION_DATE, AppleDate(r.appleSeconds).text);
+                SetUInt(reaction, ZV_KEY_REACTION_PART, static_cast<uint64_t>(r.part));
+            SetText(reaction, ZV_KEY_REACTION_DATE, AppleDate(r.appleSeconds).text);
             plist_array_append_item(reactions, reaction);
         }
-        plist_dict_set_item(message, ZVIB_KEY_REACTIONS, reactions);
+        plist_dict_set_item(message, ZV_KEY_MESSAGE_REACTIONS, reactions);
     }
     if (row.editedSeconds != 0) {
-        SetText(message, ZVIB_KEY_EDITED, AppleDate(row.editedSeconds).text);
+        SetText(message, ZV_KEY_MESSAGE_EDITED, AppleDate(row.editedSeconds).text);
         if (!row.edits.empty())
-            plist_dict_set_item(message, ZVIB_KEY_EDITS, TextArray(row.edits));
+            plist_dict_set_item(message, ZV_KEY_MESSAGE_EDITS, TextArray(row.edits));
     }
     if (row.unsent)
-        SetTrue(message, ZVIB_KEY_UNSENT);
+        SetTrue(message, ZV_KEY_MESSAGE_UNSENT);
     else if (row.unsentParts > 0)
-        SetUInt(message, ZVIB_KEY_UNSENT_PARTS, row.unsentParts);
+        SetUInt(message, ZV_KEY_MESSAGE_UNSENT_PARTS, row.unsentParts);
     if (!row.replyTo.empty()) {
         auto answered = positions.find(row.replyTo);
         if (answered != positions.end())
-            SetUInt(message, ZVIB_KEY_REPLY_TO, answered->second);
+            SetUInt(message, ZV_KEY_MESSAGE_REPLY_TO, answered->second);
     }
     if (!row.event.action.empty()) {
         plist_t event = plist_new_dict();
-        SetText(event, ZVIB_KEY_EVENT_ACTION, row.event.action);
-        SetText(event, ZVIB_KEY_EVENT_ACTOR, row.event.actor);
-        SetText(event, ZVIB_KEY_EVENT_ACTOR_NAME, row.event.actor.empty() ? kNoText : NameOf(row.event.actor));
-        SetText(event, ZVIB_KEY_EVENT_TARGET, row.event.target);
-        SetText(event, ZVIB_KEY_EVENT_TARGET_NAME, row.event.target.empty() ? kNoText : NameOf(row.event.target));
-        SetTextIfAny(event, ZVIB_KEY_EVENT_TITLE, row.event.title);
-        plist_dict_set_item(message, ZVIB_KEY_EVENT, event);
+        SetText(event, ZV_KEY_EVENT_ACTION, row.event.action);
+        SetText(event, ZV_KEY_EVENT_ACTOR, row.event.actor);
+        SetText(event, ZV_KEY_EVENT_ACTOR_NAME, row.event.actor.empty() ? kNoText : NameOf(row.event.actor));
+        SetText(event, ZV_KEY_EVENT_TARGET, row.event.target);
+        SetText(event, ZV_KEY_EVENT_TARGET_NAME, row.event.target.empty() ? kNoText : NameOf(row.event.target));
+        SetTextIfAny(event, ZV_KEY_EVENT_TITLE, row.event.title);
+        plist_dict_set_item(message, ZV_KEY_MESSAGE_EVENT, event);
     }
     if (!row.app.empty()) {
-        SetText(message, ZVIB_KEY_APP, row.app);
-        SetTextIfAny(message, ZVIB_KEY_URL, row.url);
-        SetTextIfAny(message, ZVIB_KEY_TITLE, row.title);
-        SetTextIfAny(message, ZVIB_KEY_SUMMARY, row.summary);
-        SetTextIfAny(message, ZVIB_KEY_AMOUNT, row.amount);
+        SetText(message, ZV_KEY_MESSAGE_APP, row.app);
+        SetTextIfAny(message, ZV_KEY_MESSAGE_URL, row.url);
+        SetTextIfAny(message, ZV_KEY_MESSAGE_TITLE, row.title);
+        SetTextIfAny(message, ZV_KEY_MESSAGE_SUMMARY, row.summary);
+        SetTextIfAny(message, ZV_KEY_MESSAGE_AMOUNT, row.amount);
     }
     if (row.audio)
-        SetTrue(message, ZVIB_KEY_AUDIO);
-    SetTextIfAny(message, ZVIB_KEY_EFFECT, row.effect);
+        SetTrue(message, ZV_KEY_MESSAGE_AUDIO);
+    SetTextIfAny(message, ZV_KEY_MESSAGE_EFFECT, row.effect);
 }
 
 namespace {
@@ -260,8 +260,8 @@ void Sms::Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out)
                 std::vector<std::string> names;
                 for (const std::string &member : row.members)
                     names.push_back(NameOf(member));
-                plist_dict_set_item(dict, ZVIB_KEY_MEMBERS, TextArray(row.members));
-                plist_dict_set_item(dict, ZVIB_KEY_MEMBER_NAMES, TextArray(names));
+                plist_dict_set_item(dict, ZV_KEY_CHAT_MEMBERS, TextArray(row.members));
+                plist_dict_set_item(dict, ZV_KEY_CHAT_MEMBER_NAMES, TextArray(names));
             }
             add(dict);
             cutWhenFull();

@@ -3,7 +3,7 @@
 #include "DeviceDatabases.h"
 #include "KindsTestSupport.h"
 #include "RichMessages.h"
-#include "ZV_IB_MessageKeys.h"
+#include "ZV_IB_Keys.h"
 
 #include <cstring>
 #include <string>
@@ -14,18 +14,6 @@ using sample::Exec;
 
 namespace {
 
-// "+1 555 0101" names Anna; Ben is found by his e-mail address, whatever its case.
-void AddContacts(SampleScan &scan)
-{
-    scan.Database(sample::kAddressBookDb, [](sqlite3 *db) {
-        sample::CreateAddressBookTables(db);
-        Exec(db,
-             "INSERT INTO ABPerson (ROWID, First, Last) VALUES (1, 'Anna', 'Berg'), (2, 'Ben', 'Carter');"
-             "INSERT INTO ABMultiValue (UID, record_id, property, value) VALUES (1, 1, 3, '+1 555 0101'),"
-             " (2, 2, 4, 'ben.carter@example.com'), (3, 2, 3, '0800 123');");
-    });
-}
-
 struct Rich {
     SampleScan scan;
     Tree chats;
@@ -34,10 +22,8 @@ struct Rich {
 
     explicit Rich(int iosMajor)
     {
-        AddContacts(scan);
-        scan.builder.AddFile("MediaDomain", "Library/SMS/StickerCache/5e/sticker.heic", "sticker");
-        scan.builder.AddFile("MediaDomain", "Library/SMS/Attachments/a1/01/AU/Audio Message.caf", "audio");
-        scan.Database(sample::kSmsDb, [&](sqlite3 *db) { sample::CreateRichMessages(db, iosMajor); });
+        // Anna is named by her number, Ben by his e-mail address in other letter case.
+        EXPECT_TRUE(sample::AddRichMessages(scan.builder, iosMajor));
         chats = scan.Extract(KindMessages);
         group = At(chats.get(), 0);
         messages = plist_dict_get_item(group, "message");
@@ -81,7 +67,7 @@ bool True(plist_t dict, const char *key)
 std::vector<std::string> Reactions(plist_t message)
 {
     std::vector<std::string> out;
-    plist_t reactions = plist_dict_get_item(message, ZVIB_KEY_REACTIONS);
+    plist_t reactions = plist_dict_get_item(message, ZV_KEY_MESSAGE_REACTIONS);
     for (uint32_t i = 0; i < Count(reactions); ++i) {
         plist_t r = At(reactions, i);
         out.push_back(Str(r, "sender").value_or("?") + " " + Str(r, "sender_name").value_or("?") + " " +
@@ -99,9 +85,10 @@ void CheckShared(Rich &rich, size_t expectedMessages)
 {
     ASSERT_EQ(Count(rich.chats.get()), 2u);
     EXPECT_EQ(Str(rich.group, "another"), sample::kRichGroupName);
-    EXPECT_EQ(rich.Texts(rich.group, ZVIB_KEY_MEMBERS),
+    EXPECT_EQ(rich.Texts(rich.group, ZV_KEY_CHAT_MEMBERS),
               (std::vector<std::string>{sample::kRichAnna, sample::kRichBen, sample::kRichCleo}));
-    EXPECT_EQ(rich.Texts(rich.group, ZVIB_KEY_MEMBER_NAMES), (std::vector<std::string>{"Anna Berg", "Ben Carter", ""}));
+    EXPECT_EQ(rich.Texts(rich.group, ZV_KEY_CHAT_MEMBER_NAMES),
+              (std::vector<std::string>{"Anna Berg", "Ben Carter", ""}));
 
     // Reactions, stickers on messages and orphan reactions are no messages:
     // of the two rows holding only an attachment, the audio message stays.
@@ -112,23 +99,23 @@ void CheckShared(Rich &rich, size_t expectedMessages)
     EXPECT_EQ(placeholders, 1);
 
     plist_t link = rich.ByText("https://example.org/trip");
-    EXPECT_EQ(Str(link, ZVIB_KEY_APP), "link");
-    EXPECT_EQ(Str(link, ZVIB_KEY_URL), "https://example.org/trip");
-    EXPECT_EQ(Str(link, ZVIB_KEY_TITLE), "Trip plans");
-    EXPECT_EQ(Str(link, ZVIB_KEY_SUMMARY), "Where we go and when");
+    EXPECT_EQ(Str(link, ZV_KEY_MESSAGE_APP), "link");
+    EXPECT_EQ(Str(link, ZV_KEY_MESSAGE_URL), "https://example.org/trip");
+    EXPECT_EQ(Str(link, ZV_KEY_MESSAGE_TITLE), "Trip plans");
+    EXPECT_EQ(Str(link, ZV_KEY_MESSAGE_SUMMARY), "Where we go and when");
     EXPECT_EQ(Reactions(link), (std::vector<std::string>{"+15550101 Anna Berg love - 0"}));  // "bp:" target
     // A payload that is no archive still gives the address from the text.
     plist_t broken = rich.ByText("https://example.net/x");
-    EXPECT_EQ(Str(broken, ZVIB_KEY_APP), "link");
-    EXPECT_EQ(Str(broken, ZVIB_KEY_URL), "https://example.net/x");
-    EXPECT_FALSE(Str(broken, ZVIB_KEY_TITLE));
+    EXPECT_EQ(Str(broken, ZV_KEY_MESSAGE_APP), "link");
+    EXPECT_EQ(Str(broken, ZV_KEY_MESSAGE_URL), "https://example.net/x");
+    EXPECT_FALSE(Str(broken, ZV_KEY_MESSAGE_TITLE));
 
     // Apps, in date order after the broken link.
     std::vector<std::string> apps;
     for (uint32_t i = 0; i < Count(rich.messages); ++i) {
         plist_t m = At(rich.messages, i);
-        if (auto app = Str(m, ZVIB_KEY_APP))
-            apps.push_back(*app + "|" + Str(m, ZVIB_KEY_AMOUNT).value_or("") + "|" + Str(m, "text").value_or("?"));
+        if (auto app = Str(m, ZV_KEY_MESSAGE_APP))
+            apps.push_back(*app + "|" + Str(m, ZV_KEY_MESSAGE_AMOUNT).value_or("") + "|" + Str(m, "text").value_or("?"));
     }
     EXPECT_EQ(apps,
               (std::vector<std::string>{"link||https://example.org/trip", "link||https://example.net/x", "applepay|$265|",
@@ -156,7 +143,7 @@ void CheckShared(Rich &rich, size_t expectedMessages)
     size_t seen = 0;
     for (uint32_t i = 0; i < Count(rich.messages); ++i) {
         plist_t m = At(rich.messages, i);
-        plist_t event = plist_dict_get_item(m, ZVIB_KEY_EVENT);
+        plist_t event = plist_dict_get_item(m, ZV_KEY_MESSAGE_EVENT);
         if (!event)
             continue;
         ASSERT_LT(seen, std::size(events));
@@ -188,7 +175,7 @@ void CheckShared(Rich &rich, size_t expectedMessages)
         {"com.example.effect.Wobble", "wobble"},
     };
     for (const auto &effect : effects)
-        EXPECT_EQ(Str(rich.ByText(std::string("With ") + effect.first), ZVIB_KEY_EFFECT), effect.second);
+        EXPECT_EQ(Str(rich.ByText(std::string("With ") + effect.first), ZV_KEY_MESSAGE_EFFECT), effect.second);
 
     // An association of an unknown type keeps the message.
     EXPECT_EQ(Keys(rich.ByText("A strange association")), kPlainKeys);
@@ -199,7 +186,7 @@ void CheckShared(Rich &rich, size_t expectedMessages)
     plist_t hi = At(plist_dict_get_item(mail, "message"), 0);
     EXPECT_EQ(Str(hi, "sender_name"), "Ben Carter");
     EXPECT_EQ(Keys(hi), kPlainKeys);
-    EXPECT_FALSE(plist_dict_get_item(mail, ZVIB_KEY_MEMBERS)) << "members are listed for groups";
+    EXPECT_FALSE(plist_dict_get_item(mail, ZV_KEY_CHAT_MEMBERS)) << "members are listed for groups";
 
     // The sticker stays an attachment, the audio message holds its file.
     Tree attachments = rich.scan.Extract(KindMessageAttachments);
@@ -212,7 +199,7 @@ void CheckShared(Rich &rich, size_t expectedMessages)
 plist_t AudioMessage(const Rich &rich)
 {
     for (uint32_t i = 0; i < Count(rich.messages); ++i) {
-        if (True(At(rich.messages, i), ZVIB_KEY_AUDIO))
+        if (True(At(rich.messages, i), ZV_KEY_MESSAGE_AUDIO))
             return At(rich.messages, i);
     }
     return nullptr;
@@ -230,25 +217,25 @@ TEST(NewerMessages, Ios17ShapeGivesEveryCase)
     EXPECT_EQ(Reactions(rich.ByText("See you at 8")),
               (std::vector<std::string>{"Ben.Carter@Example.com Ben Carter like - 0", "+15550103  emphasize - 1",
                                         "+15550103  emoji 🎉 0", "+15550101 Anna Berg sticker - 0"}));
-    plist_t first = At(plist_dict_get_item(rich.ByText("See you at 8"), ZVIB_KEY_REACTIONS), 0);
+    plist_t first = At(plist_dict_get_item(rich.ByText("See you at 8"), ZV_KEY_MESSAGE_REACTIONS), 0);
     EXPECT_EQ(Str(first, "date"), "2023-03-09 04:26:51");  // the suite runs on Shanghai time
 
     plist_t edited = rich.ByText("Meet at the station");
-    EXPECT_EQ(Str(edited, ZVIB_KEY_EDITED), "2023-03-09 04:30:00");
-    EXPECT_EQ(rich.Texts(edited, ZVIB_KEY_EDITS),
+    EXPECT_EQ(Str(edited, ZV_KEY_MESSAGE_EDITED), "2023-03-09 04:30:00");
+    EXPECT_EQ(rich.Texts(edited, ZV_KEY_MESSAGE_EDITS),
               (std::vector<std::string>{"Meet at 7", "Meet at 7:30", "Meet at the park"}));
 
     plist_t unsent = At(rich.messages, 2);
-    EXPECT_TRUE(True(unsent, ZVIB_KEY_UNSENT));
+    EXPECT_TRUE(True(unsent, ZV_KEY_MESSAGE_UNSENT));
     EXPECT_EQ(Str(unsent, "text"), "");
     EXPECT_EQ(Str(unsent, "sender"), sample::kRichAnna);
-    EXPECT_FALSE(Str(unsent, ZVIB_KEY_EDITED)) << "an unsent message is not shown as edited";
+    EXPECT_FALSE(Str(unsent, ZV_KEY_MESSAGE_EDITED)) << "an unsent message is not shown as edited";
 
     plist_t partial = rich.ByText("The photo stays");
-    EXPECT_EQ(UInt(partial, ZVIB_KEY_UNSENT_PARTS), 1u);
-    EXPECT_FALSE(plist_dict_get_item(partial, ZVIB_KEY_UNSENT));
+    EXPECT_EQ(UInt(partial, ZV_KEY_MESSAGE_UNSENT_PARTS), 1u);
+    EXPECT_FALSE(plist_dict_get_item(partial, ZV_KEY_MESSAGE_UNSENT));
 
-    EXPECT_EQ(UInt(rich.ByText("Yes, at 8"), ZVIB_KEY_REPLY_TO), 0u);
+    EXPECT_EQ(UInt(rich.ByText("Yes, at 8"), ZV_KEY_MESSAGE_REPLY_TO), 0u);
     EXPECT_EQ(Keys(rich.ByText("What about that one?")), kPlainKeys) << "its original is gone";
 
     plist_t audio = AudioMessage(rich);

@@ -3,6 +3,7 @@
 #include "DeviceContent.h"
 #include "ExportCases.h"
 #include "ModernContent.h"
+#include "RichMessages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@ void Usage()
                  "  --export-cases         the shapes exports are checked on\n"
                  "  --add-file DOMAIN PATH SOURCE\n"
                  "                         store the file SOURCE as DOMAIN's PATH\n"
+                 "  --rich-messages N      messages of iOS N with reactions, edits, events...\n"
                  "  --large [NAME=N,...]   generated content; names: calls contacts\n"
                  "                         numbersPerContact messages conversations photos\n"
                  "                         notes events reminders recordings historyItems\n"
@@ -63,6 +65,7 @@ int main(int argc, char **argv)
     };
     std::vector<AddedFile> added;
     bool large = false;
+    int richMessages = 0;
     sample::ContentCounts counts;
     long records = 0;
     for (int i = 3; i < argc; ++i) {
@@ -77,6 +80,8 @@ int main(int argc, char **argv)
         } else if (arg == "--add-file" && i + 3 < argc) {
             added.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
             i += 3;
+        } else if (arg == "--rich-messages" && hasValue) {
+            richMessages = std::atoi(argv[++i]);
         } else if (arg == "--large") {
             large = true;
             if (hasValue && std::strncmp(argv[i + 1], "--", 2) != 0) {
@@ -157,6 +162,10 @@ int main(int argc, char **argv)
         }
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         builder.AddFile(file.domain, file.path, bytes);
+    }
+    if (richMessages > 0 && !sample::AddRichMessages(builder, richMessages)) {
+        std::fprintf(stderr, "make-sample-backup: could not build the messages\n");
+        return 1;
     }
     sample::PadManifest(builder, records);
     if (!builder.Write()) {

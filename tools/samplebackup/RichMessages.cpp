@@ -2,6 +2,7 @@
 // columns the table of that iOS version has are written.
 #include "RichMessages.h"
 
+#include "BackupBuilder.h"
 #include "DeviceDatabases.h"
 #include "ModernEncoders.h"
 #include "SampleSql.h"
@@ -330,6 +331,23 @@ void CreateRichMessages(sqlite3 *db, int iosMajor)
                                                 {"is_sticker", int64_t(guid == "R-STICKER")}});
         Run(db, "INSERT INTO message_attachment_join (message_id, attachment_id) VALUES (?1, ?2)", {id, attachment});
     }
+}
+
+bool AddRichMessages(BackupBuilder &builder, int iosMajor)
+{
+    builder.AddFile("MediaDomain", "Library/SMS/StickerCache/5e/sticker.heic", "sticker");
+    builder.AddFile("MediaDomain", "Library/SMS/Attachments/a1/01/AU/Audio Message.caf", "audio");
+    return builder.AddDatabase(kAddressBookDb.domain, kAddressBookDb.path,
+                               [](sqlite3 *db) {
+                                   CreateAddressBookTables(db);
+                                   Exec(db,
+                                        "INSERT INTO ABPerson (ROWID, First, Last) VALUES (1, 'Anna', 'Berg'),"
+                                        " (2, 'Ben', 'Carter');"
+                                        "INSERT INTO ABMultiValue (UID, record_id, property, value) VALUES"
+                                        " (1, 1, 3, '+1 555 0101'), (2, 2, 4, 'ben.carter@example.com'),"
+                                        " (3, 2, 3, '0800 123');");
+                               }) &&
+        builder.AddDatabase(kSmsDb.domain, kSmsDb.path, [&](sqlite3 *db) { CreateRichMessages(db, iosMajor); });
 }
 
 }  // namespace sample

@@ -9,6 +9,8 @@ struct sqlite3;
 
 namespace sample {
 
+class BackupBuilder;
+
 // The people in it: Anna and Cleo by phone number, Ben by e-mail address.
 extern const char kRichAnna[];       // "+15550101"
 extern const char kRichBen[];        // "Ben.Carter@Example.com"
@@ -22,6 +24,11 @@ extern const char kRichGroupName[];  // "Trip"
 // every case; conversation 2 is Ben's own. Rows that need a later version
 // keep the columns this one has.
 void CreateRichMessages(sqlite3 *db, int iosMajor);
+
+// That database in a backup, with an address book naming Anna by her
+// number and Ben by his e-mail address (in other letter case), and the
+// files of the sticker and the audio message.
+bool AddRichMessages(BackupBuilder &builder, int iosMajor);
 
 }  // namespace sample
 

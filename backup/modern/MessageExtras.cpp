@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace zvib {
@@ -38,6 +39,14 @@ std::string AfterLast(const std::string &text, char separator)
 {
     const size_t at = text.rfind(separator);
     return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+// Devices write these blobs as binary lists. Other bytes are a value this
+// reader does not know, not a damaged backup: they are left unparsed, so
+// that the category is not reported incomplete for them.
+bool BinaryList(const void *data, size_t size)
+{
+    return data && size >= 8 && std::memcmp(data, "bplist", 6) == 0;
 }
 
 // The text of an edit entry's archived string; nullopt when unreadable.
@@ -95,7 +104,7 @@ ReactionTarget ReactionTargetOf(const std::string &associated)
 EditHistory ReadEditHistory(const void *data, size_t size)
 {
     EditHistory history;
-    if (!data || size == 0)
+    if (!BinaryList(data, size))
         return history;
     PlistTree tree(ParsePlistBounded(data, size, kDeviceListLimits));
     if (!tree || plist_get_node_type(tree.get()) != PLIST_DICT)
@@ -185,7 +194,8 @@ Balloon ReadBalloon(const std::string &bundleId, const void *payload, size_t siz
     Balloon balloon;
     if (bundleId.empty())
         return balloon;
-    const KeyedArchive archive(payload, payload ? size : 0);
+    const bool list = BinaryList(payload, size);
+    const KeyedArchive archive(list ? payload : nullptr, list ? size : 0);
     plist_t root = archive.valid() ? archive.root() : nullptr;
     if (bundleId == "com.apple.messages.URLBalloonProvider") {
         balloon.app = "link";

@@ -194,6 +194,10 @@ void CheckShared(Rich &rich, size_t expectedMessages)
     for (uint32_t i = 0; i < Count(attachments.get()); ++i)
         files.push_back(Str(At(attachments.get(), i), "file_name").value_or(""));
     EXPECT_EQ(files, (std::vector<std::string>{"sticker.heic", "Audio Message.caf"}));
+
+    // A payload that is no list is an unknown value, not a damaged backup.
+    Tree problems = rich.scan.Extract(KindReadProblems);
+    EXPECT_EQ(Count(problems.get()), 0u);
 }
 
 plist_t AudioMessage(const Rich &rich)

@@ -1,6 +1,8 @@
 // Counting an export's items, and the texts that tell the user about it.
 #include "ExportResult.h"
 
+#include "ZV_IB.h"
+
 #include <wx/intl.h>
 
 #include <cerrno>
@@ -53,6 +55,34 @@ wxString ReasonOfError(int error)
 wxString ReasonOfWriteError(int error)
 {
     return error == ENOENT ? _("the output folder no longer exists") : ReasonOfError(error);
+}
+
+wxString ReasonOfReadError(int error)
+{
+    switch (error) {
+    case ENOENT: return _("the backup no longer holds this file");
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return _("no room in the temporary folder to decrypt it");
+    case EBADMSG: return _("it could not be decrypted");
+    default: {
+        wxString reason = _("could not be read (%s)");
+        reason.Replace("%s", wxString::FromUTF8(std::strerror(error)));
+        return reason;
+    }
+    }
+}
+
+wxString ReasonOfReadProblem(int32_t problem)
+{
+    switch (problem) {
+    case ReadLogMissing: return _("read in part: its newest entries are in a log that could not be read");
+    case ReadStopped: return _("read in part: reading took far too long and was stopped");
+    case ReadRefused: return _("read in part: a file was too large or not a plain file");
+    case ReadDamaged: return _("read in part: its database is damaged");
+    case ReadUndecryptable: return _("read in part: a file could not be decrypted");
+    default: return _("read in part");
+    }
 }
 
 wxString SummaryLine(const ExportResult &result)

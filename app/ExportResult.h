@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+
 #include <vector>
 
 struct ExportIssue {
@@ -32,6 +34,11 @@ wxString ReasonOfError(int error);
 // The same for an error of the target side: a missing path there is the
 // output folder that went away, not a file the backup lost.
 wxString ReasonOfWriteError(int error);
+// The reason a stored file could not be opened (the errno OpenStoredFile
+// sets): not in the backup, no room to decrypt it, cannot be decrypted.
+wxString ReasonOfReadError(int error);
+// Why a category was read only in part (a ReadProblem), in a few words.
+wxString ReasonOfReadProblem(int32_t problem);
 
 // "12 of 14 items written to <folder>" (translated).
 wxString SummaryLine(const ExportResult &result);

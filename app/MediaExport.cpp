@@ -56,11 +56,13 @@ bool CopyStoredFile(const std::string &folder, const wxString &name, const std::
     OutputFile out;
     bool copied = out.Open(folder);
     bool sourceMissing = false;
+    int openError = 0;
     if (copied) {
         // In an encrypted backup the stored bytes are ciphertext; the
         // descriptor reads the plaintext.
         const int fd = OpenStoredSource(entry, source);
         sourceMissing = fd < 0;
+        openError = errno;
         copied = out.CopyFromDescriptor(fd);
         if (fd >= 0)
             ::close(fd);
@@ -71,7 +73,7 @@ bool CopyStoredFile(const std::string &folder, const wxString &name, const std::
             *finalName = out.name();
         return true;
     }
-    result.Fail(shown, sourceMissing ? ReasonOfError(out.error()) : ReasonOfWriteError(out.error()));
+    result.Fail(shown, sourceMissing ? ReasonOfReadError(openError) : ReasonOfWriteError(out.error()));
     return false;
 }
 

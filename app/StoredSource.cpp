@@ -6,15 +6,21 @@
 #include "ZVTool.h"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <unistd.h>
 
 int OpenStoredSource(BackupEntry *entry, const std::string &path)
 {
-    if (path.empty())
+    if (path.empty()) {
+        errno = ENOENT;
         return -1;
+    }
     if (entry && entry->isEncrypted) {
         DataRecoveryService *service = GetRecoveryService();
-        return service && service->OpenStoredFile ? service->OpenStoredFile(entry, path.c_str()) : -1;
+        if (service && service->OpenStoredFile)
+            return service->OpenStoredFile(entry, path.c_str());
+        errno = EACCES;
+        return -1;
     }
     // A stored file is read only as a plain file inside its backup: never
     // through a link, never a FIFO or device.

@@ -33,6 +33,9 @@ int32_t ExtractKindInPieces(BackupEntry *entry, int32_t kind, void (*take)(void 
 // Unlocks an encrypted entry (the UnlockBackup slot; see ZV_IB.h).
 int32_t UnlockBackup(BackupEntry *entry, const char *password);
 
+// Ends an UnlockBackup running for the entry (the CancelUnlock slot).
+void CancelUnlock(BackupEntry *entry);
+
 // A readable descriptor on a stored file's contents (the OpenStoredFile slot).
 int32_t OpenStoredFile(BackupEntry *entry, const char *storedPath);
 

@@ -16,6 +16,7 @@ thread_local int32_t current = ReadComplete;
 struct EntryWithProblems {
     BackupEntry entry;
     std::atomic<int32_t> problems[kBackupFilesSlot + 1];
+    std::atomic<bool> unlockCancel;
 };
 
 EntryWithProblems *Outer(const BackupEntry &entry)
@@ -68,6 +69,11 @@ void SetEntryProblem(BackupEntry &entry, int slot, int32_t problem)
 {
     if (slot >= 0 && slot <= kBackupFilesSlot)
         Outer(entry)->problems[slot].store(problem, std::memory_order_relaxed);
+}
+
+std::atomic<bool> &UnlockCancelFlag(BackupEntry &entry)
+{
+    return Outer(entry)->unlockCancel;
 }
 
 RecordList EntryProblemList(const BackupEntry &entry)

@@ -7,6 +7,7 @@
 
 #include "ZV_IB.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace zvib {
@@ -36,6 +37,9 @@ constexpr int kBackupFilesSlot = 11;
 BackupEntry *NewEntry();
 void DeleteEntryMemory(BackupEntry *entry);
 void SetEntryProblem(BackupEntry &entry, int slot, int32_t problem);
+
+// The entry's cancel flag for a running unlock (CancelUnlock).
+std::atomic<bool> &UnlockCancelFlag(BackupEntry &entry);
 
 // The pseudo-kind's RecordList for the entry.
 RecordList EntryProblemList(const BackupEntry &entry);

@@ -20,6 +20,7 @@ ZV_IB_EXPORT DataRecoveryService *CreateDataRecoveryService(void)
     service->ListBackupsIn = &zvib::ListBackupsIn;
     service->BackupRootFolder = &zvib::BackupRootFolder;
     service->ExtractKindInPieces = &zvib::ExtractKindInPieces;
+    service->CancelUnlock = &zvib::CancelUnlock;
     return service;
 }
 

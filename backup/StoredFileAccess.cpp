@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -17,27 +18,35 @@ namespace zvib {
 
 int32_t OpenStoredFile(BackupEntry *entry, const char *storedPath)
 {
-    if (!entry || !entry->manifest || !storedPath)
+    if (!entry || !entry->manifest || !storedPath) {
+        errno = ENOENT;
         return -1;
+    }
     try {
         const Mbdb &manifest = *entry->manifest;
         const char *slash = std::strrchr(storedPath, '/');
         const Mbdb::MBFileRecord *record = manifest.FindByStoredName(slash ? slash + 1 : storedPath);
         // Only the stored files of this entry, by the path the kinds gave.
-        if (!record || StoredFilePath(manifest, record->storedName) != storedPath)
+        if (!record || StoredFilePath(manifest, record->storedName) != storedPath) {
+            errno = ENOENT;
             return -1;
+        }
         if (manifest.fileKeys())
             return OpenDecryptedStoredFile(manifest, *record);
-        if (entry->isEncrypted)
+        if (entry->isEncrypted) {
+            errno = EACCES;
             return -1;
+        }
         const int fd = ::open(storedPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         struct stat st {};
         if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             ::close(fd);
+            errno = EINVAL;
             return -1;
         }
         return fd;
     } catch (...) {
+        errno = ENOMEM;
         return -1;
     }
 }

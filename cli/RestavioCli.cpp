@@ -255,6 +255,16 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
             lists.erase(kind);
     }
     progress.Done();
+    // A category read only in part did not come out whole: it failed.
+    std::unique_ptr<void, PlistFree> problems(service->ExtractKind(entry, KindReadProblems));
+    for (uint32_t i = 0; problems && i < plist_array_get_size(problems.get()); ++i) {
+        plist_t item = plist_array_get_item(problems.get(), i);
+        uint64_t kind = 0, problem = 0;
+        plist_get_uint_val(plist_dict_get_item(item, "kind"), &kind);
+        plist_get_uint_val(plist_dict_get_item(item, "problem"), &problem);
+        if (std::find(order.begin(), order.end(), int(kind)) != order.end())
+            total.Fail(wxString::FromUTF8(KindFileName(int(kind))), ReasonOfReadProblem(int32_t(problem)));
+    }
     for (const ExportIssue &issue : total.issues)
         std::fprintf(stderr, "%s: %s: %s\n", issue.failed ? "failed" : "skipped", Utf8(issue.item).c_str(),
                      Utf8(issue.reason).c_str());

@@ -49,6 +49,10 @@ wxString ReadProblemText(int32_t problem, bool nothingRead)
         reason = _("Its database is damaged part way through, so the entries after the damage are missing. "
                    "The backup may be damaged or altered.");
         break;
+    case ReadUndecryptable:
+        reason = _("One of its files could not be decrypted: the temporary folder has too little free space for "
+                   "its decrypted copy, or the file's key or data is damaged.");
+        break;
     default: break;
     }
     return reason.empty() ? lead : lead + " " + reason;

@@ -179,8 +179,10 @@ int ZVOpenPlainFileDescriptor(const char *path, const char *insideFolder, uint64
 {
     if (size)
         *size = 0;
-    if (!path || !*path)
+    if (!path || !*path) {
+        errno = ENOENT;
         return -1;
+    }
     // Non-blocking only for the open itself: opening a FIFO for reading
     // would otherwise wait for a writer.
     const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -198,6 +200,7 @@ int ZVOpenPlainFileDescriptor(const char *path, const char *insideFolder, uint64
     }
     if (!ok) {
         ::close(fd);
+        errno = EINVAL;  // not a plain file inside the folder
         return -1;
     }
     if (size)

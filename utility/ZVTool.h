@@ -39,7 +39,8 @@ FILE *ZVOpenFile(const char *utf8Path, const char *mode);
 // `size` (may be NULL) receives the file's size at the open.
 FILE *ZVOpenPlainFile(const char *path, const char *insideFolder, uint64_t *size);
 
-// The same as a descriptor (O_RDONLY, close-on-exec), or -1.
+// The same as a descriptor (O_RDONLY, close-on-exec), or -1 with errno set
+// (EINVAL for a file that is not plain or not inside the folder).
 int ZVOpenPlainFileDescriptor(const char *path, const char *insideFolder, uint64_t *size);
 
 // Writes all `size` bytes to `fd`, going on after short writes and signals;

@@ -3,6 +3,7 @@
 
 #include <gcrypt.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -21,6 +22,57 @@ using Cipher = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherCl
 
 constexpr size_t kWrappedBytes = kAesKeyBytes + 8;
 
+// Rounds between two looks at the cancel flag: a few milliseconds.
+constexpr uint32_t kRoundsPerLook = 4096;
+
+struct DigestClose {
+    void operator()(gcry_md_hd_t h) const
+    {
+        if (h)
+            gcry_md_close(h);
+    }
+};
+using Digest = std::unique_ptr<std::remove_pointer_t<gcry_md_hd_t>, DigestClose>;
+
+// PBKDF2 (RFC 8018) with HMAC over `md`, the rounds counted here so that a
+// cancel can end it: libgcrypt's own derivation cannot be interrupted.
+// The HMAC state and every intermediate block live in secure memory.
+bool Pbkdf2(int md, const unsigned char *password, size_t passwordLength, const std::string &salt, uint32_t rounds,
+            SecureBytes &out, const std::atomic<bool> *cancel)
+{
+    const size_t hashLength = gcry_md_get_algo_dlen(md);
+    gcry_md_hd_t raw = nullptr;
+    if (hashLength == 0 || rounds == 0 || gcry_md_open(&raw, md, GCRY_MD_FLAG_HMAC | GCRY_MD_FLAG_SECURE) != 0)
+        return false;
+    Digest hmac(raw);
+    if (gcry_md_setkey(hmac.get(), passwordLength ? password : reinterpret_cast<const unsigned char *>(""),
+                       passwordLength) != 0)
+        return false;
+    SecureBytes u(hashLength), t(hashLength);
+    if (!u.ok() || !t.ok())
+        return false;
+    for (size_t done = 0, block = 1; done < out.size(); done += hashLength, ++block) {
+        const unsigned char index[4] = {static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
+                                        static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
+        gcry_md_reset(hmac.get());
+        gcry_md_write(hmac.get(), salt.data(), salt.size());
+        gcry_md_write(hmac.get(), index, sizeof index);
+        std::memcpy(u.data(), gcry_md_read(hmac.get(), md), hashLength);
+        std::memcpy(t.data(), u.data(), hashLength);
+        for (uint32_t round = 1; round < rounds; ++round) {
+            if (round % kRoundsPerLook == 0 && cancel && cancel->load(std::memory_order_relaxed))
+                return false;
+            gcry_md_reset(hmac.get());
+            gcry_md_write(hmac.get(), u.data(), hashLength);
+            std::memcpy(u.data(), gcry_md_read(hmac.get(), md), hashLength);
+            for (size_t i = 0; i < hashLength; ++i)
+                t.data()[i] ^= u.data()[i];
+        }
+        std::memcpy(out.data() + done, t.data(), std::min(hashLength, out.size() - done));
+    }
+    return true;
+}
+
 uint32_t Le32(const unsigned char *p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -34,7 +86,8 @@ const SecureBytes *FileKeys::ClassKey(uint32_t protectionClass) const
     return it == keys_.end() ? nullptr : &it->second;
 }
 
-SecureBytes DerivePasscodeKey(const Keybag &bag, const char *password, size_t passwordLength)
+SecureBytes DerivePasscodeKey(const Keybag &bag, const char *password, size_t passwordLength,
+                              const std::atomic<bool> *cancel)
 {
     EnsureCryptoReady();
     // The password goes into secure memory first: libgcrypt then keeps its
@@ -51,16 +104,13 @@ SecureBytes DerivePasscodeKey(const Keybag &bag, const char *password, size_t pa
     if (!bag.passcodeSalt.empty()) {
         stretched = SecureBytes(kAesKeyBytes);
         if (!stretched.ok() ||
-            gcry_kdf_derive(input, inputLength, GCRY_KDF_PBKDF2, GCRY_MD_SHA256, bag.passcodeSalt.data(),
-                            bag.passcodeSalt.size(), bag.passcodeIterations, stretched.size(), stretched.data()) != 0)
+            !Pbkdf2(GCRY_MD_SHA256, input, inputLength, bag.passcodeSalt, bag.passcodeIterations, stretched, cancel))
             return SecureBytes();
         input = stretched.data();
         inputLength = stretched.size();
     }
     SecureBytes key(kAesKeyBytes);
-    if (!key.ok() ||
-        gcry_kdf_derive(input, inputLength, GCRY_KDF_PBKDF2, GCRY_MD_SHA1, bag.salt.data(), bag.salt.size(),
-                        bag.iterations, key.size(), key.data()) != 0)
+    if (!key.ok() || !Pbkdf2(GCRY_MD_SHA1, input, inputLength, bag.salt, bag.iterations, key, cancel))
         return SecureBytes();
     return key;
 }
@@ -84,10 +134,12 @@ SecureBytes UnwrapKey(const unsigned char *kek, size_t kekSize, const std::strin
     return key;
 }
 
-UnlockOutcome UnlockClassKeys(const Keybag &bag, const char *password, FileKeys &keys)
+UnlockOutcome UnlockClassKeys(const Keybag &bag, const char *password, FileKeys &keys, const std::atomic<bool> *cancel)
 {
     const SecureBytes passcodeKey = DerivePasscodeKey(bag, password ? password : "",
-                                                      password ? std::strlen(password) : 0);
+                                                      password ? std::strlen(password) : 0, cancel);
+    if (cancel && cancel->load())
+        return UnlockOutcome::Cancelled;
     if (!passcodeKey.ok())
         return UnlockOutcome::Damaged;
     FileKeys opened;

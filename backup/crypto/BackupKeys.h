@@ -6,6 +6,7 @@
 #include "Keybag.h"
 #include "SecureBytes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,19 +30,23 @@ private:
 
 // The key that unwraps the class keys: PBKDF2-HMAC-SHA256 over the password
 // with DPSL/DPIC when the bag has DPSL, then PBKDF2-HMAC-SHA1 with SALT/ITER.
-// Empty when libgcrypt failed.
-SecureBytes DerivePasscodeKey(const Keybag &bag, const char *password, size_t passwordLength);
+// Empty when libgcrypt failed or `cancel` (may be null) became true; it is
+// looked at every few thousand rounds.
+SecureBytes DerivePasscodeKey(const Keybag &bag, const char *password, size_t passwordLength,
+                              const std::atomic<bool> *cancel = nullptr);
 
 // RFC 3394 key unwrap of a 40-byte wrapped key into 32 bytes. Empty when the
 // integrity check fails (a wrong key) or the input has the wrong length.
 SecureBytes UnwrapKey(const unsigned char *kek, size_t kekSize, const std::string &wrapped);
 
-enum class UnlockOutcome { Unlocked, WrongPassword, Damaged };
+enum class UnlockOutcome { Unlocked, WrongPassword, Damaged, Cancelled };
 
 // Derives the passcode key and unwraps every passcode-wrapped class key into
 // `keys`. A password that opens none of them is wrong; one that opens some
-// but not all means the bag was changed.
-UnlockOutcome UnlockClassKeys(const Keybag &bag, const char *password, FileKeys &keys);
+// but not all means the bag was changed. Cancelled when `cancel` became true
+// during the derivation.
+UnlockOutcome UnlockClassKeys(const Keybag &bag, const char *password, FileKeys &keys,
+                              const std::atomic<bool> *cancel = nullptr);
 
 // The key of one stored file from its record's key field (raw bytes: a
 // 4-byte little-endian class followed by the 40-byte wrapped key, or the

@@ -78,8 +78,9 @@ uint64_t PlainLength(uint64_t cipherLength, const unsigned char *lastBlock, uint
     if (valid)
         return cipherLength - pad;
     // Not padded as it should be: the manifest's size is the best guess, as
-    // long as the data holds that much.
-    return recordedSize <= cipherLength ? recordedSize : cipherLength;
+    // long as the data holds that much. Without a size (Manifest.db has
+    // none) all of the data is kept, and its contents decide.
+    return recordedSize > 0 && recordedSize <= cipherLength ? recordedSize : cipherLength;
 }
 
 bool DecryptFileTo(int in, int out, const SecureBytes &fileKey, uint64_t recordedSize)
@@ -97,8 +98,10 @@ bool DecryptFileTo(int in, int out, const SecureBytes &fileKey, uint64_t recorde
             return false;
         if (n == 0)
             break;
-        if (size_t(n) % kBlock != 0)
-            return false;  // ends inside a block: not this file's ciphertext
+        if (size_t(n) % kBlock != 0) {
+            errno = EBADMSG;  // ends inside a block: not this file's ciphertext
+            return false;
+        }
         if (gcry_cipher_decrypt(cipher.get(), data, size_t(n), nullptr, 0) != 0 || !ZVWriteAll(out, data, size_t(n)))
             return false;
         total += uint64_t(n);
@@ -141,22 +144,20 @@ bool DecryptedSize(int fd, const SecureBytes &fileKey, uint64_t recordedSize, ui
     return true;
 }
 
-bool DecryptBuffer(const std::string &cipherText, const SecureBytes &fileKey, uint64_t recordedSize, std::string &plain)
+bool DecryptInPlace(unsigned char *data, size_t size, const SecureBytes &fileKey, uint64_t recordedSize,
+                    uint64_t &plainLength)
 {
-    if (cipherText.size() % kBlock != 0)
+    if (size % kBlock != 0)
         return false;
     Cipher cipher = OpenCbc(fileKey);
     if (!cipher)
         return false;
-    plain.assign(cipherText);
-    if (plain.empty())
+    plainLength = 0;
+    if (size == 0)
         return true;
-    if (gcry_cipher_decrypt(cipher.get(), &plain[0], plain.size(), nullptr, 0) != 0)
+    if (gcry_cipher_decrypt(cipher.get(), data, size, nullptr, 0) != 0)
         return false;
-    const uint64_t length = PlainLength(
-        plain.size(), reinterpret_cast<const unsigned char *>(plain.data()) + plain.size() - kBlock, recordedSize);
-    WipeBytes(&plain[length], plain.size() - length);
-    plain.resize(size_t(length));
+    plainLength = PlainLength(size, data + size - kBlock, recordedSize);
     return true;
 }
 

@@ -7,9 +7,11 @@ namespace zvib {
 
 namespace {
 
-// Devices use ten thousand and ten million rounds; a bag that asks for far
-// more is damaged or hostile and would keep the unlock busy for hours.
-constexpr uint32_t kMaxRounds = 100u * 1000 * 1000;
+// Devices use ten million rounds in the SHA-256 step and ten thousand in
+// the SHA-1 step; a bag that asks for far more is damaged or hostile and
+// would keep the unlock busy for minutes.
+constexpr uint32_t kMaxPasscodeRounds = 50u * 1000 * 1000;
+constexpr uint32_t kMaxRounds = 1000u * 1000;
 
 // The only length a wrapped 256-bit key can have (RFC 3394 adds 8 bytes).
 constexpr size_t kWrappedKeyBytes = 40;
@@ -90,7 +92,7 @@ std::optional<Keybag> ParseKeybag(const std::string &bytes)
     if (bag.salt.empty() || !sawIterations || bag.iterations == 0 || bag.iterations > kMaxRounds)
         return std::nullopt;
     if (!bag.passcodeSalt.empty() &&
-        (!sawPasscodeIterations || bag.passcodeIterations == 0 || bag.passcodeIterations > kMaxRounds))
+        (!sawPasscodeIterations || bag.passcodeIterations == 0 || bag.passcodeIterations > kMaxPasscodeRounds))
         return std::nullopt;
 
     bool anyPasscodeKey = false;

@@ -4,6 +4,8 @@
 #include "BackupKeys.h"
 #include "FileDecryptor.h"
 #include "../Locator.h"
+#include "../PlistGuard.h"
+#include "../ReadProblem.h"
 #include "../../utility/ZVTool.h"
 
 #include <fcntl.h>
@@ -20,8 +22,7 @@ namespace zvib {
 
 namespace {
 
-// Stored files larger than this are not property lists a device writes.
-constexpr uint64_t kMaxPlistBytes = 256ull * 1024 * 1024;
+constexpr uint64_t kCipherBlock = 16;
 
 struct FdClose {
     int fd = -1;
@@ -51,7 +52,8 @@ int HexValue(char c)
 }
 
 // The stored file itself, read-only; a link is not followed, so a file
-// planted in the backup folder cannot point the read elsewhere.
+// planted in the backup folder cannot point the read elsewhere. -1 with
+// errno set (ENOENT when the backup does not hold it).
 int OpenStoredForReading(const Mbdb &manifest, const Mbdb::MBFileRecord &record)
 {
     const std::string path = StoredFilePath(manifest, record.storedName);
@@ -61,9 +63,23 @@ int OpenStoredForReading(const Mbdb &manifest, const Mbdb::MBFileRecord &record)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        errno = EBADMSG;
         return -1;
     }
     return fd;
+}
+
+// The three reasons a decryption fails, as errno values: ENOENT (the backup
+// does not hold the file), ENOSPC (no room for the plaintext) or EBADMSG.
+int DecryptionError(int error)
+{
+    switch (error) {
+    case ENOENT: return ENOENT;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return ENOSPC;
+    default: return EBADMSG;
+    }
 }
 
 SecureBytes FileKeyOf(const Mbdb &manifest, const Mbdb::MBFileRecord &record)
@@ -86,23 +102,29 @@ int OpenAnonymousFile()
     return fd;
 }
 
-bool DecryptInto(const Mbdb &manifest, const Mbdb::MBFileRecord &record, int out)
+// 0, or why the plaintext could not be written into `out` (DecryptionError).
+int DecryptInto(const Mbdb &manifest, const Mbdb::MBFileRecord &record, int out)
 {
+    FdClose in(OpenStoredForReading(manifest, record));
+    if (in.fd < 0)
+        return DecryptionError(errno);
     SecureBytes key = FileKeyOf(manifest, record);
     if (!key.ok())
-        return false;
-    FdClose in(OpenStoredForReading(manifest, record));
-    return in.fd >= 0 && DecryptFileTo(in.fd, out, key, record.fileLength);
+        return EBADMSG;
+    errno = 0;
+    return DecryptFileTo(in.fd, out, key, record.fileLength) ? 0 : DecryptionError(errno);
 }
 
-// Writes the plaintext under a new name in the private folder.
-bool DecryptToPrivateFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record, const std::string &target)
+// Writes the plaintext under a new name in the private folder; 0 or why not.
+int DecryptToPrivateFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record, const std::string &target)
 {
     FdClose out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.fd < 0)
-        return false;
-    const bool ok = DecryptInto(manifest, record, out.fd);
-    return ::close(out.release()) == 0 && ok;
+        return DecryptionError(errno == ENOENT ? ENOSPC : errno);
+    const int error = DecryptInto(manifest, record, out.fd);
+    if (::close(out.release()) != 0 && error == 0)
+        return DecryptionError(errno);
+    return error;
 }
 
 // The record a stored file came from: by path, checked against the name.
@@ -128,7 +150,8 @@ std::string KeyFieldBytes(const std::string &dataForm)
             const int hi = HexValue(dataForm[2 * i]);
             const int lo = HexValue(dataForm[2 * i + 1]);
             hex = hi >= 0 && lo >= 0;
-            bytes[i] = static_cast<char>((hi << 4) | lo);
+            if (hex)
+                bytes[i] = static_cast<char>((unsigned(hi) << 4) | unsigned(lo));
         }
         if (hex)
             return bytes;
@@ -140,45 +163,67 @@ std::string KeyFieldBytes(const std::string &dataForm)
 int OpenDecryptedStoredFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record)
 {
     FdClose out(OpenAnonymousFile());
-    if (out.fd < 0 || !DecryptInto(manifest, record, out.fd) || ::lseek(out.fd, 0, SEEK_SET) != 0)
+    if (out.fd < 0) {
+        errno = ENOSPC;
         return -1;
+    }
+    const int error = DecryptInto(manifest, record, out.fd);
+    if (error != 0 || ::lseek(out.fd, 0, SEEK_SET) != 0) {
+        errno = error ? error : EBADMSG;
+        return -1;
+    }
     return out.release();
 }
 
 bool DecryptedStoredSize(const Mbdb &manifest, const Mbdb::MBFileRecord &record, uint64_t &size)
 {
-    SecureBytes key = FileKeyOf(manifest, record);
-    if (!key.ok())
-        return false;
     FdClose in(OpenStoredForReading(manifest, record));
-    return in.fd >= 0 && DecryptedSize(in.fd, key, record.fileLength, size);
+    if (in.fd < 0)
+        return false;
+    SecureBytes key = FileKeyOf(manifest, record);
+    // A file the backup holds but whose key or data is not right.
+    if (!key.ok() || !DecryptedSize(in.fd, key, record.fileLength, size)) {
+        NoteReadProblem(ReadUndecryptable);
+        return false;
+    }
+    return true;
 }
 
 plist_t ReadDecryptedPlist(const Mbdb &manifest, const Mbdb::MBFileRecord &record)
 {
-    SecureBytes key = FileKeyOf(manifest, record);
-    if (!key.ok())
-        return nullptr;
     FdClose in(OpenStoredForReading(manifest, record));
     struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || uint64_t(st.st_size) > kMaxPlistBytes)
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
         return nullptr;
-    std::string cipher(size_t(st.st_size), '\0');
+    SecureBytes key = FileKeyOf(manifest, record);
+    if (!key.ok()) {
+        NoteReadProblem(ReadUndecryptable);
+        return nullptr;
+    }
+    // The same limit as for a list that is not encrypted, with room for
+    // the padding, told before anything is read.
+    if (uint64_t(st.st_size) > kDeviceListLimits.maxFileBytes + kCipherBlock) {
+        NoteReadProblem(ReadRefused);
+        return nullptr;
+    }
+    std::string data(size_t(st.st_size), '\0');
     size_t got = 0;
-    while (got < cipher.size()) {
-        const ssize_t n = ::read(in.fd, &cipher[got], cipher.size() - got);
+    while (got < data.size()) {
+        const ssize_t n = ::read(in.fd, &data[got], data.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         got += size_t(n);
     }
-    cipher.resize(got);
-    std::string plain;
-    if (!DecryptBuffer(cipher, key, record.fileLength, plain))
-        return nullptr;
-    plist_t tree = ParsePlistBytes(plain.data(), plain.size());
-    WipeBytes(&plain[0], plain.size());
+    data.resize(got);
+    uint64_t length = 0;
+    plist_t tree = nullptr;
+    if (DecryptInPlace(reinterpret_cast<unsigned char *>(&data[0]), data.size(), key, record.fileLength, length))
+        tree = ParsePlistBytes(data.data(), size_t(length));
+    else
+        NoteReadProblem(ReadUndecryptable);
+    WipeBytes(&data[0], data.size());
     return tree;
 }
 
@@ -195,8 +240,17 @@ DeviceDatabase OpenDecryptedDatabase(const Mbdb &manifest, const StoredFile &fil
     const Mbdb::MBFileRecord *main = RecordOf(manifest, file);
     if (!main)
         return DeviceDatabase();
-    auto folder = std::make_unique<PrivateTempFolder>();
-    if (!folder->ok() || !DecryptToPrivateFile(manifest, *main, folder->path() + "/db"))
+    // The main file decrypted into a new private folder; a file the backup
+    // does not hold is simply absent, as it is unencrypted.
+    const auto decryptMain = [&](std::unique_ptr<PrivateTempFolder> &folder) {
+        folder = std::make_unique<PrivateTempFolder>();
+        const int error = folder->ok() ? DecryptToPrivateFile(manifest, *main, folder->path() + "/db") : ENOSPC;
+        if (error != 0 && error != ENOENT)
+            NoteReadProblem(ReadUndecryptable);
+        return error == 0;
+    };
+    std::unique_ptr<PrivateTempFolder> folder;
+    if (!decryptMain(folder))
         return DeviceDatabase();
 
     bool withLog = false;
@@ -205,18 +259,22 @@ DeviceDatabase OpenDecryptedDatabase(const Mbdb &manifest, const StoredFile &fil
         const Mbdb::MBFileRecord *log = manifest.FindRecord(file.path + "-wal");
         if (!log || log->storedName != logName)
             log = manifest.FindByStoredName(logName);
-        // A log that cannot be decrypted still leaves the main file's rows.
+        // A log that cannot be decrypted still leaves the main file's rows,
+        // and the category says that the log's rows are missing.
         const std::string logCopy = folder->path() + "/db-wal";
-        if (log && DecryptToPrivateFile(manifest, *log, logCopy))
+        const int error = log ? DecryptToPrivateFile(manifest, *log, logCopy) : ENOENT;
+        if (error == 0)
             withLog = ZVGetFileSize(logCopy.c_str()) > 0;
+        else if (error != ENOENT)
+            NoteReadProblem(ReadLogMissing);
         if (!withLog)
             ::unlink(logCopy.c_str());
     }
     DeviceDatabase db = DeviceDatabase::OpenPrivateCopy(std::move(folder), withLog);
     if (!db && withLog) {
         // A damaged log: the main file alone, decrypted afresh.
-        folder = std::make_unique<PrivateTempFolder>();
-        if (folder->ok() && DecryptToPrivateFile(manifest, *main, folder->path() + "/db"))
+        NoteReadProblem(ReadLogMissing);
+        if (decryptMain(folder))
             db = DeviceDatabase::OpenPrivateCopy(std::move(folder), false);
     }
     return db;

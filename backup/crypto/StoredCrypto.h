@@ -21,8 +21,10 @@ namespace zvib {
 std::string KeyFieldBytes(const std::string &dataForm);
 
 // A descriptor open for reading at offset 0 on the plaintext of the record's
-// stored file, held in an anonymous file; -1 when the file is missing, its
-// key is missing or wrong, or its data is not whole blocks. The caller closes it.
+// stored file, held in an anonymous file; -1 with errno ENOENT when the file
+// is missing, ENOSPC when there is no room for the plaintext, EBADMSG when
+// its key is missing or wrong or its data is not whole blocks. The caller
+// closes it.
 int OpenDecryptedStoredFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record);
 
 // The plaintext size of the record's stored file, read from its last blocks.

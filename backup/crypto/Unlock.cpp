@@ -6,6 +6,7 @@
 #include "Keybag.h"
 #include "../Locator.h"
 #include "../Mbdb.h"
+#include "../ReadProblem.h"
 #include "../../utility/ZVTool.h"
 #include "../kinds/KindSet.h"
 #include "../kinds/StoredDatabase.h"
@@ -23,10 +24,14 @@ namespace {
 constexpr int32_t kUnlocked = 1;
 constexpr int32_t kWrongPassword = 0;
 constexpr int32_t kCannotUnlock = -1;
+constexpr int32_t kCancelled = -2;
 
 // Manifest.db is a database of a few hundred bytes per file; anything far
 // beyond what a device could hold is refused before it is read whole.
 constexpr uint64_t kMaxManifestBytes = 4ull * 1024 * 1024 * 1024;
+// The first block of every SQLite database, its closing zero included.
+constexpr size_t kHeaderBytes = 16;
+constexpr char kSqliteHeader[kHeaderBytes + 1] = "SQLite format 3";
 
 std::string DataValue(plist_t dict, const char *key)
 {
@@ -41,21 +46,14 @@ std::string DataValue(plist_t dict, const char *key)
     return value;
 }
 
-bool ReadWholeFile(const std::string &path, std::string &bytes)
-{
-    const uint64_t size = ZVGetFileSize(path.c_str());
-    if (size == 0 || size > kMaxManifestBytes)
-        return false;
-    ZVFile in(ZVOpenFile(path.c_str(), "rb"));
-    if (!in)
-        return false;
-    bytes.resize(size_t(size));
-    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), in.get()));
-    return !bytes.empty() && !std::ferror(in.get());
-}
+struct SqliteFree {
+    void operator()(unsigned char *p) const { sqlite3_free(p); }
+};
 
 // Decrypts Manifest.db with the manifest key into an in-memory database and
-// reads it; the plaintext never touches the disk.
+// reads it; the plaintext never touches the disk. Its size and first block
+// are checked before the rest is read, and it is decrypted where it was
+// read, so that the file is held once.
 bool LoadEncryptedManifestDb(Mbdb &manifest, const std::string &folder, const FileKeys &keys,
                              const std::string &manifestKey)
 {
@@ -65,11 +63,18 @@ bool LoadEncryptedManifestDb(Mbdb &manifest, const std::string &folder, const Fi
     const uint32_t protectionClass = uint32_t(k[0]) | (uint32_t(k[1]) << 8) | (uint32_t(k[2]) << 16) |
         (uint32_t(k[3]) << 24);
     SecureBytes key = UnwrapFileKey(keys, manifestKey, protectionClass);
-    std::string cipher;
-    if (!key.ok() || !ReadWholeFile(folder + "Manifest.db", cipher))
+    if (!key.ok())
         return false;
-    std::string plain;
-    if (!DecryptBuffer(cipher, key, 0, plain) || plain.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0)
+    uint64_t size = 0;
+    ZVFile in(ZVOpenPlainFile((folder + "Manifest.db").c_str(), folder.c_str(), &size));
+    if (!in || size == 0 || size % kHeaderBytes != 0 || size > kMaxManifestBytes)
+        return false;
+    unsigned char first[kHeaderBytes] = {};
+    uint64_t length = 0;
+    const bool header = std::fread(first, 1, kHeaderBytes, in.get()) == kHeaderBytes &&
+        DecryptInPlace(first, kHeaderBytes, key, 0, length) && std::memcmp(first, kSqliteHeader, kHeaderBytes) == 0;
+    WipeBytes(first, sizeof first);
+    if (!header || std::fseek(in.get(), 0, SEEK_SET) != 0)
         return false;
 
     sqlite3 *raw = nullptr;
@@ -77,13 +82,12 @@ bool LoadEncryptedManifestDb(Mbdb &manifest, const std::string &folder, const Fi
     SqliteHandle db(raw);
     if (rc != SQLITE_OK)
         return false;
-    auto *image = static_cast<unsigned char *>(sqlite3_malloc64(plain.size()));
-    if (!image)
+    std::unique_ptr<unsigned char, SqliteFree> image(static_cast<unsigned char *>(sqlite3_malloc64(size)));
+    if (!image || std::fread(image.get(), 1, size_t(size), in.get()) != size ||
+        !DecryptInPlace(image.get(), size_t(size), key, 0, length))
         return false;
-    std::memcpy(image, plain.data(), plain.size());
-    WipeBytes(&plain[0], plain.size());
     // SQLite owns the image from here on, also when the call fails.
-    if (sqlite3_deserialize(db.get(), "main", image, plain.size(), plain.size(),
+    if (sqlite3_deserialize(db.get(), "main", image.release(), sqlite3_int64(length), sqlite3_int64(size),
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
         return false;
     return manifest.LoadManifestDb(folder, db.release());
@@ -91,6 +95,9 @@ bool LoadEncryptedManifestDb(Mbdb &manifest, const std::string &folder, const Fi
 
 int32_t Unlock(BackupEntry &entry, const char *password)
 {
+    // A cancel is for the attempt that runs when it is asked.
+    std::atomic<bool> &cancel = UnlockCancelFlag(entry);
+    cancel = false;
     if (!entry.isEncrypted)
         return kUnlocked;
     if (entry.manifest && entry.manifest->fileKeys())
@@ -107,10 +114,11 @@ int32_t Unlock(BackupEntry &entry, const char *password)
         return kCannotUnlock;
 
     auto keys = std::make_shared<FileKeys>();
-    switch (UnlockClassKeys(*bag, password, *keys)) {
+    switch (UnlockClassKeys(*bag, password, *keys, &cancel)) {
     case UnlockOutcome::Unlocked: break;
     case UnlockOutcome::WrongPassword: return kWrongPassword;
     case UnlockOutcome::Damaged: return kCannotUnlock;
+    case UnlockOutcome::Cancelled: return kCancelled;
     }
 
     auto manifest = std::make_unique<Mbdb>();
@@ -131,6 +139,12 @@ int32_t Unlock(BackupEntry &entry, const char *password)
 }
 
 }  // namespace
+
+void CancelUnlock(BackupEntry *entry)
+{
+    if (entry)
+        UnlockCancelFlag(*entry) = true;
+}
 
 int32_t UnlockBackup(BackupEntry *entry, const char *password)
 {

@@ -88,13 +88,17 @@ typedef enum RecoveryKind {
 typedef enum ReadProblem {
     ReadComplete = 0,
     ReadLogMissing = 1, /* a database's write-ahead log could not be read
-                           (no room for its temporary copy): rows only in
-                           the log are missing */
+                           (no room for its temporary copy, or it could not
+                           be decrypted): rows only in the log are missing */
     ReadStopped = 2,    /* a query ran past its work budget or met a view */
     ReadRefused = 3,    /* a file was too large, nested too deep, or not a
                            plain file inside the backup */
-    ReadDamaged = 4     /* a database turned out damaged part way through
+    ReadDamaged = 4,    /* a database turned out damaged part way through
                            a query: the rows after the damage are missing */
+    /* A stored file of an unlocked backup could not be decrypted (no room
+     * for its plaintext in the temporary folder, a key that does not
+     * unwrap, data cut inside a block): what it holds is missing. */
+    ReadUndecryptable = 5
 } ReadProblem;
 
 /* ExtractKind with this number hands back the problems of the entry's last
@@ -146,7 +150,8 @@ typedef struct DataRecoveryService {
      * when the entry is now readable (also for an entry that is not
      * encrypted, or one unlocked before), 0 for a wrong password, -1 when
      * the backup cannot be unlocked (keybag missing, damaged or of an
-     * unknown kind). After 1, ExtractKind works as for an unencrypted backup
+     * unknown kind, or asking for far more derivation rounds than devices
+     * use), -2 when CancelUnlock ended it. After 1, ExtractKind works as for an unencrypted backup
      * and re-reads every category; isEncrypted stays 1. Takes seconds (the
      * password derivation is slow by design): call it off the window
      * thread, and not while another call uses the same entry. The password
@@ -158,7 +163,12 @@ typedef struct DataRecoveryService {
      * ExtractKind gave for this entry. In an unlocked backup the contents
      * are the decrypted plaintext, held in an unnamed file that vanishes
      * when the descriptor is closed. -1 when the path is not a stored file
-     * of the entry, the entry is still locked, or the file cannot be read.
+     * of the entry, the entry is still locked, or the file cannot be read;
+     * errno then says why: ENOENT when the backup does not hold the file,
+     * ENOSPC when the temporary folder has no room for its plaintext,
+     * EBADMSG when it cannot be decrypted (its key does not unwrap, its
+     * data is cut inside a block), EACCES while the entry is locked,
+     * another value for other read errors.
      * The caller closes the descriptor. May run on several threads at once,
      * as long as nothing frees or unlocks the entry meanwhile. */
     int32_t (*OpenStoredFile)(BackupEntry *entry, const char *storedPath);
@@ -203,6 +213,12 @@ typedef struct DataRecoveryService {
      * pieces handed over before a 0 stay the receiver's. */
     int32_t (*ExtractKindInPieces)(BackupEntry *entry, int32_t kind, void (*take)(void *context, RecordList piece),
                                    void *context);
+    /* Ends the UnlockBackup that runs for this entry on another thread
+     * within a fraction of a second; that call then returns -2 (cancelled)
+     * and leaves the entry as it was. A cancel asked before the attempt
+     * starts, or after it ended, has no effect. Safe from any thread while
+     * the list lives. */
+    void (*CancelUnlock)(BackupEntry *entry);
 } DataRecoveryService;
 
 /* Allocates and fills the table. Reads nothing and keeps no state. */

@@ -114,7 +114,8 @@ static void check_layout(void)
     CHECK(offsetof(DataRecoveryService, ListBackupsIn) == 5 * p);
     CHECK(offsetof(DataRecoveryService, BackupRootFolder) == 6 * p);
     CHECK(offsetof(DataRecoveryService, ExtractKindInPieces) == 7 * p);
-    CHECK(sizeof(DataRecoveryService) == 8 * p);
+    CHECK(offsetof(DataRecoveryService, CancelUnlock) == 8 * p);
+    CHECK(sizeof(DataRecoveryService) == 9 * p);
     CHECK(sizeof(int32_t) == 4 && KindCallHistory == 0 && KindPhotos == 10);
 }
 
@@ -136,6 +137,7 @@ static void check_exports(const char *library)
     CHECK(dlsym(handle, "ListBackupsIn") == NULL);
     CHECK(dlsym(handle, "BackupRootFolder") == NULL);
     CHECK(dlsym(handle, "ExtractKindInPieces") == NULL);
+    CHECK(dlsym(handle, "CancelUnlock") == NULL);
     CHECK(dlsym(handle, "_ZN4zvib11ListBackupsEv") == NULL);
     dlclose(handle);
 }

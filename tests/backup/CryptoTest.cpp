@@ -7,6 +7,7 @@
 #include "crypto/BackupKeys.h"
 #include "crypto/FileDecryptor.h"
 #include "crypto/Keybag.h"
+#include "crypto/StoredCrypto.h"
 
 #include <gcrypt.h>
 #include <gtest/gtest.h>
@@ -148,7 +149,17 @@ TEST(Keybag, ReadsTheSampleBagAndRefusesDamagedOnes)
         item += std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
         return bytes.replace(at, 8 + length, item + value);
     };
-    const std::string be100m1 = {char(0x05), char(0xF5), char(0xE1), char(0x01)};  // 100,000,001
+    auto be32 = [](uint32_t n) { return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)}; };
+    // Each step has its own bound, well above what devices use (10,000,000
+    // and 10,000); a bag at the bounds still reads.
+    const std::string atBounds = withTag("ITER", be32(1000000));
+    EXPECT_TRUE(ParseKeybag(atBounds));
+    {
+        std::string bytes = atBounds;
+        const size_t at = bytes.find("DPIC");
+        bytes.replace(at + 8, 4, be32(50000000));
+        EXPECT_TRUE(ParseKeybag(bytes));
+    }
     const struct {
         const char *name;
         std::string bytes;
@@ -157,7 +168,11 @@ TEST(Keybag, ReadsTheSampleBagAndRefusesDamagedOnes)
         {"not a backup keybag", withTag("TYPE", std::string("\0\0\0\2", 4))},
         {"three-byte number", withTag("ITER", std::string("\0\0\3", 3))},
         {"no rounds", withTag("ITER", std::string("\0\0\0\0", 4))},
-        {"absurd rounds", withTag("DPIC", be100m1)},
+        {"absurd rounds", withTag("DPIC", be32(100000001))},
+        {"SHA-256 rounds past the bound", withTag("DPIC", be32(50000001))},
+        {"SHA-1 rounds past the bound", withTag("ITER", be32(1000001))},
+        {"a hundred million rounds each",
+         withTag("DPIC", be32(100000000)).replace(good.find("ITER") + 8, 4, be32(100000000))},
         {"short wrapped key", withTag("WPKY", std::string(32, 'k'))},
         {"header only", good.substr(0, boundaries.at(9))},
     };
@@ -186,6 +201,9 @@ TEST(FileDecryptor, PlaintextLengthFollowsThePadding)
         {"zero is no padding", block({{15, 0}}), 64, 50, 50},
         {"padding bytes disagree", block({{13, 2}, {14, 3}, {15, 3}}), 64, 40, 40},
         {"recorded size beyond the data", block({{15, 0}}), 64, 1000, 64},
+        // Manifest.db records no size: unpadded data is kept whole.
+        {"no recorded size", block({{15, 0}}), 64, 0, 64},
+        {"no recorded size, padding bytes disagree", block({{14, 3}, {15, 2}}), 4096, 0, 4096},
         // A real device recorded a size that disagrees with valid padding:
         // the padding wins.
         {"recorded size disagrees", block({{14, 2}, {15, 2}}), 4096, 4000, 4094},
@@ -215,6 +233,26 @@ TEST(FileDecryptor, PlaintextLengthFollowsThePadding)
             EXPECT_FALSE(ok);
         }
     }
+}
+
+// The key field's data form: 80 or 88 hex digits become their bytes; any
+// other text, also one of those lengths with a character that is not a
+// hex digit in it, is kept as it is.
+TEST(StoredCrypto, KeyFieldsInHexOrAsTheyAre)
+{
+    const std::string key = std::string(40, '\xAB');
+    const struct {
+        const char *name;
+        std::string field, expected;
+    } cases[] = {
+        {"upper-case hex", std::string(80, 'A').replace(0, 2, "0F"), std::string(1, '\x0F') + std::string(39, '\xAA')},
+        {"with class prefix", std::string(88, 'B'), std::string(44, '\xBB')},
+        {"non-hex first digit", std::string(80, 'A').replace(10, 1, "g"), std::string(80, 'A').replace(10, 1, "g")},
+        {"non-hex second digit", std::string(80, 'A').replace(11, 1, "-"), std::string(80, 'A').replace(11, 1, "-")},
+        {"raw bytes", key, key},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KeyFieldBytes(c.field), c.expected) << c.name;
 }
 
 // A program closed mid-task leaves through quick_exit: the folders still

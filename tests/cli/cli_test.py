@@ -246,6 +246,21 @@ class Cli(unittest.TestCase):
         self.assertIn(f"skipped: {lost}: the backup holds no file for it", result.stderr)
         self.assertEqual(sorted(os.listdir(os.path.join(out, "Camera Roll"))), written[1:])
 
+    # Regression: with no room for decrypted copies, an encrypted backup's
+    # databases read as empty and the export said "0 failed" with exit 0.
+    def test_decryption_without_room_fails_and_names_the_categories(self):
+        words = os.path.join(self.tmp.name, "password.txt")
+        with open(words, "w") as f:
+            f.write("open sesame\n")
+        out = self.out()
+        # A temporary folder that can take no file at all.
+        result = subprocess.run([CLI, "export", "--root", self.root, "--backup", SECRET, "--out", out,
+                                 "--password-file", words, "--kinds", "messages"],
+                                capture_output=True, text=True, timeout=300, env={**ENV, "TMPDIR": os.devnull})
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("failed: Messages: read in part: a file could not be decrypted", result.stderr)
+        self.assertRegex(result.stdout.strip().splitlines()[-1], r"^\d+ written, [1-9]\d* failed")
+
     # Regression: an output folder inside a backup put pages among its stored
     # files, and a copy named like a stored file replaced it.
     def test_output_inside_a_backup_is_refused_and_the_backup_untouched(self):

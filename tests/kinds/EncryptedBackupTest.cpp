@@ -7,10 +7,14 @@
 #include "KindsTestSupport.h"
 #include "ModernContent.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -419,4 +423,273 @@ TEST(EncryptedBackup, NoPlaintextOutlivesAProcessClosedMidScan)
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(tmp.dir()));
+}
+
+namespace {
+
+// The peak memory of this process so far, in bytes.
+uint64_t PeakMemory()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return uint64_t(usage.ru_maxrss) * 1024;
+}
+
+// Makes `path` a sparse file of `size` bytes: large, yet costs no disk.
+void MakeSparse(const std::string &path, uint64_t size)
+{
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0) << path;
+    ASSERT_EQ(::truncate(path.c_str(), off_t(size)), 0) << path;
+}
+
+}  // namespace
+
+// Manifest.db is checked before it is read whole: a huge file of zeros is
+// refused at its first block without costing its size in memory, a file
+// that is not whole blocks or whose first block is not a database is
+// refused, and a manifest written without a padding block still opens.
+TEST(EncryptedBackup, ManifestDbIsCheckedBeforeItIsReadWhole)
+{
+    const struct {
+        const char *name;
+        std::function<void(const std::string &manifestDb)> edit;
+        int32_t expected;
+    } cases[] = {
+        {"2 GiB of zeros", [](const std::string &db) { MakeSparse(db, 2ull << 30); }, -1},
+        {"first block changed",
+         [](const std::string &db) {
+             std::string bytes = testsupport::ReadBytes(db);
+             bytes[3] ^= 1;
+             testsupport::WriteBytes(db, bytes);
+         },
+         -1},
+        {"without its padding block",
+         [](const std::string &db) {
+             const std::string bytes = testsupport::ReadBytes(db);
+             testsupport::WriteBytes(db, bytes.substr(0, bytes.size() - 16));
+         },
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Backups backups;
+        sample::BackupBuilder &b = backups.Add("manifest");
+        b.encryption = Settings(true);
+        b.format = Format::Db;
+        sample::AddDemoContent(b);
+        ASSERT_TRUE(b.Write());
+        c.edit(b.folder() + "Manifest.db");
+
+        ScopedEnv env("RESTAVIO_BACKUP_ROOT", backups.root.path().c_str());
+        BackupEntry *list = backups.service().ListBackups();
+        ASSERT_NE(list, nullptr);
+        const uint64_t before = PeakMemory();
+        EXPECT_EQ(backups.service().UnlockBackup(list, kPassword), c.expected);
+        EXPECT_LT(PeakMemory() - before, uint64_t(64) << 20);
+        Tree calls(backups.service().ExtractKind(list, KindCallHistory));
+        EXPECT_EQ(Count(calls.get()) > 0, c.expected == 1);
+        backups.service().FreeBackupList(list);
+    }
+}
+
+// An encrypted property list beyond the limit of an unencrypted one is
+// refused, and noted so, before it is read.
+TEST(EncryptedBackup, LargePropertyListsAreRefusedUnread)
+{
+    Backups backups;
+    sample::BackupBuilder &b = backups.Add("lists");
+    b.encryption = Settings(false);
+    sample::AddDemoContent(b);
+    BackupEntry *entry = backups.Entry("lists");
+    DataRecoveryService &s = backups.service();
+    ASSERT_EQ(s.UnlockBackup(entry, kPassword), 1);
+    MakeSparse(b.folder() + sample::StoredNameOf(sample::kSafariHistory.domain, sample::kSafariHistory.path),
+               128ull << 20);
+
+    const uint64_t before = PeakMemory();
+    Tree history(s.ExtractKind(entry, KindSafari));
+    EXPECT_LT(PeakMemory() - before, uint64_t(32) << 20);
+    Tree problems(s.ExtractKind(entry, KindReadProblems));
+    ASSERT_EQ(Count(problems.get()), 1u);
+    EXPECT_EQ(UInt(At(problems.get(), 0), "kind"), uint64_t(KindSafari));
+    EXPECT_EQ(UInt(At(problems.get(), 0), "problem"), uint64_t(ReadRefused));
+}
+
+namespace {
+
+// Files written by this process may not grow past `bytes` while it lives;
+// a write beyond fails with EFBIG, as on a full temporary folder.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    struct rlimit saved_ {};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+// Every way a stored file of an unlocked backup fails to decrypt is told:
+// a database that cannot be decrypted (no room for its plaintext, data cut
+// inside a block) is a read problem of its category, a log that cannot be
+// decrypted is the missing log it is when unencrypted, and a stored file
+// that cannot be opened says why through errno.
+TEST(EncryptedBackup, DecryptionFailuresAreToldWithTheirReason)
+{
+    const std::string photo = "Media/DCIM/100APPLE/IMG_0401.JPG";
+    const auto stored = [](const sample::BackupBuilder &b, const std::string &domain, const std::string &path) {
+        return b.folder() + sample::StoredNameOf(domain, path);
+    };
+    const struct {
+        const char *name;
+        std::function<void(sample::BackupBuilder &)> before;       // on the content
+        std::function<void(const sample::BackupBuilder &)> after;  // on the written backup
+        bool noRoom;
+        std::map<int32_t, int32_t> problems;  // of messages and camera roll
+        bool messagesRead;
+        int photoError;
+    } cases[] = {
+        {"no room in the temporary folder", nullptr, nullptr, true, {{KindMessages, ReadUndecryptable}}, false, ENOSPC},
+        {"database cut inside a block",
+         nullptr,
+         [&](const sample::BackupBuilder &b) {
+             const std::string db = stored(b, sample::kSmsDb.domain, sample::kSmsDb.path);
+             ASSERT_EQ(::truncate(db.c_str(), off_t(testsupport::ReadBytes(db).size() - 5)), 0);
+         },
+         false,
+         {{KindMessages, ReadUndecryptable}},
+         false,
+         0},
+        {"log without its key",
+         [](sample::BackupBuilder &b) {
+             b.Find(sample::kSmsDb.domain, std::string(sample::kSmsDb.path) + "-wal")->leaveOutKey = true;
+         },
+         nullptr,
+         false,
+         {{KindMessages, ReadLogMissing}},
+         true,
+         0},
+        {"photo without its key",
+         [&](sample::BackupBuilder &b) { b.Find("CameraRollDomain", photo)->leaveOutKey = true; },
+         nullptr,
+         false,
+         {{KindCameraRoll, ReadUndecryptable}},
+         true,
+         EBADMSG},
+        {"photo no longer in the backup", nullptr, nullptr, false, {}, true, ENOENT},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Backups backups;
+        sample::BackupBuilder &b = backups.Add("failing");
+        b.encryption = Settings(false);
+        sample::AddDemoContent(b);
+        if (c.before)
+            c.before(b);
+        BackupEntry *entry = backups.Entry("failing");
+        ASSERT_NE(entry, nullptr);
+        if (c.after)
+            c.after(b);
+        DataRecoveryService &s = backups.service();
+        ASSERT_EQ(s.UnlockBackup(entry, kPassword), 1);
+
+        Tree photos(s.ExtractKind(entry, KindCameraRoll));
+        std::optional<std::string> photoPath;
+        for (uint32_t i = 0; i < Count(photos.get()); ++i) {
+            if (Str(At(photos.get(), i), "file_name") == std::string("IMG_0401.JPG"))
+                photoPath = Str(At(photos.get(), i), "path");
+        }
+        ASSERT_TRUE(photoPath);
+        if (c.photoError == ENOENT) {
+            ASSERT_EQ(::unlink(stored(b, "CameraRollDomain", photo).c_str()), 0);
+        }
+
+        std::unique_ptr<FileSizeLimit> limit(c.noRoom ? new FileSizeLimit(1) : nullptr);
+        Tree messages(s.ExtractKind(entry, KindMessages));
+        errno = 0;
+        const int fd = s.OpenStoredFile(entry, photoPath->c_str());
+        const int photoError = fd < 0 ? errno : 0;
+        limit.reset();
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_EQ(photoError, c.photoError);
+        EXPECT_EQ(Count(messages.get()) > 0, c.messagesRead);
+
+        std::map<int32_t, int32_t> problems;
+        Tree list(s.ExtractKind(entry, KindReadProblems));
+        for (uint32_t i = 0; i < Count(list.get()); ++i)
+            problems[int32_t(*UInt(At(list.get(), i), "kind"))] = int32_t(*UInt(At(list.get(), i), "problem"));
+        EXPECT_EQ(problems, c.problems);
+    }
+}
+
+// An unlock whose keybag asks for many rounds (within the bound) ends soon
+// after CancelUnlock, answers -2 and leaves the entry locked; a cancel asked
+// while no unlock runs does not end the next one.
+TEST(EncryptedBackup, CancelEndsARunningUnlock)
+{
+    Backups backups;
+    sample::BackupBuilder &b = backups.Add("slow");
+    b.encryption = Settings(true);
+    sample::AddDemoContent(b);
+    BackupEntry *entry = backups.Entry("slow");
+    ASSERT_NE(entry, nullptr);
+    DataRecoveryService &s = backups.service();
+
+    // The same keybag with 50,000,000 rounds in its SHA-256 step.
+    const std::string manifestPlist = b.folder() + "Manifest.plist";
+    const std::string original = testsupport::ReadBytes(manifestPlist);
+    {
+        plist_t parsed = nullptr;
+        plist_from_bin(original.data(), uint32_t(original.size()), &parsed);
+        Tree plist(parsed);
+        ASSERT_TRUE(plist);
+        char *bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(plist_dict_get_item(plist.get(), "BackupKeyBag"), &bytes, &length);
+        std::string keybag(bytes, length);
+        std::free(bytes);
+        const size_t at = keybag.find("DPIC");
+        ASSERT_NE(at, std::string::npos);
+        keybag.replace(at + 8, 4, std::string("\x02\xFA\xF0\x80", 4));
+        plist_dict_set_item(plist.get(), "BackupKeyBag", plist_new_data(keybag.data(), keybag.size()));
+        char *bin = nullptr;
+        uint32_t binLength = 0;
+        plist_to_bin(plist.get(), &bin, &binLength);
+        testsupport::WriteBytes(manifestPlist, std::string(bin, binLength));
+        plist_to_bin_free(bin);
+    }
+
+    std::atomic<int32_t> result{99};
+    std::thread unlock([&] { result = s.UnlockBackup(entry, kPassword); });
+    // Until the attempt has seen one: a cancel before it starts is not its.
+    while (result == 99) {
+        s.CancelUnlock(entry);
+        std::this_thread::yield();
+    }
+    unlock.join();
+    EXPECT_EQ(result, -2);
+    Tree none(s.ExtractKind(entry, KindCallHistory));
+    EXPECT_EQ(Count(none.get()), 0u);
+
+    testsupport::WriteBytes(manifestPlist, original);
+    s.CancelUnlock(entry);
+    EXPECT_EQ(s.UnlockBackup(entry, kPassword), 1);
+    Tree calls(s.ExtractKind(entry, KindCallHistory));
+    EXPECT_GT(Count(calls.get()), 0u);
 }

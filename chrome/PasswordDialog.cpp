@@ -4,6 +4,7 @@
 #include "PasswordDialog.h"
 
 #include "Events.h"
+#include "FaceValues.h"
 #include "ItemModel.h"
 #include "LineBreaks.h"
 #include "SkWordButton.h"
@@ -105,7 +106,7 @@ void PasswordDialog::PaintTitle(wxDC &dc)
     const int width = GetSize().GetWidth() - 2 * kMargin;
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     dc.SetFont(font);
-    dc.SetTextForeground(wxColour(0x20, 0x20, 0x20));
+    dc.SetTextForeground(FaceColourAt("/face/passworddialog/text-colour"));
     int y = kPromptTop;
     const wxString prompt = _(
         "This backup is protected with a password. Enter the backup password that was set for it on the computer.");
@@ -115,22 +116,22 @@ void PasswordDialog::PaintTitle(wxDC &dc)
     }
 
     wxString status;
-    wxColour colour(0x50, 0x50, 0x50);
+    wxColour colour = FaceColourAt("/face/passworddialog/status-colour");
     switch (state_) {
     case State::Asking: break;
     case State::Busy: status = _("Unlocking the backup..."); break;
     case State::WrongPassword:
         status = _("Wrong password. Please try again.");
-        colour = wxColour(0xC0, 0x20, 0x20);
+        colour = FaceColourAt("/face/passworddialog/problem-colour");
         break;
     case State::CannotUnlock:
         status = _("This backup cannot be unlocked: its keys are missing or damaged.");
-        colour = wxColour(0xC0, 0x20, 0x20);
+        colour = FaceColourAt("/face/passworddialog/problem-colour");
         break;
     case State::NotStarted:
         status = _("The unlocking could not be started, most likely for lack of memory. Close some programs and "
                    "try again.");
-        colour = wxColour(0xC0, 0x20, 0x20);
+        colour = FaceColourAt("/face/passworddialog/problem-colour");
         break;
     }
     if (status.empty())

@@ -4,22 +4,17 @@
 #include <algorithm>
 #include <iterator>
 
+#include "FaceValues.h"
 #include "KindScreenTable.h"
 #include "MessageText.h"
 #include "Thumbnail.h"
 
-namespace {
-
-// Where the view starts inside the grids' room: the chats' grid keeps the left.
-constexpr int kChatListWidth = 280;
-
-}  // namespace
-
 void ConversationPane::Create(wxWindow *parent, const wxRect &gridRoom)
 {
+    // The chats' grid keeps the left of the room.
+    const int chatList = FaceAt("/face/kindwindow/grid/chat-list").width;
     view_ = new SkKindMessageWindow;
-    view_->Create(wxSize(gridRoom.width - kChatListWidth, gridRoom.height), parent,
-                  wxPoint(gridRoom.x + kChatListWidth, gridRoom.y));
+    view_->Create(wxSize(gridRoom.width - chatList, gridRoom.height), parent, wxPoint(gridRoom.x + chatList, gridRoom.y));
     view_->Hide();
 }
 

@@ -36,14 +36,19 @@ int KindOfGrid(const Device &device, const wxGrid *grid)
 }
 
 constexpr int kPhotoColumns = 5;
-constexpr int kDetailsHeight = 120;  // the pane under a grid with details
-constexpr int kDetailsGap = 4;
+constexpr int kDetailsGap = 4;  // between a grid and its details pane
 // Columns fit the widest of this many rows, spread over the list: measuring
 // every row of a large category would hold the window up.
 constexpr int kMeasuredRows = 300;
 constexpr int kWidestColumn = 280;        // a longer text ends in "…" and shows whole in a tip
 constexpr int kFirstColumnAtLeast = 180;  // the row's name, beside its check box
 constexpr int kColumnAtLeast = 110;
+
+// The height of the pane under a grid with details.
+int DetailsHeight()
+{
+    return FaceAt("/face/kindwindow/grid/details").height;
+}
 
 ItemGridTable *TableOf(wxGrid *grid)
 {
@@ -117,7 +122,7 @@ LvGrid *KindGridArea::CreateGrid(int kind)
         return nullptr;
     const bool pictures = IsPictureKind(kind);
     const int width = screen->gridWidth > 0 ? screen->gridWidth : room_.width;
-    const int height = screen->details ? room_.height - kDetailsHeight - kDetailsGap : room_.height;
+    const int height = screen->details ? room_.height - DetailsHeight() - kDetailsGap : room_.height;
     auto *grid = new LvGrid(parent_, wxID_ANY, room_.GetPosition(), wxSize(width, height), wxWANTS_CHARS, wxGridNameStr);
     const int columns = pictures ? kPhotoColumns : static_cast<int>(screen->columns.size());
     auto rowTexts = screen->rowTexts;
@@ -146,10 +151,10 @@ LvGrid *KindGridArea::CreateGrid(int kind)
     grid->SetScrollLineX(1);
     grid->UseFixedLayout();
     grid->EnableGridLines(pictures);
-    grid->SetGridLineColour(wxColour(0xDD, 0xE3, 0xEA));
+    grid->SetGridLineColour(FaceColourAt("/face/kindwindow/grid/line-colour"));
     grid->SetDefaultCellBackgroundColour(*wxWHITE);
-    grid->SetDefaultCellTextColour(wxColour(0x1F, 0x29, 0x33));
-    grid->SetSelectionBackground(wxColour(0x2D, 0x7F, 0xF9));
+    grid->SetDefaultCellTextColour(FaceColourAt("/face/kindwindow/text-colour"));
+    grid->SetSelectionBackground(FaceColourAt("/face/kindwindow/grid/selection-colour"));
     grid->SetSelectionForeground(*wxWHITE);
     grid->UseItemTicks([this] { ShowTickState(); });
 
@@ -337,11 +342,11 @@ void KindGridArea::ShowCurrent()
     if (screen && screen->details) {
         if (!details_) {
             details_ = new wxTextCtrl(
-                parent_, wxID_ANY, wxString(), wxPoint(room_.x, room_.GetBottom() + 1 - kDetailsHeight),
-                wxSize(room_.width, kDetailsHeight), wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_SIMPLE);
+                parent_, wxID_ANY, wxString(), wxPoint(room_.x, room_.GetBottom() + 1 - DetailsHeight()),
+                wxSize(room_.width, DetailsHeight()), wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_SIMPLE);
             details_->SetBackgroundColour(*wxWHITE);
             details_->SetMargins(6, 4);
-            details_->SetForegroundColour(wxColour(0x1F, 0x29, 0x33));
+            details_->SetForegroundColour(FaceColourAt("/face/kindwindow/text-colour"));
         }
         ShowDetails(currentKind_, current_, current_->IsSelection() ? current_->GetGridCursorRow() : -1);
         details_->Show();

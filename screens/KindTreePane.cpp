@@ -15,14 +15,26 @@
 namespace {
 
 // Text colours of the tree and the sentence: plain, faint (still being read,
-// empty) and the warning's, darkened for reading on white.
-const wxColour kPlainText(0x1F, 0x29, 0x33);
-const wxColour kFaintText(0x8A, 0x94, 0xA3);
-const wxColour kWarningText(0xA1, 0x4E, 0x05);
-const wxColour kSecondaryText(0x5B, 0x67, 0x75);
-// The lower part of the category pane that holds the sentence about the
-// chosen category: a dozen lines, for the longest translation.
-const int kNoticeHeight = 212;
+// empty), secondary and the warning's.
+wxColour PlainText()
+{
+    return FaceColourAt("/face/kindwindow/text-colour");
+}
+
+wxColour FaintText()
+{
+    return FaceColourAt("/face/kindwindow/faint-colour");
+}
+
+wxColour SecondaryText()
+{
+    return FaceColourAt("/face/kindwindow/secondary-colour");
+}
+
+wxColour WarningText()
+{
+    return FaceColourAt("/face/kindwindow/warning-colour");
+}
 
 // Why a category is incomplete, for the user who looks at it.
 wxString ReadProblemText(int32_t problem, bool nothingRead)
@@ -86,7 +98,8 @@ void KindTreePane::Place()
     // the sentence about the chosen category takes the rest. The pane has
     // room for the longest translation; beside "Check All" it would not.
     const FaceRect pane = FaceAt("/face/kindwindow/treectrl");
-    const int treeHeight = std::max(pane.height / 2, pane.height - kNoticeHeight);
+    const int noticeHeight = FaceAt("/face/kindwindow/treectrl/notice").height;
+    const int treeHeight = std::max(pane.height / 2, pane.height - noticeHeight);
     tree_->SetSize(pane.x, pane.y, pane.width, treeHeight);
     const int top = pane.y + treeHeight + 4;
     const int left = pane.x + 10;
@@ -101,7 +114,7 @@ void KindTreePane::Reset()
         tree_->SetItemText(items_[kind], KindName(kind));
         tree_->SetItemImage(items_[kind], kind);
         tree_->SetItemImage(items_[kind], kind, wxTreeItemIcon_Selected);
-        tree_->SetItemTextColour(items_[kind], kPlainText);
+        tree_->SetItemTextColour(items_[kind], PlainText());
     }
     tree_->Unselect();
     chosen_ = -1;
@@ -120,20 +133,20 @@ void KindTreePane::ShowCategory(int kind, const Device *device, bool scanning)
     const wxTreeItemId item = items_[kind];
     const ItemList *items = device ? device->kindItems[kind] : nullptr;
     SkTreeCtrl::Look look = SkTreeCtrl::LookPlain;
-    wxColour colour = kPlainText;
+    wxColour colour = PlainText();
     if (items) {
         SetLabel(kind, KindName(kind), static_cast<int>(items->size()));
         if (device->readProblems[kind] != ReadComplete) {
             look = SkTreeCtrl::LookProblem;
-            colour = kWarningText;
+            colour = WarningText();
         } else if (items->empty()) {
-            colour = kFaintText;
+            colour = FaintText();
         }
     } else if (device && scanning) {
         // TRANSLATORS: follows a category's name in the tree while the scan reads it.
         tree_->SetItemText(item, KindName(kind) + " " + _("(reading...)"));
         look = SkTreeCtrl::LookReading;
-        colour = kFaintText;
+        colour = FaintText();
     } else {
         tree_->SetItemText(item, KindName(kind));
     }
@@ -161,7 +174,7 @@ void KindTreePane::ShowNotice(const Device *device, bool scanning)
     } else if (chosen && items && items->empty()) {
         text = _("This backup holds nothing of this category.");
     }
-    notice_->SetForegroundColour(warn ? kWarningText : kSecondaryText);
+    notice_->SetForegroundColour(warn ? WarningText() : SecondaryText());
     notice_->SetLabel(text);
     notice_->Wrap(notice_->GetSize().GetWidth());
     notice_->SetToolTip(text);

@@ -33,12 +33,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryKindWindow, wxControl);
 
 namespace {
 enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3 };
-
-// Text colours of the status line: plain, and the warning's, darkened for
-// reading on white.
-const wxColour kPlainText(0x1F, 0x29, 0x33);
-const wxColour kWarningText(0xA1, 0x4E, 0x05);
-const int kStatusHeight = 18;
 }  // namespace
 
 // clang-format off
@@ -86,9 +80,10 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     progress_ = new wxGauge(this, wxID_ANY, 100, wxPoint(gauge.x, gauge.y), wxSize(gauge.width, gauge.height),
                             wxGA_HORIZONTAL | wxBORDER_NONE);
     // In words what the bar counts, right above it (it follows the bar's width).
-    status_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(gauge.x, gauge.y - kStatusHeight - 2),
-                               wxSize(gauge.width, kStatusHeight), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-    status_->SetForegroundColour(kPlainText);
+    const int statusHeight = FaceAt("/face/kindwindow/gauge/status-line").height;
+    status_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(gauge.x, gauge.y - statusHeight - 2),
+                               wxSize(gauge.width, statusHeight), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    status_->SetForegroundColour(FaceColourAt("/face/kindwindow/text-colour"));
 
     const FaceRect backAt = FaceAt("/face/kindwindow/back-button");
     const FaceRect recoverAt = FaceAt("/face/kindwindow/recover-button");
@@ -120,7 +115,8 @@ void SkRecoveryKindWindow::OnRecoverButtonSize(wxSizeEvent &event)
     const wxRect gauge = progress_->GetRect();
     progress_->SetSize(gauge.x, gauge.y, std::max(0, backX - gauge.x - 10), gauge.height);
     if (status_)
-        status_->SetSize(gauge.x, status_->GetPosition().y, std::max(0, backX - gauge.x - 10), kStatusHeight);
+        status_->SetSize(gauge.x, status_->GetPosition().y, std::max(0, backX - gauge.x - 10),
+                         status_->GetSize().GetHeight());
 }
 
 void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
@@ -157,7 +153,8 @@ void SkRecoveryKindWindow::RelabelLoadedCategories()
 void SkRecoveryKindWindow::ShowStatusLine()
 {
     const ScanStatus status = ScanStatusOf(device_, scanning_, exports_.Running(), pendingTasks_);
-    status_->SetForegroundColour(status.warn ? kWarningText : kPlainText);
+    status_->SetForegroundColour(
+        FaceColourAt(status.warn ? "/face/kindwindow/warning-colour" : "/face/kindwindow/text-colour"));
     if (status_->GetLabel() != status.text) {
         status_->SetLabel(status.text);
         status_->SetToolTip(status.text);

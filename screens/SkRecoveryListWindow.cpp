@@ -33,9 +33,16 @@ enum { kScanButtonId = 0, kAddButtonId = 1 };
 
 constexpr int kSpinnerDelayMs = 300;
 
-const wxColour kPrimaryText(0x1F, 0x29, 0x33);
-const wxColour kSecondaryText(0x5B, 0x67, 0x75);
-const wxColour kCardBorder(0xDD, 0xE3, 0xEA);
+// Text colours on the card: plain and secondary.
+wxColour PrimaryText()
+{
+    return FaceColourAt("/face/listwindow/text-colour");
+}
+
+wxColour SecondaryText()
+{
+    return FaceColourAt("/face/listwindow/secondary-colour");
+}
 
 // Breaks a text into lines no wider than `width` at its blanks; a word wider
 // than a line (Japanese and Chinese put no blanks between words) is broken
@@ -319,7 +326,7 @@ void SkRecoveryListWindow::ShowListing(std::unique_ptr<BackupListing> listing)
         grid_->SetCellSize(row, 0, 1, 3);
         grid_->SetCellAlignment(row, 0, wxALIGN_LEFT, wxALIGN_CENTRE);
         grid_->SetReadOnly(row, 0);
-        grid_->SetCellTextColour(row, 0, kSecondaryText);
+        grid_->SetCellTextColour(row, 0, SecondaryText());
         grid_->SetCellValue(row, 0, wxString::Format(_("Folder not found: %s"), FolderText(folder)));
     }
     SetState(devices_.empty() ? State::Empty : State::Listed);
@@ -365,7 +372,7 @@ void SkRecoveryListWindow::ShowSpinnerIfStillLooking()
 
 void SkRecoveryListWindow::DrawCard(wxDC &dc)
 {
-    dc.SetPen(wxPen(kCardBorder));
+    dc.SetPen(wxPen(FaceColourAt("/face/listwindow/border-colour")));
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRoundedRectangle(gridRect_, 6);
 }
@@ -386,11 +393,11 @@ int SkRecoveryListWindow::DrawEmpty(wxDC &dc, bool draw)
 
     dc.SetFont(GuiFont(12, true));
     for (const wxString &text : WrapLines(dc, _("No backup was found."), width))
-        line(text, kPrimaryText, true);
+        line(text, PrimaryText(), true);
     y += 10;
     dc.SetFont(GuiFont(9));
     for (const wxString &text : WrapLines(dc, _("Folders searched:"), width))
-        line(text, kSecondaryText, false);
+        line(text, SecondaryText(), false);
     // Many remembered folders must not push the button off the card.
     const size_t shown = std::min<size_t>(searched_.size(), 5);
     for (size_t i = 0; i < shown; ++i) {
@@ -400,11 +407,11 @@ int SkRecoveryListWindow::DrawEmpty(wxDC &dc, bool draw)
             text = _("(no folder could be named)");
         else if (folder.missing)
             text = wxString::Format(_("%s (folder not found)"), text);
-        line(wxControl::Ellipsize(text, dc, wxELLIPSIZE_MIDDLE, width - 16), kPrimaryText, false);
+        line(wxControl::Ellipsize(text, dc, wxELLIPSIZE_MIDDLE, width - 16), PrimaryText(), false);
     }
     if (searched_.size() > shown) {
         const int more = int(searched_.size() - shown);
-        line(wxString::Format(wxPLURAL("and %d more folder", "and %d more folders", more), more), kSecondaryText, false);
+        line(wxString::Format(wxPLURAL("and %d more folder", "and %d more folders", more), more), SecondaryText(), false);
     }
     y += 10;
     for (const wxString &text :
@@ -412,7 +419,7 @@ int SkRecoveryListWindow::DrawEmpty(wxDC &dc, bool draw)
                    _("Choose the folder that holds your device backups, or one backup folder itself. The list "
                      "remembers it."),
                    width))
-        line(text, kPrimaryText, false);
+        line(text, PrimaryText(), false);
     return y + 12;
 }
 
@@ -437,7 +444,7 @@ void SkRecoveryListWindow::OnPaint(wxPaintEvent &)
         return;
     }
     dc.SetFont(GuiFont(10));
-    dc.SetTextForeground(kSecondaryText);
+    dc.SetTextForeground(SecondaryText());
     const wxString text = Translated(wxTRANSLATE("Looking for backups…"));
     const wxSize size = dc.GetTextExtent(text);
     dc.DrawText(text, gridRect_.x + (gridRect_.width - size.GetWidth()) / 2, gridRect_.y + gridRect_.height / 2);

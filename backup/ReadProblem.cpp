@@ -1,5 +1,6 @@
 // Per-thread problem notes and their place beside each BackupEntry.
 #include "ReadProblem.h"
+#include "ZV_IB_Keys.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -85,8 +86,9 @@ RecordList EntryProblemList(const BackupEntry &entry)
         if (problem == ReadComplete)
             continue;
         plist_t item = plist_new_dict();
-        plist_dict_set_item(item, "kind", plist_new_uint(slot == kBackupFilesSlot ? KindReadProblems : slot));
-        plist_dict_set_item(item, "problem", plist_new_uint(static_cast<uint64_t>(problem)));
+        plist_dict_set_item(item, ZV_KEY_PROBLEM_KIND,
+                            plist_new_uint(slot == kBackupFilesSlot ? KindReadProblems : slot));
+        plist_dict_set_item(item, ZV_KEY_PROBLEM_PROBLEM, plist_new_uint(static_cast<uint64_t>(problem)));
         plist_array_append_item(list, item);
     }
     return list;

@@ -79,10 +79,10 @@ typedef enum RecoveryKind {
 } RecoveryKind;
 
 /* KindCameraRoll and KindPhotos give one dictionary per photo the device
- * lists: "file_name", "type" and "query_path", and for a photo the backup
- * holds "path", "size" and "modified" (when known). A photo the backup does
- * not hold (its file is absent from the manifest or the backup folder, or
- * stored as a symbolic link) has "missing" (true) in their place. */
+ * lists: ZV_KEY_PHOTO_FILE_NAME, _TYPE and _QUERY_PATH, and for a photo the
+ * backup holds the stored-file keys. A photo the backup does not hold (its
+ * file is absent from the manifest or the backup folder, or stored as a
+ * symbolic link) has ZV_KEY_PHOTO_MISSING (true) in their place. */
 
 /* What kept a reading from being complete, gravest last. */
 typedef enum ReadProblem {

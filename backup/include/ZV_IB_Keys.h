@@ -305,6 +305,10 @@
 #define ZV_KEY_PHOTO_TYPE "type"
 /* text: "Media/" and its path on the device */
 #define ZV_KEY_PHOTO_QUERY_PATH "query_path"
+/* boolean true, only for a photo the device lists but the backup does not
+ * hold (absent from the manifest or the folder, or stored as a link): it
+ * then has none of the stored-file keys */
+#define ZV_KEY_PHOTO_MISSING "missing"
 
 /* ---- KindReadProblems: one dictionary per incomplete reading -------------- */
 /* unsigned: the category, or KindReadProblems for the backup's own files */

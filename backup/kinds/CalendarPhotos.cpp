@@ -6,6 +6,7 @@
 #include "KindRows.h"
 #include "KindText.h"
 #include "Kinds.h"
+#include "ZV_IB_Keys.h"
 #include "StoredDatabase.h"
 #include "../modern/DeviceDatabase.h"
 #include "../modern/ModernDatabases.h"
@@ -84,16 +85,16 @@ RecordList Calendar::Build(int32_t flag) const
             return nullptr;
         PlistTree owner(plist_new_dict());
         plist_t dict = owner.get();
-        SetText(dict, "title", item.title);
-        SetUInt(dict, "type", static_cast<uint64_t>(item.type));
-        SetText(dict, "location", item.location);
-        SetText(dict, "description", item.description);
-        SetText(dict, "url", item.url);
-        SetText(dict, "start_date", item.startDate);
-        SetText(dict, "end_date", item.endDate);
-        SetText(dict, "area", item.area);
-        SetText(dict, "all_day", item.allDay);
-        SetText(dict, "status", item.status);
+        SetText(dict, ZV_KEY_CALENDAR_TITLE, item.title);
+        SetUInt(dict, ZV_KEY_CALENDAR_TYPE, static_cast<uint64_t>(item.type));
+        SetText(dict, ZV_KEY_CALENDAR_LOCATION, item.location);
+        SetText(dict, ZV_KEY_CALENDAR_DESCRIPTION, item.description);
+        SetText(dict, ZV_KEY_CALENDAR_URL, item.url);
+        SetText(dict, ZV_KEY_CALENDAR_START_DATE, item.startDate);
+        SetText(dict, ZV_KEY_CALENDAR_END_DATE, item.endDate);
+        SetText(dict, ZV_KEY_CALENDAR_AREA, item.area);
+        SetText(dict, ZV_KEY_CALENDAR_ALL_DAY, item.allDay);
+        SetText(dict, ZV_KEY_CALENDAR_STATUS, item.status);
         return owner;
     });
 }
@@ -152,19 +153,19 @@ RecordList Photo::Build(int32_t flag) const
             return nullptr;
         PlistTree owner(plist_new_dict());
         plist_t dict = owner.get();
-        SetText(dict, "file_name", asset.fileName);
+        SetText(dict, ZV_KEY_PHOTO_FILE_NAME, asset.fileName);
         if (asset.path.empty()) {
             // Listed by the device, not held by the backup: said so, so that
             // the user learns the photo is not there to export.
-            plist_dict_set_item(dict, "missing", plist_new_bool(1));
+            plist_dict_set_item(dict, ZV_KEY_PHOTO_MISSING, plist_new_bool(1));
         } else {
             SetPath(dict, asset.path);
-            SetUInt(dict, "size", asset.size);
+            SetUInt(dict, ZV_KEY_FILE_SIZE, asset.size);
             if (asset.modified > 0)
-                SetUInt(dict, "modified", static_cast<uint64_t>(asset.modified));
+                SetUInt(dict, ZV_KEY_FILE_MODIFIED, static_cast<uint64_t>(asset.modified));
         }
-        SetUInt(dict, "type", static_cast<uint64_t>(asset.type));
-        SetText(dict, "query_path", asset.queryPath);
+        SetUInt(dict, ZV_KEY_PHOTO_TYPE, static_cast<uint64_t>(asset.type));
+        SetText(dict, ZV_KEY_PHOTO_QUERY_PATH, asset.queryPath);
         return owner;
     });
 }

@@ -4,6 +4,7 @@
 #include "KindRows.h"
 #include "KindText.h"
 #include "Kinds.h"
+#include "ZV_IB_Keys.h"
 #include "StoredDatabase.h"
 #include "../modern/AppleTime.h"
 #include "../modern/DeviceDatabase.h"
@@ -265,17 +266,17 @@ RecordList Contact::Extract(const Mbdb *manifest, int32_t)
         const Person &p = *entry.second;
         plist_t dict = plist_new_dict();
         plist_array_append_item(result.get(), dict);
-        SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(p.id)));
-        SetText(dict, "name", p.name);
-        SetText(dict, "organization", p.organization);
-        SetText(dict, "department", p.department);
-        SetText(dict, "note", p.note);
-        SetText(dict, "birthday", p.birthday);
-        SetText(dict, "jobTitle", p.jobTitle);
-        SetText(dict, "nickName", p.nickName);
-        SetText(dict, "creationDate", p.creationDate);
+        SetUInt(dict, ZV_KEY_CONTACT_ID, static_cast<uint64_t>(static_cast<int64_t>(p.id)));
+        SetText(dict, ZV_KEY_CONTACT_NAME, p.name);
+        SetText(dict, ZV_KEY_CONTACT_ORGANIZATION, p.organization);
+        SetText(dict, ZV_KEY_CONTACT_DEPARTMENT, p.department);
+        SetText(dict, ZV_KEY_CONTACT_NOTE, p.note);
+        SetText(dict, ZV_KEY_CONTACT_BIRTHDAY, p.birthday);
+        SetText(dict, ZV_KEY_CONTACT_JOB_TITLE, p.jobTitle);
+        SetText(dict, ZV_KEY_CONTACT_NICKNAME, p.nickName);
+        SetText(dict, ZV_KEY_CONTACT_CREATION_DATE, p.creationDate);
         plist_t properties = plist_new_dict();
-        plist_dict_set_item(dict, "properties", properties);
+        plist_dict_set_item(dict, ZV_KEY_CONTACT_PROPERTIES, properties);
         const std::vector<std::string> keys = UniqueLabels(p.properties);
         for (size_t i = 0; i < keys.size(); ++i)
             SetText(properties, keys[i], p.properties[i].value);
@@ -404,14 +405,14 @@ RecordList CallHistory::Build() const
     return BuildRecordList(items_, [](const Call &call, size_t) {
         PlistTree owner(plist_new_dict());
         plist_t dict = owner.get();
-        SetText(dict, "name", call.name);
-        SetText(dict, "address", call.address);
-        SetText(dict, "date", call.date);
-        SetText(dict, "type", call.type);
-        SetText(dict, "duration", call.duration);
-        SetText(dict, "country_code", call.countryCode);
-        SetText(dict, "network_code", call.networkCode);
-        SetText(dict, "service", call.service);
+        SetText(dict, ZV_KEY_CALL_NAME, call.name);
+        SetText(dict, ZV_KEY_CALL_ADDRESS, call.address);
+        SetText(dict, ZV_KEY_CALL_DATE, call.date);
+        SetText(dict, ZV_KEY_CALL_TYPE, call.type);
+        SetText(dict, ZV_KEY_CALL_DURATION, call.duration);
+        SetText(dict, ZV_KEY_CALL_COUNTRY_CODE, call.countryCode);
+        SetText(dict, ZV_KEY_CALL_NETWORK_CODE, call.networkCode);
+        SetText(dict, ZV_KEY_CALL_SERVICE, call.service);
         return owner;
     });
 }

@@ -1,5 +1,6 @@
 // Date, duration and name texts, and UTF-8-safe dictionary setters.
 #include "KindText.h"
+#include "ZV_IB_Keys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -404,9 +405,9 @@ void SetUInt(plist_t dict, const char *key, uint64_t value)
 
 void SetPath(plist_t dict, const std::string &path)
 {
-    SetText(dict, "path", path);
+    SetText(dict, ZV_KEY_FILE_PATH, path);
     if (!IsValidUtf8(path.data(), path.size()))
-        plist_dict_set_item(dict, "path_bytes", plist_new_data(path.data(), path.size()));
+        plist_dict_set_item(dict, ZV_KEY_FILE_PATH_BYTES, plist_new_data(path.data(), path.size()));
 }
 
 const char *StringText(plist_t node)

@@ -235,9 +235,9 @@ void Sms::Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out)
                 return;
             if (messages) {
                 plist_t dict = plist_new_dict();
-                SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(chat.id)));
-                plist_dict_set_item(dict, "message", messages.release());
-                plist_dict_set_item(dict, "continued", plist_new_bool(1));
+                SetUInt(dict, ZV_KEY_CHAT_ID, static_cast<uint64_t>(static_cast<int64_t>(chat.id)));
+                plist_dict_set_item(dict, ZV_KEY_CHAT_MESSAGES, messages.release());
+                plist_dict_set_item(dict, ZV_KEY_CHAT_CONTINUED, plist_new_bool(1));
                 add(dict);
             }
             out.PieceDone();
@@ -250,12 +250,12 @@ void Sms::Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out)
             std::string another = row.displayName;
             if (another.empty() && !number.empty())
                 another = NameOf(number);
-            SetUInt(dict, "id", static_cast<uint64_t>(static_cast<int64_t>(row.id)));
-            SetText(dict, "phone", number);
-            SetText(dict, "another", another);
+            SetUInt(dict, ZV_KEY_CHAT_ID, static_cast<uint64_t>(static_cast<int64_t>(row.id)));
+            SetText(dict, ZV_KEY_CHAT_PHONE, number);
+            SetText(dict, ZV_KEY_CHAT_ANOTHER, another);
             if (messages)
-                plist_dict_set_item(dict, "message", messages.release());
-            SetText(dict, "group", row.group ? "YES" : "NO");
+                plist_dict_set_item(dict, ZV_KEY_CHAT_MESSAGES, messages.release());
+            SetText(dict, ZV_KEY_CHAT_GROUP, row.group ? "YES" : "NO");
             if (row.group && !row.members.empty()) {
                 std::vector<std::string> names;
                 for (const std::string &member : row.members)
@@ -289,20 +289,20 @@ void Sms::Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out)
                 messages.reset(plist_new_array());
             plist_t message = plist_new_dict();
             plist_array_append_item(messages.get(), message);
-            SetText(message, "country", row.country);
-            SetText(message, "service", row.service);
-            SetText(message, "text", row.text);
-            SetText(message, "date", AppleDate(row.appleSeconds).text);
-            SetUInt(message, "type", static_cast<uint64_t>(static_cast<int64_t>(row.isFromMe)));
-            SetText(message, "sender", row.sender);
-            SetText(message, "sender_name", row.sender.empty() ? kNoText : NameOf(row.sender));
+            SetText(message, ZV_KEY_MESSAGE_COUNTRY, row.country);
+            SetText(message, ZV_KEY_MESSAGE_SERVICE, row.service);
+            SetText(message, ZV_KEY_MESSAGE_TEXT, row.text);
+            SetText(message, ZV_KEY_MESSAGE_DATE, AppleDate(row.appleSeconds).text);
+            SetUInt(message, ZV_KEY_MESSAGE_TYPE, static_cast<uint64_t>(static_cast<int64_t>(row.isFromMe)));
+            SetText(message, ZV_KEY_MESSAGE_SENDER, row.sender);
+            SetText(message, ZV_KEY_MESSAGE_SENDER_NAME, row.sender.empty() ? kNoText : NameOf(row.sender));
             plist_t names = plist_new_array();
             if (!attachmentsOf.empty()) {
                 const auto range = attachmentsOf.equal_range(row.messageId);
                 for (auto a = range.first; a != range.second; ++a)
                     plist_array_append_item(names, NewText(a->second->c_str(), a->second->size()));
             }
-            plist_dict_set_item(message, "attachments", names);
+            plist_dict_set_item(message, ZV_KEY_MESSAGE_ATTACHMENTS, names);
             AddNewerKeys(message, row, positions);
             if (!row.guid.empty())
                 positions.emplace(row.guid, position);
@@ -335,15 +335,15 @@ RecordList SmsAttachment::Build() const
             return nullptr;
         PlistTree owner(plist_new_dict());
         plist_t dict = owner.get();
-        SetText(dict, "file_name", asset.name);
+        SetText(dict, ZV_KEY_ATTACHMENT_FILE_NAME, asset.name);
         SetPath(dict, asset.path);
-        SetUInt(dict, "size", asset.size);
+        SetUInt(dict, ZV_KEY_FILE_SIZE, asset.size);
         if (asset.modified > 0)
-            SetUInt(dict, "modified", static_cast<uint64_t>(asset.modified));
-        SetUInt(dict, "type", static_cast<uint64_t>(static_cast<int64_t>(asset.type)));
-        SetText(dict, "query_path", asset.queryPath);
+            SetUInt(dict, ZV_KEY_FILE_MODIFIED, static_cast<uint64_t>(asset.modified));
+        SetUInt(dict, ZV_KEY_ATTACHMENT_TYPE, static_cast<uint64_t>(static_cast<int64_t>(asset.type)));
+        SetText(dict, ZV_KEY_ATTACHMENT_QUERY_PATH, asset.queryPath);
         if (asset.chatId)
-            SetUInt(dict, "chat_id", static_cast<uint64_t>(static_cast<int64_t>(asset.chatId)));
+            SetUInt(dict, ZV_KEY_ATTACHMENT_CHAT_ID, static_cast<uint64_t>(static_cast<int64_t>(asset.chatId)));
         return owner;
     });
 }

@@ -5,6 +5,7 @@
 #include "KindRows.h"
 #include "KindText.h"
 #include "Kinds.h"
+#include "ZV_IB_Keys.h"
 #include "StoredDatabase.h"
 #include "../modern/DeviceDatabase.h"
 #include "../modern/ModernDatabases.h"
@@ -29,11 +30,11 @@ bool Note::ReadNotes(sqlite3 *db, plist_t result)
                    [result](int n, char **v) {
                        plist_t dict = plist_new_dict();
                        plist_array_append_item(result, dict);
-                       SetText(dict, "create_date", AppleDate(ColumnInt(Column(n, v, 0))).text);
-                       SetText(dict, "modify_date", AppleDate(ColumnInt(Column(n, v, 1))).text);
-                       SetText(dict, "title", Column(n, v, 2));
-                       SetText(dict, "body", Column(n, v, 3));
-                       SetText(dict, "locked", "NO");  // this store had no locked notes
+                       SetText(dict, ZV_KEY_NOTE_CREATE_DATE, AppleDate(ColumnInt(Column(n, v, 0))).text);
+                       SetText(dict, ZV_KEY_NOTE_MODIFY_DATE, AppleDate(ColumnInt(Column(n, v, 1))).text);
+                       SetText(dict, ZV_KEY_NOTE_TITLE, Column(n, v, 2));
+                       SetText(dict, ZV_KEY_NOTE_BODY, Column(n, v, 3));
+                       SetText(dict, ZV_KEY_NOTE_LOCKED, "NO");  // this store had no locked notes
                    });
 }
 
@@ -42,13 +43,13 @@ void Note::ReadNoteStore(sqlite3 *db, plist_t result)
     for (const NoteRow &row : zvib::ReadNoteStore(db)) {
         plist_t dict = plist_new_dict();
         plist_array_append_item(result, dict);
-        SetText(dict, "create_date", AppleDate(row.createdSeconds).text);
-        SetText(dict, "modify_date", AppleDate(row.modifiedSeconds).text);
-        SetText(dict, "title", row.title);
+        SetText(dict, ZV_KEY_NOTE_CREATE_DATE, AppleDate(row.createdSeconds).text);
+        SetText(dict, ZV_KEY_NOTE_MODIFY_DATE, AppleDate(row.modifiedSeconds).text);
+        SetText(dict, ZV_KEY_NOTE_TITLE, row.title);
         // Locked notes keep their body encrypted: listed with an empty one,
         // and said to be locked so that they do not look empty.
-        SetText(dict, "body", row.bodyHtml);
-        SetText(dict, "locked", row.locked ? "YES" : "NO");
+        SetText(dict, ZV_KEY_NOTE_BODY, row.bodyHtml);
+        SetText(dict, ZV_KEY_NOTE_LOCKED, row.locked ? "YES" : "NO");
         if (row.deleted)
             plist_dict_set_item(dict, ZV_KEY_NOTE_DELETED, plist_new_bool(1));
     }
@@ -148,18 +149,18 @@ void History::ReadHistoryPlist(plist_t tree, plist_t result)
                     break;
                 item = plist_new_dict();
                 plist_array_append_item(result, item);
-                plist_dict_set_item(item, "url", CopyValidNode(value));
-                SetText(item, "type", "history");
+                plist_dict_set_item(item, ZV_KEY_SAFARI_URL, CopyValidNode(value));
+                SetText(item, ZV_KEY_SAFARI_TYPE, "history");
                 continue;
             }
             if (!value)
                 continue;
             if (std::strcmp(key.text, "title") == 0) {
-                plist_dict_set_item(item, "title", CopyValidNode(value));
+                plist_dict_set_item(item, ZV_KEY_SAFARI_TITLE, CopyValidNode(value));
             } else if (std::strcmp(key.text, "lastVisitedDate") == 0) {
-                SetText(item, "lastVisitedDate", AppleDate(VisitSeconds(value)).text);
+                SetText(item, ZV_KEY_SAFARI_LAST_VISITED, AppleDate(VisitSeconds(value)).text);
             } else if (std::strcmp(key.text, "visitCount") == 0) {
-                plist_dict_set_item(item, "visitCount", CopyValidNode(value));
+                plist_dict_set_item(item, ZV_KEY_SAFARI_VISIT_COUNT, CopyValidNode(value));
             }
         }
     }
@@ -173,11 +174,11 @@ bool History::ReadBookmarks(sqlite3 *db, const std::string &now, plist_t result)
             return;
         plist_t dict = plist_new_dict();
         plist_array_append_item(result, dict);
-        SetText(dict, "url", url);
-        SetText(dict, "type", "bookmark");
-        SetText(dict, "title", Column(n, v, 0));
-        SetText(dict, "lastVisitedDate", now);
-        SetUInt(dict, "visitCount", 1);
+        SetText(dict, ZV_KEY_SAFARI_URL, url);
+        SetText(dict, ZV_KEY_SAFARI_TYPE, "bookmark");
+        SetText(dict, ZV_KEY_SAFARI_TITLE, Column(n, v, 0));
+        SetText(dict, ZV_KEY_SAFARI_LAST_VISITED, now);
+        SetUInt(dict, ZV_KEY_SAFARI_VISIT_COUNT, 1);
     });
 }
 
@@ -186,13 +187,13 @@ void History::ReadHistoryDb(sqlite3 *db, plist_t result)
     for (const SafariHistoryRow &row : ReadSafariHistoryDb(db)) {
         plist_t item = plist_new_dict();
         plist_array_append_item(result, item);
-        SetText(item, "url", row.url);
-        SetText(item, "type", "history");
+        SetText(item, ZV_KEY_SAFARI_URL, row.url);
+        SetText(item, ZV_KEY_SAFARI_TYPE, "history");
         if (row.hasTitle)
-            SetText(item, "title", row.title);
+            SetText(item, ZV_KEY_SAFARI_TITLE, row.title);
         if (row.hasLastVisit)
-            SetText(item, "lastVisitedDate", AppleDate(row.lastVisitSeconds).text);
-        SetUInt(item, "visitCount", static_cast<uint64_t>(std::max<int64_t>(0, row.visitCount)));
+            SetText(item, ZV_KEY_SAFARI_LAST_VISITED, AppleDate(row.lastVisitSeconds).text);
+        SetUInt(item, ZV_KEY_SAFARI_VISIT_COUNT, static_cast<uint64_t>(std::max<int64_t>(0, row.visitCount)));
     }
 }
 
@@ -383,14 +384,14 @@ RecordList Recording::Build() const
     return BuildRecordList(items_, [](const VoiceMemos &memo, size_t) {
         PlistTree owner(plist_new_dict());
         plist_t dict = owner.get();
-        SetText(dict, "date", memo.date);
-        SetText(dict, "duration", memo.duration);
-        SetText(dict, "name", memo.name);
+        SetText(dict, ZV_KEY_MEMO_DATE, memo.date);
+        SetText(dict, ZV_KEY_MEMO_DURATION, memo.duration);
+        SetText(dict, ZV_KEY_MEMO_NAME, memo.name);
         SetPath(dict, memo.path);
-        SetUInt(dict, "size", memo.size);
-        SetText(dict, "title", memo.title);
+        SetUInt(dict, ZV_KEY_FILE_SIZE, memo.size);
+        SetText(dict, ZV_KEY_MEMO_TITLE, memo.title);
         if (memo.modified > 0)
-            SetUInt(dict, "modified", static_cast<uint64_t>(memo.modified));
+            SetUInt(dict, ZV_KEY_FILE_MODIFIED, static_cast<uint64_t>(memo.modified));
         return owner;
     });
 }

@@ -6,6 +6,7 @@
 #include "MessageText.h"
 #include "Paths.h"
 #include "PlistText.h"
+#include "ZV_IB_Keys.h"
 
 #include <cstdlib>
 #include <string>
@@ -62,13 +63,13 @@ bool Flag(plist_t dict, const char *key)
 // which the shown text cannot carry.
 std::string StoredPath(plist_t dict)
 {
-    plist_t bytes = DictItem(dict, "path_bytes");
+    plist_t bytes = DictItem(dict, ZV_KEY_FILE_PATH_BYTES);
     if (bytes && plist_get_node_type(bytes) == PLIST_DATA) {
         uint64_t length = 0;
         const char *data = plist_get_data_ptr(bytes, &length);
         return data ? std::string(data, size_t(length)) : std::string();
     }
-    plist_t text = DictItem(dict, "path");
+    plist_t text = DictItem(dict, ZV_KEY_FILE_PATH);
     if (text && plist_get_node_type(text) == PLIST_STRING) {
         uint64_t length = 0;
         const char *data = plist_get_string_ptr(text, &length);
@@ -82,27 +83,27 @@ std::string StoredPath(plist_t dict)
 ZvBase *MakeCallHistory(plist_t d)
 {
     auto *c = new CallHistory;
-    c->name = Text(d, "name");
-    c->address = Text(d, "address");
-    c->date = Text(d, "date");
-    c->type = Text(d, "type");
-    c->duration = Text(d, "duration");
-    c->service = Text(d, "service");
+    c->name = Text(d, ZV_KEY_CALL_NAME);
+    c->address = Text(d, ZV_KEY_CALL_ADDRESS);
+    c->date = Text(d, ZV_KEY_CALL_DATE);
+    c->type = Text(d, ZV_KEY_CALL_TYPE);
+    c->duration = Text(d, ZV_KEY_CALL_DURATION);
+    c->service = Text(d, ZV_KEY_CALL_SERVICE);
     return c;
 }
 
 ZvBase *MakeContact(plist_t d)
 {
     auto *c = new Contact;
-    c->name = Text(d, "name");
-    c->organization = Text(d, "organization");
-    c->department = Text(d, "department");
-    c->note = Text(d, "note");
-    c->birthday = Text(d, "birthday");
-    c->jobTitle = Text(d, "jobTitle");
-    c->nickName = Text(d, "nickName");
-    c->creationDate = Text(d, "creationDate");
-    plist_t props = DictItem(d, "properties");
+    c->name = Text(d, ZV_KEY_CONTACT_NAME);
+    c->organization = Text(d, ZV_KEY_CONTACT_ORGANIZATION);
+    c->department = Text(d, ZV_KEY_CONTACT_DEPARTMENT);
+    c->note = Text(d, ZV_KEY_CONTACT_NOTE);
+    c->birthday = Text(d, ZV_KEY_CONTACT_BIRTHDAY);
+    c->jobTitle = Text(d, ZV_KEY_CONTACT_JOB_TITLE);
+    c->nickName = Text(d, ZV_KEY_CONTACT_NICKNAME);
+    c->creationDate = Text(d, ZV_KEY_CONTACT_CREATION_DATE);
+    plist_t props = DictItem(d, ZV_KEY_CONTACT_PROPERTIES);
     if (props && plist_get_node_type(props) == PLIST_DICT) {
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(props, &it);
@@ -127,18 +128,18 @@ ZvBase *MakeContact(plist_t d)
 
 bool SmsGoesOn(plist_t d)
 {
-    return Flag(d, "continued");
+    return Flag(d, ZV_KEY_CHAT_CONTINUED);
 }
 
 void AddToSms(Sms &sms, plist_t d)
 {
     const bool last = !SmsGoesOn(d);
     if (last) {
-        sms.phone = Text(d, "phone");
-        sms.another = Text(d, "another");
-        sms.group = Text(d, "group") == "YES";
+        sms.phone = Text(d, ZV_KEY_CHAT_PHONE);
+        sms.another = Text(d, ZV_KEY_CHAT_ANOTHER);
+        sms.group = Text(d, ZV_KEY_CHAT_GROUP) == "YES";
     }
-    plist_t list = DictItem(d, "message");
+    plist_t list = DictItem(d, ZV_KEY_CHAT_MESSAGES);
     if (list && plist_get_node_type(list) == PLIST_ARRAY) {
         const uint32_t n = plist_array_get_size(list);
         // A conversation in several parts grows as vectors do, not by
@@ -159,14 +160,14 @@ void AddToSms(Sms &sms, plist_t d)
             if (!m || plist_get_node_type(m) != PLIST_DICT)
                 continue;
             // The bytes stay in the tree until the message has its own copy.
-            texts.country = wellFormed(Utf8Text(m, "country"), repaired[0]);
-            texts.service = wellFormed(Utf8Text(m, "service"), repaired[1]);
-            texts.text = wellFormed(Utf8Text(m, "text"), repaired[2]);
-            texts.date = wellFormed(Utf8Text(m, "date"), repaired[3]);
-            texts.sender = wellFormed(Utf8Text(m, "sender"), repaired[4]);
-            texts.senderName = wellFormed(Utf8Text(m, "sender_name"), repaired[5]);
+            texts.country = wellFormed(Utf8Text(m, ZV_KEY_MESSAGE_COUNTRY), repaired[0]);
+            texts.service = wellFormed(Utf8Text(m, ZV_KEY_MESSAGE_SERVICE), repaired[1]);
+            texts.text = wellFormed(Utf8Text(m, ZV_KEY_MESSAGE_TEXT), repaired[2]);
+            texts.date = wellFormed(Utf8Text(m, ZV_KEY_MESSAGE_DATE), repaired[3]);
+            texts.sender = wellFormed(Utf8Text(m, ZV_KEY_MESSAGE_SENDER), repaired[4]);
+            texts.senderName = wellFormed(Utf8Text(m, ZV_KEY_MESSAGE_SENDER_NAME), repaired[5]);
             texts.attachments.clear();
-            plist_t names = DictItem(m, "attachments");
+            plist_t names = DictItem(m, ZV_KEY_MESSAGE_ATTACHMENTS);
             if (names && plist_get_node_type(names) == PLIST_ARRAY) {
                 const uint32_t count = plist_array_get_size(names);
                 repairedNames.clear();
@@ -174,7 +175,7 @@ void AddToSms(Sms &sms, plist_t d)
                 for (uint32_t k = 0; k < count; ++k)
                     texts.attachments.push_back(wellFormed(Utf8Of(plist_array_get_item(names, k)), repairedNames[k]));
             }
-            sms.messages.emplace_back(texts, Unsigned(m, "type"));
+            sms.messages.emplace_back(texts, Unsigned(m, ZV_KEY_MESSAGE_TYPE));
         }
     }
     if (last)
@@ -191,59 +192,59 @@ ZvBase *MakeSms(plist_t d)
 ZvBase *MakeNote(plist_t d)
 {
     auto *n = new Note;
-    n->createDate = Text(d, "create_date");
-    n->title = Text(d, "title");
-    n->body = Text(d, "body");
-    n->locked = Text(d, "locked") == "YES";
+    n->createDate = Text(d, ZV_KEY_NOTE_CREATE_DATE);
+    n->title = Text(d, ZV_KEY_NOTE_TITLE);
+    n->body = Text(d, ZV_KEY_NOTE_BODY);
+    n->locked = Text(d, ZV_KEY_NOTE_LOCKED) == "YES";
     return n;
 }
 
 ZvBase *MakeSafari(plist_t d)
 {
     auto *s = new SafariHistory;
-    s->title = Text(d, "title");
-    s->type = Text(d, "type");
-    s->url = Text(d, "url");
+    s->title = Text(d, ZV_KEY_SAFARI_TITLE);
+    s->type = Text(d, ZV_KEY_SAFARI_TYPE);
+    s->url = Text(d, ZV_KEY_SAFARI_URL);
     return s;
 }
 
 ZvBase *MakeCalendar(plist_t d)
 {
     auto *c = new Calendar;
-    c->title = Text(d, "title");
-    c->location = Text(d, "location");
-    c->description = Text(d, "description");
-    c->url = Text(d, "url");
-    c->startDate = Text(d, "start_date");
-    c->endDate = Text(d, "end_date");
-    c->area = Text(d, "area");
-    c->allDay = Text(d, "all_day");
-    c->status = Text(d, "status");
+    c->title = Text(d, ZV_KEY_CALENDAR_TITLE);
+    c->location = Text(d, ZV_KEY_CALENDAR_LOCATION);
+    c->description = Text(d, ZV_KEY_CALENDAR_DESCRIPTION);
+    c->url = Text(d, ZV_KEY_CALENDAR_URL);
+    c->startDate = Text(d, ZV_KEY_CALENDAR_START_DATE);
+    c->endDate = Text(d, ZV_KEY_CALENDAR_END_DATE);
+    c->area = Text(d, ZV_KEY_CALENDAR_AREA);
+    c->allDay = Text(d, ZV_KEY_CALENDAR_ALL_DAY);
+    c->status = Text(d, ZV_KEY_CALENDAR_STATUS);
     return c;
 }
 
 ZvBase *MakeVoiceMemo(plist_t d)
 {
     auto *v = new VoiceMemos;
-    v->name = Text(d, "name");
-    v->duration = Text(d, "duration");
-    v->date = Text(d, "date");
-    v->path = Text(d, "path");
+    v->name = Text(d, ZV_KEY_MEMO_NAME);
+    v->duration = Text(d, ZV_KEY_MEMO_DURATION);
+    v->date = Text(d, ZV_KEY_MEMO_DATE);
+    v->path = Text(d, ZV_KEY_FILE_PATH);
     v->storedPath = StoredPath(d);
-    v->sizeText = SizeText(Unsigned(d, "size"));
-    v->title = Text(d, "title");
-    v->modified = int64_t(Unsigned(d, "modified"));
+    v->sizeText = SizeText(Unsigned(d, ZV_KEY_FILE_SIZE));
+    v->title = Text(d, ZV_KEY_MEMO_TITLE);
+    v->modified = int64_t(Unsigned(d, ZV_KEY_FILE_MODIFIED));
     return v;
 }
 
 ZvBase *MakePhoto(plist_t d)
 {
     auto *p = new Photo;
-    p->fileName = Text(d, "file_name");
-    p->path = Text(d, "path");
+    p->fileName = Text(d, ZV_KEY_PHOTO_FILE_NAME);
+    p->path = Text(d, ZV_KEY_FILE_PATH);
     p->storedPath = StoredPath(d);
-    p->sizeText = SizeText(Unsigned(d, "size"));
-    p->modified = int64_t(Unsigned(d, "modified"));
-    p->missing = Flag(d, "missing");
+    p->sizeText = SizeText(Unsigned(d, ZV_KEY_FILE_SIZE));
+    p->modified = int64_t(Unsigned(d, ZV_KEY_FILE_MODIFIED));
+    p->missing = Flag(d, ZV_KEY_PHOTO_MISSING);
     return p;
 }

@@ -12,6 +12,7 @@
 #include "TaskThread.h"
 #include "Thumbnail.h"
 #include "ZV_IB.h"
+#include "ZV_IB_Keys.h"
 
 #include <wx/event.h>
 #include <wx/intl.h>
@@ -271,9 +272,10 @@ void FillScanProblems(plist_t list, ScanProblems &problems)
     const uint32_t n = plist_array_get_size(list);
     for (uint32_t i = 0; i < n; ++i) {
         plist_t entry = plist_array_get_item(list, i);
-        plist_t kindNode = entry && plist_get_node_type(entry) == PLIST_DICT ? plist_dict_get_item(entry, "kind")
-                                                                             : nullptr;
-        plist_t problemNode = kindNode ? plist_dict_get_item(entry, "problem") : nullptr;
+        plist_t kindNode = entry && plist_get_node_type(entry) == PLIST_DICT
+            ? plist_dict_get_item(entry, ZV_KEY_PROBLEM_KIND)
+            : nullptr;
+        plist_t problemNode = kindNode ? plist_dict_get_item(entry, ZV_KEY_PROBLEM_PROBLEM) : nullptr;
         if (!problemNode || plist_get_node_type(kindNode) != PLIST_UINT || plist_get_node_type(problemNode) != PLIST_UINT)
             continue;
         uint64_t kind = 0, problem = 0;

@@ -119,6 +119,88 @@ static void check_layout(void)
     CHECK(sizeof(int32_t) == 4 && KindCallHistory == 0 && KindPhotos == 10);
 }
 
+/* The keys' spellings are what callers built against older headers read:
+ * a key that changed its text would leave them reading nothing. */
+static void check_keys(void)
+{
+    static const struct {
+        const char *key;
+        const char *spelling;
+    } keys[] = {
+        {ZV_KEY_FILE_PATH, "path"},
+        {ZV_KEY_FILE_PATH_BYTES, "path_bytes"},
+        {ZV_KEY_FILE_SIZE, "size"},
+        {ZV_KEY_FILE_MODIFIED, "modified"},
+        {ZV_KEY_CALL_NAME, "name"},
+        {ZV_KEY_CALL_ADDRESS, "address"},
+        {ZV_KEY_CALL_DATE, "date"},
+        {ZV_KEY_CALL_TYPE, "type"},
+        {ZV_KEY_CALL_DURATION, "duration"},
+        {ZV_KEY_CALL_COUNTRY_CODE, "country_code"},
+        {ZV_KEY_CALL_NETWORK_CODE, "network_code"},
+        {ZV_KEY_CALL_SERVICE, "service"},
+        {ZV_KEY_CONTACT_ID, "id"},
+        {ZV_KEY_CONTACT_NAME, "name"},
+        {ZV_KEY_CONTACT_ORGANIZATION, "organization"},
+        {ZV_KEY_CONTACT_DEPARTMENT, "department"},
+        {ZV_KEY_CONTACT_NOTE, "note"},
+        {ZV_KEY_CONTACT_BIRTHDAY, "birthday"},
+        {ZV_KEY_CONTACT_JOB_TITLE, "jobTitle"},
+        {ZV_KEY_CONTACT_NICKNAME, "nickName"},
+        {ZV_KEY_CONTACT_CREATION_DATE, "creationDate"},
+        {ZV_KEY_CONTACT_PROPERTIES, "properties"},
+        {ZV_KEY_CHAT_ID, "id"},
+        {ZV_KEY_CHAT_PHONE, "phone"},
+        {ZV_KEY_CHAT_ANOTHER, "another"},
+        {ZV_KEY_CHAT_MESSAGES, "message"},
+        {ZV_KEY_CHAT_GROUP, "group"},
+        {ZV_KEY_CHAT_CONTINUED, "continued"},
+        {ZV_KEY_MESSAGE_COUNTRY, "country"},
+        {ZV_KEY_MESSAGE_SERVICE, "service"},
+        {ZV_KEY_MESSAGE_TEXT, "text"},
+        {ZV_KEY_MESSAGE_DATE, "date"},
+        {ZV_KEY_MESSAGE_TYPE, "type"},
+        {ZV_KEY_MESSAGE_SENDER, "sender"},
+        {ZV_KEY_MESSAGE_SENDER_NAME, "sender_name"},
+        {ZV_KEY_MESSAGE_ATTACHMENTS, "attachments"},
+        {ZV_KEY_ATTACHMENT_FILE_NAME, "file_name"},
+        {ZV_KEY_ATTACHMENT_TYPE, "type"},
+        {ZV_KEY_ATTACHMENT_QUERY_PATH, "query_path"},
+        {ZV_KEY_ATTACHMENT_CHAT_ID, "chat_id"},
+        {ZV_KEY_NOTE_CREATE_DATE, "create_date"},
+        {ZV_KEY_NOTE_MODIFY_DATE, "modify_date"},
+        {ZV_KEY_NOTE_TITLE, "title"},
+        {ZV_KEY_NOTE_BODY, "body"},
+        {ZV_KEY_NOTE_LOCKED, "locked"},
+        {ZV_KEY_SAFARI_URL, "url"},
+        {ZV_KEY_SAFARI_TYPE, "type"},
+        {ZV_KEY_SAFARI_TITLE, "title"},
+        {ZV_KEY_SAFARI_LAST_VISITED, "lastVisitedDate"},
+        {ZV_KEY_SAFARI_VISIT_COUNT, "visitCount"},
+        {ZV_KEY_CALENDAR_TITLE, "title"},
+        {ZV_KEY_CALENDAR_TYPE, "type"},
+        {ZV_KEY_CALENDAR_LOCATION, "location"},
+        {ZV_KEY_CALENDAR_DESCRIPTION, "description"},
+        {ZV_KEY_CALENDAR_URL, "url"},
+        {ZV_KEY_CALENDAR_START_DATE, "start_date"},
+        {ZV_KEY_CALENDAR_END_DATE, "end_date"},
+        {ZV_KEY_CALENDAR_AREA, "area"},
+        {ZV_KEY_CALENDAR_ALL_DAY, "all_day"},
+        {ZV_KEY_CALENDAR_STATUS, "status"},
+        {ZV_KEY_MEMO_DATE, "date"},
+        {ZV_KEY_MEMO_DURATION, "duration"},
+        {ZV_KEY_MEMO_NAME, "name"},
+        {ZV_KEY_MEMO_TITLE, "title"},
+        {ZV_KEY_PHOTO_FILE_NAME, "file_name"},
+        {ZV_KEY_PHOTO_TYPE, "type"},
+        {ZV_KEY_PHOTO_QUERY_PATH, "query_path"},
+        {ZV_KEY_PROBLEM_KIND, "kind"},
+        {ZV_KEY_PROBLEM_PROBLEM, "problem"},
+    };
+    for (size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
+        CHECK_TEXT(keys[i].key, keys[i].spelling);
+}
+
 static void check_exports(const char *library)
 {
     void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
@@ -327,6 +409,7 @@ int main(int argc, char **argv)
     strcat(root, "/");
 
     check_layout();
+    check_keys();
     check_exports(argv[1]);
 
     DataRecoveryService *service = CreateDataRecoveryService();

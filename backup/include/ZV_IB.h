@@ -112,7 +112,12 @@ typedef enum ReadProblem {
 
 /* One backup folder. The program reads the first four fields and `next`
  * directly: their order and widths are fixed. Texts are UTF-8, malloc'd and
- * owned by the list; a missing fact is NULL. */
+ * owned by the list; a missing fact is NULL.
+ *
+ * The layout never changes, the size included: callers built against this
+ * header read `next` at its place. The reader fields are the library's own;
+ * a category added later gets no field here but keeps its reader in the
+ * library's private memory behind the entry, which callers never see. */
 typedef struct BackupEntry {
     char *deviceName;     /* "Device Name" of Info.plist */
     char *lastBackupDate; /* local time, "YYYY-MM-DD hh:mm:ss" */

@@ -1,83 +1,114 @@
-// The nine kind objects of a backup entry and the dispatch by category number.
+// The kind objects of a backup entry and the dispatch by category number,
+// both read from one table with a row per category.
 #include "KindSet.h"
 
 #include "Kinds.h"
 
-namespace zvib {
+#include <iterator>
+#include <type_traits>
 
-void CreateKinds(BackupEntry &entry)
-{
-    auto *contact = new Contact();
-    entry.contactKind = contact;
-    entry.callHistoryKind = new CallHistory(contact);
-    entry.smsKind = new Sms(contact);
-    entry.smsAttachmentKind = new SmsAttachment();
-    entry.noteKind = new Note();
-    entry.historyKind = new History();
-    entry.calendarKind = new Calendar();
-    entry.recordingKind = new Recording();
-    entry.photoKind = new Photo();
-}
+namespace zvib {
 
 namespace {
 
-template <class K>
-void DeleteKind(K *&kind)
+// Making, finding and deleting the reader in one field of the entry.
+template <auto Field>
+struct Slot;
+
+template <class K, K *BackupEntry::*Field>
+struct Slot<Field> {
+    static Kind *Reader(const BackupEntry &entry) { return entry.*Field; }
+    static void Create(BackupEntry &entry)
+    {
+        if (entry.*Field)
+            return;  // a reader shared by two categories is made once
+        if constexpr (std::is_constructible_v<K, Contact *>)
+            entry.*Field = new K(entry.contactKind);
+        else
+            entry.*Field = new K();
+    }
+    static void Delete(BackupEntry &entry)
+    {
+        delete (entry.*Field);
+        entry.*Field = nullptr;
+    }
+};
+
+// A category: the entry field of its reader and the flag that reader's
+// Extract takes. Calendar and reminders, camera roll and photos share a
+// reader and tell their items apart by the flag.
+struct CategoryRow {
+    int32_t kind;
+    int32_t flag;
+    Kind *(*reader)(const BackupEntry &);
+    void (*create)(BackupEntry &);
+    void (*destroy)(BackupEntry &);
+};
+
+template <auto Field>
+constexpr CategoryRow Row(int32_t kind, int32_t flag = 0)
 {
-    delete kind;
-    kind = nullptr;
+    return {kind, flag, &Slot<Field>::Reader, &Slot<Field>::Create, &Slot<Field>::Delete};
 }
+
+// By category number. The readers are deleted in this order too: the call
+// history and message readers only borrow the contacts reader and never
+// touch it while they are destroyed, so the message reader may outlive it
+// by a moment.
+constexpr CategoryRow kCategories[] = {
+    Row<&BackupEntry::callHistoryKind>(KindCallHistory),
+    Row<&BackupEntry::contactKind>(KindContacts),
+    Row<&BackupEntry::smsKind>(KindMessages),
+    Row<&BackupEntry::smsAttachmentKind>(KindMessageAttachments),
+    Row<&BackupEntry::noteKind>(KindNotes),
+    Row<&BackupEntry::historyKind>(KindSafari),
+    Row<&BackupEntry::calendarKind>(KindCalendar, 1),
+    Row<&BackupEntry::calendarKind>(KindReminders),
+    Row<&BackupEntry::recordingKind>(KindVoiceMemos),
+    Row<&BackupEntry::photoKind>(KindCameraRoll, 1),
+    Row<&BackupEntry::photoKind>(KindPhotos),
+};
+
+constexpr bool RowsInKindOrder()
+{
+    for (size_t i = 0; i < std::size(kCategories); ++i) {
+        if (kCategories[i].kind != static_cast<int32_t>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(RowsInKindOrder(), "a category's row sits at its number");
 
 }  // namespace
 
+void CreateKinds(BackupEntry &entry)
+{
+    // The contacts reader comes first: the call history and message
+    // readers are made with it, to look names up.
+    Slot<&BackupEntry::contactKind>::Create(entry);
+    for (const CategoryRow &row : kCategories)
+        row.create(entry);
+}
+
 void DeleteKinds(BackupEntry &entry)
 {
-    // Field order. The call history and message kinds only borrow the
-    // contacts kind and never touch it while they are destroyed, so the
-    // message kind may outlive it by a moment.
-    DeleteKind(entry.callHistoryKind);
-    DeleteKind(entry.contactKind);
-    DeleteKind(entry.smsKind);
-    DeleteKind(entry.smsAttachmentKind);
-    DeleteKind(entry.noteKind);
-    DeleteKind(entry.historyKind);
-    DeleteKind(entry.calendarKind);
-    DeleteKind(entry.recordingKind);
-    DeleteKind(entry.photoKind);
+    for (const CategoryRow &row : kCategories)
+        row.destroy(entry);
 }
 
 namespace {
 
 RecordList Dispatch(BackupEntry &entry, int32_t kind)
 {
-    const Mbdb *manifest = entry.manifest;
-    Kind *object = nullptr;
-    int32_t flag = 0;
-    switch (kind) {
-    case KindCallHistory: object = entry.callHistoryKind; break;
-    case KindContacts: object = entry.contactKind; break;
-    case KindMessages: object = entry.smsKind; break;
-    case KindMessageAttachments: object = entry.smsAttachmentKind; break;
-    case KindNotes: object = entry.noteKind; break;
-    case KindSafari: object = entry.historyKind; break;
-    case KindCalendar:
-        object = entry.calendarKind;
-        flag = 1;
-        break;
-    case KindReminders: object = entry.calendarKind; break;
-    case KindVoiceMemos: object = entry.recordingKind; break;
-    case KindCameraRoll:
-        object = entry.photoKind;
-        flag = 1;
-        break;
-    case KindPhotos: object = entry.photoKind; break;
-    default: return nullptr;
-    }
+    if (kind < 0 || static_cast<size_t>(kind) >= std::size(kCategories))
+        return nullptr;
+    const CategoryRow &row = kCategories[kind];
+    Kind *object = row.reader(entry);
     if (!object)
         return nullptr;
-    // Calendar and reminders, camera roll and photos share one object.
+    // Categories that share a reader take turns on it.
     std::lock_guard<std::mutex> lock(object->turn());
-    return object->Extract(manifest, flag);
+    return object->Extract(entry.manifest, row.flag);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The nine kind objects of a backup entry: creating, dispatching, deleting.
+// The kind objects of a backup entry: creating, dispatching, deleting.
 #ifndef ZV_KINDSET_H
 #define ZV_KINDSET_H
 
@@ -8,14 +8,15 @@
 
 namespace zvib {
 
-// Creates the nine kind objects in the entry's fields, wiring the call
-// history and message kinds to the entry's contacts kind.
+// Creates the kind objects in the entry's fields, one per category (the
+// categories that share one get one), wiring the call history and message
+// kinds to the entry's contacts kind.
 void CreateKinds(BackupEntry &entry);
 
-// Deletes the nine kind objects in field order and clears the fields.
+// Deletes the kind objects in category order and clears the fields.
 void DeleteKinds(BackupEntry &entry);
 
-// The items of one category (0 to 10) of the entry, or NULL.
+// The items of one category (a RecoveryKind) of the entry, or NULL.
 RecordList ExtractKindItems(BackupEntry &entry, int32_t kind);
 
 // The conversations of the entry handed to `take` in pieces of at most

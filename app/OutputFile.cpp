@@ -1,6 +1,7 @@
 // Export files: temporary name, then a rename that refuses to replace.
 #include "OutputFile.h"
 
+#include "ZVFileDescriptor.h"
 #include "ZVTool.h"
 
 #include <cerrno>
@@ -232,13 +233,13 @@ bool OutputFile::CopyFrom(const std::string &source)
 {
     if (fd_ < 0)
         return Fail(error_ ? error_ : EBADF);
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    ZVFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in)
         return Fail(errno);
     int readError = 0;
-    const bool ok = CopyContents(in, fd_, readError);
+    const bool ok = CopyContents(in.get(), fd_, readError);
     const int copyError = errno;
-    ::close(in);
+    in.Reset();
     if (!ok)
         return Fail(readError ? readError : copyError);
     return true;

@@ -6,6 +6,7 @@
 #include "ImageOrientation.h"
 #include "SkinPicture.h"
 #include "StoredSource.h"
+#include "ZVFileDescriptor.h"
 #include "ZVTool.h"
 
 #include <libheif/heif.h>
@@ -51,12 +52,11 @@ enum class Picture { Read, Video, Refused };
 // looked at, and a video not at all.
 Picture ReadPicture(int fd, std::vector<unsigned char> &data)
 {
-    ZVFile f{fd >= 0 ? ::fdopen(fd, "rb") : nullptr};
-    if (!f) {
-        if (fd >= 0)
-            ::close(fd);
+    ZVFileDescriptor owner(fd);
+    ZVFile f{owner ? ::fdopen(owner.get(), "rb") : nullptr};
+    if (!f)
         return Picture::Refused;
-    }
+    owner.Release();  // the stream closes it now
     struct stat st {};
     if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return Picture::Refused;

@@ -3,6 +3,8 @@
 // so that the handler of a fatal signal may run it.
 #include "ZVTempFolders.h"
 
+#include "ZVFileDescriptor.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -106,10 +108,10 @@ void EmptyFolder(int dir, int depth)
                 removed = true;
                 return true;
             }
-            const int sub = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0) {
-                EmptyFolder(sub, depth + 1);
-                ::close(sub);
+            ZVFileDescriptor sub(::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub) {
+                EmptyFolder(sub.get(), depth + 1);
+                sub.Reset();
                 if (::unlinkat(dir, name, AT_REMOVEDIR) == 0)
                     removed = true;
             }
@@ -126,40 +128,38 @@ void EmptyFolder(int dir, int depth)
 template <class Wanted>
 int RemoveMatching(const char *root, Wanted wanted)
 {
-    const int dir = ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
+    const ZVFileDescriptor dir(::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
         return 0;
     const uid_t me = ::geteuid();
     int count = 0;
     bool again = true;
     for (int pass = 0; again && pass < 16; ++pass) {
         again = false;
-        ::lseek(dir, 0, SEEK_SET);
-        ForEachEntry(dir, [&](const char *name) {
+        ::lseek(dir.get(), 0, SEEK_SET);
+        ForEachEntry(dir.get(), [&](const char *name) {
             const long pid = FolderPid(name);
             if (pid <= 0)
                 return true;
-            const int sub = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0)
+            const ZVFileDescriptor sub(::openat(dir.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub)
                 return true;
             struct stat st {};
             int held = -1;
             // Only folders of this user: another user's folder of the same
             // shape is none of ours.
-            if (::fstat(sub, &st) == 0 && st.st_uid == me && wanted(pid, sub, &held)) {
-                EmptyFolder(sub, 0);
-                if (::unlinkat(dir, name, AT_REMOVEDIR) == 0) {
+            const bool remove = ::fstat(sub.get(), &st) == 0 && st.st_uid == me && wanted(pid, sub.get(), &held);
+            const ZVFileDescriptor lock(held);  // kept until the folder is gone
+            if (remove) {
+                EmptyFolder(sub.get(), 0);
+                if (::unlinkat(dir.get(), name, AT_REMOVEDIR) == 0) {
                     ++count;
                     again = true;
                 }
             }
-            if (held >= 0)
-                ::close(held);
-            ::close(sub);
             return true;
         });
     }
-    ::close(dir);
     return count;
 }
 
@@ -169,15 +169,13 @@ int RemoveMatching(const char *root, Wanted wanted)
 // its id.
 bool ProcessGone(long pid, int folder, int *held)
 {
-    const int lock = ::openat(folder, kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (lock < 0)
+    ZVFileDescriptor lock(::openat(folder, kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!lock)
         return errno == ENOENT && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
-        *held = lock;
-        return true;
-    }
-    ::close(lock);
-    return false;
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    *held = lock.Release();
+    return true;
 }
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTERM, SIGINT, SIGHUP};
@@ -229,22 +227,21 @@ std::string ZVMakePrivateTempFolder(const char *purpose, int *lock)
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data()))  // mkdtemp makes it 0700
         return std::string();
-    const int dir = ::open(buffer.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) {
+    const ZVFileDescriptor dir(::open(buffer.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir) {
         ::rmdir(buffer.data());
         return std::string();
     }
     // Without a lock the folder still works; it is then told stale by its
     // process id alone.
-    const int fd = ::openat(dir, kNewLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::renameat(dir, kNewLockName, dir, kLockName) == 0) {
-        *lock = fd;
+    ZVFileDescriptor fd(::openat(dir.get(), kNewLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+        ::renameat(dir.get(), kNewLockName, dir.get(), kLockName) == 0) {
+        *lock = fd.Release();
     } else {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlinkat(dir, kNewLockName, 0);
+        fd.Reset();
+        ::unlinkat(dir.get(), kNewLockName, 0);
     }
-    ::close(dir);
     return buffer.data();
 }
 

@@ -5,6 +5,7 @@
 #include "../PrivateFolders.h"
 #include "../ReadProblem.h"
 #include "../crypto/StoredCrypto.h"
+#include "../../utility/ZVFileDescriptor.h"
 #include "../../utility/ZVTool.h"
 
 #include <dirent.h>
@@ -231,11 +232,7 @@ std::map<const Mbdb *, std::map<CopyKey, std::shared_ptr<PrivateTempFolder>>> co
 
 bool PlainFileIn(const std::string &path, const char *folder)
 {
-    const int fd = ZVOpenPlainFileDescriptor(path.c_str(), folder, nullptr);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return bool(ZVFileDescriptor(ZVOpenPlainFileDescriptor(path.c_str(), folder, nullptr)));
 }
 
 CopyKey KeyOf(const std::string &main, const std::string &wal)

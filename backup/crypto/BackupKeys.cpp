@@ -1,6 +1,8 @@
 // Password derivation and key unwrapping, all through libgcrypt.
 #include "BackupKeys.h"
 
+#include "ZVCipherHandle.h"
+
 #include <gcrypt.h>
 
 #include <algorithm>
@@ -10,15 +12,6 @@
 namespace zvib {
 
 namespace {
-
-struct CipherClose {
-    void operator()(gcry_cipher_hd_t h) const
-    {
-        if (h)
-            gcry_cipher_close(h);
-    }
-};
-using Cipher = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherClose>;
 
 constexpr size_t kWrappedBytes = kAesKeyBytes + 8;
 
@@ -121,10 +114,9 @@ SecureBytes UnwrapKey(const unsigned char *kek, size_t kekSize, const std::strin
     if (wrapped.size() != kWrappedBytes || (kekSize != 16 && kekSize != 24 && kekSize != 32))
         return SecureBytes();
     const int algo = kekSize == 32 ? GCRY_CIPHER_AES256 : kekSize == 24 ? GCRY_CIPHER_AES192 : GCRY_CIPHER_AES128;
-    gcry_cipher_hd_t raw = nullptr;
-    if (gcry_cipher_open(&raw, algo, GCRY_CIPHER_MODE_AESWRAP, GCRY_CIPHER_SECURE) != 0)
+    const ZVCipherHandle cipher = ZVOpenCipher(algo, GCRY_CIPHER_MODE_AESWRAP, GCRY_CIPHER_SECURE);
+    if (!cipher)
         return SecureBytes();
-    Cipher cipher(raw);
     SecureBytes key(kAesKeyBytes);
     if (!key.ok() || gcry_cipher_setkey(cipher.get(), kek, kekSize) != 0)
         return SecureBytes();

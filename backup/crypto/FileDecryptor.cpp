@@ -1,6 +1,7 @@
 // Chunked CBC decryption with the padding rule of stored files.
 #include "FileDecryptor.h"
 
+#include "ZVCipherHandle.h"
 #include "ZVTool.h"
 
 #include <gcrypt.h>
@@ -19,22 +20,14 @@ namespace {
 constexpr size_t kBlock = 16;
 constexpr size_t kChunk = 1 << 20;
 
-struct CipherClose {
-    void operator()(gcry_cipher_hd_t h) const
-    {
-        if (h)
-            gcry_cipher_close(h);
-    }
-};
-using Cipher = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherClose>;
-
-Cipher OpenCbc(const SecureBytes &key)
+ZVCipherHandle OpenCbc(const SecureBytes &key)
 {
     EnsureCryptoReady();
-    gcry_cipher_hd_t raw = nullptr;
-    if (!key.ok() || gcry_cipher_open(&raw, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_CBC, GCRY_CIPHER_SECURE) != 0)
+    if (!key.ok())
         return nullptr;
-    Cipher cipher(raw);
+    ZVCipherHandle cipher = ZVOpenCipher(GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_CBC, GCRY_CIPHER_SECURE);
+    if (!cipher)
+        return nullptr;
     static const unsigned char zeroIv[kBlock] = {};
     if (gcry_cipher_setkey(cipher.get(), key.data(), key.size()) != 0 ||
         gcry_cipher_setiv(cipher.get(), zeroIv, kBlock) != 0)
@@ -85,7 +78,7 @@ uint64_t PlainLength(uint64_t cipherLength, const unsigned char *lastBlock, uint
 
 bool DecryptFileTo(int in, int out, const SecureBytes &fileKey, uint64_t recordedSize)
 {
-    Cipher cipher = OpenCbc(fileKey);
+    ZVCipherHandle cipher = OpenCbc(fileKey);
     if (!cipher)
         return false;
     WipedBuffer buffer(kChunk);
@@ -131,7 +124,7 @@ bool DecryptedSize(int fd, const SecureBytes &fileKey, uint64_t recordedSize, ui
     const size_t want = length >= 2 * kBlock ? 2 * kBlock : kBlock;
     if (::lseek(fd, off_t(length - want), SEEK_SET) < 0 || ReadFull(fd, tail, want) != ssize_t(want))
         return false;
-    Cipher cipher = OpenCbc(fileKey);
+    ZVCipherHandle cipher = OpenCbc(fileKey);
     if (!cipher)
         return false;
     if (want == 2 * kBlock && gcry_cipher_setiv(cipher.get(), tail, kBlock) != 0)
@@ -149,7 +142,7 @@ bool DecryptInPlace(unsigned char *data, size_t size, const SecureBytes &fileKey
 {
     if (size % kBlock != 0)
         return false;
-    Cipher cipher = OpenCbc(fileKey);
+    ZVCipherHandle cipher = OpenCbc(fileKey);
     if (!cipher)
         return false;
     plainLength = 0;

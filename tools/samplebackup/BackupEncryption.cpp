@@ -1,6 +1,8 @@
 // Keybag, wrapped keys and encrypted files of a sample encrypted backup.
 #include "BackupEncryption.h"
 
+#include "ZVCipherHandle.h"
+
 #include <gcrypt.h>
 
 #include <cstdio>
@@ -89,15 +91,14 @@ std::string Pbkdf2(int hashAlgorithm, const std::string &password, const std::st
 std::string AesKeyWrap(const std::string &kek, const std::string &key)
 {
     Ready();
-    gcry_cipher_hd_t h = nullptr;
     const int algo = kek.size() == 32 ? GCRY_CIPHER_AES256 : kek.size() == 24 ? GCRY_CIPHER_AES192 : GCRY_CIPHER_AES128;
-    if (gcry_cipher_open(&h, algo, GCRY_CIPHER_MODE_AESWRAP, 0) != 0)
+    const ZVCipherHandle h = ZVOpenCipher(algo, GCRY_CIPHER_MODE_AESWRAP, 0);
+    if (!h)
         Fail("key wrap");
     std::string out(key.size() + 8, '\0');
-    if (gcry_cipher_setkey(h, kek.data(), kek.size()) != 0 ||
-        gcry_cipher_encrypt(h, &out[0], out.size(), key.data(), key.size()) != 0)
+    if (gcry_cipher_setkey(h.get(), kek.data(), kek.size()) != 0 ||
+        gcry_cipher_encrypt(h.get(), &out[0], out.size(), key.data(), key.size()) != 0)
         Fail("key wrap");
-    gcry_cipher_close(h);
     return out;
 }
 
@@ -111,13 +112,11 @@ std::string AesCbcEncrypt(const std::string &key, const std::string &plain, bool
     } else if (data.size() % 16 != 0) {
         Fail("unpadded encryption of partial blocks");
     }
-    gcry_cipher_hd_t h = nullptr;
     static const unsigned char iv[16] = {};
-    if (gcry_cipher_open(&h, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_CBC, 0) != 0 ||
-        gcry_cipher_setkey(h, key.data(), key.size()) != 0 || gcry_cipher_setiv(h, iv, 16) != 0 ||
-        (!data.empty() && gcry_cipher_encrypt(h, &data[0], data.size(), nullptr, 0) != 0))
+    const ZVCipherHandle h = ZVOpenCipher(GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_CBC, 0);
+    if (!h || gcry_cipher_setkey(h.get(), key.data(), key.size()) != 0 || gcry_cipher_setiv(h.get(), iv, 16) != 0 ||
+        (!data.empty() && gcry_cipher_encrypt(h.get(), &data[0], data.size(), nullptr, 0) != 0))
         Fail("AES-CBC");
-    gcry_cipher_close(h);
     return data;
 }
 

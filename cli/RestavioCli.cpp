@@ -9,6 +9,7 @@
 #include "Exporter.h"
 #include "ItemModel.h"
 #include "OutputFolder.h"
+#include "PlistTree.h"
 #include "RecordCollector.h"
 #include "RecoveryService.h"
 #include "ZVTempFolders.h"
@@ -37,14 +38,6 @@ struct ServiceFree {
 };
 
 using Backups = std::vector<BackupEntry *>;
-
-struct PlistFree {
-    void operator()(plist_t p) const
-    {
-        if (p)
-            plist_free(p);
-    }
-};
 
 struct ItemsFree {
     void operator()(ItemList *list) const { DeleteItemList(list); }
@@ -218,7 +211,7 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
         auto found = lists.find(kind);
         if (found != lists.end())
             return found->second.get();
-        std::unique_ptr<void, PlistFree> records(service->ExtractKind(entry, kind));
+        zvib::PlistTree records(service->ExtractKind(entry, kind));
         ItemList *items = ItemsFromRecordList(records.get(), kind);
         lists[kind].reset(items);
         return items;

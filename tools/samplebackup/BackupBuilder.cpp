@@ -1,6 +1,8 @@
 // Writes real backup folders: manifest, property lists and stored files.
 #include "BackupBuilder.h"
 
+#include "PlistTree.h"
+
 #include <gcrypt.h>
 #include <plist/plist.h>
 #include <sqlite3.h>
@@ -21,14 +23,7 @@ namespace {
 
 constexpr int64_t kPlistDateEpoch = 978307200;
 
-struct PlistFree {
-    void operator()(plist_t p) const
-    {
-        if (p)
-            plist_free(p);
-    }
-};
-using Plist = std::unique_ptr<void, PlistFree>;
+using Plist = zvib::PlistTree;
 
 bool IsDirectoryMode(uint16_t mode)
 {

@@ -2,6 +2,8 @@
 // write-ahead-log databases for sample backups.
 #include "DeviceDatabases.h"
 
+#include "PlistTree.h"
+
 #include <plist/plist.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -195,7 +197,8 @@ void CreatePhotosTables(sqlite3 *db)
 
 std::string EncodeHistoryPlist(const std::vector<HistoryVisit> &visits, bool binary)
 {
-    plist_t root = plist_new_dict();
+    const zvib::PlistTree owner(plist_new_dict());
+    plist_t root = owner.get();
     plist_t dates = plist_new_array();
     for (const HistoryVisit &v : visits) {
         plist_t item = plist_new_dict();
@@ -225,7 +228,6 @@ std::string EncodeHistoryPlist(const std::vector<HistoryVisit> &visits, bool bin
         out.assign(bytes ? bytes : "", length);
         plist_to_xml_free(bytes);
     }
-    plist_free(root);
     return out;
 }
 

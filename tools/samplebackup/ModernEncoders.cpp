@@ -3,6 +3,8 @@
 // side shows up in the tests.
 #include "ModernEncoders.h"
 
+#include "PlistTree.h"
+
 #include <libheif/heif.h>
 #include <plist/plist.h>
 #include <zlib.h>
@@ -16,14 +18,7 @@ namespace sample {
 
 namespace {
 
-struct PlistFree {
-    void operator()(plist_t p) const
-    {
-        if (p)
-            plist_free(p);
-    }
-};
-using Plist = std::unique_ptr<void, PlistFree>;
+using Plist = zvib::PlistTree;
 
 plist_t ClassEntry(const char *name, const char *super)
 {

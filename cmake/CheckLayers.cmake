@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.20)
 # private header of the library. Run as: cmake -DSOURCE_DIR=<repo> -P CheckLayers.cmake
 #
 # Layers, lowest first; each may include its own headers and those listed.
-set(layers utility backup backup/include app skin controls chrome screens program)
+set(layers utility backup backup/include app skin controls chrome screens program cli tools)
 set(allowed_utility "")
 set(allowed_backup utility backup/include)
 set(allowed_backup/include "")
@@ -13,6 +13,11 @@ set(allowed_controls utility skin)
 set(allowed_chrome utility backup/include app skin controls)
 set(allowed_screens utility backup/include app skin controls chrome)
 set(allowed_program utility backup/include app skin controls chrome screens)
+# The command line shares the program's core but none of its windows.
+set(allowed_cli utility backup/include app)
+# The sample-backup builder and the control gallery stand beside the
+# program; like it, they see only the library's public headers.
+set(allowed_tools utility backup/include app skin controls chrome screens)
 
 # The layer a file belongs to: backup/include is a layer of its own.
 function(layer_of path out)
@@ -27,13 +32,13 @@ endfunction()
 
 # Every header of ours, by its name (and by its path below its folder).
 set(headers "")
-foreach(folder utility backup app skin controls chrome screens program)
+foreach(folder utility backup app skin controls chrome screens program cli tools)
   file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.h)
   list(APPEND headers ${found})
 endforeach()
 
 set(faults 0)
-foreach(folder utility backup app skin controls chrome screens program)
+foreach(folder utility backup app skin controls chrome screens program cli tools)
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source ${sources})
     layer_of(${source} own)

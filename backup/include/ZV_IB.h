@@ -200,11 +200,12 @@ typedef struct DataRecoveryService {
      * the databases are read. Conversations and their messages come in the
      * order ExtractKind gives, conversations without messages included. A
      * long conversation is split over consecutive dictionaries: every one
-     * but its last carries "continued" = true, its "id" and a part of its
-     * "message" list; the next dictionary (perhaps in the next piece) goes
-     * on with the same conversation, whatever its "id" (two databases may
-     * use the same ids). Only the last one has "phone", "another" and
-     * "group", and it may hold no "message" at all. Joined, they give
+     * but its last carries ZV_KEY_CHAT_CONTINUED = true, its ZV_KEY_CHAT_ID
+     * and a part of its ZV_KEY_CHAT_MESSAGES list; the next dictionary
+     * (perhaps in the next piece) goes on with the same conversation,
+     * whatever its id (two databases may use the same ids). Only the last
+     * one has ZV_KEY_CHAT_PHONE, ZV_KEY_CHAT_ANOTHER and ZV_KEY_CHAT_GROUP,
+     * and it may hold no messages at all. Joined, they give
      * ExtractKind's dictionary. Every other kind (KindReadProblems too)
      * comes as one piece, ExtractKind's whole list.
      *

@@ -175,14 +175,13 @@ public:
     // The whole list: Read without pieces, a failed database left out.
     RecordList Extract(const Mbdb *manifest, int32_t flag) override;
 
-    // Every conversation, each one dictionary ("id", "phone", "another",
-    // "message" unless it has none, "group") in chat id order of each
-    // database in manifest order, into `out`. A piece is done once it
-    // holds `pieceSize` dictionaries and messages; a conversation cut there
-    // goes on in the next piece, its earlier dictionary holding only "id",
-    // "message" and "continued" = true. The messages are dictionaries
-    // ("country", "service", "text", "date", "type", "sender",
-    // "sender_name", "attachments") in date order.
+    // Every conversation, each one dictionary (the ZV_KEY_CHAT_ keys, no
+    // messages list when it has none) in chat id order of each database in
+    // manifest order, into `out`. A piece is done once it holds `pieceSize`
+    // dictionaries and messages; a conversation cut there goes on in the
+    // next piece, its earlier dictionary holding only its id, messages and
+    // ZV_KEY_CHAT_CONTINUED = true. The messages are dictionaries (the
+    // ZV_KEY_MESSAGE_ keys) in date order.
     void Read(const Mbdb *manifest, size_t pieceSize, ChatOutput &out);
 
 private:

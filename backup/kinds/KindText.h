@@ -71,9 +71,10 @@ void SetText(plist_t dict, const char *key, const char *value);  // NULL gives "
 void SetText(plist_t dict, const std::string &key, const std::string &value);
 void SetUInt(plist_t dict, const char *key, uint64_t value);
 
-// The stored file's path as "path" (a text, repaired for showing) and, when
-// its bytes are not valid UTF-8, the exact bytes as data under "path_bytes":
-// file names are bytes, and a repaired name opens nothing.
+// The stored file's path under ZV_KEY_FILE_PATH (a text, repaired for
+// showing) and, when its bytes are not valid UTF-8, the exact bytes as data
+// under ZV_KEY_FILE_PATH_BYTES: file names are bytes, and a repaired name
+// opens nothing.
 void SetPath(plist_t dict, const std::string &path);
 
 // The text of a string node as a C string owned by the tree (so up to its

@@ -2,6 +2,7 @@
 // item makers, grid slots and exporters are what the scan and export use.
 #include "Exporter.h"
 #include "KindTable.h"
+#include "PlistTree.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(KindTable, EveryCategoryHasOneCompleteRow)
         }
         // Picture categories are thumbnail grids of Photo items: the maker
         // must make Photos for them and nothing else makes Photos.
-        std::unique_ptr<void, void (*)(plist_t)> record(plist_new_dict(), plist_free);
+        const zvib::PlistTree record(plist_new_dict());
         std::unique_ptr<ZvBase> item(row.makeItem(record.get()));
         EXPECT_EQ(dynamic_cast<Photo *>(item.get()) != nullptr, row.picture);
         EXPECT_EQ(IsPictureKind(row.kind), row.picture);

@@ -14,6 +14,7 @@
 #include "RecoveryService.h"
 #include "ZVTempFolders.h"
 #include "ZV_IB.h"
+#include "ZV_IB_Keys.h"
 
 #include <wx/init.h>
 #include <wx/intl.h>
@@ -249,12 +250,12 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
     }
     progress.Done();
     // A category read only in part did not come out whole: it failed.
-    std::unique_ptr<void, PlistFree> problems(service->ExtractKind(entry, KindReadProblems));
+    zvib::PlistTree problems(service->ExtractKind(entry, KindReadProblems));
     for (uint32_t i = 0; problems && i < plist_array_get_size(problems.get()); ++i) {
         plist_t item = plist_array_get_item(problems.get(), i);
         uint64_t kind = 0, problem = 0;
-        plist_get_uint_val(plist_dict_get_item(item, "kind"), &kind);
-        plist_get_uint_val(plist_dict_get_item(item, "problem"), &problem);
+        plist_get_uint_val(plist_dict_get_item(item, ZV_KEY_PROBLEM_KIND), &kind);
+        plist_get_uint_val(plist_dict_get_item(item, ZV_KEY_PROBLEM_PROBLEM), &problem);
         if (std::find(order.begin(), order.end(), int(kind)) != order.end())
             total.Fail(wxString::FromUTF8(KindFileName(int(kind))), ReasonOfReadProblem(int32_t(problem)));
     }

@@ -412,6 +412,13 @@ void RunUnlockTask(void *context)
     QueueUnlockResult(request->sink, result);
 }
 
+void CancelUnlockTask(Device *device)
+{
+    DataRecoveryService *service = GetRecoveryService();
+    if (service && service->CancelUnlock && device && device->entry)
+        service->CancelUnlock(device->entry);
+}
+
 bool StartUnlockTask(UnlockRequest *request, unsigned stackSize)
 {
     if (StartTask(RunUnlockTask, request, stackSize))

@@ -72,8 +72,11 @@ void RunUnlockTask(void *request);    // UnlockRequest: UnlockBackup off the win
 // empty backup and -1 as damaged keys, so their callers tell the user.
 // `stackSize` 0 is the default.
 bool StartScanTask(TaskRecord *record, unsigned stackSize = 0);
-// TASK_UNLOCK_DONE carries 1, 0 (wrong password) or -1 (cannot be unlocked).
+// TASK_UNLOCK_DONE carries 1, 0 (wrong password), -1 (cannot be unlocked)
+// or -2 (ended by CancelUnlockTask).
 bool StartUnlockTask(UnlockRequest *request, unsigned stackSize = 0);
+// Asks the unlock task running for `device` to end as soon as it can.
+void CancelUnlockTask(Device *device);
 bool StartThumbnailTask(TaskRecord *record, unsigned stackSize = 0);
 bool StartExportTask(ExportRequest *request, unsigned stackSize = 0);
 

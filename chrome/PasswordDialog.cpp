@@ -147,8 +147,16 @@ void PasswordDialog::PaintTitle(wxDC &dc)
 
 void PasswordDialog::OnButton(wxCommandEvent &event)
 {
-    if (state_ == State::Busy)
-        return;  // the worker holds the backup; nothing closes until it answers
+    if (state_ == State::Busy) {
+        // The worker holds the backup: it is asked to end, and its answer
+        // closes the dialog.
+        if (event.GetId() == wxID_CANCEL && !cancelling_) {
+            cancelling_ = true;
+            cancelButton_->Enable(false);
+            CancelUnlock();
+        }
+        return;
+    }
     if (event.GetId() == wxID_OK) {
         Submit();
     } else if (event.GetId() == wxID_CANCEL) {
@@ -184,9 +192,20 @@ bool PasswordDialog::StartUnlock(UnlockRequest *request)
     return StartUnlockTask(request);
 }
 
+void PasswordDialog::CancelUnlock()
+{
+    CancelUnlockTask(device_);
+}
+
 void PasswordDialog::OnUnlockDone(wxThreadEvent &event)
 {
     const int result = event.GetInt();
+    if (cancelling_) {
+        cancelling_ = false;
+        SetState(State::Asking);
+        Finish(wxID_CANCEL);
+        return;
+    }
     if (result == 1) {
         state_ = State::Asking;
         Finish(wxID_OK);
@@ -203,7 +222,7 @@ void PasswordDialog::SetState(State state)
     const bool busy = state == State::Busy;
     entry_->Enable(!busy);
     okButton_->Enable(!busy);
-    cancelButton_->Enable(!busy);
+    cancelButton_->Enable(true);  // while busy, Cancel ends the unlock
     busy_->Show(busy);
     if (busy)
         busy_->Start();

@@ -36,6 +36,8 @@ protected:
     // Starts the unlock on a worker thread and takes the request; false when
     // no thread could be made (then nothing is sent). Tests replace it.
     virtual bool StartUnlock(UnlockRequest *request);
+    // Asks the running unlock to end; its answer then closes the dialog.
+    virtual void CancelUnlock();
     void CreateContent() override;
     void CreateOkButton() override;
     void PaintTitle(wxDC &dc) override;
@@ -53,6 +55,7 @@ private:
     SkWordButton *cancelButton_ = nullptr;
     wxActivityIndicator *busy_ = nullptr;
     State state_ = State::Asking;
+    bool cancelling_ = false;  // Cancel was pressed while the worker ran
 
     wxDECLARE_DYNAMIC_CLASS(PasswordDialog);
 };

@@ -146,5 +146,31 @@ int main(int argc, char **argv)
         }
         Seed("manifestdb", database.first, bytes);
     }
+
+    // Keybags of both kinds as the builder makes them, and crafted ones: a
+    // hundred million rounds in each step, rounds one past each bound, a
+    // bag cut inside a class key.
+    for (const bool newer : {false, true}) {
+        sample::EncryptionSettings settings;
+        if (!newer)
+            settings.passcodeIterations.reset();
+        Seed("keybag", newer ? "newer" : "older", sample::BackupEncryption(settings).keybag());
+    }
+    sample::EncryptionSettings settings;
+    const std::string bag = sample::BackupEncryption(settings).keybag();
+    const auto withRounds = [&bag](std::initializer_list<std::pair<const char *, uint32_t>> changes) {
+        std::string bytes = bag;
+        for (const auto &[tag, rounds] : changes) {
+            const size_t at = bytes.find(tag);
+            if (at != std::string::npos)
+                bytes.replace(at + 8, 4,
+                              std::string{char(rounds >> 24), char(rounds >> 16), char(rounds >> 8), char(rounds)});
+        }
+        return bytes;
+    };
+    Seed("keybag", "hostile-hundred-million-rounds", withRounds({{"ITER", 100000000}, {"DPIC", 100000000}}));
+    Seed("keybag", "hostile-sha256-rounds-past-bound", withRounds({{"DPIC", 50000001}}));
+    Seed("keybag", "hostile-sha1-rounds-past-bound", withRounds({{"ITER", 1000001}}));
+    Seed("keybag", "hostile-cut-in-class-key", bag.substr(0, bag.rfind("WPKY") + 20));
     return failed ? 1 : 0;
 }

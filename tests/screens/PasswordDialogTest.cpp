@@ -100,8 +100,8 @@ TEST_F(EncryptedDevice, WrongPasswordIsSaidAndTheRightOneUnlocks)
     EXPECT_EQ(dialog->state(), PasswordDialog::State::Busy);
     EXPECT_FALSE(dialog->entry()->IsEnabled());
     EXPECT_FALSE(dialog->FindWindow(wxID_OK)->IsEnabled());
-    EXPECT_FALSE(dialog->FindWindow(wxID_CANCEL)->IsEnabled());
-    Press(*dialog, wxID_CANCEL);  // ignored while the worker runs
+    EXPECT_TRUE(dialog->FindWindow(wxID_CANCEL)->IsEnabled());  // ends the unlock
+    Press(*dialog, wxID_OK);                                    // ignored while the worker runs
     EXPECT_TRUE(dialog->IsShown());
     WaitWhileBusy(*dialog);
     EXPECT_EQ(dialog->state(), PasswordDialog::State::WrongPassword);
@@ -163,6 +163,35 @@ TEST_F(EncryptedDevice, CancelLeavesTheBackupLocked)
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
     EXPECT_EQ(CallCount(), 0);
+    dialog->Destroy();
+}
+
+// Cancel while the worker runs asks it to end (the library then answers
+// -2 within a fraction of a second) and closes the dialog with its answer,
+// whatever that answer is.
+TEST_F(EncryptedDevice, CancelWhileBusyEndsTheUnlock)
+{
+    struct Counting : PasswordDialog {
+        int cancels = 0;
+        void CancelUnlock() override
+        {
+            ++cancels;
+            PasswordDialog::CancelUnlock();
+        }
+    };
+    auto *dialog = new Counting;
+    ASSERT_TRUE(dialog->Create(frame, devices[0]));
+    dialog->Show();
+    dialog->entry()->ChangeValue(kPassword);
+    Press(*dialog, wxID_OK);
+    ASSERT_EQ(dialog->state(), PasswordDialog::State::Busy);
+    Press(*dialog, wxID_CANCEL);
+    Press(*dialog, wxID_CANCEL);  // asked once only
+    EXPECT_FALSE(dialog->FindWindow(wxID_CANCEL)->IsEnabled());
+    WaitWhileBusy(*dialog);
+    EXPECT_EQ(dialog->cancels, 1);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
     dialog->Destroy();
 }
 

@@ -18,7 +18,7 @@ struct ExportRequest {
     wxEvtHandler *sink = nullptr;  // receiver of TASK_EXPORT_DONE
     BackupEntry *entry = nullptr;  // the backup: stored files of an encrypted one are read through it
     ItemList *items = nullptr;
-    wxString folder;                        // output folder chosen by the user
+    std::string folder;                     // output folder chosen by the user, as the file system names it
     int32_t kind = -1;                      // the RecoveryKind to export
     std::vector<int32_t> selected;          // indices into items, in writing order
     unsigned formats = ~0u;                 // ExportFormat bits (Exporter.h); all by default

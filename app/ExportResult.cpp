@@ -1,6 +1,7 @@
 // Counting an export's items, and the texts that tell the user about it.
 #include "ExportResult.h"
 
+#include "BackupFolders.h"
 #include "ZV_IB.h"
 
 #include <wx/intl.h>
@@ -90,6 +91,6 @@ wxString SummaryLine(const ExportResult &result)
     // TRANSLATORS: written count, total count, output folder.
     wxString line = wxString::Format(_("%d of %d items written to %s"), result.written, result.Total(), "\x01");
     // The folder is put in last, so that a '%' in its name stays as it is.
-    line.Replace("\x01", result.folder);
+    line.Replace("\x01", FolderText(result.folder));
     return line;
 }

@@ -7,7 +7,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
-
+#include <string>
 #include <vector>
 
 struct ExportIssue {
@@ -17,7 +17,7 @@ struct ExportIssue {
 };
 
 struct ExportResult {
-    wxString folder;
+    std::string folder;  // as the file system names it (need not be UTF-8)
     int written = 0;
     int skipped = 0;
     int failed = 0;

@@ -207,7 +207,7 @@ bool WritePageFile(const ExportRequest &r, ExportResult &result)
     PageContext page;
     page.deviceName = r.deviceName;
     page.exportTime = ExportTime(r);
-    page.folder = Utf8(r.folder);
+    page.folder = r.folder;
     page.copyAttachments = (r.formats & FormatMedia) != 0;
     page.attachments = r.attachments;
     page.copied = r.copiedAttachments;
@@ -222,7 +222,7 @@ bool WritePageFile(const ExportRequest &r, ExportResult &result)
 
 bool WriteCsvFile(const ExportRequest &r, ExportResult &result)
 {
-    return WriteWhole(Utf8(r.folder), FileOf(r, ".csv"), CsvOf(r), result);
+    return WriteWhole(r.folder, FileOf(r, ".csv"), CsvOf(r), result);
 }
 
 bool WriteVCardFile(const ExportRequest &r, ExportResult &result)
@@ -230,12 +230,12 @@ bool WriteVCardFile(const ExportRequest &r, ExportResult &result)
     std::string cards;
     for (const Contact *c : Chosen<Contact>(r))
         cards += ContactCard(*c);
-    return WriteWhole(Utf8(r.folder), FileOf(r, ".vcf"), cards, result);
+    return WriteWhole(r.folder, FileOf(r, ".vcf"), cards, result);
 }
 
 bool WriteICalendarFile(const ExportRequest &r, ExportResult &result)
 {
-    return WriteWhole(Utf8(r.folder), FileOf(r, ".ics"),
+    return WriteWhole(r.folder, FileOf(r, ".ics"),
                       CalendarFile(Chosen<Calendar>(r), r.kind == KindReminders, ExportTime(r)), result);
 }
 
@@ -253,6 +253,8 @@ ExportResult ExportKind(const ExportRequest &r)
     const int count = int(Chosen<ZvBase>(r).size());
     if (!row || count == 0)
         return result;
+    // What a killed export left behind goes before this one adds its own.
+    RemoveStalePartialFiles(r.folder);
     bool files = false, ok = true;
     for (const KindExporter &e : row->exporters) {
         unsigned bit = 0;

@@ -19,7 +19,7 @@ struct ExportRequest;
 struct PageContext {
     wxString deviceName;
     int64_t exportTime = 0;                                // seconds since 1970
-    std::string folder;                                    // the export folder (UTF-8)
+    std::string folder;                                    // the export folder (bytes)
     bool copyAttachments = false;                          // messages: copy their attachments beside the page
     const ItemList *attachments = nullptr;                 // the device's attachment items (kind 3)
     std::map<std::string, std::string> *copied = nullptr;  // see ExportRequest::copiedAttachments

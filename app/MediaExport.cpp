@@ -25,6 +25,10 @@ wxString LastPathComponent(const wxString &name)
 
 bool MakeMediaFolder(const std::string &folder, const std::string &name, std::string &path, int &error)
 {
+    if (folder.empty()) {
+        error = ENOENT;  // never a folder in "/"
+        return false;
+    }
     path = folder;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -38,6 +42,7 @@ bool MakeMediaFolder(const std::string &folder, const std::string &name, std::st
         error = ENOTDIR;
         return false;
     }
+    RemoveStalePartialFiles(path);
     return true;
 }
 
@@ -88,7 +93,7 @@ void ExportMediaFiles(const ExportRequest &r, ExportResult &result)
         return;
     std::string folder;
     int error = 0;
-    if (!MakeMediaFolder(Utf8(r.folder), KindFileName(r.kind), folder, error)) {
+    if (!MakeMediaFolder(r.folder, KindFileName(r.kind), folder, error)) {
         result.Fail(wxString::FromUTF8(KindFileName(r.kind)), ReasonOfWriteError(error), int(items.size()));
         return;
     }

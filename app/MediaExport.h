@@ -19,8 +19,9 @@ struct ExportRequest;
 // folder name. Each item is counted in `result`.
 void ExportMediaFiles(const ExportRequest &request, ExportResult &result);
 
-// `folder`/`name`, made when missing. False with errno's value in `error`
-// when it cannot be made or is not a folder.
+// `folder`/`name`, made when missing, without the partial files a killed
+// export left in it. False with errno's value in `error` when it cannot be
+// made or is not a folder ("" is no folder).
 bool MakeMediaFolder(const std::string &folder, const std::string &name, std::string &path, int &error);
 
 // Copies the stored file `source` into `folder` as `name` (its last path

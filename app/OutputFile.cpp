@@ -5,10 +5,13 @@
 #include "ZVTool.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +21,15 @@
 
 namespace {
 
-// Longest " (n)" suffix a clash adds.
+// " (n)" suffix room kept by FitFileName; a number of more digits takes
+// the room it needs from the stem.
 constexpr size_t kSuffixRoom = 7;
+constexpr size_t kSuffixDigits = 4;
 constexpr size_t kMaxExtension = 16;
-constexpr int kMaxNumber = 9999;
+
+// The temporary name's prefix; mkostemp puts six letters or digits after it.
+constexpr char kPartialPrefix[] = ".restavio-";
+constexpr size_t kPartialRandom = 6;
 
 // The file mode a plain create would give: 0666 less the umask. Read from
 // the process status, as umask() itself would change the mask for every
@@ -99,6 +107,23 @@ std::string CutUtf8(const std::string &text, size_t bytes)
     return text.substr(0, cut);
 }
 
+// The length of the bidirectional control character at `at` (0 when there
+// is none): marks and overrides that make "\u202Egnp.exe" read "exe.png".
+size_t BidiControlAt(const std::string &text, size_t at)
+{
+    const auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    if (byte(at) == 0xD8 && byte(at + 1) == 0x9C)
+        return 2;  // U+061C
+    if (byte(at) != 0xE2)
+        return 0;
+    const unsigned second = byte(at + 1), third = byte(at + 2);
+    if (second == 0x80 && (third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE)))
+        return 3;  // U+200E, U+200F, U+202A..U+202E
+    if (second == 0x81 && third >= 0xA6 && third <= 0xA9)
+        return 3;  // U+2066..U+2069
+    return 0;
+}
+
 size_t ExtensionStart(const std::string &name)
 {
     const size_t dot = name.rfind('.');
@@ -131,13 +156,80 @@ int PlaceWithoutReplacing(const std::string &from, const std::string &to)
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Takes the lock of a new temporary file and makes sure that the name still
+// holds this very file: a cleaner may have locked and removed it in between.
+bool LockedUnderItsName(int fd, const char *path)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::lstat(path, &named) == 0 && open.st_dev == named.st_dev &&
+        open.st_ino == named.st_ino;
+}
+
+// The name mkostemp made from our prefix: six letters or digits after it.
+bool IsPartialName(const char *name)
+{
+    const size_t prefix = sizeof(kPartialPrefix) - 1;
+    if (std::strncmp(name, kPartialPrefix, prefix) != 0 || std::strlen(name) != prefix + kPartialRandom)
+        return false;
+    for (const char *c = name + prefix; *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    return true;
+}
+
+// The base with room for " (n)": numbers past four digits shorten the stem.
+std::string StemRoomFor(const std::string &base, int n, size_t maxBytes)
+{
+    const size_t digits = std::to_string(n).size();
+    if (digits <= kSuffixDigits)
+        return base;
+    const size_t extra = digits - kSuffixDigits;
+    return maxBytes > extra + kSuffixRoom + 1 ? FitFileName(base, maxBytes - extra) : base;
+}
+
 }  // namespace
+
+void RemoveStalePartialFiles(const std::string &folder)
+{
+    if (folder.empty())
+        return;
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!IsPartialName(entry->d_name))
+            continue;
+        // Never through a link, never blocking on a special file.
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat open {
+        }, named{};
+        // A file being written is locked by its writer, in whatever process.
+        if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == open.st_dev &&
+            named.st_ino == open.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 std::string FitFileName(const std::string &name, size_t maxBytes)
 {
     std::string fitted;
     fitted.reserve(name.size());
-    for (char c : name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (const size_t bidi = BidiControlAt(name, i)) {
+            fitted += '_';
+            i += bidi - 1;
+            continue;
+        }
+        const char c = name[i];
         const auto u = static_cast<unsigned char>(c);
         fitted += (c == '/' || u < 0x20 || u == 0x7f) ? '_' : c;
     }
@@ -188,6 +280,11 @@ void OutputFile::Discard()
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+    // The lock goes last: until the name is gone, no cleaner may take it.
+    if (lock_ >= 0) {
+        ::close(lock_);
+        lock_ = -1;
+    }
 }
 
 bool OutputFile::Fail(int error)
@@ -203,21 +300,38 @@ bool OutputFile::Open(const std::string &folder)
     Discard();
     error_ = 0;
     final_.clear();
+    // No folder is never the root folder.
+    if (folder.empty())
+        return Fail(ENOENT);
     folder_ = folder;
     while (folder_.size() > 1 && folder_.back() == '/')
         folder_.pop_back();
     // A short hidden name that fits any file system; the real name, which
     // may need fitting, is given only to the rename.
-    std::string pattern = folder_ + "/.restavio-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Fail(errno);
-    fd_ = fd;
-    temp_ = buffer.data();
-    ::fchmod(fd_, FileMode());
-    return true;
+    const std::string pattern = folder_ + "/" + kPartialPrefix + std::string(kPartialRandom, 'X');
+    // Each try loses only to a cleaner that took the new file between its
+    // creation and its lock; that file is the cleaner's to remove.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+        if (fd < 0)
+            return Fail(errno);
+        if (LockedUnderItsName(fd, buffer.data())) {
+            fd_ = fd;
+            // The lock lives on a second descriptor of the same open file,
+            // so that closing fd_ in Commit still reports delayed write
+            // errors while the file stays locked until it has its name.
+            lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            temp_ = buffer.data();
+            if (lock_ < 0)
+                return Fail(errno);
+            ::fchmod(fd_, FileMode());
+            return true;
+        }
+        ::close(fd);
+    }
+    return Fail(EAGAIN);
 }
 
 bool OutputFile::Write(const char *data, size_t size)
@@ -283,12 +397,14 @@ bool OutputFile::Commit(const std::string &wanted, int64_t modified)
     size_t maxBytes = size_t(limit);
     bool portable = false;
     std::string base = FitFileName(wanted, maxBytes);
-    for (int n = 1; n <= kMaxNumber;) {
-        const std::string candidate = folder_ + "/" + NumberedFileName(base, n);
+    for (int n = 1; n < INT_MAX;) {
+        const std::string candidate = folder_ + "/" + NumberedFileName(StemRoomFor(base, n, maxBytes), n);
         const int error = PlaceWithoutReplacing(temp_, candidate);
         if (error == 0) {
             temp_.clear();
             final_ = candidate;
+            ::close(lock_);
+            lock_ = -1;
             return true;
         }
         if (error == EEXIST) {

@@ -1,6 +1,7 @@
 // One file written by an export: it grows under a temporary name in the
-// target folder and takes its real name only when complete, and it never
-// replaces a file that is there already (a clash gets " (2)", " (3)" ...).
+// target folder, locked, and takes its real name only when complete, and it
+// never replaces a file that is there already (a clash gets " (2)", " (3)"
+// ...).
 #ifndef RESTAVIO_OUTPUT_FILE_H
 #define RESTAVIO_OUTPUT_FILE_H
 
@@ -15,8 +16,9 @@ public:
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    // Creates the temporary file in `folder` (UTF-8, no trailing slash
-    // needed). False with error() set when the folder cannot take a file.
+    // Creates the temporary file in `folder` (the file system's bytes, no
+    // trailing slash needed). False with error() set when the folder cannot
+    // take a file; "" is no folder (ENOENT).
     bool Open(const std::string &folder);
 
     bool Write(const char *data, size_t size);
@@ -51,12 +53,19 @@ private:
     std::string temp_;
     std::string final_;
     int fd_ = -1;
+    int lock_ = -1;  // holds the temporary file's lock until it is named or gone
     int error_ = 0;
 };
 
-// The name with '/', control characters and NUL turned into '_' ("_" for an
-// empty name, "." or ".."), cut at a character boundary so that it and a
-// " (9999)" suffix fit in `maxBytes`; the extension (up to 16 bytes) stays.
+// Removes the temporary files of exports that were killed before they could
+// (".restavio-" and six letters or digits, unlocked) from `folder`; the file
+// of an export still writing is locked and stays.
+void RemoveStalePartialFiles(const std::string &folder);
+
+// The name with '/', control characters, bidirectional controls and NUL
+// turned into '_' ("_" for an empty name, "." or ".."), cut at a character
+// boundary so that it and a " (9999)" suffix fit in `maxBytes`; the
+// extension (up to 16 bytes) stays.
 std::string FitFileName(const std::string &name, size_t maxBytes);
 
 // The name with the characters other file systems refuse (\ : * ? " < > |)

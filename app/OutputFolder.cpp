@@ -3,6 +3,7 @@
 
 #include <wx/intl.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -37,14 +38,9 @@ std::string Parent(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
-
-FolderProblem CheckOutputFolder(const std::string &folder, const std::vector<std::string> &backupFolders)
+// `real` is a resolved path.
+bool IsAmongBackups(const std::string &real, const std::vector<std::string> &backupFolders)
 {
-    const std::string real = RealPath(folder);
-    struct stat st {};
-    if (real.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return FolderProblem::Missing;
     for (const std::string &backup : backupFolders) {
         const std::string backupReal = RealPath(backup);
         if (backupReal.empty())
@@ -52,8 +48,67 @@ FolderProblem CheckOutputFolder(const std::string &folder, const std::vector<std
         // The folder of the backups counts as a whole: a folder made in it
         // sits among the backups and may be taken for one.
         if (IsSameOrInside(real, backupReal) || IsSameOrInside(real, Parent(backupReal)))
-            return FolderProblem::InsideBackup;
+            return true;
     }
+    return false;
+}
+
+}  // namespace
+
+FolderProblem MakeOutputFolder(const std::string &folder, const std::vector<std::string> &backupFolders, int &error)
+{
+    error = 0;
+    // The longest part that exists, and the names below it to make.
+    std::string existing = folder;
+    std::vector<std::string> missing;
+    struct stat st {};
+    while (!existing.empty() && ::stat(existing.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            error = errno;
+            return FolderProblem::Missing;
+        }
+        const size_t slash = existing.rfind('/');
+        const std::string name = slash == std::string::npos ? existing : existing.substr(slash + 1);
+        // The names to make are plain: no link or ".." can lead the folder
+        // somewhere the check below did not look.
+        if (name == "." || name == "..") {
+            error = EINVAL;
+            return FolderProblem::Missing;
+        }
+        if (!name.empty())
+            missing.push_back(name);
+        existing = slash == std::string::npos ? std::string() : existing.substr(0, slash == 0 ? 1 : slash);
+    }
+    if (missing.empty())
+        return FolderProblem::None;
+    std::string path = RealPath(existing.empty() ? "." : existing);
+    if (path.empty()) {
+        error = errno ? errno : ENOENT;
+        return FolderProblem::Missing;
+    }
+    std::string whole = path;
+    for (auto name = missing.rbegin(); name != missing.rend(); ++name)
+        whole += (whole == "/" ? "" : "/") + *name;
+    if (IsAmongBackups(whole, backupFolders))
+        return FolderProblem::InsideBackup;
+    for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
+        path += (path == "/" ? "" : "/") + *name;
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+            error = errno;
+            return FolderProblem::Missing;
+        }
+    }
+    return FolderProblem::None;
+}
+
+FolderProblem CheckOutputFolder(const std::string &folder, const std::vector<std::string> &backupFolders)
+{
+    const std::string real = RealPath(folder);
+    struct stat st {};
+    if (real.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return FolderProblem::Missing;
+    if (IsAmongBackups(real, backupFolders))
+        return FolderProblem::InsideBackup;
     if (::access(real.c_str(), W_OK | X_OK) != 0)
         return FolderProblem::NotWritable;
     return FolderProblem::None;

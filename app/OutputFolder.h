@@ -21,6 +21,14 @@ enum class FolderProblem {
 // Symbolic links are resolved before comparing.
 FolderProblem CheckOutputFolder(const std::string &folder, const std::vector<std::string> &backupFolders);
 
+// Makes a missing `folder` and its missing parents (mode 0777 less the
+// umask), unless it would lie inside a backup (InsideBackup, nothing made).
+// None when the folder is there afterwards or was there already; Missing
+// with errno's value in `error` when it cannot be made (a "." or ".." among
+// the missing names: EINVAL). CheckOutputFolder still says whether it may
+// take the export.
+FolderProblem MakeOutputFolder(const std::string &folder, const std::vector<std::string> &backupFolders, int &error);
+
 // The translated message for a problem ("" for None).
 wxString FolderProblemText(FolderProblem problem);
 

@@ -170,8 +170,13 @@ wxString SizeText(uint64_t bytes)
     return wxString::Format("%.1f GB", b * k * k * k);
 }
 
-void OpenInFileBrowser(const wxString &folder)
+void OpenInFileBrowser(const std::string &folder)
 {
+    // The file-name conversion keeps bytes that are not UTF-8, so the
+    // launcher gets back the very folder; nothing is opened in its place.
+    const wxString path(folder.c_str(), *wxConvFileName);
+    if (folder.empty() || path.empty())
+        return;
     // The desktop's default handler for a folder is its file browser.
-    wxLaunchDefaultApplication(folder);
+    wxLaunchDefaultApplication(path);
 }

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string>
 
 wxString GetCompanyName();     // "Kelvarin"
 wxString GetProductName();     // "Restavio"
@@ -42,7 +43,8 @@ void WriteLanguageSetting(int language);
 // "%.1f" of the count in B, KB, MB or GB (units of 1024).
 wxString SizeText(uint64_t bytes);
 
-// Opens the folder in the desktop's file browser; the result is not looked at.
-void OpenInFileBrowser(const wxString &folder);
+// Opens the folder (as the file system names it) in the desktop's file
+// browser; the result is not looked at.
+void OpenInFileBrowser(const std::string &folder);
 
 #endif

@@ -19,10 +19,14 @@
 #include <wx/init.h>
 #include <wx/intl.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <algorithm>
 #include <map>
@@ -130,22 +134,56 @@ private:
     bool terminal_;
 };
 
+// The longest password taken; a longer one is refused, never cut.
+constexpr size_t kMaxPassword = 4095;
+
+enum class PasswordRead { Read, Unreadable, NotAFile, TooLong };
+
 // The first line of the file, without its line end; the buffer is wiped.
-bool ReadPassword(const std::string &path, std::string &password)
+// Only a regular file: a pipe with no writer would block for ever.
+PasswordRead ReadPassword(const std::string &path, std::string &password)
 {
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    std::vector<char> buffer(4096, '\0');
-    const bool ok = std::fgets(buffer.data(), int(buffer.size()), file) != nullptr;
-    std::fclose(file);
-    if (ok) {
-        password = buffer.data();
-        while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
-            password.pop_back();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return PasswordRead::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return PasswordRead::NotAFile;
+    }
+    // Room for the longest password, its line end ("\r\n") and one byte
+    // more, which tells a longer one.
+    std::vector<char> buffer(kMaxPassword + 3, '\0');
+    size_t got = 0;
+    bool failed = false;
+    while (got < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        got += size_t(n);
+        if (std::memchr(buffer.data(), '\n', got))
+            break;
+    }
+    ::close(fd);
+    PasswordRead status = PasswordRead::Read;
+    if (failed || got == 0) {
+        status = PasswordRead::Unreadable;
+    } else {
+        const char *end = static_cast<const char *>(std::memchr(buffer.data(), '\n', got));
+        size_t length = end ? size_t(end - buffer.data()) : got;
+        if (length > 0 && buffer[length - 1] == '\r')
+            --length;
+        if (length > kMaxPassword || (!end && got == buffer.size()))
+            status = PasswordRead::TooLong;
+        else
+            password.assign(buffer.data(), length);
     }
     std::fill(buffer.begin(), buffer.end(), '\0');
-    return ok;
+    return status;
 }
 
 bool Unlock(DataRecoveryService *service, BackupEntry *entry, const std::string &passwordFile)
@@ -155,8 +193,17 @@ bool Unlock(DataRecoveryService *service, BackupEntry *entry, const std::string 
         return false;
     }
     std::string password;
-    if (!ReadPassword(passwordFile, password)) {
+    switch (ReadPassword(passwordFile, password)) {
+    case PasswordRead::Read: break;
+    case PasswordRead::Unreadable:
         std::fprintf(stderr, "restavio-cli: cannot read the password file %s\n", passwordFile.c_str());
+        return false;
+    case PasswordRead::NotAFile:
+        std::fprintf(stderr, "restavio-cli: the password file %s is not a regular file\n", passwordFile.c_str());
+        return false;
+    case PasswordRead::TooLong:
+        std::fprintf(stderr, "restavio-cli: the password in %s is longer than %zu bytes\n", passwordFile.c_str(),
+                     kMaxPassword);
         return false;
     }
     const int32_t unlocked = service->UnlockBackup(entry, password.c_str());
@@ -191,7 +238,17 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
     for (BackupEntry *e : list)
         if (e->folder)
             folders.push_back(e->folder);
-    const FolderProblem problem = CheckOutputFolder(o.out, folders);
+    // A missing folder is made, as other tools' output options do, but
+    // never inside a backup.
+    int makeError = 0;
+    FolderProblem problem = MakeOutputFolder(o.out, folders, makeError);
+    if (problem == FolderProblem::Missing) {
+        std::fprintf(stderr, "restavio-cli: cannot create the output folder %s: %s\n", o.out.c_str(),
+                     std::strerror(makeError));
+        return kUsage;
+    }
+    if (problem == FolderProblem::None)
+        problem = CheckOutputFolder(o.out, folders);
     if (problem != FolderProblem::None) {
         std::fprintf(stderr, "restavio-cli: %s: %s\n", o.out.c_str(), Utf8(FolderProblemText(problem)).c_str());
         return kUsage;
@@ -220,7 +277,7 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
 
     Progress progress;
     ExportResult total;
-    total.folder = wxString::FromUTF8(o.out.c_str());
+    total.folder = o.out;
     std::map<std::string, std::string> copied;
     const int64_t now = int64_t(std::time(nullptr));
     for (size_t step = 0; step < order.size(); ++step) {
@@ -282,7 +339,10 @@ int main(int argc, char **argv)
         return kAllWritten;
     }
 
-    wxInitializer toolkit(argc, argv);
+    // The toolkit gets no arguments: it would convert them to text and warn
+    // about a path that is not UTF-8, which is ours to use as bytes.
+    int toolkitArgc = 1;
+    wxInitializer toolkit(toolkitArgc, argv);
     if (!toolkit.IsOk()) {
         std::fprintf(stderr, "restavio-cli: cannot start\n");
         return kUsage;
@@ -291,6 +351,16 @@ int main(int argc, char **argv)
     // removes those of ended runs).
     ZVPrepareTempCleanup();
 
+    if (!options.root.empty()) {
+        struct stat st {};
+        const bool exists = ::stat(options.root.c_str(), &st) == 0;
+        if (!exists || !S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr,
+                         exists ? "restavio-cli: %s is not a folder\n" : "restavio-cli: the folder %s does not exist\n",
+                         options.root.c_str());
+            return kUsage;
+        }
+    }
     if (!options.root.empty())
         ::setenv("RESTAVIO_BACKUP_ROOT", options.root.c_str(), 1);
     std::unique_ptr<DataRecoveryService, ServiceFree> service(CreateDataRecoveryService());

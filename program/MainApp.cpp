@@ -14,6 +14,7 @@
 #include <wx/msgdlg.h>
 
 #include "Allocator.h"
+#include "BackupFolders.h"
 #include "DomainOption.h"
 #include "FaceDescription.h"
 #include "MainFrameIDeviceBackup.h"
@@ -108,7 +109,7 @@ void MainApp::OnFatalException()
     message.Replace("%s", folder);
     if (report->Process()) {
         wxMessageBox(message, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
-        OpenInFileBrowser(folder);
+        OpenInFileBrowser(FolderBytes(folder));
         report->Reset();
     }
     delete report;

@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include "BackupFolders.h"
 #include "ExportDialogs.h"
 #include "ExportRequest.h"
 #include "ExportResult.h"
@@ -28,17 +29,19 @@ std::unique_ptr<ExportRequest> ExportFlow::Ask(Device *device, int kind, ItemLis
     if (!questions_.ChooseFormats(kind, &formats))
         return nullptr;
     WriteExportFormats(formats);
-    wxString folder;
+    std::string folder;
     for (;;) {
-        folder = questions_.ChooseOutputFolder();
-        if (folder.empty())
+        const wxString chosen = questions_.ChooseOutputFolder();
+        if (chosen.empty())
             return nullptr;
+        // The folder's own bytes: a name that is not UTF-8 is used as it is.
+        folder = FolderBytes(chosen);
         // Refused before anything is written: a folder among the backups,
         // one that is gone, or one that takes no files.
         std::vector<std::string> backups;
         if (device && device->entry && device->entry->folder)
             backups.push_back(device->entry->folder);
-        const FolderProblem problem = CheckOutputFolder(std::string(folder.utf8_str()), backups);
+        const FolderProblem problem = CheckOutputFolder(folder, backups);
         if (problem == FolderProblem::None)
             break;
         questions_.TellFolderProblem(FolderProblemText(problem));

@@ -62,7 +62,7 @@ TEST(KindTable, ExportRunsTheChosenFormatsOnly)
         TempFolder out;
         auto *request = new ExportRequest;
         request->kind = KindSafari;
-        request->folder = wxString::FromUTF8(out.dir().c_str());
+        request->folder = out.dir();
         request->formats = c.formats;
         auto *item = new SafariHistory;
         item->title = "kept";

@@ -26,7 +26,7 @@ struct Request {
     Request(int kind, const std::string &folder)
     {
         r.kind = kind;
-        r.folder = wxString::FromUTF8(folder.c_str());
+        r.folder = folder;
         r.items = new ItemList;
     }
     ~Request() { DeleteItemList(r.items); }
@@ -228,6 +228,13 @@ TEST(OutputFile, NamesAreMadeToFit)
         {"abcdefghij.jpeg", 16, "abcd.jpeg"},                          // room kept for " (9999)"
         {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4.jpg", 14, "\xc3\xa4.jpg"},  // never half a character
         {"name.averyveryverylongextension", 20, "name.averyver"},      // too long to be an extension
+        // Bidirectional controls would make "\u202Egnp.exe" read "exe.png".
+        {"\xe2\x80\xaegnp.exe", 255, "_gnp.exe"},
+        {"a\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x81\xa6\xe2\x81\xa9\xd8\x9c.txt", 255, "a______.txt"},
+        // Their neighbours are ordinary characters.
+        {"\xe2\x80\x8d\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xd8\x9b", 255,
+         "\xe2\x80\x8d\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xd8\x9b"},
+        {"cut\xe2\x80", 255, "cut\xe2\x80"},  // a broken sequence at the end is no control
     };
     for (const auto &f : fits)
         EXPECT_EQ(FitFileName(f.name, f.max), f.fitted) << f.name;
@@ -261,6 +268,65 @@ TEST(OutputFile, LongNameIsShortenedAndUnfinishedFileLeavesNothing)
         abandoned.Write("partial", 7);
     }
     EXPECT_EQ(FilesIn(out.dir()).size(), 1u);  // no temporary file left over
+}
+
+// Regression: " (9999)" was the last name a clash could get.
+TEST(OutputFile, NumberingGoesOnPastFourDigits)
+{
+    TempFolder out;
+    for (const std::string &name : {std::string("IMG.JPG"), std::string(240, 'n') + ".jpeg"}) {
+        const std::string fitted = FitFileName(name, 255);
+        for (int n = 1; n <= 9999; ++n)
+            WriteBytes(out / NumberedFileName(fitted, n), "");
+        OutputFile file;
+        ASSERT_TRUE(file.Open(out.dir()));
+        ASSERT_TRUE(file.Write("new", 3));
+        ASSERT_TRUE(file.Commit(name)) << file.error();
+        EXPECT_LE(file.name().size(), 255u);
+        EXPECT_NE(file.name().find(" (10000)."), std::string::npos) << file.name();
+        EXPECT_EQ(ReadBytes(file.path()), "new");
+    }
+}
+
+// Regression: a folder name that became "" sent the files into "/".
+TEST(OutputFile, NoFolderIsNeverTheRootFolder)
+{
+    TempFolder backup;
+    WriteBytes(backup / "s", "x");
+    OutputFile file;
+    EXPECT_FALSE(file.Open(""));
+    EXPECT_EQ(file.error(), ENOENT);
+    Request photos(KindPhotos, "");
+    photos.AddPhoto("IMG_1.JPG", backup / "s");
+    Request notes(KindNotes, "");
+    notes.r.items->push_back(new Note);
+    notes.r.selected.push_back(0);
+    for (Request *q : {&photos, &notes}) {
+        const ExportResult result = ExportKind(q->r);
+        EXPECT_EQ(result.written, 0) << q->r.kind;
+        EXPECT_EQ(result.failed, 1) << q->r.kind;
+    }
+    EXPECT_FALSE(Exists("/Photos"));
+    EXPECT_FALSE(Exists("/Notes.html"));
+}
+
+// A killed export's partial file goes; one that is being written stays, even
+// when its writer is in this very process.
+TEST(OutputFile, OnlyUnlockedPartialFilesOfOurNamingAreRemoved)
+{
+    TempFolder out;
+    WriteBytes(out / ".restavio-Ab12Cd", "left by a killed export");
+    WriteBytes(out / ".restavio-Ab12C-", "not of our naming");
+    fs::create_directory(out / ".restavio-Dir123");
+    OutputFile running;
+    ASSERT_TRUE(running.Open(out.dir()));
+    ASSERT_TRUE(running.Write("abc", 3));
+    RemoveStalePartialFiles(out.dir());
+    EXPECT_FALSE(Exists(out / ".restavio-Ab12Cd"));
+    EXPECT_TRUE(Exists(out / ".restavio-Ab12C-"));
+    EXPECT_TRUE(Exists(out / ".restavio-Dir123"));
+    ASSERT_TRUE(running.Commit("done.txt"));
+    EXPECT_EQ(ReadBytes(out / "done.txt"), "abc");
 }
 
 // Regression: a disk that filled up left a shorter copy under the real name,

@@ -177,7 +177,7 @@ TEST(ScanTask, MediaOfAFolderWithALatin1NameExportAndThumbnail)
             ExportRequest request;
             request.entry = lib.devices[0]->entry;
             request.kind = e.id;
-            request.folder = wxString::FromUTF8(out.dir().c_str());
+            request.folder = out.dir();
             request.items = items;
             for (size_t i = 0; i < items->size(); ++i)
                 request.selected.push_back(int32_t(i));
@@ -389,7 +389,7 @@ TEST(ExportTask, EndsWithItsResultWhateverTheKind)
         auto *request = new ExportRequest;
         request->sink = &sink;
         request->kind = kind;
-        request->folder = wxString::FromUTF8(out.dir().c_str());
+        request->folder = out.dir();
         request->selected = {0};  // no items at all: nothing to take
         ASSERT_TRUE(StartExportTask(request));
         ASSERT_TRUE(sink.PumpUntil([&] { return sink.Has(TASK_EXPORT_DONE); }));
@@ -434,7 +434,7 @@ TEST(ScanTask, UnlockedBackupPicturesExportAndThumbnailAsPlaintext)
     ExportRequest request;
     request.entry = entry;
     request.kind = KindCameraRoll;
-    request.folder = wxString::FromUTF8(out.dir().c_str());
+    request.folder = out.dir();
     request.items = new ItemList;
     std::vector<std::string> names;
     for (uint32_t i = 0; i < plist_array_get_size(records); ++i) {

@@ -36,7 +36,7 @@ struct ExportTestRequest {
     ExportTestRequest(int kind, const std::string &folder, unsigned formats = ~0u)
     {
         r.kind = kind;
-        r.folder = wxString::FromUTF8(folder.c_str());
+        r.folder = folder;
         r.items = new ItemList;
         r.formats = formats;
         r.exportTime = 1700000000;

@@ -2,6 +2,7 @@
 format (read back with csv, vobject and icalendar), files never replaced,
 refused output folders, full disks, and the exit codes."""
 import csv
+import fcntl
 import os
 import sqlite3
 import subprocess
@@ -28,8 +29,8 @@ ENV["HOME"] = HOME.name
 ADDED_FOLDERS = os.path.join(HOME.name, "Kelvarin files", "Restavio", "backup-folders.txt")
 
 
-def run(*args):
-    return subprocess.run([CLI, *args], capture_output=True, text=True, timeout=300, env=ENV)
+def run(*args, timeout=300):
+    return subprocess.run([CLI, *args], capture_output=True, text=True, timeout=timeout, env=ENV)
 
 
 def tree(folder):
@@ -153,6 +154,25 @@ class Cli(unittest.TestCase):
                     self.assertLess(os.stat(os.path.join(out, name)).st_mtime, 1600000000, name)
                 self.assertFalse([n for n in files if ".restavio-" in n])
 
+    # Regression: a folder name that is not UTF-8 became "", and the export
+    # went into "/" and said it had written everything.
+    def test_output_folder_is_used_byte_for_byte(self):
+        parent = os.fsencode(self.out())
+        for name in (b"Ger\xe4t", b"out\xff", b"caf\xc3\xa9"):
+            with self.subTest(name=name):
+                out = os.path.join(parent, name)
+                os.mkdir(out)
+                result = run("export", "--root", self.root, "--backup", PLAIN, "--out", out,
+                             "--kinds", "contacts,cameraroll,attachments,messages")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, "")
+                files = tree(out)
+                self.assertIn(b"Contacts.vcf", files)
+                self.assertTrue([n for n in files if n.startswith(b"Camera Roll" + os.fsencode(os.sep))])
+                self.assertIn(b"Messages.html", files)
+                self.assertFalse([n for n in files if b".restavio-" in n])
+        self.assertEqual(sorted(os.listdir(parent)), sorted([b"Ger\xe4t", b"out\xff", b"caf\xc3\xa9"]))
+
     def test_second_export_replaces_nothing(self):
         out = self.out()
         args = ("export", "--root", self.root, "--backup", PLAIN, "--out", out,
@@ -183,17 +203,98 @@ class Cli(unittest.TestCase):
             ("unknown backup", ["export", "--root", self.root, "--backup", "nope", "--out", out]),
             ("ambiguous prefix", ["export", "--root", self.root, "--backup", "0123", "--out", out]),
             ("encrypted", ["export", "--root", self.root, "--backup", LOCKED, "--out", out]),
-            ("missing output folder", ["export", "--root", self.root, "--backup", PLAIN, "--out", out + "/no/such"]),
+            ("missing root", ["list", "--root", os.path.join(self.tmp.name, "nonexistent")],
+             "the folder " + os.path.join(self.tmp.name, "nonexistent") + " does not exist"),
+            ("root is a file", ["export", "--root", os.path.join(self.root, PLAIN, "Info.plist"), "--backup", PLAIN,
+                                "--out", out], "is not a folder"),
+            ("output below a file", ["export", "--root", self.root, "--backup", PLAIN, "--out",
+                                     os.path.join(self.root, PLAIN, "Info.plist", "sub")], "cannot create"),
         ]
-        for label, args in cases:
+        for label, args, *said in cases:
             with self.subTest(label):
                 result = run(*args)
                 self.assertEqual(result.returncode, 2, result.stdout)
                 self.assertTrue(result.stderr.startswith("restavio-cli: "), result.stderr)
+                for text in said:
+                    self.assertIn(text, result.stderr)
         self.assertEqual(os.listdir(out), [])
         help_text = run("--help")
         self.assertEqual(help_text.returncode, 0)
         self.assertIn("restavio-cli export --backup NAME --out DIR", help_text.stdout)
+
+    def test_missing_output_folder_is_made_but_never_inside_a_backup(self):
+        out = os.path.join(self.out(), "new", "deeper")
+        result = run("export", "--root", self.root, "--backup", PLAIN, "--out", out + "/", "--kinds", "notes")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.isfile(os.path.join(out, "Notes.html")))
+        before = tree(self.root)
+        for inside in (os.path.join(self.root, PLAIN, "new", "sub"), os.path.join(self.root, "fresh"),
+                       os.path.join(self.tmp.name, "nowhere", "..", "Backup", "fresh")):
+            with self.subTest(inside=inside):
+                result = run("export", "--root", self.root, "--backup", PLAIN, "--out", inside)
+                self.assertEqual(result.returncode, 2, result.stdout)
+                self.assertTrue(result.stderr.startswith("restavio-cli: "), result.stderr)
+                self.assertFalse(os.path.exists(inside))
+        self.assertFalse(os.path.exists(os.path.join(self.tmp.name, "nowhere")))
+        self.assertEqual(tree(self.root), before)
+
+    # Regression: a pipe without a writer blocked for ever, and a long
+    # password was cut and then called wrong.
+    def test_password_file_must_be_a_regular_file_with_a_short_enough_password(self):
+        folder = tempfile.mkdtemp(dir=self.tmp.name, prefix="passwords-")
+        fifo = os.path.join(folder, "fifo")
+        os.mkfifo(fifo)
+        longest = os.path.join(folder, "longest")
+        with open(longest, "w") as f:
+            f.write("x" * 4095 + "\r\n")
+        longer = os.path.join(folder, "longer")
+        with open(longer, "w") as f:
+            f.write("x" * 4096 + "\n")
+        unended = os.path.join(folder, "unended")
+        with open(unended, "w") as f:
+            f.write("y" * 5000)
+        cases = [
+            (fifo, "is not a regular file"),
+            (folder, "is not a regular file"),
+            (os.path.join(folder, "missing"), "cannot read the password file"),
+            (longer, "longer than 4095 bytes"),
+            (unended, "longer than 4095 bytes"),
+            (longest, "wrong password"),
+        ]
+        out = self.out()
+        for path, said in cases:
+            with self.subTest(path=os.path.basename(path)):
+                result = run("export", "--root", self.root, "--backup", SECRET, "--out", out,
+                             "--password-file", path, timeout=60)
+                self.assertEqual(result.returncode, 2, result.stdout)
+                self.assertIn(said, result.stderr)
+                self.assertIn(path if said != "wrong password" else SECRET, result.stderr)
+        self.assertEqual(os.listdir(out), [])
+
+    # Regression: hidden partial files of an export killed midway stayed in
+    # the output folder for good.
+    def test_partial_files_of_killed_exports_go_and_those_being_written_stay(self):
+        out = self.out()
+        roll = os.path.join(out, "Camera Roll")
+        os.mkdir(roll)
+        stale = [os.path.join(out, ".restavio-Ab12Cd"), os.path.join(roll, ".restavio-zZ9yY8")]
+        kept = [os.path.join(out, ".restavio-Ab12C"), os.path.join(out, ".restavio-Ab12Cd.jpg"),
+                os.path.join(out, "restavio-Ab12Cd"), os.path.join(roll, ".restavio-Lk34Mn")]
+        for path in stale + kept:
+            with open(path, "w") as f:
+                f.write("partial")
+        os.symlink(kept[0], os.path.join(out, ".restavio-Sy56Lk"))
+        # Another export, still writing, holds its file's lock.
+        with open(kept[-1]) as busy:
+            fcntl.flock(busy, fcntl.LOCK_EX)
+            result = run("export", "--root", self.root, "--backup", PLAIN, "--out", out,
+                         "--kinds", "contacts,cameraroll")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for path in stale:
+            self.assertFalse(os.path.exists(path), path)
+        for path in kept + [os.path.join(out, ".restavio-Sy56Lk")]:
+            self.assertTrue(os.path.lexists(path), path)
+        self.assertIn("Contacts.vcf", os.listdir(out))
 
     def test_encrypted_backup_opens_with_its_password_file(self):
         words = os.path.join(self.tmp.name, "password.txt")

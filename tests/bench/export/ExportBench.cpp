@@ -74,7 +74,7 @@ double RunOurs(BackupEntry *entry, DataRecoveryService *service, const std::stri
         ExportRequest r;
         r.kind = kind;
         r.items = itemsOf(kind);
-        r.folder = wxString::FromUTF8(out.c_str());
+        r.folder = out;
         r.deviceName = "Bench";
         r.copiedAttachments = &copied;
         r.entry = entry;

@@ -675,6 +675,31 @@ TEST(KindGrids, RecoverExportsTheTickedItemsOfTheGridOnShowAndCountsTheTask)
     EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
 }
 
+// Regression: a chosen folder whose name is not UTF-8 lost its name on the
+// way to the export, which then wrote into "/".
+TEST(KindGrids, ExportWritesIntoTheChosenFolderByteForByte)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.notes = 2;
+    SampleDevices sample(counts);
+    KindScreen ks;
+    Open(ks, sample.first(), KindNotes);
+    Press(ks.screen->GetCurrentGrid(), 0, 0, true);
+    testsupport::TempFolder parent("export");
+    const std::string out = parent / "Ger\xe4t";
+    std::filesystem::create_directory(out);
+    // As the folder chooser gives it: in the toolkit's file-name conversion.
+    ks.screen->outputFolder = wxString(out.c_str(), *wxConvFileName);
+    ks.screen->chosenFormats = FormatCsv;
+    wxCommandEvent click(wxEVT_BUTTON, 1);
+    ks.screen->OnRecover(click);
+    Pump();
+    ASSERT_EQ(ks.screen->summaries.size(), 1u);
+    EXPECT_EQ(ks.screen->summaries[0].written, 1);
+    EXPECT_EQ(ks.screen->summaries[0].folder, out);
+    EXPECT_TRUE(std::filesystem::exists(out + "/Notes.csv"));
+}
+
 // Regression: an export into a backup folder put pages among its stored
 // files; one that failed (or succeeded) said nothing at all.
 TEST(KindGrids, ExportRefusesBackupFoldersAndWritesTheTickedItemsInTheOrderShown)

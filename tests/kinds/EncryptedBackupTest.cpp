@@ -113,6 +113,41 @@ private:
     BackupEntry *list_ = nullptr;
 };
 
+// Changes the keybag and the Manifest.db key in a written backup's
+// Manifest.plist; an edit that leaves a value empty removes it.
+void EditManifestKeys(const std::string &folder, const std::function<void(std::string &, std::string &)> &edit)
+{
+    const std::string path = folder + "Manifest.plist";
+    const std::string bytes = testsupport::ReadBytes(path);
+    plist_t parsed = nullptr;
+    plist_from_bin(bytes.data(), uint32_t(bytes.size()), &parsed);
+    Tree plist(parsed);
+    ASSERT_TRUE(plist);
+    auto data = [&](const char *key) {
+        plist_t node = plist_dict_get_item(plist.get(), key);
+        if (!node)
+            return std::string();
+        char *v = nullptr;
+        uint64_t n = 0;
+        plist_get_data_val(node, &v, &n);
+        std::string out(v, n);
+        std::free(v);
+        return out;
+    };
+    std::string keybag = data("BackupKeyBag"), manifestKey = data("ManifestKey");
+    edit(keybag, manifestKey);
+    for (const auto &[key, value] : {std::pair{"BackupKeyBag", keybag}, std::pair{"ManifestKey", manifestKey}}) {
+        plist_dict_remove_item(plist.get(), key);
+        if (!value.empty())
+            plist_dict_set_item(plist.get(), key, plist_new_data(value.data(), value.size()));
+    }
+    char *bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(plist.get(), &bin, &length);
+    testsupport::WriteBytes(path, std::string(bin, length));
+    plist_to_bin_free(bin);
+}
+
 const int32_t kAllKinds[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
 
 }  // namespace
@@ -282,38 +317,10 @@ TEST(EncryptedBackup, DamagedKeybagsCannotBeUnlocked)
         ASSERT_TRUE(b.Write());
 
         // Rewrite Manifest.plist (and Manifest.db) with the damage.
-        Tree plist(plist_new_dict());
-        {
-            const std::string bytes = testsupport::ReadBytes(b.folder() + "Manifest.plist");
-            plist_t parsed = nullptr;
-            plist_from_bin(bytes.data(), uint32_t(bytes.size()), &parsed);
-            plist.reset(parsed);
-        }
-        ASSERT_TRUE(plist);
-        auto data = [&](const char *key) {
-            plist_t node = plist_dict_get_item(plist.get(), key);
-            if (!node)
-                return std::string();
-            char *v = nullptr;
-            uint64_t n = 0;
-            plist_get_data_val(node, &v, &n);
-            std::string out(v, n);
-            std::free(v);
-            return out;
-        };
-        std::string keybag = data("BackupKeyBag"), manifestKey = data("ManifestKey");
         std::string manifestDb = c.format == Format::Db ? testsupport::ReadBytes(b.folder() + "Manifest.db") : "";
-        c.edit(keybag, manifestKey, manifestDb);
-        for (const auto &[key, value] : {std::pair{"BackupKeyBag", keybag}, std::pair{"ManifestKey", manifestKey}}) {
-            plist_dict_remove_item(plist.get(), key);
-            if (!value.empty())
-                plist_dict_set_item(plist.get(), key, plist_new_data(value.data(), value.size()));
-        }
-        char *bin = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(plist.get(), &bin, &length);
-        testsupport::WriteBytes(b.folder() + "Manifest.plist", std::string(bin, length));
-        plist_to_bin_free(bin);
+        EditManifestKeys(b.folder(), [&](std::string &keybag, std::string &manifestKey) {
+            c.edit(keybag, manifestKey, manifestDb);
+        });
         if (c.format == Format::Db)
             testsupport::WriteBytes(b.folder() + "Manifest.db", manifestDb);
 
@@ -654,26 +661,11 @@ TEST(EncryptedBackup, CancelEndsARunningUnlock)
     // The same keybag with 50,000,000 rounds in its SHA-256 step.
     const std::string manifestPlist = b.folder() + "Manifest.plist";
     const std::string original = testsupport::ReadBytes(manifestPlist);
-    {
-        plist_t parsed = nullptr;
-        plist_from_bin(original.data(), uint32_t(original.size()), &parsed);
-        Tree plist(parsed);
-        ASSERT_TRUE(plist);
-        char *bytes = nullptr;
-        uint64_t length = 0;
-        plist_get_data_val(plist_dict_get_item(plist.get(), "BackupKeyBag"), &bytes, &length);
-        std::string keybag(bytes, length);
-        std::free(bytes);
+    EditManifestKeys(b.folder(), [](std::string &keybag, std::string &) {
         const size_t at = keybag.find("DPIC");
         ASSERT_NE(at, std::string::npos);
         keybag.replace(at + 8, 4, std::string("\x02\xFA\xF0\x80", 4));
-        plist_dict_set_item(plist.get(), "BackupKeyBag", plist_new_data(keybag.data(), keybag.size()));
-        char *bin = nullptr;
-        uint32_t binLength = 0;
-        plist_to_bin(plist.get(), &bin, &binLength);
-        testsupport::WriteBytes(manifestPlist, std::string(bin, binLength));
-        plist_to_bin_free(bin);
-    }
+    });
 
     std::atomic<int32_t> result{99};
     std::thread unlock([&] { result = s.UnlockBackup(entry, kPassword); });

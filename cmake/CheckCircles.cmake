@@ -99,5 +99,6 @@ foreach(unit ${units})
 endforeach()
 
 if(circles GREATER 0)
-  message(FATAL_ERROR "${circles} circle(s) of files that include each other")
+  message(FATAL_ERROR "${circles} circle(s) of files that include each other: move what both sides need "
+                      "into a file below them, or hand it down as a parameter")
 endif()

@@ -15,22 +15,22 @@ wxDECLARE_EVENT(EVT_LANGUAGE_CHANGED, wxCommandEvent);
 // Text-row batch the recovery screen queues to itself.
 wxDECLARE_EVENT(EVT_ADD_ROWS, wxCommandEvent);
 
-// Ids of the wxEVT_THREAD events the tasks send. Ids 0 to 10 are the scan
-// task's, one per RecoveryKind. Do not change these values: handlers in the
-// screens' event tables are keyed on them.
+// Ids of the wxEVT_THREAD events the tasks send. The ids below
+// TASK_KIND_END are the scan task's, one per RecoveryKind: as many as the
+// category table has; the others follow them.
 enum TaskEventId {
     TASK_KIND_FIRST = 0,
-    TASK_KIND_LAST = 10,
-    TASK_THUMBNAILS_READY = 12,  // payload: TaskRecord; GetString(): "first:last"
-    TASK_THUMBNAILS_DONE = 13,   // plain wxThreadEvent
-    TASK_EXPORT_DONE = 14,       // payload: ExportResult
-    TASK_UNLOCK_DONE = 15,       // plain wxThreadEvent; GetInt(): UnlockBackup's answer
-    TASK_LIST_DONE = 16,         // payload: BackupListing (BackupListing.h)
-    TASK_SCAN_PROBLEMS = 17      // payload: ScanProblems; comes just before the scan's last kind
+    TASK_KIND_END = 1000,
+    TASK_THUMBNAILS_READY = TASK_KIND_END,  // payload: TaskRecord; GetString(): "first:last"
+    TASK_THUMBNAILS_DONE,                   // plain wxThreadEvent
+    TASK_EXPORT_DONE,                       // payload: ExportResult
+    TASK_UNLOCK_DONE,                       // plain wxThreadEvent; GetInt(): UnlockBackup's answer
+    TASK_LIST_DONE,                         // payload: BackupListing (BackupListing.h)
+    TASK_SCAN_PROBLEMS                      // payload: ScanProblems; comes just before the scan's last kind
 };
 
 // A thread event with a heap payload. The payload belongs to whichever
-// handler receives the event (an ItemList for ids 0..10, a TaskRecord for
+// handler receives the event (an ItemList for a kind's id, a TaskRecord for
 // TASK_THUMBNAILS_READY, an ExportResult for TASK_EXPORT_DONE, a
 // ScanProblems for TASK_SCAN_PROBLEMS); the event never frees it.
 class SkThreadEvent : public wxThreadEvent {

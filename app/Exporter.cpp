@@ -6,14 +6,9 @@
 #include "ExportItems.h"
 #include "ExportRequest.h"
 #include "HtmlPages.h"
-#include "NoteText.h"
-#include "ICalendarFormat.h"
-#include "ItemModel.h"
 #include "KindTable.h"
 #include "MediaExport.h"
-#include "MessageText.h"
 #include "OutputFile.h"
-#include "VCardFormat.h"
 
 #include <wx/intl.h>
 
@@ -44,85 +39,31 @@ bool WriteWhole(const std::string &folder, const std::string &name, const std::s
     return false;
 }
 
-// ---- CSV of each text kind --------------------------------------------------
-
-std::string CsvOf(const ExportRequest &r)
+// The header, then one record per item from the columns that have a CSV
+// text, or the category's own records.
+std::string CsvOf(const Category &category, const ExportRequest &r)
 {
     std::string out;
-    switch (r.kind) {
-    case KindCallHistory:
-        AppendCsvRecord(out, {Tr("Name"), Tr("Phone Number"), Tr("Date and Time"), Tr("Type"), Tr("Duration")});
-        for (const CallHistory *c : Chosen<CallHistory>(r))
-            AppendCsvRecord(out, {Utf8(c->name), Utf8(c->address), Utf8(c->date), Utf8(c->type), Utf8(c->duration)});
-        break;
-    case KindContacts:
-        AppendCsvRecord(out,
-                        {Tr("Name"), Tr("Organization"), Tr("Department"), Tr("Job Title"), Tr("Nickname"),
-                         Tr("Birthday"), Tr("Note"), Tr("Created"), Tr("Details")});
-        for (const Contact *c : Chosen<Contact>(r)) {
-            std::string values;
-            for (const ContactProperty *p : c->properties) {
-                if (!values.empty())
-                    values += "\n";
-                values += Utf8(p->label) + ": " + Utf8(p->value);
-            }
-            AppendCsvRecord(out,
-                            {Utf8(c->name), Utf8(c->organization), Utf8(c->department), Utf8(c->jobTitle),
-                             Utf8(c->nickName), Utf8(c->birthday), Utf8(c->note), Utf8(c->creationDate), values});
+    std::vector<std::string> fields;
+    if (category.csvRecords) {
+        for (const char *label : category.csvLabels)
+            fields.push_back(Tr(label));
+        AppendCsvRecord(out, fields);
+        category.csvRecords(r, out);
+        return out;
+    }
+    std::vector<const CategoryColumn *> columns;
+    for (const CategoryColumn &column : category.columns)
+        if (column.csv) {
+            columns.push_back(&column);
+            fields.push_back(Tr(column.label));
         }
-        break;
-    case KindMessages: {
-        AppendCsvRecord(out,
-                        {Tr("Conversation"), Tr("Phone Number"), Tr("Date and Time"), Tr("Type"), Tr("Sender"),
-                         Tr("Service"), Tr("Text"), Tr("Attachments")});
-        const std::string sent = Tr("Sent"), received = Tr("Received");
-        for (const Sms *s : Chosen<Sms>(r)) {
-            const std::string another = Utf8(s->another), phone = Utf8(s->phone);
-            for (const Message &m : s->messages) {
-                std::string names;
-                if (m.hasAttachments())
-                    for (std::string_view a : m.attachments()) {
-                        if (!names.empty())
-                            names += "\n";
-                        names += a;
-                    }
-                AppendCsvRecord(out,
-                                {another, phone, std::string(m.date()), m.type != 0 ? sent : received,
-                                 std::string(m.sender()), std::string(m.service()),
-                                 MessageDisplayText(m, [](std::string_view) { return true; }), names});
-            }
-        }
-    } break;
-    case KindNotes:
-        AppendCsvRecord(out, {Tr("Date and Time"), Tr("Title"), Tr("Contents")});
-        for (const Note *n : Chosen<Note>(r))
-            AppendCsvRecord(out,
-                            {Utf8(n->createDate), Utf8(n->title),
-                             n->locked ? Utf8(_("[Locked note]")) : NoteBodyText(Utf8(n->body))});
-        break;
-    case KindSafari:
-        AppendCsvRecord(out, {Tr("Title"), Tr("Type"), Tr("URL")});
-        for (const SafariHistory *s : Chosen<SafariHistory>(r))
-            AppendCsvRecord(out, {Utf8(s->title), Utf8(s->type), Utf8(s->url)});
-        break;
-    case KindCalendar:
-        AppendCsvRecord(out,
-                        {Tr("Title"), Tr("Location"), Tr("Description"), Tr("URL"), Tr("Start"), Tr("End"),
-                         Tr("Time Zone"), Tr("All Day")});
-        for (const Calendar *c : Chosen<Calendar>(r))
-            AppendCsvRecord(out,
-                            {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->url), Utf8(c->startDate),
-                             Utf8(c->endDate), Utf8(c->area), Utf8(c->allDay)});
-        break;
-    case KindReminders:
-        AppendCsvRecord(out,
-                        {Tr("Title"), Tr("Location"), Tr("Description"), Tr("Status"), Tr("Start"), Tr("Time Zone")});
-        for (const Calendar *c : Chosen<Calendar>(r))
-            AppendCsvRecord(out,
-                            {Utf8(c->title), Utf8(c->location), Utf8(c->description), Utf8(c->status),
-                             Utf8(c->startDate), Utf8(c->area)});
-        break;
-    default: break;
+    AppendCsvRecord(out, fields);
+    for (const ZvBase *item : Chosen<ZvBase>(r)) {
+        fields.clear();
+        for (const CategoryColumn *column : columns)
+            fields.push_back(column->csv(item));
+        AppendCsvRecord(out, fields);
     }
     return out;
 }
@@ -135,6 +76,24 @@ int64_t ExportTime(const ExportRequest &r)
 std::string FileOf(const ExportRequest &r, const char *extension)
 {
     return std::string(KindFileName(r.kind)) + extension;
+}
+
+bool WritePageFile(const ExportRequest &r, ExportResult &result)
+{
+    PageContext page;
+    page.deviceName = r.deviceName;
+    page.exportTime = ExportTime(r);
+    page.folder = r.folder;
+    page.copyAttachments = (r.formats & FormatMedia) != 0;
+    page.attachments = r.attachments;
+    page.copied = r.copiedAttachments;
+    page.entry = r.entry;
+    std::string html;
+    if (!BuildPage(r, page, html, result)) {
+        result.issues.push_back({wxString::FromUTF8(FileOf(r, ".html").c_str()), _("the page template is missing"), true});
+        return false;
+    }
+    return WriteWhole(page.folder, FileOf(r, ".html"), html, result);
 }
 
 }  // namespace
@@ -172,101 +131,39 @@ bool ParseFormatList(const std::string &list, unsigned *formats)
 
 unsigned FormatsOfKind(int kind)
 {
-    unsigned formats = 0;
-    if (const KindRow *row = FindKind(kind))
-        for (const KindExporter &e : row->exporters) {
-            unsigned bits = 0;
-            ParseFormatList(e.format, &bits);
-            formats |= bits;
-        }
-    return formats;
-}
-
-const char *KindFileName(int kind)
-{
-    const KindRow *row = FindKind(kind);
-    return row ? row->fileName : "";
-}
-
-const char *KindWord(int kind)
-{
-    const KindRow *row = FindKind(kind);
-    return row ? row->word : "";
-}
-
-int KindOfWord(const std::string &word)
-{
-    for (const KindRow &row : KindRows())
-        if (word == row.word)
-            return row.kind;
-    return -1;
-}
-
-bool WritePageFile(const ExportRequest &r, ExportResult &result)
-{
-    PageContext page;
-    page.deviceName = r.deviceName;
-    page.exportTime = ExportTime(r);
-    page.folder = r.folder;
-    page.copyAttachments = (r.formats & FormatMedia) != 0;
-    page.attachments = r.attachments;
-    page.copied = r.copiedAttachments;
-    page.entry = r.entry;
-    std::string html;
-    if (!BuildPage(r, page, html, result)) {
-        result.issues.push_back({wxString::FromUTF8(FileOf(r, ".html").c_str()), _("the page template is missing"), true});
-        return false;
-    }
-    return WriteWhole(page.folder, FileOf(r, ".html"), html, result);
-}
-
-bool WriteCsvFile(const ExportRequest &r, ExportResult &result)
-{
-    return WriteWhole(r.folder, FileOf(r, ".csv"), CsvOf(r), result);
-}
-
-bool WriteVCardFile(const ExportRequest &r, ExportResult &result)
-{
-    std::string cards;
-    for (const Contact *c : Chosen<Contact>(r))
-        cards += ContactCard(*c);
-    return WriteWhole(r.folder, FileOf(r, ".vcf"), cards, result);
-}
-
-bool WriteICalendarFile(const ExportRequest &r, ExportResult &result)
-{
-    return WriteWhole(r.folder, FileOf(r, ".ics"),
-                      CalendarFile(Chosen<Calendar>(r), r.kind == KindReminders, ExportTime(r)), result);
-}
-
-bool WriteMediaFiles(const ExportRequest &r, ExportResult &result)
-{
-    ExportMediaFiles(r, result);
-    return true;
+    const Category *category = FindKind(kind);
+    return category ? category->formats : 0;
 }
 
 ExportResult ExportKind(const ExportRequest &r)
 {
     ExportResult result;
     result.folder = r.folder;
-    const KindRow *row = FindKind(r.kind);
+    const Category *category = FindKind(r.kind);
     const int count = int(Chosen<ZvBase>(r).size());
-    if (!row || count == 0)
+    if (!category || count == 0)
         return result;
     // What a killed export left behind goes before this one adds its own.
     RemoveStalePartialFiles(r.folder);
+    const unsigned chosen = r.formats & category->formats;
+    const std::string &folder = r.folder;
     bool files = false, ok = true;
-    for (const KindExporter &e : row->exporters) {
-        unsigned bit = 0;
-        if (!e.write || !ParseFormatList(e.format, &bit) || !(r.formats & bit))
-            continue;
-        const bool isFile = bit != FormatMedia;
-        const bool written = e.write(r, result);
-        if (isFile) {
-            files = true;
-            ok = written && ok;
-        }
-    }
+    auto file = [&](bool written) {
+        files = true;
+        ok = written && ok;
+    };
+    if ((chosen & FormatHtml) && category->page)
+        file(WritePageFile(r, result));
+    if (chosen & FormatCsv)
+        file(WriteWhole(folder, FileOf(r, ".csv"), CsvOf(*category, r), result));
+    if ((chosen & FormatVcf) && category->vcf)
+        file(WriteWhole(folder, FileOf(r, ".vcf"), category->vcf(r), result));
+    if ((chosen & FormatIcs) && category->ics)
+        file(WriteWhole(folder, FileOf(r, ".ics"), category->ics(r, ExportTime(r)), result));
+    // Copies count each item themselves; a conversation's media are its
+    // attachments, copied by its page.
+    if ((chosen & FormatMedia) && category->Has(CategoryMedia))
+        ExportMediaFiles(r, result);
     // The items live in every file of their category: one file missing
     // fails them all, and each file's own reason is listed.
     if (files) {

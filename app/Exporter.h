@@ -28,31 +28,17 @@ const char *FormatName(unsigned format);
 // or empty name.
 bool ParseFormatList(const std::string &list, unsigned *formats);
 
-// The formats of a kind's exporters in the category table (a media kind:
-// media; contacts: html, csv, vcf; calendar and reminders: html, csv, ics;
-// other text kinds: html, csv; messages also media, for their attachments).
+// The formats a kind can be written in, as its description says (a media
+// kind: media; contacts: html, csv, vcf; calendar and reminders: html, csv,
+// ics; other text kinds: html, csv; messages also media, for their
+// attachments). 0 for an unknown kind.
 unsigned FormatsOfKind(int kind);
 
-// The English name of a kind's files or folder: "Call History", "Messages",
-// "Attachments", "Voice Memos", ... ("" outside 0..10).
-const char *KindFileName(int kind);
-// The command line's word for a kind ("calls", "contacts", ...); and back,
-// -1 for an unknown word.
-const char *KindWord(int kind);
-int KindOfWord(const std::string &word);
-
 // Writes the request's chosen items of its kind in the formats of
-// `request.formats` that the kind's exporters have. Never throws; every item
+// `request.formats` that the kind has: <KindFileName>.<format> files in the
+// request's folder, or copies of the items' files. Never throws; every item
 // ends up written, skipped or failed in the result, with a reason: an item
 // of a text kind is written when every file of its category was.
 ExportResult ExportKind(const ExportRequest &request);
-
-// The exporters of the category table (see KindExporter). A file exporter
-// writes <KindFileName>.<format> into the request's folder.
-bool WritePageFile(const ExportRequest &request, ExportResult &result);
-bool WriteCsvFile(const ExportRequest &request, ExportResult &result);
-bool WriteVCardFile(const ExportRequest &request, ExportResult &result);
-bool WriteICalendarFile(const ExportRequest &request, ExportResult &result);
-bool WriteMediaFiles(const ExportRequest &request, ExportResult &result);
 
 #endif

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 struct ExportRequest;
 
@@ -34,6 +35,21 @@ bool BuildPage(const ExportRequest &request, const PageContext &context, std::st
 // The template with the title after its "<title" line and `body` in place
 // of its "<!-- page -->" line. False when the template cannot be read.
 bool FillTemplate(const std::string &templatePath, const std::string &title, const std::string &body, std::string &page);
+
+// Parts of the categories' page bodies (app/categories/). Every text goes
+// in escaped.
+std::string PageWord(const char *english);  // the translation of an English word
+std::string PageText(const wxString &text);
+// A definition list entry, left out when the value is empty.
+void PageField(std::string &out, const char *english, const wxString &value);
+// "YYYY-MM-DD" of a date and time; "hh:mm" of one ("" when it has no time).
+std::string PageDate(const wxString &dateTime);
+std::string PageDate(std::string_view dateTime);
+std::string PageTime(std::string_view dateTime);
+// A file name percent-escaped for a relative link.
+std::string PageUrlPath(const std::string &name);
+// True for a file name of a picture a page can show.
+bool IsPageImageName(const std::string &name);
 
 // Text with its web addresses (http, https, www.) as links; everything
 // escaped. Line breaks become <br>.

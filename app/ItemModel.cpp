@@ -19,19 +19,15 @@ void DeleteItemList(ItemList *list)
     delete list;
 }
 
-int GridSlotOfKind(int kind)
+Device::Device()
+    : kindItems(size_t(CategoryCount()), nullptr), kindGrids(size_t(CategoryCount()), nullptr),
+      readProblems(size_t(CategoryCount()), ReadComplete)
 {
-    const KindRow *row = FindKind(kind);
-    return row ? row->gridSlot : -1;
 }
 
-Device::Device()
+bool Device::Scanned() const
 {
-    for (int i = 0; i < kKindCount; ++i) {
-        kindItems[i] = nullptr;
-        kindGrids[i] = nullptr;
-        readProblems[i] = ReadComplete;
-    }
+    return std::any_of(kindItems.begin(), kindItems.end(), [](const ItemList *list) { return list != nullptr; });
 }
 
 Device::~Device()

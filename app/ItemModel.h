@@ -20,38 +20,24 @@
 class wxWindow;
 
 // The items of one kind, in the order of the library's RecordList. Every
-// element is of the class its category's item maker makes (see KindTable.h);
+// element is of the class its category's item maker makes (see Category.h);
 // readers cast with static_cast. Owns its items.
 using ItemList = std::vector<ZvBase *>;
 
 // Deletes a list and every item in it (null is allowed).
 void DeleteItemList(ItemList *list);
 
-enum { kKindCount = 11 };
-
-// Slots of Device::kindGrids, named in each category's row of KindTable.h.
-enum GridSlot {
-    GridCallHistory = 0,
-    GridContacts,
-    GridMessages,
-    GridNotes,
-    GridSafari,
-    GridCalendar,
-    GridReminders,
-    GridVoiceMemos,
-    GridCameraRoll,
-    GridPhotos,
-    GridMessageAttachments
+// The owner of a list that is nobody else's.
+struct ItemListFree {
+    void operator()(ItemList *list) const { DeleteItemList(list); }
 };
-
-// The kindGrids slot of a RecoveryKind, or -1 for a number outside 0..10.
-int GridSlotOfKind(int kind);
+using ItemListOwner = std::unique_ptr<ItemList, ItemListFree>;
 
 // One backup. Created once when the backup list first fills; lives (with its
 // lists) for the rest of the run.
 class Device : public ZvBase {
 public:
-    Device();
+    Device();            // one slot per category of the table (KindTable.h)
     ~Device() override;  // deletes the item lists; not the grids, not the entry
     Device(const Device &) = delete;
     Device &operator=(const Device &) = delete;
@@ -60,14 +46,18 @@ public:
     wxString backupDate;
     wxString serialNumber;
     int32_t encrypted = 0;
-    bool unlocked = false;            // an encrypted backup opened with its password
-    BackupEntry *entry = nullptr;     // not owned: the library's list stays alive
-    ItemList *kindItems[kKindCount];  // indexed by RecoveryKind; null until its event arrives
-    wxWindow *kindGrids[kKindCount];  // indexed by GridSlot; windows belong to their parents
+    bool unlocked = false;              // an encrypted backup opened with its password
+    BackupEntry *entry = nullptr;       // not owned: the library's list stays alive
+    std::vector<ItemList *> kindItems;  // indexed by RecoveryKind; null until its event arrives
+    std::vector<wxWindow *> kindGrids;  // indexed by RecoveryKind; windows belong to their parents
     // What kept the scan from reading everything (ReadProblem values, 0 when
     // complete): per RecoveryKind, and for the backup's own files.
-    int32_t readProblems[kKindCount];
+    std::vector<int32_t> readProblems;
     int32_t backupReadProblem = ReadComplete;
+
+    // True once the scan has handed over a category: the backup is not
+    // scanned again.
+    bool Scanned() const;
 };
 
 class CallHistory : public ZvBase {
@@ -178,7 +168,7 @@ public:
     wxString url;
 };
 
-// Calendar events (kind 6) and reminders (kind 7).
+// Calendar events and reminders.
 class Calendar : public ZvBase {
 public:
     wxString title;
@@ -204,7 +194,7 @@ public:
     int64_t modified = 0;  // seconds since 1970 from the manifest; 0: unknown
 };
 
-// Message attachments (kind 3), camera roll (9) and other photos (10).
+// Message attachments, camera roll and other photos.
 class Photo : public ZvBase {
 public:
     Photo() = default;

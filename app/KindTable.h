@@ -1,49 +1,30 @@
-// The categories the program knows, one row each: everything the core says
-// about a category lives in its row (name, grid slot, picture or not, item
-// maker, exporters), and the rows stand in scan order. Adding a category
-// adds a row here (and one to the screens' table); adding an export format
-// adds one exporter to the rows it serves.
+// The categories the program knows, one description each (Category.h), read
+// from the files of app/categories/: the build lists every file there, so
+// adding a category adds a file and nothing else in the program.
 #ifndef RESTAVIO_KIND_TABLE_H
 #define RESTAVIO_KIND_TABLE_H
 
-#include "ZV_IB.h"
+#include "Category.h"
 
 #include <wx/string.h>
 
-#include <plist/plist.h>
-
+#include <string>
 #include <vector>
 
-class ZvBase;
-struct ExportRequest;
-struct ExportResult;
+// Every category, indexed by its RecoveryKind (the numbers have no gaps).
+const std::vector<const Category *> &Categories();
+int CategoryCount();
 
-// One way of writing a category's selected items into the output folder.
-struct KindExporter {
-    const char *format;  // a FormatName ("html", "csv", "vcf", "ics", "media"); unique within a row
-    // A file format writes one file and returns whether it did (its
-    // problem goes to the result); "media" counts each item in the result
-    // itself. Null: an option of the row's other exporters (the messages'
-    // attachments, copied by their page).
-    bool (*write)(const ExportRequest &request, ExportResult &result);
-};
+// Every category in the order the scan reads them.
+const std::vector<const Category *> &CategoriesInScanOrder();
 
-struct KindRow {
-    RecoveryKind kind;
-    const char *name;      // English, marked with wxTRANSLATE; see KindName
-    const char *fileName;  // English name of its files or folder ("Attachments")
-    const char *word;      // the command line's word for it ("attachments")
-    int gridSlot;          // slot of Device::kindGrids
-    bool picture;          // items are Photo objects, shown as thumbnails
-    ZvBase *(*makeItem)(plist_t record);
-    std::vector<KindExporter> exporters;  // the first is the default
-};
+// The category of a RecoveryKind; null for a number outside the table.
+const Category *FindKind(int kind);
 
-// Every row, in the order the scan task reads the categories.
-const std::vector<KindRow> &KindRows();
-
-// The row of a RecoveryKind; null for a number outside the table.
-const KindRow *FindKind(int kind);
+// Adds a description that is not one of app/categories/ (a test's own);
+// its kind must be the next number, CategoryCount(). Call it before the
+// first Device is made: a device has one slot per category.
+void AddCategory(const Category &category);
 
 // The translated category name; empty for an unknown kind.
 wxString KindName(int kind);
@@ -51,8 +32,13 @@ wxString KindName(int kind);
 // True for the categories shown as thumbnail grids.
 bool IsPictureKind(int kind);
 
-// The exporter of the kind for `format`; an empty format names the row's
-// first exporter. Null when the kind or the format is unknown.
-const KindExporter *FindExporter(int kind, const wxString &format = wxString());
+// The English name of a kind's files or folder: "Call History", "Messages",
+// "Attachments", "Voice Memos", ... ("" for an unknown kind).
+const char *KindFileName(int kind);
+
+// The command line's word for a kind ("calls", "contacts", ...); and back,
+// -1 for an unknown word.
+const char *KindWord(int kind);
+int KindOfWord(const std::string &word);
 
 #endif

@@ -5,6 +5,7 @@
 #include "ExportItems.h"
 #include "ExportRequest.h"
 #include "Exporter.h"
+#include "KindTable.h"
 #include "OutputFile.h"
 #include "StoredSource.h"
 #include "ZV_IB.h"

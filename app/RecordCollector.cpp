@@ -1,14 +1,9 @@
 // Records to items, a piece at a time.
 #include "RecordCollector.h"
 
-#include "ItemMakers.h"
 #include "KindTable.h"
 
-RecordCollector::RecordCollector(int kind) : list_(new ItemList), kind_(kind)
-{
-    const KindRow *row = FindKind(kind);
-    make_ = row ? row->makeItem : nullptr;
-}
+RecordCollector::RecordCollector(int kind) : list_(new ItemList), category_(FindKind(kind)) {}
 
 RecordCollector::~RecordCollector()
 {
@@ -18,7 +13,7 @@ RecordCollector::~RecordCollector()
 
 void RecordCollector::Add(plist_t records)
 {
-    if (!records || !make_ || plist_get_node_type(records) != PLIST_ARRAY)
+    if (!records || !category_ || !category_->makeItem || plist_get_node_type(records) != PLIST_ARRAY)
         return;
     const uint32_t n = plist_array_get_size(records);
     if (list_->empty())
@@ -28,13 +23,13 @@ void RecordCollector::Add(plist_t records)
         if (!dict || plist_get_node_type(dict) != PLIST_DICT)
             continue;
         if (open_) {
-            AddToSms(*open_, dict);
+            category_->addTo(*open_, dict);
         } else {
-            list_->push_back(make_(dict));
-            if (kind_ == KindMessages)
-                open_ = static_cast<Sms *>(list_->back());
+            list_->push_back(category_->makeItem(dict));
+            if (category_->goesOn)
+                open_ = list_->back();
         }
-        if (open_ && !SmsGoesOn(dict))
+        if (open_ && !category_->goesOn(dict))
             open_ = nullptr;
     }
 }

@@ -12,13 +12,15 @@ ItemList *ItemsFromRecordList(plist_t records, int kind);
 
 // The same for a list handed over in pieces: each piece's items are
 // appended, and a conversation cut between two dictionaries ("continued")
-// becomes one item, whichever piece its parts come in.
+// becomes one item, whichever piece its parts come in (see Category::goesOn).
+struct Category;
+
 class RecordCollector {
 public:
     explicit RecordCollector(int kind);
     ~RecordCollector();
     RecordCollector(RecordCollector &&other) noexcept
-        : list_(other.list_), kind_(other.kind_), make_(other.make_), open_(other.open_)
+        : list_(other.list_), category_(other.category_), open_(other.open_)
     {
         other.list_ = nullptr;
         other.open_ = nullptr;
@@ -33,9 +35,8 @@ public:
 
 private:
     ItemList *list_;
-    int kind_;
-    ZvBase *(*make_)(plist_t);
-    Sms *open_ = nullptr;  // a conversation whose last part is still to come
+    const Category *category_;  // null for an unknown kind: no items
+    ZvBase *open_ = nullptr;    // an item whose last record is still to come
 };
 
 #endif

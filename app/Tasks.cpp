@@ -105,7 +105,12 @@ ItemList *ReadKindItems(Device *device, int kind)
 {
     DataRecoveryService *service = GetRecoveryService();
     PieceReceiver receiver{RecordCollector(kind)};
-    if (service && device && device->entry) {
+    const Category *category = FindKind(kind);
+    if (category && category->read && device && device->entry) {
+        zvib::PlistTree records(category->read(device->entry));
+        receiver.records = RecordCount(records.get());
+        receiver.items.Add(records.get());
+    } else if (service && device && device->entry) {
         if (service->ExtractKindInPieces) {
             service->ExtractKindInPieces(device->entry, kind, &TakePiece, &receiver);
         } else if (service->ExtractKind) {
@@ -215,7 +220,7 @@ std::vector<Device *> LoadBackupList()
 void RunScanTask(void *context)
 {
     std::unique_ptr<TaskRecord> task(static_cast<TaskRecord *>(context));
-    const std::vector<KindRow> &rows = KindRows();
+    const std::vector<const Category *> &rows = CategoriesInScanOrder();
     const int n = int(rows.size());
 
     // The library reads different kinds of one backup at the same time, so
@@ -227,7 +232,7 @@ void RunScanTask(void *context)
     std::atomic<int> next{0};
     auto read = [&] {
         for (int i = next++; i < n; i = next++) {
-            ItemList *list = ReadKindItems(task->device, rows[size_t(i)].kind);
+            ItemList *list = ReadKindItems(task->device, rows[size_t(i)]->kind);
             std::lock_guard<std::mutex> hold(lock);
             lists[size_t(i)] = list;
             changed.notify_all();
@@ -259,11 +264,13 @@ void RunScanTask(void *context)
             pool.clear();
             QueueScanProblems(task->sink, task->device);
         }
-        QueueKindEvent(task->sink, rows[size_t(i)].kind, list);
+        QueueKindEvent(task->sink, rows[size_t(i)]->kind, list);
     }
     for (std::thread &t : pool)
         t.join();
 }
+
+ScanProblems::ScanProblems() : kinds(size_t(CategoryCount()), ReadComplete) {}
 
 void FillScanProblems(plist_t list, ScanProblems &problems)
 {
@@ -283,9 +290,9 @@ void FillScanProblems(plist_t list, ScanProblems &problems)
         plist_get_uint_val(problemNode, &problem);
         if (problem == ReadComplete || problem > uint64_t(INT32_MAX))
             continue;
-        int32_t *slot = kind < uint64_t(kKindCount) ? &problems.kinds[kind]
-            : kind == KindReadProblems              ? &problems.backup
-                                                    : nullptr;
+        int32_t *slot = kind < problems.kinds.size() ? &problems.kinds[size_t(kind)]
+            : kind == KindReadProblems               ? &problems.backup
+                                                     : nullptr;
         if (slot)
             *slot = std::max(*slot, int32_t(problem));
     }

@@ -32,9 +32,11 @@ struct TaskRecord {
 // (ReadProblem values; 0: complete). The scan sends it before its last kind,
 // so a screen has it by the time the scan counts as finished.
 struct ScanProblems {
-    Device *device = nullptr;        // the scanned device
-    int32_t kinds[kKindCount] = {};  // by RecoveryKind
-    int32_t backup = ReadComplete;   // the backup's own files (Info.plist, manifest)
+    Device *device = nullptr;       // the scanned device
+    std::vector<int32_t> kinds;     // by RecoveryKind, one per category of the table
+    int32_t backup = ReadComplete;  // the backup's own files (Info.plist, manifest)
+
+    ScanProblems();
 };
 
 // Reads the library's problem list (ExtractKind with KindReadProblems) into

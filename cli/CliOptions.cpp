@@ -2,7 +2,7 @@
 #include "CliOptions.h"
 
 #include "Exporter.h"
-#include "ItemModel.h"
+#include "KindTable.h"
 
 #include <cstring>
 
@@ -34,8 +34,23 @@ bool SplitKinds(const std::string &list, std::vector<int> &kinds, std::string &e
 
 }  // namespace
 
-const char *CliUsage()
+std::string CliUsage()
 {
+    // The kinds' words, from the category table, filled into the option's column.
+    const std::string indent(24, ' ');
+    std::string kinds = "  --kinds LIST          comma-separated:";
+    size_t lineStart = 0;
+    const int count = CategoryCount();
+    for (int kind = 0; kind < count; ++kind) {
+        const std::string word = std::string(KindWord(kind)) + (kind + 1 < count ? "," : " (default: all)");
+        if (kinds.size() - lineStart + 1 + word.size() > 76) {
+            kinds += "\n" + indent;
+            lineStart = kinds.size() - indent.size();
+            kinds += word;
+        } else {
+            kinds += " " + word;
+        }
+    }
     return "Usage:\n"
            "  restavio-cli list [--root DIR]\n"
            "  restavio-cli export --backup NAME --out DIR [--root DIR] [--kinds LIST]\n"
@@ -50,17 +65,16 @@ const char *CliUsage()
            "  --root DIR            the folder that holds the backups\n"
            "  --backup NAME         a backup's folder name, or a prefix that names one\n"
            "  --out DIR             the output folder (outside every backup); made,\n"
-           "                        with its parents, when missing\n"
-           "  --kinds LIST          comma-separated: calls, contacts, messages,\n"
-           "                        attachments, notes, safari, calendar, reminders,\n"
-           "                        voicememos, cameraroll, photos (default: all)\n"
-           "  --formats LIST        comma-separated: html, csv, vcf, ics, media\n"
-           "                        (default: all)\n"
-           "  --password-file FILE  the password of an encrypted backup, on the\n"
-           "                        first line of a regular file (at most 4,095 bytes)\n"
-           "\n"
-           "Exit status: 0 when everything was written, 1 when anything failed,\n"
-           "2 for a usage error or a backup that cannot be opened.\n";
+           "                        with its parents, when missing\n" +
+        kinds +
+        "\n"
+        "  --formats LIST        comma-separated: html, csv, vcf, ics, media\n"
+        "                        (default: all)\n"
+        "  --password-file FILE  the password of an encrypted backup, on the\n"
+        "                        first line of a regular file (at most 4,095 bytes)\n"
+        "\n"
+        "Exit status: 0 when everything was written, 1 when anything failed,\n"
+        "2 for a usage error or a backup that cannot be opened.\n";
 }
 
 bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::string &error)
@@ -146,7 +160,7 @@ bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::stri
         }
     }
     if (!kindsGiven)
-        for (int kind = 0; kind < kKindCount; ++kind)
+        for (int kind = 0; kind < CategoryCount(); ++kind)
             o.kinds.push_back(kind);
     if (o.formats == 0)
         o.formats = kAllFormats;

@@ -18,7 +18,7 @@ struct CliOptions {
 // Parses argv[1..]. False with a one-line message in `error` for a usage error.
 bool ParseCliOptions(int argc, const char *const *argv, CliOptions &options, std::string &error);
 
-// The text of --help.
-const char *CliUsage();
+// The text of --help; the kinds' words come from the category table.
+std::string CliUsage();
 
 #endif

@@ -8,6 +8,7 @@
 #include "ExportRequest.h"
 #include "Exporter.h"
 #include "ItemModel.h"
+#include "KindTable.h"
 #include "OutputFolder.h"
 #include "PlistTree.h"
 #include "RecordCollector.h"
@@ -44,10 +45,6 @@ struct ServiceFree {
 
 using Backups = std::vector<BackupEntry *>;
 
-struct ItemsFree {
-    void operator()(ItemList *list) const { DeleteItemList(list); }
-};
-using Items = std::unique_ptr<ItemList, ItemsFree>;
 
 const char *Text(const char *s)
 {
@@ -72,7 +69,7 @@ std::string Field(const char *text)
 
 int Usage(const std::string &error)
 {
-    std::fprintf(stderr, "restavio-cli: %s\n\n%s", error.c_str(), CliUsage());
+    std::fprintf(stderr, "restavio-cli: %s\n\n%s", error.c_str(), CliUsage().c_str());
     return kUsage;
 }
 
@@ -264,12 +261,13 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
         if (kind != KindMessageAttachments)
             order.push_back(kind);
 
-    std::map<int, Items> lists;
+    std::map<int, ItemListOwner> lists;
     auto itemsOf = [&](int kind) -> ItemList * {
         auto found = lists.find(kind);
         if (found != lists.end())
             return found->second.get();
-        zvib::PlistTree records(service->ExtractKind(entry, kind));
+        const Category *category = FindKind(kind);
+        zvib::PlistTree records(category && category->read ? category->read(entry) : service->ExtractKind(entry, kind));
         ItemList *items = ItemsFromRecordList(records.get(), kind);
         lists[kind].reset(items);
         return items;
@@ -294,7 +292,7 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
         request.exportTime = now;
         request.copiedAttachments = &copied;
         request.entry = entry;
-        if (kind == KindMessages && (o.formats & FormatMedia))
+        if (FindKind(kind)->Has(CategoryConversation) && (o.formats & FormatMedia))
             request.attachments = itemsOf(KindMessageAttachments);
         for (size_t i = 0; i < request.items->size(); ++i)
             request.selected.push_back(int32_t(i));
@@ -335,7 +333,7 @@ int main(int argc, char **argv)
     if (!ParseCliOptions(argc, argv, options, error))
         return Usage(error);
     if (options.command == CliOptions::Help) {
-        std::fputs(CliUsage(), stdout);
+        std::fputs(CliUsage().c_str(), stdout);
         return kAllWritten;
     }
 

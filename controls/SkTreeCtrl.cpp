@@ -1,4 +1,4 @@
-// Category tree; image index = RecoveryKind (plus 11 per look).
+// Category tree; image index = the icon's place (plus one list per look).
 #include "SkTreeCtrl.h"
 
 #include <algorithm>
@@ -13,15 +13,9 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkTreeCtrl, wxTreeCtrl);
 
-const char *const SkTreeCtrl::kIconNames[11] = {
-    "image/content/call-history.png",       "image/content/contacts.png",  "image/content/messages.png",
-    "image/content/message_attachment.png", "image/content/notes.png",     "image/content/safari.png",
-    "image/content/calendar.png",           "image/content/reminders.png", "image/content/voice-memos.png",
-    "image/content/camera-roll.png",        "image/content/photos.png",
-};
-
-bool SkTreeCtrl::Create(const wxPoint &pos, wxWindow *parent, const wxSize &size)
+bool SkTreeCtrl::Create(const wxPoint &pos, wxWindow *parent, const wxSize &size, const std::vector<std::string> &icons)
 {
+    icons_ = icons;
     if (!wxTreeCtrl::Create(parent, 2, pos, size, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxBORDER_NONE))
         return false;
     CreateImageList(16);
@@ -37,9 +31,9 @@ void SkTreeCtrl::CreateImageList(int size)
     auto list = std::make_unique<wxImageList>(size, size, false, 1);
     wxBusyCursor busy;
     std::vector<wxImage> plain;
-    for (const char *name : kIconNames) {
+    for (const std::string &name : icons_) {
         wxIcon icon;
-        const wxBitmap picture = LoadSkinBitmap(name);
+        const wxBitmap picture = LoadSkinBitmap(name.c_str());
         if (picture.IsOk())
             icon.CopyFromBitmap(picture);
         if (icon.IsOk() && icon.GetWidth() == size && icon.GetHeight() == size) {

@@ -6,6 +6,7 @@
 
 #include "FaceValues.h"
 #include "KindScreenTable.h"
+#include "KindTable.h"
 #include "MessageText.h"
 #include "Thumbnail.h"
 
@@ -28,13 +29,12 @@ void ConversationPane::Clear()
     view_->ClearConversation();
 }
 
-void ConversationPane::ShowChat(const KindScreenRow &screen, int kind, const ZvBase *item, const Device *device)
+void ConversationPane::ShowChat(const Category &screen, int kind, const ZvBase *item, const Device *device)
 {
-    if (!screen.conversation)
+    if (!screen.Has(CategoryConversation))
         return;
-    std::vector<ChatLine> lines = screen.conversation(item);
-    if (kind == KindMessages)
-        AddChatPictures(*static_cast<const Sms *>(item), device, lines);
+    std::vector<ChatLine> lines = ConversationLines(item);
+    AddChatPictures(*static_cast<const Sms *>(item), device, lines);
     view_->ShowConversation(lines);
 }
 

@@ -14,7 +14,7 @@
 #include "ItemModel.h"
 #include "SkKindMessageWindow.h"
 
-struct KindScreenRow;
+struct Category;
 
 class ConversationPane {
 public:
@@ -25,7 +25,7 @@ public:
     // Shows the chat `item` of `kind` as `screen` writes it; a picture sent
     // in it that `device` holds among its attachments is shown in place of
     // its name.
-    void ShowChat(const KindScreenRow &screen, int kind, const ZvBase *item, const Device *device);
+    void ShowChat(const Category &screen, int kind, const ZvBase *item, const Device *device);
 
     SkKindMessageWindow *View() const { return view_; }
 

@@ -4,6 +4,7 @@
 
 #include "ExportResult.h"
 #include "Exporter.h"
+#include "KindTable.h"
 #include "Paths.h"
 #include "ZV_IB.h"
 
@@ -34,7 +35,10 @@ wxString FormatLabel(unsigned format, int kind)
     case FormatCsv: return _("CSV table, for spreadsheets");
     case FormatVcf: return _("vCard, for address books");
     case FormatIcs: return _("iCalendar, for calendar programs");
-    case FormatMedia: return kind == KindMessages ? _("Attachments, as files beside the page") : _("Files");
+    case FormatMedia: {
+        const Category *category = FindKind(kind);
+        return category && category->Has(CategoryConversation) ? _("Attachments, as files beside the page") : _("Files");
+    }
     default: return wxString();
     }
 }

@@ -29,9 +29,9 @@ namespace {
 // The category whose grid this is on the device's screen, or -1.
 int KindOfGrid(const Device &device, const wxGrid *grid)
 {
-    for (int k = 0; k < kKindCount; ++k)
-        if (device.kindGrids[GridSlotOfKind(k)] == grid)
-            return k;
+    for (size_t k = 0; k < device.kindGrids.size(); ++k)
+        if (device.kindGrids[k] == grid)
+            return int(k);
     return -1;
 }
 
@@ -56,7 +56,7 @@ ItemGridTable *TableOf(wxGrid *grid)
 }
 
 // The first Date column: the one a list that opens newest first is sorted by.
-int DateColumn(const KindScreenRow &screen)
+int DateColumn(const Category &screen)
 {
     for (size_t i = 0; i < screen.columns.size(); ++i)
         if (screen.columns[i].sort == SortAs::Date)
@@ -90,15 +90,15 @@ void KindGridArea::Leave()
 
 bool KindGridArea::Open(int kind)
 {
-    ItemList *items = device_ && kind >= 0 && kind < kKindCount ? device_->kindItems[kind] : nullptr;
-    if (!FindKindScreen(kind) || !items)
+    ItemList *items = device_ && kind >= 0 && kind < CategoryCount() ? device_->kindItems[kind] : nullptr;
+    if (!FindKind(kind) || !items)
         return false;
     currentKind_ = kind;
     currentItems_ = items;
-    const int slot = GridSlotOfKind(kind);
-    if (!device_->kindGrids[slot])
-        device_->kindGrids[slot] = CreateGrid(kind);
-    current_ = static_cast<wxGrid *>(device_->kindGrids[slot]);
+    wxWindow *&grid = device_->kindGrids[size_t(kind)];
+    if (!grid)
+        grid = CreateGrid(kind);
+    current_ = static_cast<wxGrid *>(grid);
     if (!IsPictureKind(kind))
         SetupColumns(kind, current_);
     return true;
@@ -116,7 +116,7 @@ void KindGridArea::Close()
 
 LvGrid *KindGridArea::CreateGrid(int kind)
 {
-    const KindScreenRow *screen = FindKindScreen(kind);
+    const Category *screen = FindKind(kind);
     ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
     if (!screen || !items)
         return nullptr;
@@ -125,9 +125,9 @@ LvGrid *KindGridArea::CreateGrid(int kind)
     const int height = screen->details ? room_.height - DetailsHeight() - kDetailsGap : room_.height;
     auto *grid = new LvGrid(parent_, wxID_ANY, room_.GetPosition(), wxSize(width, height), wxWANTS_CHARS, wxGridNameStr);
     const int columns = pictures ? kPhotoColumns : static_cast<int>(screen->columns.size());
-    auto rowTexts = screen->rowTexts;
+
     auto *table = new ItemGridTable(
-        items->size(), columns, [items, rowTexts](size_t i) { return rowTexts((*items)[i]); },
+        items->size(), columns, [items, screen](size_t i) { return KindRowTexts(*screen, (*items)[i]); },
         pictures ? kPhotoColumns : 1);
     if (pictures) {
         // Photos keep their thumbnails compressed; the table keeps bitmaps
@@ -204,7 +204,7 @@ LvGrid *KindGridArea::CreateGrid(int kind)
 
 void KindGridArea::SetupColumns(int kind, wxGrid *grid)
 {
-    const KindScreenRow *screen = FindKindScreen(kind);
+    const Category *screen = FindKind(kind);
     ItemGridTable *table = TableOf(grid);
     if (!screen || !table || IsPictureKind(kind))
         return;
@@ -278,7 +278,7 @@ void KindGridArea::SetupColumns(int kind, wxGrid *grid)
 
 void KindGridArea::SortGrid(wxGrid *grid, int kind, int col, bool forward)
 {
-    const KindScreenRow *screen = FindKindScreen(kind);
+    const Category *screen = FindKind(kind);
     ItemGridTable *table = TableOf(grid);
     ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
     if (!screen || !table || !items || col < 0 || col >= static_cast<int>(screen->columns.size()))
@@ -288,7 +288,7 @@ void KindGridArea::SortGrid(wxGrid *grid, int kind, int col, bool forward)
     const size_t selected = grid->IsSelection() ? table->ItemAt(grid->GetGridCursorRow()) : ItemGridTable::npos;
     std::vector<wxString> keys(items->size());
     for (size_t i = 0; i < items->size(); ++i) {
-        const std::vector<wxString> texts = screen->rowTexts((*items)[i]);
+        const std::vector<wxString> texts = KindRowTexts(*screen, (*items)[i]);
         if (col < static_cast<int>(texts.size()))
             keys[i] = texts[col];
     }
@@ -322,7 +322,7 @@ void KindGridArea::OnColumnSort(wxGridEvent &event)
         return;
     const int kind = KindOfGrid(*device_, grid);
     // Again on the same column: the other way round.
-    const KindScreenRow *screen = FindKindScreen(kind);
+    const Category *screen = FindKind(kind);
     if (!screen || col < 0 || col >= static_cast<int>(screen->columns.size()))
         return;
     bool forward = true;
@@ -338,7 +338,7 @@ void KindGridArea::ShowCurrent()
 {
     if (!current_)
         return;
-    const KindScreenRow *screen = FindKindScreen(currentKind_);
+    const Category *screen = FindKind(currentKind_);
     if (screen && screen->details) {
         if (!details_) {
             details_ = new wxTextCtrl(
@@ -359,7 +359,7 @@ void KindGridArea::ShowCurrent()
 
 void KindGridArea::ShowDetails(int kind, wxGrid *grid, int row)
 {
-    const KindScreenRow *screen = FindKindScreen(kind);
+    const Category *screen = FindKind(kind);
     ItemGridTable *table = TableOf(grid);
     ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
     if (!details_ || !screen || !screen->details)
@@ -378,8 +378,8 @@ void KindGridArea::ApplyLanguage()
     checkAll_->SetSize(checkAll_->GetBestSize());
     if (!device_)
         return;
-    for (int kind = 0; kind < kKindCount; ++kind) {
-        auto *grid = static_cast<wxGrid *>(device_->kindGrids[GridSlotOfKind(kind)]);
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
+        auto *grid = static_cast<wxGrid *>(device_->kindGrids[size_t(kind)]);
         if (!grid || IsPictureKind(kind))
             continue;
         // The values are read again when painted, so they change language too.
@@ -408,12 +408,12 @@ void KindGridArea::OnTextCellSelected(wxGridEvent &event)
     if (!table || row < 0 || row >= grid->GetNumberRows() || !device_)
         return;
     const int kind = KindOfGrid(*device_, grid);
-    const KindScreenRow *screen = FindKindScreen(kind);
+    const Category *screen = FindKind(kind);
     ItemList *items = kind >= 0 ? device_->kindItems[kind] : nullptr;
     const size_t item = table->ItemAt(row);
     if (!screen || !items || item == ItemGridTable::npos || item >= items->size())
         return;
-    if (screen->conversation && kind == currentKind_ && hooks_.chatChosen)
+    if (screen->Has(CategoryConversation) && kind == currentKind_ && hooks_.chatChosen)
         hooks_.chatChosen(*screen, kind, (*items)[item]);
     if (screen->details && kind == currentKind_)
         ShowDetails(kind, grid, row);

@@ -20,7 +20,7 @@ class wxString;
 class wxTextCtrl;
 class wxWindow;
 class LvGrid;
-struct KindScreenRow;
+struct Category;
 struct TaskRecord;
 
 class KindGridArea {
@@ -30,7 +30,7 @@ public:
         // A photo grid was made whose thumbnails are still to be decoded.
         std::function<void(ItemList *items, wxGrid *grid)> startThumbnails;
         // A chat of a conversation category was chosen in its grid.
-        std::function<void(const KindScreenRow &screen, int kind, const ZvBase *item)> chatChosen;
+        std::function<void(const Category &screen, int kind, const ZvBase *item)> chatChosen;
     };
 
     // Makes "Check All" (its window id `checkAllId`) under the theme's room

@@ -75,13 +75,17 @@ wxString ReadProblemText(int32_t problem, bool nothingRead)
 void KindTreePane::Create(wxWindow *parent)
 {
     const FaceRect pane = FaceAt("/face/kindwindow/treectrl");
+    std::vector<std::string> icons;
+    for (const Category *category : Categories())
+        icons.push_back(category->icon);
     tree_ = new SkTreeCtrl;
-    tree_->Create(wxPoint(pane.x, pane.y), parent, wxSize(pane.width, pane.height));
+    tree_->Create(wxPoint(pane.x, pane.y), parent, wxSize(pane.width, pane.height), icons);
     tree_->SetBackgroundColour(FaceColourAt("/face/kindwindow/treectrl/colour"));
     tree_->SetIndent(2);
     const wxTreeItemId root = tree_->AddRoot("root");
-    for (const KindScreenRow &row : KindScreenRows())
-        items_[row.kind] = tree_->AppendItem(root, wxEmptyString, row.icon, row.icon);
+    // The categories in RecoveryKind order, each with its own icon.
+    for (int kind = 0; kind < CategoryCount(); ++kind)
+        items_.push_back(tree_->AppendItem(root, wxEmptyString, kind, kind));
 
     notice_ = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     wxFont noticeFont = notice_->GetFont();
@@ -110,7 +114,7 @@ void KindTreePane::Place()
 void KindTreePane::Reset()
 {
     // A count of 0 would read as empty.
-    for (int kind = 0; kind < kKindCount; ++kind) {
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
         tree_->SetItemText(items_[kind], KindName(kind));
         tree_->SetItemImage(items_[kind], kind);
         tree_->SetItemImage(items_[kind], kind, wxTreeItemIcon_Selected);
@@ -122,7 +126,7 @@ void KindTreePane::Reset()
 
 void KindTreePane::SetLabel(int kind, const wxString &name, int count)
 {
-    if (kind < 0 || kind >= kKindCount)
+    if (kind < 0 || kind >= CategoryCount())
         return;
     // The name is not a format: a translation holding "%" stays as it is.
     tree_->SetItemText(items_[kind], name + wxString::Format(" (%d)", count));
@@ -150,7 +154,7 @@ void KindTreePane::ShowCategory(int kind, const Device *device, bool scanning)
     } else {
         tree_->SetItemText(item, KindName(kind));
     }
-    const int image = SkTreeCtrl::ImageIndex(kind, look);
+    const int image = tree_->ImageIndex(kind, look);
     tree_->SetItemImage(item, image);
     tree_->SetItemImage(item, image, wxTreeItemIcon_Selected);
     tree_->SetItemTextColour(item, colour);
@@ -160,7 +164,7 @@ void KindTreePane::ShowNotice(const Device *device, bool scanning)
 {
     wxString text;
     bool warn = false;
-    const bool chosen = device && chosen_ >= 0 && chosen_ < kKindCount;
+    const bool chosen = device && chosen_ >= 0 && chosen_ < CategoryCount();
     const ItemList *items = chosen ? device->kindItems[chosen_] : nullptr;
     if (chosen && items && device->readProblems[chosen_] != ReadComplete) {
         text = ReadProblemText(device->readProblems[chosen_], items->empty());
@@ -184,7 +188,7 @@ void KindTreePane::ShowNotice(const Device *device, bool scanning)
 
 int KindTreePane::KindOfItem(const wxTreeItemId &item) const
 {
-    for (int kind = 0; kind < kKindCount; ++kind)
+    for (int kind = 0; kind < CategoryCount(); ++kind)
         if (items_[kind] == item)
             return kind;
     return -1;

@@ -5,6 +5,8 @@
 
 #include <wx/treebase.h>
 
+#include <vector>
+
 #include "ItemModel.h"
 
 class wxStaticBitmap;
@@ -45,7 +47,7 @@ public:
 
 private:
     SkTreeCtrl *tree_ = nullptr;
-    wxTreeItemId items_[kKindCount];
+    std::vector<wxTreeItemId> items_;  // indexed by RecoveryKind
     wxStaticText *notice_ = nullptr;
     wxStaticBitmap *noticeIcon_ = nullptr;
     int chosen_ = -1;

@@ -26,25 +26,26 @@ ScanStatus ScanStatusOf(const Device *device, bool scanning, int exportsRunning,
         int waiting = -1;
         // The kinds arrive in the scan's order: the first one missing is the
         // one the screen waits for.
-        for (const KindRow &row : KindRows()) {
-            if (const ItemList *list = device->kindItems[row.kind]) {
+        for (const Category *category : CategoriesInScanOrder()) {
+            if (const ItemList *list = device->kindItems[category->kind]) {
                 ++read;
                 items += list->size();
             } else if (waiting < 0) {
-                waiting = row.kind;
+                waiting = category->kind;
             }
         }
         const wxString found = wxString::Format(wxPLURAL("%s item", "%s items", items), CountText(items));
         // TRANSLATORS: "Reading Messages... (7 of 11 categories, 1,234 items)"
-        text = wxString::Format(_("Reading %s... (%d of %d categories, %s)"), KindName(waiting), read, kKindCount, found);
+        text = wxString::Format(_("Reading %s... (%d of %d categories, %s)"), KindName(waiting), read, CategoryCount(),
+                                found);
     } else if (exportsRunning > 0) {
         text = _("Exporting...");
     } else if (pendingTasks > 0) {
         text = _("Loading pictures...");
-    } else if (device && device->kindItems[KindCallHistory]) {
+    } else if (device && device->Scanned()) {
         size_t items = 0;
         int incomplete = 0;
-        for (int kind = 0; kind < kKindCount; ++kind) {
+        for (int kind = 0; kind < CategoryCount(); ++kind) {
             if (device->kindItems[kind])
                 items += device->kindItems[kind]->size();
             if (device->readProblems[kind] != ReadComplete)

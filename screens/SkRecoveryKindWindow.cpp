@@ -63,13 +63,13 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     if (!wxControl::Create(parent, 1, pos, size, wxBORDER_NONE, wxDefaultValidator, wxControlNameStr))
         return false;
     // One thread event per category from the scan task, its id the RecoveryKind.
-    Bind(wxEVT_THREAD, &SkRecoveryKindWindow::OnKindLoaded, this, TASK_KIND_FIRST, TASK_KIND_LAST);
+    Bind(wxEVT_THREAD, &SkRecoveryKindWindow::OnKindLoaded, this, TASK_KIND_FIRST, TASK_KIND_END - 1);
 
     // The parts in the order of their windows (the order of keyboard focus).
     tree_.Create(this);
     KindGridArea::Hooks hooks;
     hooks.startThumbnails = [this](ItemList *items, wxGrid *grid) { StartPhotoGrid(items, grid); };
-    hooks.chatChosen = [this](const KindScreenRow &screen, int kind, const ZvBase *item) {
+    hooks.chatChosen = [this](const Category &screen, int kind, const ZvBase *item) {
         conversation_.ShowChat(screen, kind, item, device_);
     };
     grids_.Create(this, kCheckAllId, std::move(hooks));
@@ -133,7 +133,7 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
         tree_.Reset();
     } else {
         // The labels come from what the device holds, so nothing is lost.
-        for (int kind = 0; kind < kKindCount; ++kind)
+        for (int kind = 0; kind < CategoryCount(); ++kind)
             tree_.ShowCategory(kind, device_, scanning_);
     }
     ShowStatusLine();
@@ -144,7 +144,7 @@ void SkRecoveryKindWindow::RelabelLoadedCategories()
 {
     if (!device_)
         return;
-    for (int kind = 0; kind < kKindCount; ++kind) {
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
         if (device_->kindItems[kind])
             tree_.ShowCategory(kind, device_, scanning_);
     }
@@ -220,16 +220,16 @@ void SkRecoveryKindWindow::OnNotify(PtnSubject *, intptr_t value)
     Show();
     if (!device_)
         return;
-    if (device_->kindItems[KindCallHistory]) {
+    if (device_->Scanned()) {
         RelabelLoadedCategories();
         ShowStatusLine();
         return;
     }
     backButton_->Disable();
-    pendingTasks_ = static_cast<int>(KindRows().size());
+    pendingTasks_ = CategoryCount();
     totalTasks_ = pendingTasks_;
     scanning_ = true;
-    for (int kind = 0; kind < kKindCount; ++kind)
+    for (int kind = 0; kind < CategoryCount(); ++kind)
         tree_.ShowCategory(kind, device_, scanning_);
     ShowProgress();
     auto *record = new TaskRecord;
@@ -253,7 +253,7 @@ void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
 {
     const int kind = event.GetId();
     auto *list = static_cast<ItemList *>(static_cast<SkThreadEvent &>(event).payload);
-    if (kind < 0 || kind >= kKindCount || !device_) {
+    if (kind < 0 || kind >= CategoryCount() || !device_) {
         DeleteItemList(list);
         return;
     }
@@ -267,7 +267,7 @@ void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
         device_->kindItems[kind] = list;
     }
     bool allRead = true;
-    for (int k = 0; k < kKindCount; ++k)
+    for (int k = 0; k < CategoryCount(); ++k)
         allRead = allRead && device_->kindItems[k];
     if (allRead)
         scanning_ = false;
@@ -290,7 +290,7 @@ void SkRecoveryKindWindow::OnScanProblems(wxThreadEvent &event)
     if (!problems || !problems->device)
         return;
     // The device keeps them, so coming back to it shows them again.
-    std::copy(std::begin(problems->kinds), std::end(problems->kinds), problems->device->readProblems);
+    problems->device->readProblems = problems->kinds;
     problems->device->backupReadProblem = problems->backup;
     if (problems->device != device_)
         return;
@@ -351,15 +351,15 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
     const int kind = tree_.KindOfItem(event.GetItem());
     tree_.Choose(kind);
     tree_.ShowNotice(device_, scanning_);
-    const KindScreenRow *screen = FindKindScreen(kind);
+    const Category *screen = FindKind(kind);
     if (!screen || !device_->kindItems[kind]) {
         event.Skip();
         return;
     }
-    if (!screen->conversation)
+    if (!screen->Has(CategoryConversation))
         conversation_.Show(false);
     grids_.Open(kind);
-    if (screen->conversation)
+    if (screen->Has(CategoryConversation))
         conversation_.Show(true);
     grids_.ShowCurrent();
     event.Skip();

@@ -312,13 +312,3 @@ TEST(ItemModel, OddRecordListsGiveEmptyOrPartialLists)
     Plist one = Array({Dict({})});
     EXPECT_TRUE(Convert(one.get(), 11)->empty());  // no such kind
 }
-
-TEST(ItemModel, GridSlotsFollowTheCategoryTree)
-{
-    const int slots[] = {GridCallHistory, GridContacts,  GridMessages,   GridMessageAttachments, GridNotes, GridSafari,
-                         GridCalendar,    GridReminders, GridVoiceMemos, GridCameraRoll,         GridPhotos};
-    for (int kind = 0; kind < 11; ++kind)
-        EXPECT_EQ(GridSlotOfKind(kind), slots[kind]) << kind;
-    EXPECT_EQ(GridSlotOfKind(11), -1);
-    EXPECT_EQ(GridSlotOfKind(-1), -1);
-}

@@ -9,6 +9,7 @@
 #include "DeviceDatabases.h"
 #include "ModernContent.h"
 #include "Exporter.h"
+#include "KindTable.h"
 #include "MediaExport.h"
 #include "RecordCollector.h"
 #include "RecoveryService.h"
@@ -58,7 +59,7 @@ public:
         BackupEntry *list = service_->ListBackups();
         lists_.push_back(list);
         std::vector<uint32_t> counts;
-        for (int kind = 0; kind < 11; ++kind) {
+        for (int kind = 0; kind < CategoryCount(); ++kind) {
             plist_t records = list ? service_->ExtractKind(list, kind) : nullptr;
             counts.push_back(records ? plist_array_get_size(records) : 0);
             if (records)
@@ -75,20 +76,21 @@ private:
     std::vector<BackupEntry *> lists_;
 };
 
-// Runs a scan of the device on a task thread and collects its events: the
-// eleven kinds, with the problems just before the last one.
+// Runs a scan of the device on a task thread and collects its events: one
+// per category, with the problems just before the last one.
 void Scan(Device *device, EventSink &sink)
 {
     auto *record = new TaskRecord;
     record->device = device;
     record->sink = &sink;
     ASSERT_TRUE(StartScanTask(record));
-    ASSERT_TRUE(sink.PumpUntil([&] { return sink.events.size() >= 12; }));
-    ASSERT_EQ(sink.events.size(), 12u);
-    EXPECT_EQ(sink.events[10].id, TASK_SCAN_PROBLEMS);
-    EXPECT_EQ(static_cast<ScanProblems *>(sink.events[10].payload)->device, device);
+    const size_t kinds = size_t(CategoryCount());
+    ASSERT_TRUE(sink.PumpUntil([&] { return sink.events.size() >= kinds + 1; }));
+    ASSERT_EQ(sink.events.size(), kinds + 1);
+    EXPECT_EQ(sink.events[kinds - 1].id, TASK_SCAN_PROBLEMS);
+    EXPECT_EQ(static_cast<ScanProblems *>(sink.events[kinds - 1].payload)->device, device);
     // Left in the list for the sink to free, out of the kinds' way.
-    std::rotate(sink.events.begin() + 10, sink.events.begin() + 11, sink.events.end());
+    std::rotate(sink.events.begin() + long(kinds) - 1, sink.events.begin() + long(kinds), sink.events.end());
 }
 
 const ScanProblems &ProblemsOf(const EventSink &sink)
@@ -117,7 +119,7 @@ TEST(ScanTask, FullScanSendsElevenKindsInOrderWithTheirItems)
 
     EventSink sink;
     Scan(device, sink);
-    for (size_t i = 0; i < 11; ++i) {
+    for (size_t i = 0; i < size_t(CategoryCount()); ++i) {
         const Received &e = sink.events[i];
         EXPECT_EQ(e.id, kScanOrder[i]);
         ASSERT_TRUE(e.skThreadEvent);
@@ -125,11 +127,11 @@ TEST(ScanTask, FullScanSendsElevenKindsInOrderWithTheirItems)
         const auto *list = static_cast<ItemList *>(e.payload);
         EXPECT_EQ(list->size(), expected[size_t(e.id)]) << "kind " << e.id;
     }
-    for (int kind = 0; kind < 11; ++kind)
-        EXPECT_EQ(ProblemsOf(sink).kinds[kind], ReadComplete) << "kind " << kind;
+    for (int kind = 0; kind < CategoryCount(); ++kind)
+        EXPECT_EQ(ProblemsOf(sink).kinds[size_t(kind)], ReadComplete) << "kind " << kind;
     EXPECT_EQ(ProblemsOf(sink).backup, ReadComplete);
     // Demo content has items in every category.
-    for (int kind = 0; kind < 11; ++kind)
+    for (int kind = 0; kind < CategoryCount(); ++kind)
         EXPECT_GT(expected[size_t(kind)], 0u) << "kind " << kind;
 
     // The items carry the library's texts.
@@ -268,7 +270,7 @@ TEST(ScanTask, BackupWithoutDatabasesStillSendsElevenEmptyKinds)
 
     EventSink sink;
     Scan(lib.devices[0], sink);
-    for (size_t i = 0; i < 11; ++i) {
+    for (size_t i = 0; i < size_t(CategoryCount()); ++i) {
         EXPECT_EQ(sink.events[i].id, kScanOrder[i]);
         ASSERT_NE(sink.events[i].payload, nullptr);
         EXPECT_TRUE(static_cast<ItemList *>(sink.events[i].payload)->empty());
@@ -282,7 +284,7 @@ TEST(ScanTask, WithoutTheLibraryEveryKindIsEmpty)
     Device device;
     EventSink sink;
     Scan(&device, sink);
-    for (size_t i = 0; i < 11; ++i)
+    for (size_t i = 0; i < size_t(CategoryCount()); ++i)
         EXPECT_TRUE(static_cast<ItemList *>(sink.events[i].payload)->empty());
 }
 
@@ -330,17 +332,17 @@ TEST(ScanTask, ProblemListIsReadDefensively)
     entry(list, plist_new_uint(KindNotes), plist_new_uint(ReadRefused));  // the gravest wins
     entry(list, plist_new_uint(KindNotes), plist_new_uint(ReadStopped));
     entry(list, plist_new_uint(KindReadProblems), plist_new_uint(ReadStopped));
-    entry(list, plist_new_uint(11), plist_new_uint(ReadRefused));     // no such category
-    entry(list, plist_new_string("2"), plist_new_uint(ReadRefused));  // not a number
-    entry(list, plist_new_uint(KindSafari), nullptr);                 // no problem named
+    entry(list, plist_new_uint(uint64_t(CategoryCount())), plist_new_uint(ReadRefused));  // no such category
+    entry(list, plist_new_string("2"), plist_new_uint(ReadRefused));                      // not a number
+    entry(list, plist_new_uint(KindSafari), nullptr);                                     // no problem named
     entry(list, plist_new_uint(KindPhotos), plist_new_uint(ReadComplete));
     plist_array_append_item(list, plist_new_string("not a dictionary"));
 
     ScanProblems problems;
     FillScanProblems(list, problems);
     plist_free(list);
-    for (int kind = 0; kind < kKindCount; ++kind)
-        EXPECT_EQ(problems.kinds[kind], kind == KindNotes ? ReadRefused : ReadComplete) << "kind " << kind;
+    for (int kind = 0; kind < CategoryCount(); ++kind)
+        EXPECT_EQ(problems.kinds[size_t(kind)], kind == KindNotes ? ReadRefused : ReadComplete) << "kind " << kind;
     EXPECT_EQ(problems.backup, ReadStopped);
 
     ScanProblems none;
@@ -367,7 +369,8 @@ TEST(LoadBackupList, OneDevicePerBackupWithMissingFactsEmpty)
     int encrypted = 0;
     for (Device *d : lib.devices) {
         EXPECT_NE(d->entry, nullptr);
-        for (int i = 0; i < 11; ++i) {
+        ASSERT_EQ(d->kindItems.size(), size_t(CategoryCount()));
+        for (int i = 0; i < CategoryCount(); ++i) {
             EXPECT_EQ(d->kindItems[i], nullptr);
             EXPECT_EQ(d->kindGrids[i], nullptr);
         }
@@ -384,7 +387,7 @@ TEST(LoadBackupList, OneDevicePerBackupWithMissingFactsEmpty)
 TEST(ExportTask, EndsWithItsResultWhateverTheKind)
 {
     TempFolder out;
-    for (int kind : {11, 12, -1, 9}) {
+    for (int kind : {CategoryCount(), CategoryCount() + 1, -1, int(KindCameraRoll)}) {
         EventSink sink;
         auto *request = new ExportRequest;
         request->sink = &sink;

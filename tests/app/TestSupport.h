@@ -94,7 +94,7 @@ public:
         for (const Received &r : events) {
             if (!r.payload)
                 continue;
-            if (r.id >= TASK_KIND_FIRST && r.id <= TASK_KIND_LAST)
+            if (r.id >= TASK_KIND_FIRST && r.id < TASK_KIND_END)
                 DeleteItemList(static_cast<ItemList *>(r.payload));
             else if (r.id == TASK_EXPORT_DONE)
                 delete static_cast<ExportResult *>(r.payload);

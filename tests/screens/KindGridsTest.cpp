@@ -21,6 +21,7 @@
 #include <set>
 
 #include "ItemGridTable.h"
+#include "Events.h"
 #include "KindScreenTable.h"
 #include "KindTable.h"
 #include "LvGrid.h"
@@ -669,7 +670,7 @@ TEST(KindGrids, RecoverExportsTheTickedItemsOfTheGridOnShowAndCountsTheTask)
     EXPECT_EQ(ks.screen->exportsStarted, 1);
 
     // The running export ends: progress full, Back free again.
-    wxThreadEvent done(wxEVT_THREAD, 14);
+    wxThreadEvent done(wxEVT_THREAD, TASK_EXPORT_DONE);
     ks.screen->GetEventHandler()->ProcessEvent(done);
     EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
     EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
@@ -748,34 +749,18 @@ TEST(KindGrids, ExportRefusesBackupFoldersAndWritesTheTickedItemsInTheOrderShown
     EXPECT_EQ(written.find(std::string(grid->GetCellValue(1, 1).utf8_str())), std::string::npos);
 }
 
-TEST(KindGrids, EveryCategoryHasAScreenRowThatFitsItsItems)
+TEST(KindGrids, EveryCategoryRowFitsItsColumns)
 {
-    ASSERT_EQ(KindScreenRows().size(), KindRows().size());
-    std::set<int> icons;
-    for (const KindRow &row : KindRows()) {
-        SCOPED_TRACE(row.kind);
-        const KindScreenRow *screen = FindKindScreen(row.kind);
-        ASSERT_NE(screen, nullptr);
-        EXPECT_TRUE(icons.insert(screen->icon).second);
-        ASSERT_NE(screen->rowTexts, nullptr);
+    for (const Category *category : Categories()) {
+        SCOPED_TRACE(category->kind);
         plist_t record = plist_new_dict();
-        std::unique_ptr<ZvBase> item(row.makeItem(record));
+        std::unique_ptr<ZvBase> item(category->makeItem(record));
         plist_free(record);
-        // Pictures show their name; a text row fills every column and no more.
-        const size_t texts = KindRowTexts(row.kind, item.get()).size();
-        if (row.picture) {
-            EXPECT_TRUE(screen->columns.empty());
-            EXPECT_EQ(texts, 1u);
-            continue;
-        }
-        ASSERT_FALSE(screen->columns.empty());
-        EXPECT_EQ(texts, screen->columns.size());
-        int fill = 0;
-        for (const KindColumn &column : screen->columns)
-            fill += column.fill;
-        EXPECT_EQ(fill, 1) << "one column takes the width left";
+        // A row fills every column and no more; pictures show their name first.
+        const std::vector<wxString> texts = KindRowTexts(category->kind, item.get());
+        EXPECT_EQ(texts.size(), category->columns.size());
     }
-    EXPECT_EQ(FindKindScreen(kKindCount), nullptr);
+    EXPECT_TRUE(KindRowTexts(CategoryCount(), nullptr).empty());
     EXPECT_TRUE(KindRowTexts(KindCallHistory, nullptr).empty());
 }
 

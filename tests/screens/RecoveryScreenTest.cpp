@@ -70,7 +70,7 @@ sample::ContentCounts SomeContent()
 
 }  // namespace
 
-TEST(RecoveryScreen, ScanCountsElevenTasksAndFreesBackOnlyWhenTheLastKindArrives)
+TEST(RecoveryScreen, ScanCountsATaskPerCategoryAndFreesBackOnlyWhenTheLastKindArrives)
 {
     SampleDevices sample(SomeContent());
     ASSERT_NE(sample.first(), nullptr);
@@ -80,31 +80,32 @@ TEST(RecoveryScreen, ScanCountsElevenTasksAndFreesBackOnlyWhenTheLastKindArrives
     screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(sample.first()));
     EXPECT_TRUE(screen->IsShown());
     EXPECT_EQ(screen->scansStarted, 1);
-    EXPECT_EQ(screen->GetPendingTasks(), 11);
+    const int count = CategoryCount();
+    EXPECT_EQ(screen->GetPendingTasks(), count);
     EXPECT_FALSE(screen->GetBackButton()->IsEnabled());
     // Nothing has arrived: every category is being read, none reads as empty.
-    for (int kind = 0; kind < kKindCount; ++kind) {
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
         EXPECT_EQ(Label(ks, kind), KindName(kind) + " (reading...)");
-        EXPECT_EQ(Image(ks, kind), SkTreeCtrl::ImageIndex(kind, SkTreeCtrl::LookReading));
+        EXPECT_EQ(Image(ks, kind), ks.screen->GetTree()->ImageIndex(kind, SkTreeCtrl::LookReading));
     }
-    EXPECT_EQ(Status(ks), "Reading Call History... (0 of 11 categories, 0 items)");
+    EXPECT_EQ(Status(ks), wxString::Format("Reading Call History... (0 of %d categories, 0 items)", count));
 
     // The kinds come in the scan's order: call history, notes, Safari...
     const wxString waiting[] = {"Notes", "Safari", "Calendar", "Reminders", "Contacts", "Messages"};
     const int itemsSoFar[] = {3, 10, 10, 10, 10, 130};
-    for (int delivered = 1; delivered <= 11; ++delivered) {
+    for (int delivered = 1; delivered <= count; ++delivered) {
         DeliverOne(ks);
-        if (delivered == 11)
+        if (delivered == count)
             DeliverOne(ks);  // the problems come just before the last kind
-        EXPECT_EQ(screen->GetPendingTasks(), 11 - delivered);
-        if (delivered < 11) {
+        EXPECT_EQ(screen->GetPendingTasks(), count - delivered);
+        if (delivered < count) {
             EXPECT_FALSE(screen->GetBackButton()->IsEnabled()) << "after " << delivered;
-            EXPECT_EQ(screen->GetGauge()->GetValue(), delivered * 100 / 11);
+            EXPECT_EQ(screen->GetGauge()->GetValue(), delivered * 100 / count);
         }
         if (delivered <= 6) {
             EXPECT_EQ(Status(ks),
-                      wxString::Format("Reading %s... (%d of 11 categories, %d items)", waiting[delivered - 1],
-                                       delivered, itemsSoFar[delivered - 1]));
+                      wxString::Format("Reading %s... (%d of %d categories, %d items)", waiting[delivered - 1],
+                                       delivered, count, itemsSoFar[delivered - 1]));
         }
     }
     EXPECT_TRUE(screen->GetBackButton()->IsEnabled());
@@ -115,10 +116,10 @@ TEST(RecoveryScreen, ScanCountsElevenTasksAndFreesBackOnlyWhenTheLastKindArrives
     EXPECT_EQ(Label(ks, KindNotes), "Notes (7)");
     EXPECT_EQ(Label(ks, KindSafari), "Safari (0)");
     size_t total = 0;
-    for (int kind = 0; kind < kKindCount; ++kind)
+    for (int kind = 0; kind < CategoryCount(); ++kind)
         total += sample.first()->kindItems[kind]->size();
     EXPECT_EQ(Status(ks), wxString::Format("Scan finished: %zu items found.", total));
-    for (int kind = 0; kind < kKindCount; ++kind) {
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
         EXPECT_NE(sample.first()->kindItems[kind], nullptr) << "kind " << kind;
         EXPECT_EQ(Image(ks, kind), kind) << "kind " << kind;
     }
@@ -185,7 +186,7 @@ TEST(RecoveryScreen, BackIsRefusedWhileTheScanRuns)
     wxCommandEvent click(wxEVT_BUTTON, 0);
     ks.screen->OnBack(click);
     EXPECT_TRUE(ks.screen->IsShown());
-    EXPECT_EQ(ks.screen->GetPendingTasks(), 11);
+    EXPECT_EQ(ks.screen->GetPendingTasks(), CategoryCount());
 }
 
 TEST(RecoveryScreen, ScanThatCannotStartIsToldAndTheBackupCanBeScannedAgain)
@@ -211,7 +212,7 @@ TEST(RecoveryScreen, ScanThatCannotStartIsToldAndTheBackupCanBeScannedAgain)
     EXPECT_FALSE(screen->IsShown());
     EXPECT_EQ(screen->GetPendingTasks(), 0);
     EXPECT_TRUE(screen->GetBackButton()->IsEnabled());
-    for (int kind = 0; kind < kKindCount; ++kind) {
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
         EXPECT_EQ(sample.first()->kindItems[kind], nullptr) << kind;
         EXPECT_EQ(Label(ks, kind), KindName(kind));
     }
@@ -407,9 +408,10 @@ TEST_P(RecoveryScreenProblems, AreMarkedAndExplained)
     ASSERT_EQ(screen->GetPendingTasks(), 0);
 
     auto expectMarks = [&] {
-        for (int kind = 0; kind < kKindCount; ++kind) {
+        for (int kind = 0; kind < CategoryCount(); ++kind) {
             const bool marked = std::count(c.kinds.begin(), c.kinds.end(), kind) > 0;
-            EXPECT_EQ(Image(ks, kind), SkTreeCtrl::ImageIndex(kind, marked ? SkTreeCtrl::LookProblem : SkTreeCtrl::LookPlain))
+            EXPECT_EQ(Image(ks, kind),
+                      ks.screen->GetTree()->ImageIndex(kind, marked ? SkTreeCtrl::LookProblem : SkTreeCtrl::LookPlain))
                 << "kind " << kind;
         }
         const wxString counted = wxString::Format(c.kinds.size() == 1 ? " found, %zu category incomplete."

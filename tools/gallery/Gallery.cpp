@@ -21,6 +21,7 @@
 #include "SkKindMessageWindow.h"
 #include "SkPdfItemGridCellRenderer.h"
 #include "ItemGridTable.h"
+#include "KindTable.h"
 #include "SkCheckTextCellRenderer.h"
 #include "SkPhotoCheckCellRender.h"
 #include "SkTextCellRenderer.h"
@@ -31,6 +32,15 @@
 #include "SkinPicture.h"
 
 namespace {
+
+// The tree's icons, one per category in RecoveryKind order.
+std::vector<std::string> CategoryIcons()
+{
+    std::vector<std::string> icons;
+    for (const Category *category : Categories())
+        icons.push_back(category->icon);
+    return icons;
+}
 
 wxRect Face(const char *path)
 {
@@ -179,7 +189,7 @@ private:
 
         auto *tree = new SkTreeCtrl;
         const wxRect treeRect = Face("/face/kindwindow/treectrl");
-        tree->Create(treeRect.GetPosition(), kind, treeRect.GetSize());
+        tree->Create(treeRect.GetPosition(), kind, treeRect.GetSize(), CategoryIcons());
         tree->SetBackgroundColour(FaceColour(*FindFaceRect("/face/kindwindow/treectrl/colour")));
         tree->SetIndent(2);
         const wxTreeItemId rootItem = tree->AddRoot("root");
@@ -419,7 +429,7 @@ private:
 
         // A sample of the tree's icons at a larger size, under the dialog.
         auto *tree = new SkTreeCtrl;
-        tree->Create(wxPoint(440, pos.y), sheet, wxSize(230, 300));
+        tree->Create(wxPoint(440, pos.y), sheet, wxSize(230, 300), CategoryIcons());
         tree->CreateImageList(16);
         const wxTreeItemId root = tree->AddRoot("root");
         const char *names[] = {"\xe9\x80\x9a\xe8\xaf\x9d\xe8\xae\xb0\xe5\xbd\x95",

@@ -67,9 +67,9 @@ double RunOurs(BackupEntry *entry, DataRecoveryService *service, const std::stri
         return lists[kind];
     };
     std::vector<int> order = {KindMessageAttachments};
-    for (const KindRow &row : KindRows())
-        if (row.kind != KindMessageAttachments)
-            order.push_back(row.kind);
+    for (const Category *category : CategoriesInScanOrder())
+        if (category->kind != KindMessageAttachments)
+            order.push_back(category->kind);
     for (int kind : order) {
         ExportRequest r;
         r.kind = kind;

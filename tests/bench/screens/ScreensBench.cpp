@@ -210,7 +210,7 @@ int main(int argc, char **argv)
     // The first selection after none only gives the tree a selection.
     kinds->GetTree()->SelectItem(kinds->GetCategoryItem(KindPhotos));
     double allFilled = 0;
-    for (int kind = 0; kind < kKindCount; ++kind) {
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
         const Clock::time_point start = Clock::now();
         kinds->GetTree()->SelectItem(kinds->GetCategoryItem(kind));
         wxGrid *grid = kinds->GetCurrentGrid();

@@ -1,0 +1,42 @@
+// What several category descriptions share: the photo categories' column
+// and date, the calendar's and the reminders' page and file.
+#ifndef RESTAVIO_CATEGORY_PARTS_H
+#define RESTAVIO_CATEGORY_PARTS_H
+
+#include "Category.h"
+#include "DataWords.h"
+#include "ExportItems.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A column of one text field of the item class T, shown and written as it is.
+template <class T, wxString T::*field>
+CategoryColumn FieldColumn(const char *label, SortAs sort = SortAs::Text, bool fill = false)
+{
+    return {label, sort, fill, [](const ZvBase *item) { return static_cast<const T *>(item)->*field; },
+            [](const ZvBase *item) { return Utf8(static_cast<const T *>(item)->*field); }};
+}
+
+// A column of a field that holds one of the library's fixed words: the grid
+// shows it translated, the CSV keeps the library's word.
+template <class T, wxString T::*field>
+CategoryColumn WordColumn(const char *label, bool fill = false)
+{
+    return {label, SortAs::Text, fill,
+            [](const ZvBase *item) { return ShownDataWord(static_cast<const T *>(item)->*field); },
+            [](const ZvBase *item) { return Utf8(static_cast<const T *>(item)->*field); }};
+}
+
+// A picture's file name, shown with its thumbnail, and the note a photo the
+// backup does not hold carries, shown greyed in place of the picture.
+std::vector<CategoryColumn> PhotoColumns();
+// A picture's file time as a text that sorts like the other dates.
+wxString PhotoListDate(const ZvBase *item);
+
+// The page body and the iCalendar file of calendar events or reminders.
+void CalendarPageBody(const ExportRequest &request, std::string &out, bool reminders);
+std::string CalendarIcsFile(const ExportRequest &request, int64_t exportTime, bool reminders);
+
+#endif

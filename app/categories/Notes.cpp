@@ -1,0 +1,92 @@
+// Notes: one row per note; the pane under the list shows the whole text.
+#include "CategoryParts.h"
+
+#include "Exporter.h"
+#include "HtmlExport.h"
+#include "HtmlPages.h"
+#include "ItemMakers.h"
+#include "ItemModel.h"
+#include "NoteText.h"
+
+#include <wx/intl.h>
+
+namespace {
+
+const Note &NoteOf(const ZvBase *item)
+{
+    return *static_cast<const Note *>(item);
+}
+
+// The grid's cell holds one line: the note's lines joined by a blank each.
+wxString NoteLine(const wxString &html)
+{
+    wxString line;
+    for (wxUniChar c : wxString::FromUTF8(NoteBodyText(html.utf8_string()))) {
+        if (c != '\n')
+            line += c;
+        else if (!line.empty() && line.Last() != ' ')
+            line += ' ';
+    }
+    return line;
+}
+
+// A locked note's text stays encrypted; an empty cell would look like an empty note.
+wxString ShownContents(const ZvBase *item)
+{
+    const Note &note = NoteOf(item);
+    return note.locked ? _("[Locked note]") : NoteLine(note.body);
+}
+
+std::string CsvContents(const ZvBase *item)
+{
+    const Note &note = NoteOf(item);
+    return note.locked ? Utf8(_("[Locked note]")) : NoteBodyText(Utf8(note.body));
+}
+
+wxString Details(const ZvBase *item)
+{
+    const Note &note = NoteOf(item);
+    wxString text = note.title;
+    if (!note.createDate.empty())
+        text += (text.empty() ? "" : "\n") + note.createDate;
+    text += "\n\n";
+    if (note.locked)
+        return text + _("This note is locked with a password. Its text cannot be read from the backup.");
+    return text + wxString::FromUTF8(NoteBodyText(note.body.utf8_string()));
+}
+
+void Page(const ExportRequest &r, const PageContext &, std::string &out, ExportResult &)
+{
+    for (const Note *n : Chosen<Note>(r)) {
+        out += "<article class=\"note\">\n<h2>" + PageText(n->title) + "</h2>\n<p class=\"when\">" +
+            PageText(n->createDate) + "</p>\n<div class=\"body\">" +
+            (n->locked ? EscapeHtml(Utf8(_("[Locked note]"))) : SanitizeNoteHtml(Utf8(n->body))) + "</div>\n</article>\n";
+    }
+}
+
+}  // namespace
+
+const Category &NotesCategory()
+{
+    static const Category category = [] {
+        Category c;
+        c.kind = KindNotes;
+        c.name = wxTRANSLATE("Notes");
+        c.fileName = "Notes";
+        c.word = "notes";
+        c.icon = "image/content/notes.png";
+        c.scanOrder = 1;
+        c.formats = FormatHtml | FormatCsv;
+        c.makeItem = MakeNote;
+        c.columns = {
+            FieldColumn<Note, &Note::createDate>(wxTRANSLATE("Date and Time"), SortAs::Date),
+            FieldColumn<Note, &Note::title>(wxTRANSLATE("Title")),
+            {wxTRANSLATE("Contents"), SortAs::Text, true, ShownContents, CsvContents},
+        };
+        c.listDate = [](const ZvBase *i) { return NoteOf(i).createDate; };
+        c.details = Details;
+        c.page = Page;
+        return c;
+    }();
+    return category;
+}

@@ -1,0 +1,47 @@
+// Safari: history and bookmarks, one row each.
+#include "CategoryParts.h"
+
+#include "Exporter.h"
+#include "HtmlPages.h"
+#include "ItemMakers.h"
+#include "ItemModel.h"
+
+#include <wx/intl.h>
+
+namespace {
+
+void Page(const ExportRequest &r, const PageContext &, std::string &out, ExportResult &)
+{
+    out += "<ul class=\"links\">\n";
+    for (const SafariHistory *s : Chosen<SafariHistory>(r)) {
+        out += "<li><span class=\"kind\">" + PageText(wxGetTranslation(s->type)) + "</span> ";
+        out += s->title.empty() ? std::string() : PageText(s->title) + "<br>";
+        out += "<span class=\"url\">" + LinkifiedText(Utf8(s->url)) + "</span></li>\n";
+    }
+    out += "</ul>\n";
+}
+
+}  // namespace
+
+const Category &SafariCategory()
+{
+    static const Category category = [] {
+        Category c;
+        c.kind = KindSafari;
+        c.name = wxTRANSLATE("Safari");
+        c.fileName = "Safari";
+        c.word = "safari";
+        c.icon = "image/content/safari.png";
+        c.scanOrder = 2;
+        c.formats = FormatHtml | FormatCsv;
+        c.makeItem = MakeSafari;
+        c.columns = {
+            FieldColumn<SafariHistory, &SafariHistory::title>(wxTRANSLATE("Title")),
+            WordColumn<SafariHistory, &SafariHistory::type>(wxTRANSLATE("Type")),
+            FieldColumn<SafariHistory, &SafariHistory::url>(wxTRANSLATE("URL"), SortAs::Text, true),
+        };
+        c.page = Page;
+        return c;
+    }();
+    return category;
+}

@@ -1,0 +1,48 @@
+// Voice memos: one row per recording, exported as copies of the files.
+#include "CategoryParts.h"
+
+#include "Exporter.h"
+#include "ItemMakers.h"
+#include "ItemModel.h"
+
+#include <wx/intl.h>
+
+namespace {
+
+const VoiceMemos &Memo(const ZvBase *item)
+{
+    return *static_cast<const VoiceMemos *>(item);
+}
+
+wxString ShownName(const ZvBase *item)
+{
+    const VoiceMemos &memo = Memo(item);
+    return memo.title.empty() ? memo.name : memo.title + " (" + memo.name + ")";
+}
+
+}  // namespace
+
+const Category &VoiceMemosCategory()
+{
+    static const Category category = [] {
+        Category c;
+        c.kind = KindVoiceMemos;
+        c.name = wxTRANSLATE("Voice Memos");
+        c.fileName = "Voice Memos";
+        c.word = "voicememos";
+        c.icon = "image/content/voice-memos.png";
+        c.scanOrder = 8;
+        c.flags = CategoryMedia;
+        c.formats = FormatMedia;
+        c.makeItem = MakeVoiceMemo;
+        c.columns = {
+            {wxTRANSLATE("Name"), SortAs::Text, true, ShownName, nullptr},
+            {wxTRANSLATE("Date and Time"), SortAs::Date, false, [](const ZvBase *i) { return Memo(i).date; }, nullptr},
+            {wxTRANSLATE("Duration"), SortAs::Text, false, [](const ZvBase *i) { return Memo(i).duration; }, nullptr},
+            {wxTRANSLATE("Size"), SortAs::Size, false, [](const ZvBase *i) { return Memo(i).sizeText; }, nullptr},
+        };
+        c.listDate = [](const ZvBase *i) { return Memo(i).date; };
+        return c;
+    }();
+    return category;
+}

@@ -29,7 +29,7 @@ void ConversationPane::Clear()
     view_->ClearConversation();
 }
 
-void ConversationPane::ShowChat(const Category &screen, int kind, const ZvBase *item, const Device *device)
+void ConversationPane::ShowChat(const Category &screen, const ZvBase *item, const Device *device)
 {
     if (!screen.Has(CategoryConversation))
         return;

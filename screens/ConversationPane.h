@@ -22,10 +22,10 @@ public:
     void Create(wxWindow *parent, const wxRect &gridRoom);
     void Show(bool show);
     void Clear();
-    // Shows the chat `item` of `kind` as `screen` writes it; a picture sent
+    // Shows the chat `item` of a conversation category; a picture sent
     // in it that `device` holds among its attachments is shown in place of
     // its name.
-    void ShowChat(const Category &screen, int kind, const ZvBase *item, const Device *device);
+    void ShowChat(const Category &screen, const ZvBase *item, const Device *device);
 
     SkKindMessageWindow *View() const { return view_; }
 

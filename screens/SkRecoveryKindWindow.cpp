@@ -69,8 +69,8 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     tree_.Create(this);
     KindGridArea::Hooks hooks;
     hooks.startThumbnails = [this](ItemList *items, wxGrid *grid) { StartPhotoGrid(items, grid); };
-    hooks.chatChosen = [this](const Category &screen, int kind, const ZvBase *item) {
-        conversation_.ShowChat(screen, kind, item, device_);
+    hooks.chatChosen = [this](const Category &screen, int, const ZvBase *item) {
+        conversation_.ShowChat(screen, item, device_);
     };
     grids_.Create(this, kCheckAllId, std::move(hooks));
     const FaceRect grid = FaceAt("/face/kindwindow/grid");

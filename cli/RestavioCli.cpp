@@ -45,7 +45,6 @@ struct ServiceFree {
 
 using Backups = std::vector<BackupEntry *>;
 
-
 const char *Text(const char *s)
 {
     return s ? s : "";

@@ -56,9 +56,9 @@ ZvBase *MakeDrawing(plist_t record)
 RecordList ReadDrawings(BackupEntry *)
 {
     plist_t list = plist_new_array();
-    for (const auto &[title, date] : {std::pair{"Harbour <at> dusk", "2024-05-01 18:00:00"},
-                                      std::pair{"Cat, asleep", "2024-06-12 09:30:00"},
-                                      std::pair{"Kite", "2023-11-02 14:15:00"}}) {
+    for (const auto &[title, date] :
+         {std::pair{"Harbour <at> dusk", "2024-05-01 18:00:00"}, std::pair{"Cat, asleep", "2024-06-12 09:30:00"},
+          std::pair{"Kite", "2023-11-02 14:15:00"}}) {
         plist_t record = plist_new_dict();
         plist_dict_set_item(record, "title", plist_new_string(title));
         plist_dict_set_item(record, "date", plist_new_string(date));

@@ -8,6 +8,7 @@
 #include "PlistText.h"
 #include "ZV_IB_Keys.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -103,8 +104,38 @@ ZvBase *MakeContact(plist_t d)
     c->jobTitle = Text(d, ZV_KEY_CONTACT_JOB_TITLE);
     c->nickName = Text(d, ZV_KEY_CONTACT_NICKNAME);
     c->creationDate = Text(d, ZV_KEY_CONTACT_CREATION_DATE);
+    // Each value with its kind and parts; the label-to-value dictionary only
+    // where a library hands out nothing else.
+    plist_t values = DictItem(d, ZV_KEY_CONTACT_VALUES);
     plist_t props = DictItem(d, ZV_KEY_CONTACT_PROPERTIES);
-    if (props && plist_get_node_type(props) == PLIST_DICT) {
+    if (values && plist_get_node_type(values) == PLIST_ARRAY) {
+        const uint32_t n = plist_array_get_size(values);
+        for (uint32_t i = 0; i < n; ++i) {
+            plist_t v = plist_array_get_item(values, i);
+            if (!v || plist_get_node_type(v) != PLIST_DICT)
+                continue;
+            auto *p = new ContactProperty;
+            p->label = Text(v, ZV_KEY_CONTACT_VALUE_LABEL);
+            p->value = Text(v, ZV_KEY_CONTACT_VALUE_TEXT);
+            p->property = static_cast<int64_t>(std::min<uint64_t>(Unsigned(v, ZV_KEY_CONTACT_VALUE_PROPERTY), INT64_MAX));
+            plist_t parts = DictItem(v, ZV_KEY_CONTACT_VALUE_PARTS);
+            if (parts && plist_get_node_type(parts) == PLIST_DICT) {
+                plist_dict_iter it = nullptr;
+                plist_dict_new_iter(parts, &it);
+                while (it) {
+                    char *key = nullptr;
+                    plist_t part = nullptr;
+                    plist_dict_next_item(parts, it, &key, &part);
+                    if (!key)
+                        break;
+                    p->parts.emplace_back(key, PlistText(part));
+                    std::free(key);
+                }
+                std::free(it);
+            }
+            c->properties.push_back(p);
+        }
+    } else if (props && plist_get_node_type(props) == PLIST_DICT) {
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(props, &it);
         while (it) {
@@ -196,6 +227,11 @@ ZvBase *MakeNote(plist_t d)
     n->title = Text(d, ZV_KEY_NOTE_TITLE);
     n->body = Text(d, ZV_KEY_NOTE_BODY);
     n->locked = Text(d, ZV_KEY_NOTE_LOCKED) == "YES";
+    plist_t deleted = DictItem(d, ZV_KEY_NOTE_DELETED);
+    uint8_t inTrash = 0;
+    if (deleted && plist_get_node_type(deleted) == PLIST_BOOLEAN)
+        plist_get_bool_val(deleted, &inTrash);
+    n->deleted = inTrash != 0;
     return n;
 }
 
@@ -205,6 +241,15 @@ ZvBase *MakeSafari(plist_t d)
     s->title = Text(d, ZV_KEY_SAFARI_TITLE);
     s->type = Text(d, ZV_KEY_SAFARI_TYPE);
     s->url = Text(d, ZV_KEY_SAFARI_URL);
+    // A bookmark's date is only the moment it was read, and its count made up.
+    if (s->type == "history") {
+        s->lastVisited = Text(d, ZV_KEY_SAFARI_LAST_VISITED);
+        plist_t count = DictItem(d, ZV_KEY_SAFARI_VISIT_COUNT);
+        if (count && plist_get_node_type(count) == PLIST_UINT)
+            s->visits = wxString::Format("%llu", static_cast<unsigned long long>(Unsigned(d, ZV_KEY_SAFARI_VISIT_COUNT)));
+        else
+            s->visits = PlistText(count);  // older history lists keep the stored text
+    }
     return s;
 }
 

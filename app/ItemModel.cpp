@@ -124,3 +124,11 @@ std::vector<std::string_view> Message::attachments() const
     }
     return names;
 }
+
+wxString ContactProperty::Part(const char *key) const
+{
+    for (const auto &part : parts)
+        if (part.first == key)
+            return part.second;
+    return wxString();
+}

@@ -75,6 +75,11 @@ class ContactProperty : public ZvBase {
 public:
     wxString label;
     wxString value;
+    int64_t property = 0;  // the address book's property number (ContactValues.h); 0 when unknown
+    std::vector<std::pair<std::string, wxString>> parts;  // a value kept in parts: key as stored, text
+
+    // The text of one part ("Street", "City"...); "" when the value has none.
+    wxString Part(const char *key) const;
 };
 
 class Contact : public ZvBase {
@@ -157,8 +162,9 @@ class Note : public ZvBase {
 public:
     wxString createDate;
     wxString title;
-    wxString body;        // stored HTML
-    bool locked = false;  // password-protected: the body stays empty
+    wxString body;         // stored HTML
+    bool locked = false;   // password-protected: the body stays empty
+    bool deleted = false;  // in the notes' trash ("Recently Deleted")
 };
 
 class SafariHistory : public ZvBase {
@@ -166,6 +172,8 @@ public:
     wxString title;
     wxString type;
     wxString url;
+    wxString lastVisited;  // history items only; "" for bookmarks
+    wxString visits;       // the visit count as a number's text; "" for bookmarks
 };
 
 // Calendar events and reminders.

@@ -1,8 +1,8 @@
-// vCard writing. The library hands a contact's values as label/value pairs
-// without their kind, so the kind is read from the value: "key:value" parts
-// of a postal address, an '@' for e-mail, a web scheme, or a dialable number.
+// vCard writing. The address book's property number of a value says which
+// vCard property it becomes; a value of no known kind is kept as a note.
 #include "VCardFormat.h"
 
+#include "ContactValues.h"
 #include "ExportItems.h"
 #include "ItemModel.h"
 
@@ -32,42 +32,17 @@ std::string BaseLabel(const std::string &label)
     return label.substr(0, space);
 }
 
-bool IsDialable(const std::string &value)
+// A quoted parameter value: no quotes or controls inside.
+std::string Quoted(const std::string &text)
 {
-    int digits = 0;
-    for (char c : value) {
-        if (std::isdigit(static_cast<unsigned char>(c)))
-            ++digits;
-        else if (!std::strchr(" +-().#*,;/", c))
-            return false;
+    std::string quoted;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || u < 0x20 || u == 0x7f)
+            continue;
+        quoted += c;
     }
-    return digits >= 2;
-}
-
-bool IsMail(const std::string &value)
-{
-    const size_t at = value.find('@');
-    return at != std::string::npos && at > 0 && at + 1 < value.size() &&
-        value.find_first_of(" \t\r\n") == std::string::npos;
-}
-
-bool IsWeb(const std::string &value)
-{
-    const std::string v = Lower(value);
-    return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0 || v.rfind("www.", 0) == 0;
-}
-
-// Index in the ADR value (RFC 6350 6.3.1) of an address part's key, or -1.
-int AddressPart(const std::string &key)
-{
-    static const std::pair<const char *, int> parts[] = {
-        {"street", 2},     {"city", 3},    {"state", 4},       {"zip", 5},
-        {"postalcode", 5}, {"country", 6}, {"sublocality", 1}, {"subadministrativearea", 1}};
-    const std::string k = Lower(key);
-    for (const auto &p : parts)
-        if (k == p.first)
-            return p.second;
-    return -1;
+    return quoted.empty() ? std::string() : "\"" + quoted + "\"";
 }
 
 // A TYPE parameter for the label, or "".
@@ -89,14 +64,38 @@ std::string TypeParameter(const std::string &label, bool phone)
     if (l == "work")
         return ";TYPE=work";
     // Any other label is kept as written, quoted.
-    std::string quoted;
-    for (char c : BaseLabel(label)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || u < 0x20 || u == 0x7f)
-            continue;
-        quoted += c;
-    }
-    return quoted.empty() ? std::string() : ";TYPE=\"" + quoted + "\"";
+    const std::string quoted = Quoted(BaseLabel(label));
+    return quoted.empty() ? std::string() : ";TYPE=" + quoted;
+}
+
+// RELATED's TYPE for the label: one of the vCard's relations, else the
+// label quoted.
+std::string RelationParameter(const std::string &label)
+{
+    static const char *const relations[] = {"contact",   "acquaintance", "friend",   "met",   "co-worker",
+                                            "colleague", "co-resident",  "neighbor", "child", "parent",
+                                            "sibling",   "spouse",       "kin",      "muse",  "crush",
+                                            "date",      "sweetheart",   "me",       "agent", "emergency"};
+    const std::string l = Lower(label);
+    for (const char *r : relations)
+        if (l == r)
+            return std::string(";TYPE=") + r;
+    const std::string quoted = Quoted(label);
+    return quoted.empty() ? std::string() : ";TYPE=" + quoted;
+}
+
+// An IMPP address: the service's URI scheme and the account's name.
+std::string MessagingUri(const std::string &service, const std::string &name)
+{
+    static const std::pair<const char *, const char *> schemes[] = {
+        {"jabber", "xmpp"}, {"facebook", "xmpp"}, {"gtalk", "xmpp"}, {"googletalk", "xmpp"},
+        {"aim", "aim"},     {"icq", "icq"},       {"msn", "msnim"},  {"yahoo", "ymsgr"},
+        {"skype", "skype"}, {"qq", "qq"},         {"gadugadu", "gg"}};
+    const std::string s = Lower(service);
+    for (const auto &scheme : schemes)
+        if (s == scheme.first)
+            return std::string(scheme.second) + ":" + name;
+    return "x-apple:" + name;
 }
 
 // "YYYY-MM-DD..." as "YYYYMMDD"; "" when the text does not start with a date.
@@ -184,47 +183,69 @@ std::string ContactCard(const Contact &c)
     else if (!c.birthday.empty())
         AppendFoldedLine(card, "BDAY;VALUE=text:" + EscapeCardText(Utf8(c.birthday)));
 
-    // Address parts arrive one value each ("Street:1 Main St"), labelled with
-    // their address's label; parts of one label make one ADR.
-    std::vector<std::string> addressOrder;
-    std::map<std::string, std::vector<std::string>> addresses;
+    // The address book's property number decides; a date in the value's
+    // text becomes the card's date form.
     std::vector<std::string> notes;
     if (!c.note.empty())
         notes.push_back(Utf8(c.note));
+    bool anniversary = false;
     for (const ContactProperty *p : c.properties) {
         const std::string label = Utf8(p->label);
         const std::string value = Utf8(p->value);
-        if (value.empty())
+        const std::string line = Utf8(ContactValueLine(*p));
+        if (line.empty())
             continue;
-        const size_t colon = value.find(':');
-        const int part = colon == std::string::npos ? -1 : AddressPart(value.substr(0, colon));
-        if (part >= 0) {
-            const std::string key = BaseLabel(label);
-            auto &fields = addresses[key];
-            if (fields.empty()) {
-                fields.resize(7);
-                addressOrder.push_back(key);
-            }
-            std::string &field = fields[size_t(part)];
-            if (!field.empty())
-                field += "\\,";
-            field += EscapeCardText(value.substr(colon + 1));
-        } else if (IsMail(value)) {
-            AppendFoldedLine(card, "EMAIL" + TypeParameter(label, false) + ":" + EscapeCardText(value));
-        } else if (IsWeb(value)) {
-            AppendFoldedLine(card, "URL" + TypeParameter(label, false) + ":" + EscapeCardText(value));
-        } else if (IsDialable(value)) {
+        const std::string part = Utf8(p->Part("username"));
+        switch (p->property) {
+        case kContactPhone:
             AppendFoldedLine(card, "TEL" + TypeParameter(label, true) + ";VALUE=text:" + EscapeCardText(value));
-        } else {
-            notes.push_back(label.empty() ? value : label + ": " + value);
+            continue;
+        case kContactEmail:
+            AppendFoldedLine(card, "EMAIL" + TypeParameter(label, false) + ":" + EscapeCardText(value));
+            continue;
+        case kContactUrl:
+            AppendFoldedLine(card, "URL" + TypeParameter(label, false) + ":" + EscapeCardText(value));
+            continue;
+        case kContactAddress: {
+            std::string adr = "ADR" + TypeParameter(label, false) + ":;;";
+            for (const char *key : {"Street", "City", "State", "ZIP"})
+                adr += EscapeCardText(Utf8(p->Part(key))) + ";";
+            AppendFoldedLine(card, adr + EscapeCardText(Utf8(p->Part("Country"))));
+            continue;
         }
-    }
-    for (const std::string &key : addressOrder) {
-        const auto &fields = addresses[key];
-        std::string adr = "ADR" + TypeParameter(key, false) + ":";
-        for (size_t i = 0; i < fields.size(); ++i)
-            adr += (i ? ";" : "") + fields[i];
-        AppendFoldedLine(card, adr);
+        case kContactDate: {
+            const std::string date = CardDate(value);
+            if (date.empty())
+                break;
+            if (!anniversary && Lower(BaseLabel(label)) == "anniversary") {
+                anniversary = true;
+                AppendFoldedLine(card, "ANNIVERSARY:" + date);
+            } else {
+                AppendFoldedLine(card, "X-ABDATE" + TypeParameter(label, false) + ":" + date);
+            }
+            continue;
+        }
+        case kContactMessaging:
+            if (part.empty())
+                break;
+            AppendFoldedLine(card,
+                             "IMPP" + TypeParameter(label, false) + ":" +
+                                 EscapeCardText(MessagingUri(Utf8(p->Part("service")), part)));
+            continue;
+        case kContactRelated:
+            AppendFoldedLine(card,
+                             "RELATED" + RelationParameter(BaseLabel(label)) + ";VALUE=text:" + EscapeCardText(value));
+            continue;
+        case kContactSocialProfile: {
+            const std::string service = Lower(Utf8(p->Part("service")));
+            AppendFoldedLine(card,
+                             "X-SOCIALPROFILE" + (service.empty() ? std::string() : ";TYPE=" + Quoted(service)) + ":" +
+                                 EscapeCardText(line));
+            continue;
+        }
+        default: break;
+        }
+        notes.push_back(label.empty() ? line : BaseLabel(label) + ": " + line);
     }
     for (const std::string &note : notes)
         AppendFoldedLine(card, "NOTE:" + EscapeCardText(note));

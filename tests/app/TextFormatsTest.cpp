@@ -32,12 +32,17 @@ std::string Python(const std::string &script, const std::string &file, const Tem
     return out;
 }
 
-void AddValue(Contact *c, const char *label, const char *value)
+ContactProperty *AddValue(Contact *c, int64_t property, const char *label, const char *value,
+                          std::vector<std::pair<std::string, const char *>> parts = {})
 {
     auto *p = new ContactProperty;
+    p->property = property;
     p->label = wxString::FromUTF8(label);
     p->value = wxString::FromUTF8(value);
+    for (const auto &part : parts)
+        p->parts.emplace_back(part.first, wxString::FromUTF8(part.second));
     c->properties.push_back(p);
+    return p;
 }
 
 }  // namespace
@@ -79,11 +84,12 @@ TEST(TextFormats, CsvOfEveryTextCategoryReadsBack)
     texts.attachments = {"IMG_1.JPG", "b.pdf"};
     chat->messages.emplace_back(texts, 0);
     EXPECT_EQ(ExportKind(q.r).written, 1);
-    const std::string parsed = Python("import csv, sys\n"
-                                      "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True))\n"
-                                      "print(len(rows), len(rows[0]), len(rows[1]))\n"
-                                      "print(repr(rows[1][0]), repr(rows[1][6]), repr(rows[1][7]))\n",
-                                      out / "Messages.csv", out);
+    const std::string parsed = Python(
+        "import csv, sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig'), strict=True))\n"
+        "print(len(rows), len(rows[0]), len(rows[1]))\n"
+        "print(repr(rows[1][0]), repr(rows[1][6]), repr(rows[1][7]))\n",
+        out / "Messages.csv", out);
     EXPECT_EQ(parsed, "2 8 8\n'Zoë, \"Z\"' 'Grüße,\\r\\nzweite Zeile; \"zitiert\"' 'IMG_1.JPG\\nb.pdf'\n");
 }
 
@@ -97,17 +103,25 @@ TEST(TextFormats, ContactsAsVCardKeepEveryValue)
     anna->department = "R&D";
     anna->birthday = "1990-04-12 00:00:00";
     anna->note = "likes ; and , and \\ and\nnew lines";
-    AddValue(anna, "Mobile", "+49 170 1234567");
-    AddValue(anna, "Mobile 2", "0170 7654321");
-    AddValue(anna, "home", "anna@example.org");
-    AddValue(anna, "work", "anna.mueller@acme.example");
-    AddValue(anna, "Dad's line", "+1 555 0100");
-    AddValue(anna, "home", "Street:Hauptstraße 1");
-    AddValue(anna, "home 2", "City:Berlin");
-    AddValue(anna, "home 3", "ZIP:10115");
-    AddValue(anna, "home 4", "Country:Germany");
-    AddValue(anna, "homepage", "https://anna.example/a-very-long-path/that/goes/on/and/on/until/the/line/must/fold");
-    AddValue(anna, "other", "some value of no known kind");
+    // The address book's property number decides each value's kind, never
+    // its characters: a lettered number is a number, a date a date.
+    AddValue(anna, 3, "Mobile", "+49 170 1234567");
+    AddValue(anna, 3, "Mobile", "0170 7654321");
+    AddValue(anna, 3, "Main", "1-800-MY-APPLE");
+    AddValue(anna, 4, "home", "anna@example.org");
+    AddValue(anna, 4, "work", "anna.mueller@acme.example");
+    AddValue(anna, 3, "Dad's line", "+1 555 0100");
+    AddValue(
+        anna, 5, "home", "",
+        {{"Street", "Hauptstraße 1"}, {"ZIP", "10115"}, {"City", "Berlin"}, {"CountryCode", "de"}, {"Country", "Germany"}});
+    AddValue(anna, 22, "HomePage", "https://anna.example/a-very-long-path/that/goes/on/and/on/until/the/line/must/fold");
+    AddValue(anna, 12, "Anniversary", "2011-08-18");
+    AddValue(anna, 12, "Name day", "2011-07-26");
+    AddValue(anna, 13, "work", "", {{"service", "Jabber"}, {"username", "anna@chat.example"}});
+    AddValue(anna, 23, "Spouse", "Max Müller");
+    AddValue(anna, 46, "", "", {{"service", "Twitter"}, {"username", "annam"}, {"url", "https://x.example/annam"}});
+    AddValue(anna, 4, "other", "not@an@address, but kept");
+    AddValue(anna, 99, "other", "some value of no known kind");
     q.Add<Contact>()->organization = "Only An Organisation";
     EXPECT_EQ(ExportKind(q.r).written, 2);
 
@@ -118,21 +132,27 @@ TEST(TextFormats, ContactsAsVCardKeepEveryValue)
                                       "print(a.version.value, a.fn.value)\n"
                                       "print(sorted(t.value for t in a.contents['tel']))\n"
                                       "print(sorted(e.value for e in a.contents['email']))\n"
+                                      "print(len(a.contents['adr']))\n"
                                       "adr = a.adr.value\n"
                                       "print(adr.street, adr.city, adr.code, adr.country)\n"
                                       "print(a.bday.value, a.org.value)\n"
                                       "print(a.url.value)\n"
+                                      "print(a.anniversary.value, a.contents['x-abdate'][0].value)\n"
+                                      "print(a.impp.value, a.related.value, a.contents['x-socialprofile'][0].value)\n"
                                       "print(sorted(n.value for n in a.contents['note']))\n"
                                       "print(cards[1].fn.value)\n",
                                       out / "Contacts.vcf", out);
     EXPECT_EQ(parsed,
               "2\n"
               "4.0 Anna Müller\n"
-              "['+1 555 0100', '+49 170 1234567', '0170 7654321']\n"
-              "['anna.mueller@acme.example', 'anna@example.org']\n"
+              "['+1 555 0100', '+49 170 1234567', '0170 7654321', '1-800-MY-APPLE']\n"
+              "['anna.mueller@acme.example', 'anna@example.org', 'not@an@address, but kept']\n"
+              "1\n"
               "Hauptstraße 1 Berlin 10115 Germany\n"
               "19900412 ['Acme, Inc.', 'R&D']\n"
               "https://anna.example/a-very-long-path/that/goes/on/and/on/until/the/line/must/fold\n"
+              "20110818 20110726\n"
+              "xmpp:anna@chat.example Max Müller https://x.example/annam\n"
               "['likes ; and , and \\\\ and\\nnew lines', 'other: some value of no known kind']\n"
               "Only An Organisation\n")
         << parsed;

@@ -2,6 +2,8 @@
 // a Device's library entry and its grids.
 #include "ItemModel.h"
 
+#include "ContactValues.h"
+
 #include "KindTable.h"
 
 #include <wx/bitmap.h>
@@ -131,4 +133,64 @@ wxString ContactProperty::Part(const char *key) const
         if (part.first == key)
             return part.second;
     return wxString();
+}
+
+// ---- contact values ---------------------------------------------------------
+
+namespace {
+
+// Non-empty pieces joined by the separator.
+wxString Joined(const std::vector<wxString> &pieces, const wxString &separator)
+{
+    wxString out;
+    for (const wxString &piece : pieces) {
+        if (piece.empty())
+            continue;
+        if (!out.empty())
+            out += separator;
+        out += piece;
+    }
+    return out;
+}
+
+// "name (service)", or whichever of the two there is.
+wxString Account(const ContactProperty &p)
+{
+    const wxString name = p.Part("username"), service = p.Part("service");
+    if (name.empty())
+        return service.empty() ? p.value : service;
+    return service.empty() ? name : name + " (" + service + ")";
+}
+
+// "Cupertino, CA 95014": the city, then region and postal code.
+wxString Locality(const ContactProperty &p)
+{
+    return Joined({p.Part("City"), Joined({p.Part("State"), p.Part("ZIP")}, " ")}, ", ");
+}
+
+wxString Street(const ContactProperty &p, const wxString &lineBreak)
+{
+    wxString street = p.Part("Street");
+    street.Replace("\r\n", "\n");
+    street.Replace("\n", lineBreak);
+    return street;
+}
+
+}  // namespace
+
+wxString ContactProperty::Line() const
+{
+    switch (property) {
+    case kContactAddress: return Joined({Street(*this, ", "), Locality(*this), Part("Country")}, ", ");
+    case kContactMessaging: return Account(*this);
+    case kContactSocialProfile: return Part("url").empty() ? Account(*this) : Part("url");
+    default: return value;
+    }
+}
+
+wxString ContactProperty::Lines() const
+{
+    if (property == kContactAddress)
+        return Joined({Street(*this, "\n"), Locality(*this), Part("Country")}, "\n");
+    return Line();
 }

@@ -80,6 +80,13 @@ public:
 
     // The text of one part ("Street", "City"...); "" when the value has none.
     wxString Part(const char *key) const;
+    // The value on one line: an address as "street, city, region postal
+    // code, country", a messaging account as "name (service)", a social
+    // profile as its address (or its name), anything else as stored.
+    wxString Line() const;
+    // The same in lines: an address in its usual form, street, then "city,
+    // region postal code", then country.
+    wxString Lines() const;
 };
 
 class Contact : public ZvBase {

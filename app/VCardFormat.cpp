@@ -192,7 +192,7 @@ std::string ContactCard(const Contact &c)
     for (const ContactProperty *p : c.properties) {
         const std::string label = Utf8(p->label);
         const std::string value = Utf8(p->value);
-        const std::string line = Utf8(ContactValueLine(*p));
+        const std::string line = Utf8(p->Line());
         if (line.empty())
             continue;
         const std::string part = Utf8(p->Part("username"));

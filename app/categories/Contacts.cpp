@@ -19,7 +19,7 @@ const Contact &Card(const ZvBase *item)
 
 wxString PropertyText(const ContactProperty &p)
 {
-    return p.label.empty() ? p.value : ShownDataWord(p.label) + ": " + p.value;
+    return p.label.empty() ? p.Line() : ShownDataWord(p.label) + ": " + p.Line();
 }
 
 // Every value of the contact, "label: value" one after the other.
@@ -41,7 +41,7 @@ std::string CsvValues(const ZvBase *item)
     for (const ContactProperty *p : Card(item).properties) {
         if (!values.empty())
             values += "\n";
-        values += Utf8(p->label) + ": " + Utf8(p->value);
+        values += Utf8(p->label) + ": " + Utf8(p->Line());
     }
     return values;
 }
@@ -77,10 +77,11 @@ void Page(const ExportRequest &r, const PageContext &, std::string &out, ExportR
         PageField(out, "Nickname", c->nickName);
         PageField(out, "Birthday", c->birthday);
         for (const ContactProperty *p : c->properties) {
-            if (p->value.empty())
+            const wxString value = p->Line();
+            if (value.empty())
                 continue;
             out += "<dt>" + PageText(p->label.empty() ? wxGetTranslation("Value") : p->label) + "</dt><dd>" +
-                LinkifiedText(Utf8(p->value)) + "</dd>\n";
+                LinkifiedText(Utf8(value)) + "</dd>\n";
         }
         PageField(out, "Note", c->note);
         PageField(out, "Created", c->creationDate);

@@ -4,7 +4,9 @@
 #include "ExportItems.h"
 #include "HtmlExport.h"
 #include "HtmlPages.h"
+#include "Exporter.h"
 #include "ICalendarFormat.h"
+#include "ItemMakers.h"
 #include "ItemModel.h"
 
 #include <wx/intl.h>
@@ -25,6 +27,18 @@ wxString PhotoListDate(const ZvBase *item)
 {
     const int64_t modified = static_cast<const Photo *>(item)->modified;
     return modified > 0 ? wxString::Format("%020lld", static_cast<long long>(modified)) : wxString();
+}
+
+Category PictureCategory(RecoveryKind kind)
+{
+    Category c;
+    c.kind = kind;
+    c.flags = CategoryPicture | CategoryMedia;
+    c.formats = FormatMedia;
+    c.makeItem = MakePhoto;
+    c.columns = PhotoColumns();
+    c.listDate = PhotoListDate;
+    return c;
 }
 
 void CalendarPageBody(const ExportRequest &r, std::string &out, bool reminders)

@@ -35,6 +35,10 @@ std::vector<CategoryColumn> PhotoColumns();
 // A picture's file time as a text that sorts like the other dates.
 wxString PhotoListDate(const ZvBase *item);
 
+// A category of pictures (Photo items as thumbnails, exported as copies);
+// the caller sets its words, icon and place in the scan.
+Category PictureCategory(RecoveryKind kind);
+
 // The page body and the iCalendar file of calendar events or reminders.
 void CalendarPageBody(const ExportRequest &request, std::string &out, bool reminders);
 std::string CalendarIcsFile(const ExportRequest &request, int64_t exportTime, bool reminders);

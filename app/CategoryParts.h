@@ -20,13 +20,13 @@ CategoryColumn FieldColumn(const char *label, SortAs sort = SortAs::Text, bool f
 }
 
 // A column of a field that holds one of the library's fixed words: the grid
-// shows it translated, the CSV keeps the library's word.
+// shows it translated, the CSV the same word in English.
 template <class T, wxString T::*field>
 CategoryColumn WordColumn(const char *label, bool fill = false)
 {
     return {label, SortAs::Text, fill,
             [](const ZvBase *item) { return ShownDataWord(static_cast<const T *>(item)->*field); },
-            [](const ZvBase *item) { return Utf8(static_cast<const T *>(item)->*field); }};
+            [](const ZvBase *item) { return EnglishDataWord(static_cast<const T *>(item)->*field); }};
 }
 
 // A picture's file name, shown with its thumbnail, and the note a photo the

@@ -11,4 +11,7 @@
 // or '+' or '-' followed by more than a number) gets a leading apostrophe.
 void AppendCsvRecord(std::string &out, const std::vector<std::string> &fields);
 
+// What a file starts with so that spreadsheet programs read it as UTF-8.
+constexpr char kCsvByteOrderMark[] = "\xEF\xBB\xBF";
+
 #endif

@@ -58,16 +58,34 @@ const DataWord *Find(const wxString &word)
     return nullptr;
 }
 
+// The word's entry, also for a label the library numbered ("Home 2"), whose
+// " 2" goes into `number`.
+const DataWord *FindNumbered(const wxString &word, wxString &number)
+{
+    if (const DataWord *w = Find(word))
+        return w;
+    const int space = word.Find(' ', true);
+    if (space != wxNOT_FOUND && word.Mid(space + 1).IsNumber()) {
+        number = word.Mid(space);
+        return Find(word.Left(space));
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 wxString ShownDataWord(const wxString &word)
 {
-    if (const DataWord *w = Find(word))
-        return wxGetTranslation(w->shown, "", w->context);
-    // "Home 2": the library numbers a label that occurs twice.
-    const int space = word.Find(' ', true);
-    if (space != wxNOT_FOUND && word.Mid(space + 1).IsNumber())
-        if (const DataWord *w = Find(word.Left(space)))
-            return wxGetTranslation(w->shown, "", w->context) + word.Mid(space);
+    wxString number;
+    if (const DataWord *w = FindNumbered(word, number))
+        return wxGetTranslation(w->shown, "", w->context) + number;
     return word;
+}
+
+std::string EnglishDataWord(const wxString &word)
+{
+    wxString number;
+    if (const DataWord *w = FindNumbered(word, number))
+        return w->shown + number.utf8_string();
+    return word.utf8_string();
 }

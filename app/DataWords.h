@@ -5,8 +5,14 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 // The shown form of a word the library returns; any other text comes back
 // as it is. A label numbered by the library ("Home 2") keeps its number.
 wxString ShownDataWord(const wxString &word);
+
+// The same word in English, as the CSV files write it in every language
+// ("Uncompleted" gives "Not completed", "HomePage" "Home page"); UTF-8.
+std::string EnglishDataWord(const wxString &word);
 
 #endif

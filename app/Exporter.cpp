@@ -40,14 +40,16 @@ bool WriteWhole(const std::string &folder, const std::string &name, const std::s
 }
 
 // The header, then one record per item from the columns that have a CSV
-// text, or the category's own records.
+// text, or the category's own records. Headers stay English in every
+// language, so that what reads the files finds the same columns; the
+// byte-order mark makes spreadsheet programs take the file as UTF-8.
 std::string CsvOf(const Category &category, const ExportRequest &r)
 {
-    std::string out;
+    std::string out = kCsvByteOrderMark;
     std::vector<std::string> fields;
     if (category.csvRecords) {
         for (const char *label : category.csvLabels)
-            fields.push_back(Tr(label));
+            fields.push_back(label);
         AppendCsvRecord(out, fields);
         category.csvRecords(r, out);
         return out;
@@ -56,7 +58,7 @@ std::string CsvOf(const Category &category, const ExportRequest &r)
     for (const CategoryColumn &column : category.columns)
         if (column.csv) {
             columns.push_back(&column);
-            fields.push_back(Tr(column.label));
+            fields.push_back(column.label);
         }
     AppendCsvRecord(out, fields);
     for (const ZvBase *item : Chosen<ZvBase>(r)) {

@@ -41,7 +41,7 @@ std::string CsvValues(const ZvBase *item)
     for (const ContactProperty *p : Card(item).properties) {
         if (!values.empty())
             values += "\n";
-        values += Utf8(p->label) + ": " + Utf8(p->Line());
+        values += p->label.empty() ? Utf8(p->Line()) : EnglishDataWord(p->label) + ": " + Utf8(p->Line());
     }
     return values;
 }

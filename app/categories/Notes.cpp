@@ -59,7 +59,8 @@ void Page(const ExportRequest &r, const PageContext &, std::string &out, ExportR
 {
     for (const Note *n : Chosen<Note>(r)) {
         out += "<article class=\"note\">\n<h2>" + PageText(n->title) + "</h2>\n<p class=\"when\">" +
-            PageText(n->createDate) + "</p>\n<div class=\"body\">" +
+            PageText(n->createDate) + (n->deleted ? " &middot; " + PageText(_("Recently Deleted")) : std::string()) +
+            "</p>\n<div class=\"body\">" +
             (n->locked ? EscapeHtml(Utf8(_("[Locked note]"))) : SanitizeNoteHtml(Utf8(n->body))) + "</div>\n</article>\n";
     }
 }
@@ -82,6 +83,10 @@ const Category &NotesCategory()
             FieldColumn<Note, &Note::createDate>(wxTRANSLATE("Date and Time"), SortAs::Date),
             FieldColumn<Note, &Note::title>(wxTRANSLATE("Title")),
             {wxTRANSLATE("Contents"), SortAs::Text, true, ShownContents, CsvContents},
+            // A note in the trash is listed, and marked.
+            {wxTRANSLATE("Recently Deleted"), SortAs::Text, false,
+             [](const ZvBase *i) { return NoteOf(i).deleted ? _("Yes") : wxString(); },
+             [](const ZvBase *i) { return std::string(NoteOf(i).deleted ? "Yes" : "No"); }},
         };
         c.listDate = [](const ZvBase *i) { return NoteOf(i).createDate; };
         c.details = Details;

@@ -14,9 +14,14 @@ void Page(const ExportRequest &r, const PageContext &, std::string &out, ExportR
 {
     out += "<ul class=\"links\">\n";
     for (const SafariHistory *s : Chosen<SafariHistory>(r)) {
-        out += "<li><span class=\"kind\">" + PageText(wxGetTranslation(s->type)) + "</span> ";
+        out += "<li><span class=\"kind\">" + PageText(ShownDataWord(s->type)) + "</span> ";
         out += s->title.empty() ? std::string() : PageText(s->title) + "<br>";
-        out += "<span class=\"url\">" + LinkifiedText(Utf8(s->url)) + "</span></li>\n";
+        out += "<span class=\"url\">" + LinkifiedText(Utf8(s->url)) + "</span>";
+        if (!s->lastVisited.empty())
+            out += "<br>" +
+                PageText(wxGetTranslation("Last visited") + ": " + s->lastVisited + wxString::FromUTF8(" \u00b7 ") +
+                         wxGetTranslation("Visits") + ": " + s->visits);
+        out += "</li>\n";
     }
     out += "</ul>\n";
 }
@@ -39,6 +44,8 @@ const Category &SafariCategory()
             FieldColumn<SafariHistory, &SafariHistory::title>(wxTRANSLATE("Title")),
             WordColumn<SafariHistory, &SafariHistory::type>(wxTRANSLATE("Type")),
             FieldColumn<SafariHistory, &SafariHistory::url>(wxTRANSLATE("URL"), SortAs::Text, true),
+            FieldColumn<SafariHistory, &SafariHistory::lastVisited>(wxTRANSLATE("Last visited"), SortAs::Date),
+            FieldColumn<SafariHistory, &SafariHistory::visits>(wxTRANSLATE("Visits")),
         };
         c.page = Page;
         return c;

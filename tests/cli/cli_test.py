@@ -126,7 +126,7 @@ class Cli(unittest.TestCase):
                 rows = {}
                 for name in ("Call History", "Contacts", "Messages", "Notes", "Safari", "Calendar", "Reminders"):
                     self.assertIn(name + ".html", files)
-                    with open(os.path.join(out, name + ".csv"), newline="", encoding="utf-8") as f:
+                    with open(os.path.join(out, name + ".csv"), newline="", encoding="utf-8-sig") as f:
                         table = list(csv.reader(f, strict=True))
                     self.assertTrue(all(len(r) == len(table[0]) for r in table), name)
                     rows[name] = len(table) - 1

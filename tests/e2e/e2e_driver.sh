@@ -198,7 +198,7 @@ for k in 0 1 2 4 5 6 7; do
   # (one per message).
   if [ "$k" != 2 ]; then
     csv="${page%.html}.csv"
-    rows=$(/usr/bin/python3 -c 'import csv, sys; print(len(list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8")))) - 1)' "$csv")
+    rows=$(/usr/bin/python3 -c 'import csv, sys; print(len(list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8-sig")))) - 1)' "$csv")
     [ "$rows" = "$expected" ] || fail "$(basename "$csv"): $rows records, the backup holds $expected"
   fi
 done

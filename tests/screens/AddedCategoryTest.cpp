@@ -155,7 +155,7 @@ TEST(AddedCategory, AppearsInTheTreeTheGridTheExportsAndTheCommandLine)
     EXPECT_EQ(result.written, 2);
     EXPECT_EQ(result.failed, 0);
     EXPECT_EQ(ReadFile(out / "Drawings.csv"),
-              "Title,Date and Time\r\nHarbour <at> dusk,2024-05-01 18:00:00\r\nKite,2023-11-02 14:15:00\r\n");
+              "\xEF\xBB\xBFTitle,Date and Time\r\nHarbour <at> dusk,2024-05-01 18:00:00\r\nKite,2023-11-02 14:15:00\r\n");
     const std::string page = ReadFile(out / "Drawings.html");
     EXPECT_NE(page.find("<h1>Drawings</h1>"), std::string::npos);
     EXPECT_NE(page.find("<li>Harbour &lt;at&gt; dusk 2024-05-01 18:00:00</li>"), std::string::npos);

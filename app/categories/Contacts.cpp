@@ -17,9 +17,13 @@ const Contact &Card(const ZvBase *item)
     return *static_cast<const Contact *>(item);
 }
 
-wxString PropertyText(const ContactProperty &p)
+// "label: value", the value on one line or, for the pane, in its lines.
+wxString PropertyText(const ContactProperty &p, bool lines = false)
 {
-    return p.label.empty() ? p.Line() : ShownDataWord(p.label) + ": " + p.Line();
+    const wxString value = lines ? p.Lines() : p.Line();
+    if (p.label.empty())
+        return value;
+    return ShownDataWord(p.label) + ":" + (value.Contains("\n") ? "\n" : " ") + value;
 }
 
 // Every value of the contact, "label: value" one after the other.
@@ -61,7 +65,7 @@ wxString Details(const ZvBase *item)
     line(wxTRANSLATE("Birthday"), contact.birthday);
     // Numbers, e-mails and addresses, one a line; an address keeps its lines.
     for (const ContactProperty *p : contact.properties)
-        text += "\n" + PropertyText(*p);
+        text += "\n" + PropertyText(*p, true);
     line(wxTRANSLATE("Note"), contact.note);
     return text;
 }

@@ -162,6 +162,85 @@ bool SmsGoesOn(plist_t d)
     return Flag(d, ZV_KEY_CHAT_CONTINUED);
 }
 
+std::string Utf8Repaired(plist_t dict, const char *key)
+{
+    return RepairedUtf8(Utf8Text(dict, key));
+}
+
+// A person as shown: the name from the contacts, else the address.
+std::string PersonShown(plist_t dict, const char *address, const char *name)
+{
+    std::string shown = Utf8Repaired(dict, name);
+    return shown.empty() ? Utf8Repaired(dict, address) : shown;
+}
+
+// What a newer device's message holds beside its text; null for none.
+std::unique_ptr<MessageExtras> ReadExtras(plist_t m)
+{
+    auto extras = std::make_unique<MessageExtras>();
+    bool any = false;
+    if (plist_t reactions = DictItem(m, ZV_KEY_MESSAGE_REACTIONS);
+        reactions && plist_get_node_type(reactions) == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(reactions); ++i) {
+            plist_t r = plist_array_get_item(reactions, i);
+            if (!r || plist_get_node_type(r) != PLIST_DICT)
+                continue;
+            extras->reactions.push_back({Utf8Repaired(r, ZV_KEY_REACTION_KIND), Utf8Repaired(r, ZV_KEY_REACTION_EMOJI),
+                                         Utf8Repaired(r, ZV_KEY_REACTION_SENDER),
+                                         Utf8Repaired(r, ZV_KEY_REACTION_SENDER_NAME)});
+            any = true;
+        }
+    }
+    extras->edited = Utf8Repaired(m, ZV_KEY_MESSAGE_EDITED);
+    if (plist_t edits = DictItem(m, ZV_KEY_MESSAGE_EDITS); edits && plist_get_node_type(edits) == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(edits); ++i)
+            extras->edits.push_back(RepairedUtf8(Utf8Of(plist_array_get_item(edits, i))));
+    }
+    extras->unsent = Flag(m, ZV_KEY_MESSAGE_UNSENT);
+    extras->unsentParts = Unsigned(m, ZV_KEY_MESSAGE_UNSENT_PARTS);
+    if (plist_t reply = DictItem(m, ZV_KEY_MESSAGE_REPLY_TO); reply && plist_get_node_type(reply) == PLIST_UINT)
+        extras->replyTo = int64_t(Unsigned(m, ZV_KEY_MESSAGE_REPLY_TO));
+    if (plist_t event = DictItem(m, ZV_KEY_MESSAGE_EVENT); event && plist_get_node_type(event) == PLIST_DICT) {
+        extras->event.action = Utf8Repaired(event, ZV_KEY_EVENT_ACTION);
+        extras->event.actor = PersonShown(event, ZV_KEY_EVENT_ACTOR, ZV_KEY_EVENT_ACTOR_NAME);
+        extras->event.target = PersonShown(event, ZV_KEY_EVENT_TARGET, ZV_KEY_EVENT_TARGET_NAME);
+        extras->event.title = Utf8Repaired(event, ZV_KEY_EVENT_TITLE);
+        if (extras->event.action.empty())
+            extras->event.action = "other";
+    }
+    extras->app = Utf8Repaired(m, ZV_KEY_MESSAGE_APP);
+    extras->url = Utf8Repaired(m, ZV_KEY_MESSAGE_URL);
+    extras->title = Utf8Repaired(m, ZV_KEY_MESSAGE_TITLE);
+    extras->summary = Utf8Repaired(m, ZV_KEY_MESSAGE_SUMMARY);
+    extras->amount = Utf8Repaired(m, ZV_KEY_MESSAGE_AMOUNT);
+    extras->audio = Flag(m, ZV_KEY_MESSAGE_AUDIO);
+    extras->effect = Utf8Repaired(m, ZV_KEY_MESSAGE_EFFECT);
+    any = any || !extras->edited.empty() || extras->unsent || extras->unsentParts > 0 || extras->replyTo >= 0 ||
+        !extras->event.action.empty() || !extras->app.empty() || extras->audio || !extras->effect.empty();
+    return any ? std::move(extras) : nullptr;
+}
+
+// A group without a name of its own is named by its members.
+wxString MemberNames(plist_t d)
+{
+    plist_t members = DictItem(d, ZV_KEY_CHAT_MEMBERS);
+    plist_t names = DictItem(d, ZV_KEY_CHAT_MEMBER_NAMES);
+    if (!members || plist_get_node_type(members) != PLIST_ARRAY)
+        return wxString();
+    const uint32_t n = plist_array_get_size(members);
+    const bool named = names && plist_get_node_type(names) == PLIST_ARRAY && plist_array_get_size(names) == n;
+    wxString text;
+    for (uint32_t i = 0; i < n; ++i) {
+        std::string shown = named ? RepairedUtf8(Utf8Of(plist_array_get_item(names, i))) : std::string();
+        if (shown.empty())
+            shown = RepairedUtf8(Utf8Of(plist_array_get_item(members, i)));
+        if (!text.empty())
+            text += ", ";
+        text += wxString::FromUTF8(shown.data(), shown.size());
+    }
+    return text;
+}
+
 void AddToSms(Sms &sms, plist_t d)
 {
     const bool last = !SmsGoesOn(d);
@@ -169,6 +248,9 @@ void AddToSms(Sms &sms, plist_t d)
         sms.phone = Text(d, ZV_KEY_CHAT_PHONE);
         sms.another = Text(d, ZV_KEY_CHAT_ANOTHER);
         sms.group = Text(d, ZV_KEY_CHAT_GROUP) == "YES";
+        sms.members = MemberNames(d);
+        if (sms.another.empty())
+            sms.another = sms.members;
     }
     plist_t list = DictItem(d, ZV_KEY_CHAT_MESSAGES);
     if (list && plist_get_node_type(list) == PLIST_ARRAY) {
@@ -207,6 +289,7 @@ void AddToSms(Sms &sms, plist_t d)
                     texts.attachments.push_back(wellFormed(Utf8Of(plist_array_get_item(names, k)), repairedNames[k]));
             }
             sms.messages.emplace_back(texts, Unsigned(m, ZV_KEY_MESSAGE_TYPE));
+            sms.messages.back().SetExtras(ReadExtras(m));
         }
     }
     if (last)

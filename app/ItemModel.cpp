@@ -100,6 +100,7 @@ Message &Message::operator=(const Message &other)
         std::memcpy(bytes.get(), other.bytes_.get(), total);
     bytes_ = std::move(bytes);
     std::copy(std::begin(other.ends_), std::end(other.ends_), std::begin(ends_));
+    extras_.reset(other.extras_ ? new MessageExtras(*other.extras_) : nullptr);
     type = other.type;
     return *this;
 }
@@ -111,6 +112,7 @@ Message &Message::operator=(Message &&other) noexcept
     bytes_ = std::move(other.bytes_);
     std::copy(std::begin(other.ends_), std::end(other.ends_), std::begin(ends_));
     std::fill(std::begin(other.ends_), std::end(other.ends_), 0u);
+    extras_ = std::move(other.extras_);
     type = other.type;
     return *this;
 }

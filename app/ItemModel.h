@@ -4,6 +4,7 @@
 #ifndef RESTAVIO_ITEM_MODEL_H
 #define RESTAVIO_ITEM_MODEL_H
 
+#include "MessageExtras.h"
 #include "PackedThumbnail.h"
 #include "ZvBase.h"
 #include "ZV_IB.h"
@@ -140,6 +141,11 @@ public:
     // The attached files' names, as the attachments list names them.
     std::vector<std::string_view> attachments() const;
     bool hasAttachments() const { return !Part(kAttachments).empty(); }
+    // Reactions, edits, events and the like; null for a plain message.
+    const MessageExtras *extras() const { return extras_.get(); }
+    void SetExtras(std::unique_ptr<MessageExtras> extras) { extras_ = std::move(extras); }
+    // A group event stands among the messages but is none.
+    bool IsEvent() const { return extras_ && !extras_->event.action.empty(); }
 
     uint64_t type = 0;  // nonzero: sent by the device's owner; 0: received
 
@@ -154,6 +160,7 @@ private:
     // The texts one after another; the attachments each end with a NUL.
     std::unique_ptr<char[]> bytes_;
     uint32_t ends_[kParts] = {};
+    std::unique_ptr<MessageExtras> extras_;
 };
 
 // One conversation.
@@ -161,8 +168,9 @@ class Sms : public ZvBase {
 public:
     wxString phone;
     wxString another;
+    wxString members;               // a group's members' names (or addresses), "" for none
     bool group = false;             // more than one other person takes part
-    std::vector<Message> messages;  // in the order read
+    std::vector<Message> messages;  // in the order read, group events among them
 };
 
 class Note : public ZvBase {

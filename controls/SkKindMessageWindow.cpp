@@ -18,6 +18,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(SkKindMessageWindow, wxWindow);
 // clang-format off
 wxBEGIN_EVENT_TABLE(SkKindMessageWindow, wxScrolled<wxWindow>)
     EVT_PAINT(SkKindMessageWindow::OnPaint)
+    EVT_MOTION(SkKindMessageWindow::OnMotion)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -84,9 +85,25 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
     const int lineHeight = GetCharHeight();
     wxClientDC measure(this);  // one measuring context for the whole chat
     measure.SetFont(GetFont());
+    contentWidth_ = 120 + (outgoingTop_ && outgoingTop_->IsOk() ? outgoingTop_->GetWidth() : 200);
     for (const ChatLine &message : messages) {
         auto *show = new MessageShow;
         bubbles_.push_back(show);
+        if (message.centred) {
+            const int top = cursorY_;
+            show->centred = true;
+            show->lineHeight = lineHeight;
+            show->lineSpacing = 2;
+            show->firstLineOffset = 0;
+            show->x = show->centreX = 0;
+            show->y = show->centreY = cursorY_;
+            show->lines = WrapLines(measure, message.text.Left(kShownCharacters), contentWidth_ - 20);
+            show->centreHeight = int(show->lines.size()) * (lineHeight + show->lineSpacing);
+            show->bottomY = show->centreY + show->centreHeight;
+            cursorY_ = show->bottomY + gap_;
+            total += cursorY_ - top;
+            continue;
+        }
         show->direction = message.sent ? 1 : 0;
         if (show->direction != 0) {
             bubbleX_ = 120;
@@ -127,6 +144,13 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
         } else if (!message.text.empty() || message.pictures.empty()) {
             show->lines = WrapLines(measure, message.text, kMeasureWidth);
         }
+        if (!message.quote.empty()) {
+            const wxArrayString quote = WrapLines(measure, message.quote, kMeasureWidth);
+            show->quoteLines = quote.size();
+            for (size_t i = 0; i < quote.size(); ++i)
+                show->lines.Insert(quote[i], i);
+        }
+        show->tip = message.tip;
         int h = show->firstLineOffset;
         for (size_t i = 0; i < show->lines.size(); ++i)
             h += show->lineSpacing + show->lineHeight;
@@ -141,7 +165,14 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
         show->bottomX = show->x;
         show->bottomY = show->centreY + show->centreHeight;
         cursorY_ = show->bottomY + HeightOf(show->bottom) + gap_;
-        total += HeightOf(show->bottom) + gap_ + show->bottomY - top;
+        if (!message.under.empty()) {
+            show->under = message.under;
+            show->underLines = WrapLines(measure, message.under,
+                                         std::max(kMeasureWidth, contentWidth_ - show->x - show->textInset));
+            show->underY = cursorY_ - gap_ + 2;
+            cursorY_ += int(show->underLines.size()) * (lineHeight + 2);
+        }
+        total += cursorY_ - top;
     }
     SetVirtualSize(400, total + 100);
     Refresh(true);
@@ -171,9 +202,23 @@ void SkKindMessageWindow::Render(wxDC &dc, const wxRect &area)
     for (const MessageShow *show : bubbles_) {
         if (!area.IsEmpty()) {
             const int top = show->sender.empty() ? show->y : show->senderY;
-            const int bottom = show->bottomY + HeightOf(show->bottom);
+            const int bottom = show->under.empty()
+                ? show->bottomY + HeightOf(show->bottom)
+                : show->underY + int(show->underLines.size()) * (show->lineHeight + 2);
             if (bottom < area.GetTop() || top > area.GetBottom())
                 continue;
+        }
+        if (show->centred) {
+            const wxColour before = dc.GetTextForeground();
+            dc.SetTextForeground(grey);
+            int y = show->centreY;
+            for (const wxString &line : show->lines) {
+                const int width = dc.GetTextExtent(line).GetWidth();
+                dc.DrawText(line, std::max(0, (contentWidth_ - width) / 2), y);
+                y += show->lineHeight + show->lineSpacing;
+            }
+            dc.SetTextForeground(before);
+            continue;
         }
         if (!show->sender.empty()) {
             const wxColour before = dc.GetTextForeground();
@@ -207,7 +252,7 @@ void SkKindMessageWindow::Render(wxDC &dc, const wxRect &area)
             // Only the lines in view: a bubble can hold a hundred or more.
             const bool shown = area.IsEmpty() || (y + show->lineHeight >= area.GetTop() && y <= area.GetBottom());
             if (shown) {
-                dc.SetTextForeground(i >= noteFrom ? grey : textColour);
+                dc.SetTextForeground(i >= noteFrom || i < show->quoteLines ? grey : textColour);
                 dc.DrawText(show->lines[i], show->centreX + show->textInset, y);
             }
             y += show->lineHeight + show->lineSpacing;
@@ -217,7 +262,36 @@ void SkKindMessageWindow::Render(wxDC &dc, const wxRect &area)
             dc.DrawBitmap(*picture.bitmap, picture.x, picture.y, true);
         if (show->bottom && show->bottom->IsOk())
             dc.DrawBitmap(*show->bottom, show->bottomX, show->bottomY, false);
+        if (!show->under.empty()) {
+            dc.SetTextForeground(grey);
+            int underY = show->underY;
+            for (const wxString &line : show->underLines) {
+                dc.DrawText(line, show->x + show->textInset, underY);
+                underY += show->lineHeight + 2;
+            }
+            dc.SetTextForeground(textColour);
+        }
     }
+}
+
+void SkKindMessageWindow::OnMotion(wxMouseEvent &event)
+{
+    // The earlier texts of an edited message show while the pointer is on it.
+    const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
+    wxString tip;
+    for (const MessageShow *show : bubbles_) {
+        if (!show->centred && at.y >= show->y && at.y <= show->bottomY + HeightOf(show->bottom)) {
+            tip = show->tip;
+            break;
+        }
+    }
+    if (tip != GetToolTipText()) {
+        if (tip.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(tip);
+    }
+    event.Skip();
 }
 
 void SkKindMessageWindow::OnPaint(wxPaintEvent &)

@@ -21,6 +21,11 @@ struct ChatLine {
     // Characters of the message that `text` already leaves out: a sender
     // may hand over only what a bubble shows. Named in the bubble's note.
     size_t moreCharacters = 0;
+    // A group event or an unsent message: a grey line across the view, no bubble.
+    bool centred = false;
+    wxString quote = wxString();  // above the text: the start of the message answered
+    wxString under = wxString();  // below the bubble: "Edited", reactions
+    wxString tip = wxString();    // the bubble's tooltip: earlier texts
 };
 
 // A picture placed in a bubble.
@@ -43,9 +48,15 @@ public:
     int firstLineOffset = 10;
     int lineHeight = 0;
     int lineSpacing = 6;
-    wxArrayString lines;                  // the wrapped lines of the text
-    size_t hiddenCharacters = 0;          // of a text longer than a bubble lays out
-    size_t noteLines = 0;                 // the last lines: the note naming the hidden characters
+    wxArrayString lines;          // the wrapped lines of the text
+    size_t hiddenCharacters = 0;  // of a text longer than a bubble lays out
+    size_t noteLines = 0;         // the last lines: the note naming the hidden characters
+    size_t quoteLines = 0;        // the first lines: the quote of the message answered
+    bool centred = false;         // lines centred across the view, grey, no bubble
+    wxString under;               // grey below the bubble...
+    wxArrayString underLines;     // ... wrapped to the view
+    int underY = 0;
+    wxString tip;
     std::vector<BubblePicture> pictures;  // below the lines
     int bottomX = 0, bottomY = 0;         // top-left of the bottom picture
     const wxBitmap *top = nullptr;        // not owned: the view's pictures
@@ -86,6 +97,7 @@ public:
 
 protected:
     void OnPaint(wxPaintEvent &event);
+    void OnMotion(wxMouseEvent &event);
 
 private:
     void DeleteBubbles();
@@ -94,6 +106,7 @@ private:
     int bubbleX_ = 0;
     int cursorY_ = 20;
     int gap_ = 20;
+    int contentWidth_ = 320;  // the bubbles' reach, across which events are centred
     wxBitmap *incomingBottom_ = nullptr;
     wxBitmap *incomingCentre_ = nullptr;
     wxBitmap *incomingTop_ = nullptr;

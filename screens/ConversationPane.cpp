@@ -76,7 +76,7 @@ void ConversationPane::AddChatPictures(const Sms &chat, const Device *device, st
         ChatLine &shown = lines[line++];
         if (!m.hasAttachments())
             continue;
-        const std::string text = MessageDisplayText(m, [&](std::string_view name) {
+        const std::string text = MessageBodyText(m, [&](std::string_view name) {
             const wxBitmap *bitmap = picture(ShownText(name));
             if (bitmap)
                 shown.pictures.push_back(bitmap);

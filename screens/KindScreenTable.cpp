@@ -102,6 +102,29 @@ std::vector<wxString> KindRowTexts(int kind, const ZvBase *item)
     return category && item ? KindRowTexts(*category, item) : std::vector<wxString>();
 }
 
+namespace {
+
+// An event or unsent message as a grey line; a reply's quote; "Edited" and
+// the reactions under the bubble.
+void AddExtrasToLine(const Sms &chat, const MessageExtras &extras, ChatLine &line)
+{
+    line.centred = !extras.event.action.empty() || extras.unsent;
+    if (extras.replyTo >= 0 && size_t(extras.replyTo) < chat.messages.size())
+        line.quote = ReplyQuote(ShownText(MessageBodyText(chat.messages[size_t(extras.replyTo)])));
+    wxString under;
+    if (!extras.edited.empty()) {
+        under = EditedLabel();
+        if (!extras.edits.empty())
+            line.tip = EarlierTextsTip(extras);
+    }
+    const std::string reactions = ReactionsText(extras);
+    if (!reactions.empty())
+        under += (under.empty() ? wxString() : "  " + wxString(wxUniChar(0xB7)) + "  ") + ShownText(reactions);
+    line.under = under;
+}
+
+}  // namespace
+
 std::vector<ChatLine> ConversationLines(const ZvBase *item)
 {
     std::vector<ChatLine> lines;
@@ -111,10 +134,13 @@ std::vector<ChatLine> ConversationLines(const ZvBase *item)
     for (const Message &m : chat->messages) {
         // Only what a bubble shows becomes window text.
         size_t more = 0;
-        wxString text = ShownText(MessageDisplayText(m), SkKindMessageWindow::kShownCharacters, more);
+        wxString text = ShownText(MessageBodyText(m), SkKindMessageWindow::kShownCharacters, more);
         lines.push_back(ChatLine{ShownText(m.date()), std::move(text), m.type != 0,
                                  chat->group ? ShownText(MessageSenderText(m)) : wxString()});
-        lines.back().moreCharacters = more;
+        ChatLine &line = lines.back();
+        line.moreCharacters = more;
+        if (const MessageExtras *extras = m.extras())
+            AddExtrasToLine(*chat, *extras, line);
     }
     return lines;
 }

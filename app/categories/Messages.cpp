@@ -127,6 +127,12 @@ void Page(const ExportRequest &r, const PageContext &context, std::string &out, 
                 day = thisDay;
                 out += "<div class=\"day\">" + EscapeHtml(day) + "</div>\n";
             }
+            const MessageExtras *x = m.extras();
+            if (x && (!x->event.action.empty() || x->unsent)) {
+                out += "<div class=\"chat-event\">" + EscapeHtml(MessageBodyText(m)) + " <span class=\"time\">" +
+                    EscapeHtml(PageTime(m.date())) + "</span></div>\n";
+                continue;
+            }
             const bool sent = m.type != 0;
             out += sent ? "<div class=\"msg sent\">" : "<div class=\"msg received\">";
             std::string who;
@@ -138,13 +144,24 @@ void Page(const ExportRequest &r, const PageContext &context, std::string &out, 
                 who = titleHtml;
             out += "<div class=\"who\">" + who + " <span class=\"time\">" + EscapeHtml(PageTime(m.date())) +
                 "</span></div>";
+            if (x && x->replyTo >= 0 && size_t(x->replyTo) < s->messages.size())
+                out += "<div class=\"quote\">" +
+                    PageText(ReplyQuote(ShownText(MessageBodyText(s->messages[size_t(x->replyTo)])))) + "</div>";
             // Attachments are linked below, so their placeholders leave the text.
-            const std::string text = MessageDisplayText(m, [](std::string_view) { return true; });
+            const std::string text = MessageBodyText(m, [](std::string_view) { return true; });
             if (!text.empty())
                 out += "<div class=\"text\">" + LinkifiedText(text) + "</div>";
             if (m.hasAttachments())
                 for (std::string_view name : m.attachments())
                     out += links.Html(name);
+            if (x && !x->edited.empty()) {
+                out += "<div class=\"edited\">" + PageText(EditedLabel()) + " " + EscapeHtml(x->edited);
+                for (const std::string &earlier : x->edits)
+                    out += "<br><s>" + EscapeHtml(earlier) + "</s>";
+                out += "</div>";
+            }
+            if (x && !x->reactions.empty())
+                out += "<div class=\"reactions\">" + EscapeHtml(ReactionsText(*x)) + "</div>";
             out += "</div>\n";
         }
         out += "</section>\n";
@@ -154,6 +171,8 @@ void Page(const ExportRequest &r, const PageContext &context, std::string &out, 
 void CsvRecords(const ExportRequest &r, std::string &out)
 {
     const std::string sent = Utf8(wxGetTranslation("Sent")), received = Utf8(wxGetTranslation("Received"));
+    const std::string yes = Utf8(wxGetTranslation("Yes"));
+    const auto everyName = [](std::string_view) { return true; };
     for (const Sms *s : Chosen<Sms>(r)) {
         const std::string another = Utf8(s->another), phone = Utf8(s->phone);
         for (const Message &m : s->messages) {
@@ -164,12 +183,34 @@ void CsvRecords(const ExportRequest &r, std::string &out)
                         names += "\n";
                     names += a;
                 }
+            const MessageExtras none;
+            const MessageExtras &x = m.extras() ? *m.extras() : none;
+            const bool event = !x.event.action.empty();
+            std::string earlier;
+            for (const std::string &text : x.edits)
+                earlier += (earlier.empty() ? "" : "\n") + text;
+            std::string replyTo;
+            if (x.replyTo >= 0 && size_t(x.replyTo) < s->messages.size())
+                replyTo = MessageBodyText(s->messages[size_t(x.replyTo)], everyName);
+            // An event's row keeps its place, with its sentence in its own column.
+            const std::string text = event || x.unsent ? std::string() : MessageBodyText(m, everyName);
             AppendCsvRecord(out,
                             {another, phone, std::string(m.date()), m.type != 0 ? sent : received,
-                             std::string(m.sender()), std::string(m.service()),
-                             MessageDisplayText(m, [](std::string_view) { return true; }), names});
+                             std::string(m.sender()), std::string(m.service()), text, names, ReactionsText(x), x.edited,
+                             earlier, x.unsent ? yes : std::string(), replyTo,
+                             event ? Utf8OfText(EventText(x.event)) : std::string()});
         }
     }
+}
+
+// The last message's date, and how many messages (events aside) the
+// conversation holds.
+wxString MessageCount(const ZvBase *item)
+{
+    size_t count = 0;
+    for (const Message &m : Chat(item).messages)
+        count += !m.IsEvent();
+    return wxString::Format("%zu", count);
 }
 
 void GoOn(ZvBase &item, plist_t record)
@@ -197,16 +238,20 @@ const Category &MessagesCategory()
         c.addTo = GoOn;
         c.columns = {
             {wxTRANSLATE("Name"), SortAs::Text, false, [](const ZvBase *i) { return Chat(i).another; }, nullptr},
-            {wxTRANSLATE("Phone Number"), SortAs::Text, true, [](const ZvBase *i) { return Chat(i).phone; }, nullptr},
+            {wxTRANSLATE("Phone Number"), SortAs::Text, false, [](const ZvBase *i) { return Chat(i).phone; }, nullptr},
+            {wxTRANSLATE("Last Message"), SortAs::Date, false, LatestDate, nullptr},
+            {wxTRANSLATE("Messages"), SortAs::Text, true, MessageCount, nullptr},
         };
         // A narrow list: the conversation view fills the rest of the grid's place.
         c.gridWidth = 280;
         c.listDate = LatestDate;
         c.page = Page;
         c.csvRecords = CsvRecords;
-        c.csvLabels = {wxTRANSLATE("Conversation"), wxTRANSLATE("Phone Number"), wxTRANSLATE("Date and Time"),
-                       wxTRANSLATE("Type"),         wxTRANSLATE("Sender"),       wxTRANSLATE("Service"),
-                       wxTRANSLATE("Text"),         wxTRANSLATE("Attachments")};
+        c.csvLabels = {wxTRANSLATE("Conversation"), wxTRANSLATE("Phone Number"),  wxTRANSLATE("Date and Time"),
+                       wxTRANSLATE("Type"),         wxTRANSLATE("Sender"),        wxTRANSLATE("Service"),
+                       wxTRANSLATE("Text"),         wxTRANSLATE("Attachments"),   wxTRANSLATE("Reactions"),
+                       wxTRANSLATE("Edited"),       wxTRANSLATE("Earlier Texts"), wxTRANSLATE("Unsent"),
+                       wxTRANSLATE("Reply To"),     wxTRANSLATE("Event")};
         return c;
     }();
     return category;

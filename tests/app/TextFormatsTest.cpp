@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST(TextFormats, CsvOfEveryTextCategoryReadsBack)
         "print(len(rows), len(rows[0]), len(rows[1]))\n"
         "print(repr(rows[1][0]), repr(rows[1][6]), repr(rows[1][7]))\n",
         out / "Messages.csv", out);
-    EXPECT_EQ(parsed, "2 8 8\n'Zoë, \"Z\"' 'Grüße,\\r\\nzweite Zeile; \"zitiert\"' 'IMG_1.JPG\\nb.pdf'\n");
+    EXPECT_EQ(parsed, "2 14 14\n'Zoë, \"Z\"' 'Grüße,\\r\\nzweite Zeile; \"zitiert\"' 'IMG_1.JPG\\nb.pdf'\n");
 }
 
 TEST(TextFormats, ContactsAsVCardKeepEveryValue)
@@ -240,4 +241,49 @@ TEST(NoteBodyText, GivesTheNoteLineForLine)
     };
     for (const auto &c : cases)
         EXPECT_EQ(NoteBodyText(c.body), c.text) << c.body;
+}
+
+// Reactions, edits, unsending, replies and events have columns of their own;
+// an event keeps its row, with its sentence in the last column.
+TEST(TextFormats, CsvOfMessagesNamesReactionsEditsRepliesAndEvents)
+{
+    TempFolder out;
+    Request q(KindMessages, out.dir(), FormatCsv);
+    auto *chat = q.Add<Sms>();
+    chat->another = "Trip";
+    Message::Texts texts;
+    texts.date = "2024-03-01 09:15:00";
+    texts.text = "See you at 8";
+    chat->messages.emplace_back(texts, 0);
+    auto hello = std::make_unique<MessageExtras>();
+    hello->reactions = {{"love", "", "+15550101", "Anna"}, {"like", "", "", ""}, {"emoji", "\xF0\x9F\x8E\x89", "x@y", ""}};
+    chat->messages.back().SetExtras(std::move(hello));
+    texts.text = "Meet at the station";
+    chat->messages.emplace_back(texts, 1);
+    auto edited = std::make_unique<MessageExtras>();
+    edited->edited = "2024-03-01 09:20:00";
+    edited->edits = {"Meet at 7", "Meet at the park"};
+    edited->replyTo = 0;
+    chat->messages.back().SetExtras(std::move(edited));
+    texts.text = "";
+    chat->messages.emplace_back(texts, 0);
+    auto event = std::make_unique<MessageExtras>();
+    event->event = {"renamed", "Anna", "", "Trip"};
+    chat->messages.back().SetExtras(std::move(event));
+    chat->messages.emplace_back(texts, 1);
+    auto unsent = std::make_unique<MessageExtras>();
+    unsent->unsent = true;
+    chat->messages.back().SetExtras(std::move(unsent));
+    EXPECT_EQ(ExportKind(q.r).written, 1);
+    const std::string parsed = Python("import csv, sys\n"
+                                      "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True))\n"
+                                      "for row in rows[1:]: print(repr(row[6:]))\n",
+                                      out / "Messages.csv", out);
+    EXPECT_EQ(parsed,
+              "['See you at 8', '', '\xE2\x9D\xA4\xEF\xB8\x8F Anna; \xF0\x9F\x91\x8D me; \xF0\x9F\x8E\x89 x@y', '', '', '', "
+              "'', '']\n"
+              "['Meet at the station', '', '', '2024-03-01 09:20:00', 'Meet at 7\\nMeet at the park', '', 'See you at "
+              "8', '']\n"
+              "['', '', '', '', '', '', '', 'Anna named the conversation \"Trip\"']\n"
+              "['', '', '', '', '', 'Yes', '', '']\n");
 }

@@ -25,6 +25,7 @@
 #include "KindScreenTable.h"
 #include "KindTable.h"
 #include "LvGrid.h"
+#include "RichMessages.h"
 #include "ScreensFixture.h"
 #include "Exporter.h"
 #include "Thumbnail.h"
@@ -786,4 +787,51 @@ TEST(KindGrids, ShownTextsCompareAsAPersonReadsThem)
     for (const Case &c : cases)
         EXPECT_EQ(CompareShownTexts(wxString::FromUTF8(c.a), wxString::FromUTF8(c.b), c.sort), c.order)
             << c.a << " / " << c.b;
+}
+
+// A newer device's group: events and an unsent message as grey lines, a
+// reply with its quote, "Edited" with the earlier texts as the bubble's tip,
+// reactions under their bubble; the list counts messages, not events.
+TEST(KindGrids, AConversationOfANewerDeviceShowsReactionsEditsRepliesAndEvents)
+{
+    SampleDevices sample([](sample::BackupBuilder &builder) {
+        sample::AddRichMessages(builder, 17);
+        builder.Write();
+    });
+    KindScreen ks;
+    Open(ks, sample.first(), KindMessages);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    ASSERT_EQ(grid->GetNumberCols(), 4);
+    int groupRow = -1;
+    for (int row = 0; row < 2; ++row) {
+        if (grid->GetCellValue(row, 0) == sample::kRichGroupName)
+            groupRow = row;
+    }
+    ASSERT_GE(groupRow, 0);
+    EXPECT_EQ(grid->GetCellValue(groupRow, 3), "28") << "38 rows, 10 of them events";
+    EXPECT_EQ(grid->GetCellValue(1 - groupRow, 0), "Ben Carter");
+
+    SelectRow(grid, groupRow);
+    const std::vector<MessageShow *> &bubbles = ks.screen->GetConversation()->Bubbles();
+    ASSERT_EQ(bubbles.size(), 38u);
+    EXPECT_EQ(grid->GetCellValue(groupRow, 2), bubbles.back()->header) << "the last message's date";
+    auto joined = [](const MessageShow *show) {
+        wxString text;
+        for (const wxString &line : show->lines)
+            text += line + "|";
+        return text;
+    };
+    int centred = 0;
+    for (const MessageShow *show : bubbles)
+        centred += show->centred;
+    EXPECT_EQ(centred, 11) << "ten events and the unsent message";
+    EXPECT_TRUE(bubbles[0]->under.Contains(wxString::FromUTF8("\xF0\x9F\x91\x8D Ben Carter"))) << bubbles[0]->under;
+    EXPECT_EQ(bubbles[1]->under.BeforeFirst(' '), "Edited");
+    EXPECT_TRUE(bubbles[1]->tip.Contains("Meet at 7:30")) << bubbles[1]->tip;
+    EXPECT_EQ(joined(bubbles[2]), "This message was unsent by Anna Berg|");
+    EXPECT_EQ(joined(bubbles[4]).BeforeFirst('|'), "Reply to \"See you at 8\"");
+    EXPECT_EQ(bubbles[4]->quoteLines, 1u);
+    EXPECT_EQ(joined(bubbles[8]), "You named the conversation \"Trip\"|");
+    EXPECT_EQ(joined(bubbles[16]), "Trip plans|https://example.org/trip|");
 }

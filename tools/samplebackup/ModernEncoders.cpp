@@ -151,12 +151,24 @@ heif_error AppendToString(heif_context *, const void *data, size_t size, void *u
     return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
 }
 
+// A keyed archive around `objects` (object 0 "$null" first), rooted at 1.
+std::string KeyedArchiveOf(plist_t objects)
+{
+    Plist root(plist_new_dict());
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "root", plist_new_uid(1));
+    plist_dict_set_item(root.get(), "$version", plist_new_uint(100000));
+    plist_dict_set_item(root.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
+    plist_dict_set_item(root.get(), "$top", top);
+    plist_dict_set_item(root.get(), "$objects", objects);
+    return ToBinary(root.get());
+}
+
 }  // namespace
 
 std::string EncodeArchivedFile(const ArchivedFile &file)
 {
     // $objects: [ "$null", MBFile, relative path, MBFile class ]
-    Plist root(plist_new_dict());
     plist_t objects = plist_new_array();
     plist_array_append_item(objects, plist_new_string("$null"));
 
@@ -186,29 +198,10 @@ std::string EncodeArchivedFile(const ArchivedFile &file)
         plist_array_append_item(objects, ClassEntry("NSMutableData", "NSData"));
     }
 
-    plist_t top = plist_new_dict();
-    plist_dict_set_item(top, "root", plist_new_uid(1));
-    plist_dict_set_item(root.get(), "$version", plist_new_uint(100000));
-    plist_dict_set_item(root.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_dict_set_item(root.get(), "$top", top);
-    plist_dict_set_item(root.get(), "$objects", objects);
-    return ToBinary(root.get());
+    return KeyedArchiveOf(objects);
 }
 
 namespace {
-
-// A keyed archive around `objects` (object 0 "$null" first), rooted at 1.
-std::string KeyedArchiveOf(plist_t objects)
-{
-    Plist root(plist_new_dict());
-    plist_t top = plist_new_dict();
-    plist_dict_set_item(top, "root", plist_new_uid(1));
-    plist_dict_set_item(root.get(), "$version", plist_new_uint(100000));
-    plist_dict_set_item(root.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_dict_set_item(root.get(), "$top", top);
-    plist_dict_set_item(root.get(), "$objects", objects);
-    return ToBinary(root.get());
-}
 
 // Appends an object and gives its UID.
 plist_t Append(plist_t objects, plist_t object)

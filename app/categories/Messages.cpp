@@ -170,8 +170,9 @@ void Page(const ExportRequest &r, const PageContext &context, std::string &out, 
 
 void CsvRecords(const ExportRequest &r, std::string &out)
 {
-    const std::string sent = Utf8(wxGetTranslation("Sent")), received = Utf8(wxGetTranslation("Received"));
-    const std::string yes = Utf8(wxGetTranslation("Yes"));
+    // Values stay English, as the headers do, so that what reads the files
+    // finds the same words in every language.
+    const std::string sent = "Sent", received = "Received", yes = "Yes";
     const auto everyName = [](std::string_view) { return true; };
     for (const Sms *s : Chosen<Sms>(r)) {
         const std::string another = Utf8(s->another), phone = Utf8(s->phone);

@@ -6,7 +6,6 @@
 
 #include "ExportItems.h"
 #include "ExportRequest.h"
-#include "Exporter.h"
 #include "HtmlExport.h"
 #include "KindTable.h"
 #include "Paths.h"

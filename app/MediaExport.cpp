@@ -4,7 +4,6 @@
 
 #include "ExportItems.h"
 #include "ExportRequest.h"
-#include "Exporter.h"
 #include "KindTable.h"
 #include "OutputFile.h"
 #include "StoredSource.h"

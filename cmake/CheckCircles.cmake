@@ -9,12 +9,8 @@ set(folders utility backup app skin controls chrome screens program cli tools)
 # Circles known and not untangled yet: a circle passes while every file in it
 # is listed here, so none grows and no new one forms. Drop a file from the
 # list once it is out of its circle.
-# - the category table names its exporters and item makers, and they look
-#   categories up in it (and the items' grid slots live in the table);
 # - the manifest readers and the stored-file opener of the library.
 set(untangling
-  app/ExportItems app/ExportRequest app/Exporter app/HtmlExport app/HtmlPages app/ICalendarFormat
-  app/ItemMakers app/ItemModel app/KindTable app/MediaExport app/MessageText app/VCardFormat
   backup/Locator backup/Mbdb backup/crypto/StoredCrypto backup/kinds/StoredDatabase backup/modern/ManifestDbRows)
 
 # A file's name: its path below the repository without the extension.

@@ -6,10 +6,39 @@
 #include "HtmlPages.h"
 #include "Exporter.h"
 #include "ICalendarFormat.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
+#include "Paths.h"
+#include "RecordFields.h"
+#include "ZV_IB_Keys.h"
 
 #include <wx/intl.h>
+
+ZvBase *MakePhoto(plist_t d)
+{
+    auto *p = new Photo;
+    p->fileName = RecordText(d, ZV_KEY_PHOTO_FILE_NAME);
+    p->path = RecordText(d, ZV_KEY_FILE_PATH);
+    p->storedPath = RecordStoredPath(d);
+    p->sizeText = SizeText(RecordUnsigned(d, ZV_KEY_FILE_SIZE));
+    p->modified = int64_t(RecordUnsigned(d, ZV_KEY_FILE_MODIFIED));
+    p->missing = RecordFlag(d, ZV_KEY_PHOTO_MISSING);
+    return p;
+}
+
+ZvBase *MakeCalendar(plist_t d)
+{
+    auto *c = new Calendar;
+    c->title = RecordText(d, ZV_KEY_CALENDAR_TITLE);
+    c->location = RecordText(d, ZV_KEY_CALENDAR_LOCATION);
+    c->description = RecordText(d, ZV_KEY_CALENDAR_DESCRIPTION);
+    c->url = RecordText(d, ZV_KEY_CALENDAR_URL);
+    c->startDate = RecordText(d, ZV_KEY_CALENDAR_START_DATE);
+    c->endDate = RecordText(d, ZV_KEY_CALENDAR_END_DATE);
+    c->area = RecordText(d, ZV_KEY_CALENDAR_AREA);
+    c->allDay = RecordText(d, ZV_KEY_CALENDAR_ALL_DAY);
+    c->status = RecordText(d, ZV_KEY_CALENDAR_STATUS);
+    return c;
+}
 
 std::vector<CategoryColumn> PhotoColumns()
 {

@@ -35,6 +35,12 @@ std::vector<CategoryColumn> PhotoColumns();
 // A picture's file time as a text that sorts like the other dates.
 wxString PhotoListDate(const ZvBase *item);
 
+// The item of a picture's record (a Photo), which every picture category
+// makes.
+ZvBase *MakePhoto(plist_t record);
+// The item of a calendar event's or a reminder's record (a Calendar).
+ZvBase *MakeCalendar(plist_t record);
+
 // A category of pictures (Photo items as thumbnails, exported as copies);
 // the caller sets its words, icon and place in the scan.
 Category PictureCategory(RecoveryKind kind);

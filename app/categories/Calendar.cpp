@@ -2,7 +2,6 @@
 #include "CategoryParts.h"
 
 #include "Exporter.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
 
 #include <wx/intl.h>

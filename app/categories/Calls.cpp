@@ -3,12 +3,25 @@
 
 #include "Exporter.h"
 #include "HtmlPages.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
+#include "RecordFields.h"
+#include "ZV_IB_Keys.h"
 
 #include <wx/intl.h>
 
 namespace {
+
+ZvBase *MakeItem(plist_t d)
+{
+    auto *c = new CallHistory;
+    c->name = RecordText(d, ZV_KEY_CALL_NAME);
+    c->address = RecordText(d, ZV_KEY_CALL_ADDRESS);
+    c->date = RecordText(d, ZV_KEY_CALL_DATE);
+    c->type = RecordText(d, ZV_KEY_CALL_TYPE);
+    c->duration = RecordText(d, ZV_KEY_CALL_DURATION);
+    c->service = RecordText(d, ZV_KEY_CALL_SERVICE);
+    return c;
+}
 
 const CallHistory &Call(const ZvBase *item)
 {
@@ -51,7 +64,7 @@ const Category &CallsCategory()
         c.icon = "image/content/call-history.png";
         c.scanOrder = 0;
         c.formats = FormatHtml | FormatCsv;
-        c.makeItem = MakeCallHistory;
+        c.makeItem = MakeItem;
         c.columns = {
             FieldColumn<CallHistory, &CallHistory::name>(wxTRANSLATE("Name")),
             FieldColumn<CallHistory, &CallHistory::address>(wxTRANSLATE("Phone Number")),

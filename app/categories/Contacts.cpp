@@ -4,13 +4,83 @@
 
 #include "Exporter.h"
 #include "HtmlPages.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
+#include "PlistText.h"
+#include "RecordFields.h"
+#include "ZV_IB_Keys.h"
 #include "VCardFormat.h"
 
 #include <wx/intl.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
+
+ZvBase *MakeItem(plist_t d)
+{
+    auto *c = new Contact;
+    c->name = RecordText(d, ZV_KEY_CONTACT_NAME);
+    c->organization = RecordText(d, ZV_KEY_CONTACT_ORGANIZATION);
+    c->department = RecordText(d, ZV_KEY_CONTACT_DEPARTMENT);
+    c->note = RecordText(d, ZV_KEY_CONTACT_NOTE);
+    c->birthday = RecordText(d, ZV_KEY_CONTACT_BIRTHDAY);
+    c->jobTitle = RecordText(d, ZV_KEY_CONTACT_JOB_TITLE);
+    c->nickName = RecordText(d, ZV_KEY_CONTACT_NICKNAME);
+    c->creationDate = RecordText(d, ZV_KEY_CONTACT_CREATION_DATE);
+    // Each value with its kind and parts; the label-to-value dictionary only
+    // where a library hands out nothing else.
+    plist_t values = RecordItem(d, ZV_KEY_CONTACT_VALUES);
+    plist_t props = RecordItem(d, ZV_KEY_CONTACT_PROPERTIES);
+    if (values && plist_get_node_type(values) == PLIST_ARRAY) {
+        const uint32_t n = plist_array_get_size(values);
+        for (uint32_t i = 0; i < n; ++i) {
+            plist_t v = plist_array_get_item(values, i);
+            if (!v || plist_get_node_type(v) != PLIST_DICT)
+                continue;
+            auto *p = new ContactProperty;
+            p->label = RecordText(v, ZV_KEY_CONTACT_VALUE_LABEL);
+            p->value = RecordText(v, ZV_KEY_CONTACT_VALUE_TEXT);
+            p->property = static_cast<int64_t>(
+                std::min<uint64_t>(RecordUnsigned(v, ZV_KEY_CONTACT_VALUE_PROPERTY), INT64_MAX));
+            plist_t parts = RecordItem(v, ZV_KEY_CONTACT_VALUE_PARTS);
+            if (parts && plist_get_node_type(parts) == PLIST_DICT) {
+                plist_dict_iter it = nullptr;
+                plist_dict_new_iter(parts, &it);
+                while (it) {
+                    char *key = nullptr;
+                    plist_t part = nullptr;
+                    plist_dict_next_item(parts, it, &key, &part);
+                    if (!key)
+                        break;
+                    p->parts.emplace_back(key, PlistText(part));
+                    std::free(key);
+                }
+                std::free(it);
+            }
+            c->properties.push_back(p);
+        }
+    } else if (props && plist_get_node_type(props) == PLIST_DICT) {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(props, &it);
+        while (it) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(props, it, &key, &value);
+            if (!key)
+                break;
+            // Every value, unlabelled ones too; a repeated empty label
+            // reads " 2", shown as "2".
+            auto *p = new ContactProperty;
+            p->label = wxString::FromUTF8(key).Trim(false);
+            p->value = PlistText(value);
+            c->properties.push_back(p);
+            std::free(key);
+        }
+        std::free(it);
+    }
+    return c;
+}
 
 const Contact &Card(const ZvBase *item)
 {
@@ -114,7 +184,7 @@ const Category &ContactsCategory()
         c.icon = "image/content/contacts.png";
         c.scanOrder = 5;
         c.formats = FormatHtml | FormatCsv | FormatVcf;
-        c.makeItem = MakeContact;
+        c.makeItem = MakeItem;
         c.columns = {
             FieldColumn<Contact, &Contact::name>(wxTRANSLATE("Name")),
             FieldColumn<Contact, &Contact::organization>(wxTRANSLATE("Organization")),

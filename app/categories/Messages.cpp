@@ -6,11 +6,13 @@
 #include "Exporter.h"
 #include "HtmlExport.h"
 #include "HtmlPages.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
 #include "KindTable.h"
 #include "MediaExport.h"
 #include "MessageText.h"
+#include "PlistText.h"
+#include "RecordFields.h"
+#include "ZV_IB_Keys.h"
 
 #include <wx/intl.h>
 
@@ -18,7 +20,9 @@
 #include <cerrno>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -214,9 +218,155 @@ wxString MessageCount(const ZvBase *item)
     return wxString::Format("%zu", count);
 }
 
-void GoOn(ZvBase &item, plist_t record)
+// A conversation the library handed over in several dictionaries (a long
+// one read in pieces): true when this one says the next one goes on with it.
+bool GoesOn(plist_t d)
 {
-    AddToSms(static_cast<Sms &>(item), record);
+    return RecordFlag(d, ZV_KEY_CHAT_CONTINUED);
+}
+
+std::string Utf8Repaired(plist_t dict, const char *key)
+{
+    return RepairedUtf8(RecordUtf8(dict, key));
+}
+
+// A person as shown: the name from the contacts, else the address.
+std::string PersonShown(plist_t dict, const char *address, const char *name)
+{
+    std::string shown = Utf8Repaired(dict, name);
+    return shown.empty() ? Utf8Repaired(dict, address) : shown;
+}
+
+// What a newer device's message holds beside its text; null for none.
+std::unique_ptr<MessageExtras> ReadExtras(plist_t m)
+{
+    auto extras = std::make_unique<MessageExtras>();
+    bool any = false;
+    if (plist_t reactions = RecordItem(m, ZV_KEY_MESSAGE_REACTIONS);
+        reactions && plist_get_node_type(reactions) == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(reactions); ++i) {
+            plist_t r = plist_array_get_item(reactions, i);
+            if (!r || plist_get_node_type(r) != PLIST_DICT)
+                continue;
+            extras->reactions.push_back({Utf8Repaired(r, ZV_KEY_REACTION_KIND), Utf8Repaired(r, ZV_KEY_REACTION_EMOJI),
+                                         Utf8Repaired(r, ZV_KEY_REACTION_SENDER),
+                                         Utf8Repaired(r, ZV_KEY_REACTION_SENDER_NAME)});
+            any = true;
+        }
+    }
+    extras->edited = Utf8Repaired(m, ZV_KEY_MESSAGE_EDITED);
+    if (plist_t edits = RecordItem(m, ZV_KEY_MESSAGE_EDITS); edits && plist_get_node_type(edits) == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(edits); ++i)
+            extras->edits.push_back(RepairedUtf8(Utf8Of(plist_array_get_item(edits, i))));
+    }
+    extras->unsent = RecordFlag(m, ZV_KEY_MESSAGE_UNSENT);
+    extras->unsentParts = RecordUnsigned(m, ZV_KEY_MESSAGE_UNSENT_PARTS);
+    if (plist_t reply = RecordItem(m, ZV_KEY_MESSAGE_REPLY_TO); reply && plist_get_node_type(reply) == PLIST_UINT)
+        extras->replyTo = int64_t(RecordUnsigned(m, ZV_KEY_MESSAGE_REPLY_TO));
+    if (plist_t event = RecordItem(m, ZV_KEY_MESSAGE_EVENT); event && plist_get_node_type(event) == PLIST_DICT) {
+        extras->event.action = Utf8Repaired(event, ZV_KEY_EVENT_ACTION);
+        extras->event.actor = PersonShown(event, ZV_KEY_EVENT_ACTOR, ZV_KEY_EVENT_ACTOR_NAME);
+        extras->event.target = PersonShown(event, ZV_KEY_EVENT_TARGET, ZV_KEY_EVENT_TARGET_NAME);
+        extras->event.title = Utf8Repaired(event, ZV_KEY_EVENT_TITLE);
+        if (extras->event.action.empty())
+            extras->event.action = "other";
+    }
+    extras->app = Utf8Repaired(m, ZV_KEY_MESSAGE_APP);
+    extras->url = Utf8Repaired(m, ZV_KEY_MESSAGE_URL);
+    extras->title = Utf8Repaired(m, ZV_KEY_MESSAGE_TITLE);
+    extras->summary = Utf8Repaired(m, ZV_KEY_MESSAGE_SUMMARY);
+    extras->amount = Utf8Repaired(m, ZV_KEY_MESSAGE_AMOUNT);
+    extras->audio = RecordFlag(m, ZV_KEY_MESSAGE_AUDIO);
+    extras->effect = Utf8Repaired(m, ZV_KEY_MESSAGE_EFFECT);
+    any = any || !extras->edited.empty() || extras->unsent || extras->unsentParts > 0 || extras->replyTo >= 0 ||
+        !extras->event.action.empty() || !extras->app.empty() || extras->audio || !extras->effect.empty();
+    return any ? std::move(extras) : nullptr;
+}
+
+// A group without a name of its own is named by its members.
+wxString MemberNames(plist_t d)
+{
+    plist_t members = RecordItem(d, ZV_KEY_CHAT_MEMBERS);
+    plist_t names = RecordItem(d, ZV_KEY_CHAT_MEMBER_NAMES);
+    if (!members || plist_get_node_type(members) != PLIST_ARRAY)
+        return wxString();
+    const uint32_t n = plist_array_get_size(members);
+    const bool named = names && plist_get_node_type(names) == PLIST_ARRAY && plist_array_get_size(names) == n;
+    wxString text;
+    for (uint32_t i = 0; i < n; ++i) {
+        std::string shown = named ? RepairedUtf8(Utf8Of(plist_array_get_item(names, i))) : std::string();
+        if (shown.empty())
+            shown = RepairedUtf8(Utf8Of(plist_array_get_item(members, i)));
+        if (!text.empty())
+            text += ", ";
+        text += wxString::FromUTF8(shown.data(), shown.size());
+    }
+    return text;
+}
+
+// Appends the record's messages to the conversation; the record that ends
+// it also gives its number, name and group mark.
+void AddTo(ZvBase &item, plist_t d)
+{
+    Sms &sms = static_cast<Sms &>(item);
+    const bool last = !GoesOn(d);
+    if (last) {
+        sms.phone = RecordText(d, ZV_KEY_CHAT_PHONE);
+        sms.another = RecordText(d, ZV_KEY_CHAT_ANOTHER);
+        sms.group = RecordText(d, ZV_KEY_CHAT_GROUP) == "YES";
+        sms.members = MemberNames(d);
+        if (sms.another.empty())
+            sms.another = sms.members;
+    }
+    plist_t list = RecordItem(d, ZV_KEY_CHAT_MESSAGES);
+    if (list && plist_get_node_type(list) == PLIST_ARRAY) {
+        const uint32_t n = plist_array_get_size(list);
+        // A conversation in several parts grows as vectors do, not by
+        // exact steps that would copy it once per part.
+        if (sms.messages.empty())
+            sms.messages.reserve(n);
+        Message::Texts texts;
+        std::string repaired[6];  // malformed texts made well-formed, for this message
+        std::vector<std::string> repairedNames;
+        auto wellFormed = [&](std::string_view text, std::string &spare) {
+            if (IsWellFormedUtf8(text))
+                return text;
+            spare = RepairedUtf8(text);
+            return std::string_view(spare);
+        };
+        for (uint32_t i = 0; i < n; ++i) {
+            plist_t m = plist_array_get_item(list, i);
+            if (!m || plist_get_node_type(m) != PLIST_DICT)
+                continue;
+            // The bytes stay in the tree until the message has its own copy.
+            texts.country = wellFormed(RecordUtf8(m, ZV_KEY_MESSAGE_COUNTRY), repaired[0]);
+            texts.service = wellFormed(RecordUtf8(m, ZV_KEY_MESSAGE_SERVICE), repaired[1]);
+            texts.text = wellFormed(RecordUtf8(m, ZV_KEY_MESSAGE_TEXT), repaired[2]);
+            texts.date = wellFormed(RecordUtf8(m, ZV_KEY_MESSAGE_DATE), repaired[3]);
+            texts.sender = wellFormed(RecordUtf8(m, ZV_KEY_MESSAGE_SENDER), repaired[4]);
+            texts.senderName = wellFormed(RecordUtf8(m, ZV_KEY_MESSAGE_SENDER_NAME), repaired[5]);
+            texts.attachments.clear();
+            plist_t names = RecordItem(m, ZV_KEY_MESSAGE_ATTACHMENTS);
+            if (names && plist_get_node_type(names) == PLIST_ARRAY) {
+                const uint32_t count = plist_array_get_size(names);
+                repairedNames.clear();
+                repairedNames.resize(count);  // not resized again: the views stay valid
+                for (uint32_t k = 0; k < count; ++k)
+                    texts.attachments.push_back(wellFormed(Utf8Of(plist_array_get_item(names, k)), repairedNames[k]));
+            }
+            sms.messages.emplace_back(texts, RecordUnsigned(m, ZV_KEY_MESSAGE_TYPE));
+            sms.messages.back().SetExtras(ReadExtras(m));
+        }
+    }
+    if (last)
+        sms.messages.shrink_to_fit();
+}
+
+ZvBase *MakeItem(plist_t d)
+{
+    auto *s = new Sms;
+    AddTo(*s, d);
+    return s;
 }
 
 }  // namespace
@@ -234,9 +384,9 @@ const Category &MessagesCategory()
         c.flags = CategoryConversation;
         // Media: the attachments, copied beside the page.
         c.formats = FormatHtml | FormatCsv | FormatMedia;
-        c.makeItem = MakeSms;
-        c.goesOn = SmsGoesOn;
-        c.addTo = GoOn;
+        c.makeItem = MakeItem;
+        c.goesOn = GoesOn;
+        c.addTo = AddTo;
         c.columns = {
             {wxTRANSLATE("Name"), SortAs::Text, false, [](const ZvBase *i) { return Chat(i).another; }, nullptr},
             {wxTRANSLATE("Phone Number"), SortAs::Text, false, [](const ZvBase *i) { return Chat(i).phone; }, nullptr},

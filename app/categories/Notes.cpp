@@ -4,13 +4,25 @@
 #include "Exporter.h"
 #include "HtmlExport.h"
 #include "HtmlPages.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
 #include "NoteText.h"
+#include "RecordFields.h"
+#include "ZV_IB_Keys.h"
 
 #include <wx/intl.h>
 
 namespace {
+
+ZvBase *MakeItem(plist_t d)
+{
+    auto *n = new Note;
+    n->createDate = RecordText(d, ZV_KEY_NOTE_CREATE_DATE);
+    n->title = RecordText(d, ZV_KEY_NOTE_TITLE);
+    n->body = RecordText(d, ZV_KEY_NOTE_BODY);
+    n->locked = RecordText(d, ZV_KEY_NOTE_LOCKED) == "YES";
+    n->deleted = RecordFlag(d, ZV_KEY_NOTE_DELETED);
+    return n;
+}
 
 const Note &NoteOf(const ZvBase *item)
 {
@@ -78,7 +90,7 @@ const Category &NotesCategory()
         c.icon = "image/content/notes.png";
         c.scanOrder = 1;
         c.formats = FormatHtml | FormatCsv;
-        c.makeItem = MakeNote;
+        c.makeItem = MakeItem;
         c.columns = {
             FieldColumn<Note, &Note::createDate>(wxTRANSLATE("Date and Time"), SortAs::Date),
             FieldColumn<Note, &Note::title>(wxTRANSLATE("Title")),

@@ -3,12 +3,33 @@
 
 #include "Exporter.h"
 #include "HtmlPages.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
+#include "PlistText.h"
+#include "RecordFields.h"
+#include "ZV_IB_Keys.h"
 
 #include <wx/intl.h>
 
 namespace {
+
+ZvBase *MakeItem(plist_t d)
+{
+    auto *s = new SafariHistory;
+    s->title = RecordText(d, ZV_KEY_SAFARI_TITLE);
+    s->type = RecordText(d, ZV_KEY_SAFARI_TYPE);
+    s->url = RecordText(d, ZV_KEY_SAFARI_URL);
+    // A bookmark's date is only the moment it was read, and its count made up.
+    if (s->type == "history") {
+        s->lastVisited = RecordText(d, ZV_KEY_SAFARI_LAST_VISITED);
+        plist_t count = RecordItem(d, ZV_KEY_SAFARI_VISIT_COUNT);
+        if (count && plist_get_node_type(count) == PLIST_UINT)
+            s->visits = wxString::Format("%llu",
+                                         static_cast<unsigned long long>(RecordUnsigned(d, ZV_KEY_SAFARI_VISIT_COUNT)));
+        else
+            s->visits = PlistText(count);  // older history lists keep the stored text
+    }
+    return s;
+}
 
 void Page(const ExportRequest &r, const PageContext &, std::string &out, ExportResult &)
 {
@@ -39,7 +60,7 @@ const Category &SafariCategory()
         c.icon = "image/content/safari.png";
         c.scanOrder = 2;
         c.formats = FormatHtml | FormatCsv;
-        c.makeItem = MakeSafari;
+        c.makeItem = MakeItem;
         c.columns = {
             FieldColumn<SafariHistory, &SafariHistory::title>(wxTRANSLATE("Title")),
             WordColumn<SafariHistory, &SafariHistory::type>(wxTRANSLATE("Type")),

@@ -2,12 +2,28 @@
 #include "CategoryParts.h"
 
 #include "Exporter.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
+#include "Paths.h"
+#include "RecordFields.h"
+#include "ZV_IB_Keys.h"
 
 #include <wx/intl.h>
 
 namespace {
+
+ZvBase *MakeItem(plist_t d)
+{
+    auto *v = new VoiceMemos;
+    v->name = RecordText(d, ZV_KEY_MEMO_NAME);
+    v->duration = RecordText(d, ZV_KEY_MEMO_DURATION);
+    v->date = RecordText(d, ZV_KEY_MEMO_DATE);
+    v->path = RecordText(d, ZV_KEY_FILE_PATH);
+    v->storedPath = RecordStoredPath(d);
+    v->sizeText = SizeText(RecordUnsigned(d, ZV_KEY_FILE_SIZE));
+    v->title = RecordText(d, ZV_KEY_MEMO_TITLE);
+    v->modified = int64_t(RecordUnsigned(d, ZV_KEY_FILE_MODIFIED));
+    return v;
+}
 
 const VoiceMemos &Memo(const ZvBase *item)
 {
@@ -34,7 +50,7 @@ const Category &VoiceMemosCategory()
         c.scanOrder = 8;
         c.flags = CategoryMedia;
         c.formats = FormatMedia;
-        c.makeItem = MakeVoiceMemo;
+        c.makeItem = MakeItem;
         c.columns = {
             {wxTRANSLATE("Name"), SortAs::Text, true, ShownName, nullptr},
             {wxTRANSLATE("Date and Time"), SortAs::Date, false, [](const ZvBase *i) { return Memo(i).date; }, nullptr},

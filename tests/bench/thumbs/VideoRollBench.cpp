@@ -14,9 +14,9 @@
 // usage: bench_videoroll [VIDEOS=4] [GIGABYTES_EACH=1.5] [PAIRS=3]
 #include "BackupBuilder.h"
 #include "BenchFigures.h"
+#include "CategoryParts.h"
 #include "DeviceDatabases.h"
 #include "Images.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
 #include "Tasks.h"
 #include "TestFiles.h"

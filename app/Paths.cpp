@@ -9,6 +9,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,10 +38,45 @@ bool IsFolder(const wxString &path)
     return ::stat(path.utf8_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void MakeFolder(const wxString &path)
+// Every missing level, private to the user as the base directory
+// specification asks; already there or not permitted, the callers go on.
+void MakeFolders(const wxString &path)
 {
-    // Already there or not permitted: either way the callers go on.
-    ::mkdir(path.utf8_str(), 0755);
+    const std::string folder(path.utf8_str());
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+}
+
+// The settings files of the old folder go into a fresh private folder
+// beside the new one, which is then renamed into place: an interrupted copy
+// leaves no half-filled settings folder, and a second process starting at
+// the same moment just finds the folder made. The old folder stays as it is.
+void CarryOverOldSettings(const wxString &oldFolder, const wxString &folder)
+{
+    namespace fs = std::filesystem;
+    const std::string target(folder.utf8_str());
+    std::error_code error;
+    if (!fs::is_directory(std::string(oldFolder.utf8_str()), error)) {
+        ::mkdir(target.c_str(), 0700);
+        return;
+    }
+    std::string fresh = target + ".new-XXXXXX";
+    if (!::mkdtemp(&fresh[0])) {
+        ::mkdir(target.c_str(), 0700);
+        return;
+    }
+    for (fs::directory_iterator it(std::string(oldFolder.utf8_str()), error), end; !error && it != end;
+         it.increment(error)) {
+        // Only plain files are settings; anything else is not ours to copy.
+        std::error_code ignored;
+        if (it->symlink_status(ignored).type() == fs::file_type::regular)
+            fs::copy_file(it->path(), fs::path(fresh) / it->path().filename(), ignored);
+    }
+    if (::rename(fresh.c_str(), target.c_str()) != 0) {
+        fs::remove_all(fresh, error);
+        ::mkdir(target.c_str(), 0700);
+    }
 }
 
 }  // namespace
@@ -106,14 +143,32 @@ wxString GetDocumentsFolder()
     return wxStandardPaths::Get().GetDocumentsDir();
 }
 
-wxString GetUserDataFolder()
+wxString GetConfigBaseFolder()
+{
+    // The base directory specification ignores a relative value.
+    const char *config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return wxString::FromUTF8(config);
+    const char *home = std::getenv("HOME");
+    const wxString base = home && home[0] == '/' ? wxString::FromUTF8(home) : wxGetHomeDir();
+    return base + "/.config";
+}
+
+wxString GetOldUserDataFolder()
 {
     wxString folder = GetDocumentsFolder();
     folder.Replace("\\", "/");
-    folder += "/" + GetCompanyName() + " files";
-    MakeFolder(folder);
-    folder += "/" + GetProductName();
-    MakeFolder(folder);
+    return folder + "/" + GetCompanyName() + " files/" + GetProductName();
+}
+
+wxString GetUserDataFolder()
+{
+    const wxString base = GetConfigBaseFolder();
+    const wxString folder = base + "/restavio";
+    if (IsFolder(folder))
+        return folder;
+    MakeFolders(base);
+    CarryOverOldSettings(GetOldUserDataFolder(), folder);
     return folder;
 }
 

@@ -24,10 +24,16 @@ wxString GetProgramFolder();
 wxString GetOptionFilePath();  // program folder + "/option.cfg"
 wxString GetTemplatePath();    // program folder + "/template.html"
 
-// The user's documents folder (XDG on Linux); empty when unknown.
+// The user's documents folder (XDG on Linux); empty when unknown. Nothing is
+// created there.
 wxString GetDocumentsFolder();
-// Documents + "/Kelvarin files/Restavio"; both levels are created on every
-// call, errors ignored.
+// $XDG_CONFIG_HOME, or $HOME/.config when that is unset or not absolute.
+wxString GetConfigBaseFolder();
+// Where earlier versions kept the settings: documents + "/Kelvarin files/Restavio".
+wxString GetOldUserDataFolder();
+// The settings folder, config base + "/restavio". When it does not exist it
+// is made, with a copy of the old folder's files if there is one (the old
+// folder is left as it is); errors are ignored.
 wxString GetUserDataFolder();
 wxString GetLanguageSettingPath();  // user data folder + "/language.txt"
 

@@ -22,7 +22,10 @@ public:
         WriteBytes(tmp_ / ".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
     }
     std::string Documents() const { return tmp_ / "Docs"; }
-    std::string LanguageFile() const { return Documents() + "/Kelvarin files/Restavio/language.txt"; }
+    std::string Settings() const { return tmp_ / ".config/restavio"; }
+    std::string OldSettings() const { return Documents() + "/Kelvarin files/Restavio"; }
+    std::string LanguageFile() const { return Settings() + "/language.txt"; }
+    std::string Home() const { return tmp_.dir(); }
 
 private:
     TempFolder tmp_;
@@ -148,12 +151,73 @@ TEST(LanguageSetting, WritesDecimalDigitsOnly)
     EXPECT_EQ(ReadBytes(folders.LanguageFile()), "5");
 }
 
-TEST(UserDataFolder, IsCreatedBelowTheDocumentsFolder)
+TEST(UserDataFolder, FollowsXdgConfigHomeOnlyWhenItIsAbsolute)
 {
     UserFolders folders;
+    const std::string elsewhere = folders.Home() + "/elsewhere/deeper";
+    const struct {
+        const char *value;  // nullptr: unset
+        std::string folder;
+    } cases[] = {
+        {nullptr, folders.Home() + "/.config/restavio"},
+        {"", folders.Home() + "/.config/restavio"},
+        {"relative/config", folders.Home() + "/.config/restavio"},
+        {elsewhere.c_str(), elsewhere + "/restavio"},
+    };
+    for (const auto &c : cases) {
+        ScopedEnv config("XDG_CONFIG_HOME", c.value);
+        EXPECT_EQ(GetUserDataFolder(), wxString::FromUTF8(c.folder.c_str())) << (c.value ? c.value : "unset");
+        EXPECT_TRUE(std::filesystem::is_directory(c.folder)) << c.folder;
+    }
+    // Made private to the user, missing levels included.
+    EXPECT_EQ(std::filesystem::status(folders.Home() + "/elsewhere").permissions(), std::filesystem::perms::owner_all);
+}
+
+TEST(UserDataFolder, NothingIsCreatedInTheDocumentsFolder)
+{
+    UserFolders folders;
+    ReadLanguageSetting();
+    WriteLanguageSetting(wxLANGUAGE_GERMAN);
     EXPECT_EQ(GetDocumentsFolder(), wxString::FromUTF8(folders.Documents().c_str()));
-    EXPECT_EQ(GetUserDataFolder(), wxString::FromUTF8((folders.Documents() + "/Kelvarin files/Restavio").c_str()));
-    EXPECT_TRUE(std::filesystem::is_directory(folders.Documents() + "/Kelvarin files/Restavio"));
+    EXPECT_TRUE(std::filesystem::is_empty(folders.Documents()));
+    EXPECT_EQ(ReadBytes(folders.LanguageFile()), std::to_string(wxLANGUAGE_GERMAN));
+}
+
+TEST(UserDataFolder, FirstStartCarriesTheOldSettingsOver)
+{
+    UserFolders folders;
+    std::filesystem::create_directories(folders.OldSettings() + "/a folder");
+    WriteBytes(folders.OldSettings() + "/language.txt", "373");
+    WriteBytes(folders.OldSettings() + "/backup-folders.txt", "/media/one\n/media/two\n");
+    std::filesystem::create_symlink("/etc/passwd", folders.OldSettings() + "/linked.txt");
+
+    EXPECT_EQ(ReadLanguageSetting(), wxLANGUAGE_GERMAN);
+    EXPECT_EQ(ReadBytes(folders.Settings() + "/backup-folders.txt"), "/media/one\n/media/two\n");
+    // Only plain files come over, and nothing is left beside the new folder.
+    EXPECT_FALSE(std::filesystem::exists(folders.Settings() + "/a folder"));
+    EXPECT_FALSE(std::filesystem::is_symlink(folders.Settings() + "/linked.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folders.Settings() + "/linked.txt"));
+    size_t beside = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folders.Home() + "/.config"))
+        beside += entry.path().filename().string().rfind("restavio", 0) == 0;
+    EXPECT_EQ(beside, 1u);
+
+    // The old folder is left as it was, and once the new one exists the old
+    // one is read no more.
+    WriteLanguageSetting(wxLANGUAGE_FRENCH);
+    EXPECT_EQ(ReadBytes(folders.OldSettings() + "/language.txt"), "373");
+    WriteBytes(folders.OldSettings() + "/language.txt", "428");
+    EXPECT_EQ(ReadLanguageSetting(), wxLANGUAGE_FRENCH);
+}
+
+TEST(UserDataFolder, ExistingNewFolderIsNotFilledFromTheOldOne)
+{
+    UserFolders folders;
+    std::filesystem::create_directories(folders.OldSettings());
+    WriteBytes(folders.OldSettings() + "/backup-folders.txt", "/media/old\n");
+    std::filesystem::create_directories(folders.Settings());
+    EXPECT_EQ(ReadLanguageSetting(), kEnglishLanguage);
+    EXPECT_FALSE(std::filesystem::exists(folders.Settings() + "/backup-folders.txt"));
 }
 
 namespace {

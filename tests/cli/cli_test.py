@@ -26,7 +26,7 @@ SECRET = "5ec2e75ec2e75ec2e75ec2e75ec2e75ec2e75ec2"
 HOME = tempfile.TemporaryDirectory(prefix="zvib-cli-home-")
 ENV = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
 ENV["HOME"] = HOME.name
-ADDED_FOLDERS = os.path.join(HOME.name, "Kelvarin files", "Restavio", "backup-folders.txt")
+ADDED_FOLDERS = os.path.join(HOME.name, ".config", "restavio", "backup-folders.txt")
 
 
 def run(*args, timeout=300):

@@ -246,8 +246,9 @@ shot 31-language-menu
 key Down Down Return
 sleep 1.5
 shot 32-german
-lang_file=$(find "$HOME" -name language.txt | head -1)
-[ -n "$lang_file" ] && [ "$(cat "$lang_file")" = 373 ] || fail "language setting is not German (373)"
+lang_file=$HOME/.config/restavio/language.txt
+[ "$(cat "$lang_file" 2>/dev/null)" = 373 ] || fail "language setting is not German (373) in $lang_file"
+[ -z "$(ls -A "$HOME/Documents" 2>/dev/null)" ] || fail "the documents folder got files: $(ls -A "$HOME/Documents")"
 
 step "about dialog"
 click $settings_x 14 1

@@ -33,8 +33,8 @@ export HOME=$work/home RESTAVIO_BACKUP_ROOT=$work/root RESTAVIO_TRACE_STARTUP=1
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DOCUMENTS_DIR
 "$maker" "$RESTAVIO_BACKUP_ROOT" 0123456789abcdef0123456789abcdef01234567 --demo >/dev/null || exit 1
 if [ -n "${STARTUP_LANGUAGE:-}" ]; then  # a language number, as the settings menu stores it
-  mkdir -p "$HOME/Kelvarin files/Restavio"
-  echo "$STARTUP_LANGUAGE" >"$HOME/Kelvarin files/Restavio/language.txt"
+  mkdir -p "$HOME/.config/restavio"
+  echo "$STARTUP_LANGUAGE" >"$HOME/.config/restavio/language.txt"
 fi
 
 # One start: prints "STEP SECONDS_AFTER_EXEC CPU_SECONDS" lines, ending with

@@ -37,6 +37,14 @@ struct CategoryColumn {
     std::string (*csv)(const ZvBase *item);  // the CSV's UTF-8 text; null: not in the CSV
 };
 
+// One text of an item that a search reads, with what a result shows of it.
+struct SearchPiece {
+    std::string text;  // UTF-8, as the item holds it
+    std::string who;   // the person it involves (a name, else an address); "" for nobody
+    std::string date;  // a message's own date; "" takes the item's (Category::date)
+    int part = -1;     // the message's place in its conversation; -1: the item itself
+};
+
 enum CategoryFlag : unsigned {
     CategoryPicture = 1u << 0,       // items are Photo objects, shown as thumbnails
     CategoryMedia = 1u << 1,         // items are stored files, exported as copies of them
@@ -67,6 +75,12 @@ struct Category {
     // The date ("YYYY-MM-DD hh:mm:ss") an item is listed by, newest first,
     // when the list opens; null: the library's order.
     wxString (*listDate)(const ZvBase *item) = nullptr;
+    // The date ("YYYY-MM-DD hh:mm:ss", local time) a date range and a search
+    // result place an item at, "" when the item has none; null: the category
+    // is not dated. A conversation's messages carry their own dates.
+    std::string (*date)(const ZvBase *item) = nullptr;
+    // The texts a search reads of an item; null: the category is not searched.
+    void (*searchTexts)(const ZvBase *item, std::vector<SearchPiece> &out) = nullptr;
     // What a row cannot show of an item, for the pane under the grid; null:
     // the category has no pane.
     wxString (*details)(const ZvBase *item) = nullptr;

@@ -1,6 +1,7 @@
 // The parts that several category descriptions share.
 #include "CategoryParts.h"
 
+#include "DateRange.h"
 #include "ExportItems.h"
 #include "HtmlExport.h"
 #include "HtmlPages.h"
@@ -40,6 +41,23 @@ ZvBase *MakeCalendar(plist_t d)
     return c;
 }
 
+void AddSearchText(std::vector<SearchPiece> &out, const wxString &text, const wxString &who)
+{
+    if (text.empty())
+        return;
+    SearchPiece piece;
+    piece.text = Utf8(text);
+    piece.who = Utf8(who);
+    out.push_back(std::move(piece));
+}
+
+void CalendarSearchTexts(const ZvBase *item, std::vector<SearchPiece> &out)
+{
+    const auto *event = static_cast<const Calendar *>(item);
+    AddSearchText(out, event->title);
+    AddSearchText(out, event->location);
+}
+
 std::vector<CategoryColumn> PhotoColumns()
 {
     return {{wxTRANSLATE("Name"), SortAs::Text, true,
@@ -67,6 +85,10 @@ Category PictureCategory(RecoveryKind kind)
     c.makeItem = MakePhoto;
     c.columns = PhotoColumns();
     c.listDate = PhotoListDate;
+    c.date = [](const ZvBase *item) { return LocalDateTime(static_cast<const Photo *>(item)->modified); };
+    c.searchTexts = [](const ZvBase *item, std::vector<SearchPiece> &out) {
+        AddSearchText(out, static_cast<const Photo *>(item)->fileName);
+    };
     return c;
 }
 

@@ -29,6 +29,19 @@ CategoryColumn WordColumn(const char *label, bool fill = false)
             [](const ZvBase *item) { return EnglishDataWord(static_cast<const T *>(item)->*field); }};
 }
 
+// The date of an item of class T held in one of its text fields.
+template <class T, wxString T::*field>
+std::string FieldDate(const ZvBase *item)
+{
+    return Utf8(static_cast<const T *>(item)->*field);
+}
+
+// Adds a text for the search to read; empty texts are left out.
+void AddSearchText(std::vector<SearchPiece> &out, const wxString &text, const wxString &who = wxString());
+
+// The search texts of calendar events and reminders: title and place.
+void CalendarSearchTexts(const ZvBase *item, std::vector<SearchPiece> &out);
+
 // A picture's file name, shown with its thumbnail, and the note a photo the
 // backup does not hold carries, shown greyed in place of the picture.
 std::vector<CategoryColumn> PhotoColumns();

@@ -29,6 +29,8 @@ const Category &CalendarCategory()
             WordColumn<Calendar, &Calendar::allDay>(wxTRANSLATE("All Day"), true),
         };
         c.listDate = [](const ZvBase *i) { return static_cast<const Calendar *>(i)->startDate; };
+        c.date = FieldDate<Calendar, &Calendar::startDate>;
+        c.searchTexts = CalendarSearchTexts;
         c.page = [](const ExportRequest &r, const PageContext &, std::string &out, ExportResult &) {
             CalendarPageBody(r, out, false);
         };

@@ -73,6 +73,13 @@ const Category &CallsCategory()
             FieldColumn<CallHistory, &CallHistory::duration>(wxTRANSLATE("Duration"), SortAs::Text, true),
         };
         c.listDate = [](const ZvBase *i) { return Call(i).date; };
+        c.date = FieldDate<CallHistory, &CallHistory::date>;
+        c.searchTexts = [](const ZvBase *i, std::vector<SearchPiece> &out) {
+            const CallHistory &call = Call(i);
+            const wxString who = call.name.empty() ? call.address : call.name;
+            AddSearchText(out, call.name, who);
+            AddSearchText(out, call.address, who);
+        };
         c.page = Page;
         return c;
     }();

@@ -197,6 +197,15 @@ const Category &ContactsCategory()
             {wxTRANSLATE("Others"), SortAs::Text, true, ShownValues, CsvValues},
         };
         c.details = Details;
+        c.searchTexts = [](const ZvBase *i, std::vector<SearchPiece> &out) {
+            const Contact &contact = Card(i);
+            const wxString who = contact.name.empty() ? contact.organization : contact.name;
+            AddSearchText(out, contact.name, who);
+            AddSearchText(out, contact.organization, who);
+            AddSearchText(out, contact.nickName, who);
+            for (const ContactProperty *p : contact.properties)
+                AddSearchText(out, p->Line(), who);
+        };
         c.page = Page;
         c.vcf = Cards;
         return c;

@@ -218,6 +218,34 @@ wxString MessageCount(const ZvBase *item)
     return wxString::Format("%zu", count);
 }
 
+// Every message's text and its earlier texts when edited; attachments are
+// found by their own category.
+void SearchTexts(const ZvBase *item, std::vector<SearchPiece> &out)
+{
+    const Sms &chat = Chat(item);
+    const std::string conversation = Utf8(chat.another.empty() ? chat.phone : chat.another);
+    const auto noLabels = [](std::string_view) { return true; };
+    for (size_t i = 0; i < chat.messages.size(); ++i) {
+        const Message &m = chat.messages[i];
+        if (m.IsEvent())
+            continue;
+        SearchPiece piece;
+        const std::string_view sender = MessageSenderText(m);
+        piece.who = sender.empty() ? conversation : std::string(sender);
+        piece.date = std::string(m.date());
+        piece.part = int(i);
+        const MessageExtras *x = m.extras();
+        if (x)
+            for (const std::string &earlier : x->edits) {
+                piece.text = earlier;
+                out.push_back(piece);
+            }
+        piece.text = MessageDisplayText(m, noLabels);
+        if (!piece.text.empty())
+            out.push_back(std::move(piece));
+    }
+}
+
 // A conversation the library handed over in several dictionaries (a long
 // one read in pieces): true when this one says the next one goes on with it.
 bool GoesOn(plist_t d)
@@ -396,6 +424,8 @@ const Category &MessagesCategory()
         // A narrow list: the conversation view fills the rest of the grid's place.
         c.gridWidth = 280;
         c.listDate = LatestDate;
+        c.date = [](const ZvBase *i) { return Utf8(LatestDate(i)); };
+        c.searchTexts = SearchTexts;
         c.page = Page;
         c.csvRecords = CsvRecords;
         c.csvLabels = {wxTRANSLATE("Conversation"), wxTRANSLATE("Phone Number"),  wxTRANSLATE("Date and Time"),

@@ -101,6 +101,13 @@ const Category &NotesCategory()
              [](const ZvBase *i) { return std::string(NoteOf(i).deleted ? "Yes" : "No"); }},
         };
         c.listDate = [](const ZvBase *i) { return NoteOf(i).createDate; };
+        c.date = FieldDate<Note, &Note::createDate>;
+        c.searchTexts = [](const ZvBase *i, std::vector<SearchPiece> &out) {
+            const Note &note = NoteOf(i);
+            AddSearchText(out, note.title);
+            if (!note.locked)
+                AddSearchText(out, wxString::FromUTF8(NoteBodyText(Utf8(note.body))));
+        };
         c.details = Details;
         c.page = Page;
         return c;

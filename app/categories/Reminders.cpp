@@ -27,6 +27,8 @@ const Category &RemindersCategory()
             FieldColumn<Calendar, &Calendar::area>(wxTRANSLATE("Time Zone"), SortAs::Text, true),
         };
         c.listDate = [](const ZvBase *i) { return static_cast<const Calendar *>(i)->startDate; };
+        c.date = FieldDate<Calendar, &Calendar::startDate>;
+        c.searchTexts = CalendarSearchTexts;
         c.page = [](const ExportRequest &r, const PageContext &, std::string &out, ExportResult &) {
             CalendarPageBody(r, out, true);
         };

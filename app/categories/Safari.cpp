@@ -69,6 +69,12 @@ const Category &SafariCategory()
             FieldColumn<SafariHistory, &SafariHistory::visits>(wxTRANSLATE("Visits")),
         };
         c.page = Page;
+        c.date = FieldDate<SafariHistory, &SafariHistory::lastVisited>;
+        c.searchTexts = [](const ZvBase *i, std::vector<SearchPiece> &out) {
+            const auto *visit = static_cast<const SafariHistory *>(i);
+            AddSearchText(out, visit->title);
+            AddSearchText(out, visit->url);
+        };
         return c;
     }();
     return category;

@@ -58,6 +58,11 @@ const Category &VoiceMemosCategory()
             {wxTRANSLATE("Size"), SortAs::Size, false, [](const ZvBase *i) { return Memo(i).sizeText; }, nullptr},
         };
         c.listDate = [](const ZvBase *i) { return Memo(i).date; };
+        c.date = FieldDate<VoiceMemos, &VoiceMemos::date>;
+        c.searchTexts = [](const ZvBase *i, std::vector<SearchPiece> &out) {
+            AddSearchText(out, Memo(i).title);
+            AddSearchText(out, Memo(i).name);
+        };
         return c;
     }();
     return category;

@@ -2,6 +2,9 @@
 // them; every text is translated.
 #include "ExportDialogs.h"
 
+#include "CountText.h"
+
+#include "ExportFlow.h"
 #include "ExportResult.h"
 #include "Exporter.h"
 #include "KindTable.h"
@@ -28,26 +31,29 @@ enum { kOpenFolderId = wxID_HIGHEST + 1 };
 // Lines of the summary's list; a long list is cut with a count of the rest.
 const size_t kMaxListedIssues = 500;
 
-wxString FormatLabel(unsigned format, int kind)
+wxString FormatLabel(unsigned format, bool conversation)
 {
     switch (format) {
     case FormatHtml: return _("HTML page, to read and print");
     case FormatCsv: return _("CSV table, for spreadsheets");
     case FormatVcf: return _("vCard, for address books");
     case FormatIcs: return _("iCalendar, for calendar programs");
-    case FormatMedia: {
-        const Category *category = FindKind(kind);
-        return category && category->Has(CategoryConversation) ? _("Attachments, as files beside the page") : _("Files");
-    }
+    case FormatMedia: return conversation ? _("Attachments, as files beside the page") : _("Files");
     default: return wxString();
     }
 }
 
 }  // namespace
 
-bool ChooseExportFormats(wxWindow *parent, int kind, unsigned *formats)
+bool ChooseExportFormats(wxWindow *parent, const std::vector<int> &kinds, unsigned *formats)
 {
-    const unsigned offered = FormatsOfKind(kind);
+    unsigned offered = 0;
+    bool conversation = false;
+    for (int kind : kinds) {
+        offered |= FormatsOfKind(kind);
+        const Category *category = FindKind(kind);
+        conversation = conversation || (category && category->Has(CategoryConversation));
+    }
     wxDialog dialog(parent, wxID_ANY, _("Export"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     auto *column = new wxBoxSizer(wxVERTICAL);
     column->Add(new wxStaticText(&dialog, wxID_ANY, _("Export these formats:")), 0, wxALL, 12);
@@ -55,7 +61,7 @@ bool ChooseExportFormats(wxWindow *parent, int kind, unsigned *formats)
     for (unsigned bit = 1; bit & kAllFormats; bit <<= 1) {
         if (!(offered & bit))
             continue;
-        auto *box = new wxCheckBox(&dialog, wxID_ANY, FormatLabel(bit, kind));
+        auto *box = new wxCheckBox(&dialog, wxID_ANY, FormatLabel(bit, conversation));
         box->SetValue((*formats & bit) != 0);
         column->Add(box, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
         boxes.emplace_back(bit, box);
@@ -72,13 +78,18 @@ bool ChooseExportFormats(wxWindow *parent, int kind, unsigned *formats)
     column->Add(buttons, 0, wxEXPAND | wxALL, 12);
     dialog.SetSizerAndFit(column);
     dialog.CentreOnParent();
-    // Nothing ticked is no export: OK waits for a format.
+    // A category with none of its formats ticked would write nothing: OK
+    // waits until each has one.
     auto update = [&] {
-        bool any = false;
+        unsigned ticked = 0;
         for (const auto &b : boxes)
-            any = any || b.second->GetValue();
+            if (b.second->GetValue())
+                ticked |= b.first;
+        bool each = true;
+        for (int kind : kinds)
+            each = each && (ticked & FormatsOfKind(kind)) != 0;
         if (wxWindow *ok = dialog.FindWindow(wxID_OK))
-            ok->Enable(any);
+            ok->Enable(each);
     };
     for (const auto &b : boxes)
         b.second->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent &) { update(); });
@@ -93,8 +104,9 @@ bool ChooseExportFormats(wxWindow *parent, int kind, unsigned *formats)
     return true;
 }
 
-void ShowExportSummary(wxWindow *parent, const ExportResult &result)
+void ShowExportSummary(wxWindow *parent, const ExportSummary &summary)
 {
+    const ExportResult &result = summary.total;
     wxDialog dialog(parent, wxID_ANY, _("Export finished"), wxDefaultPosition, wxDefaultSize,
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto *column = new wxBoxSizer(wxVERTICAL);
@@ -108,6 +120,26 @@ void ShowExportSummary(wxWindow *parent, const ExportResult &result)
     line->Wrap(480);
     top->Add(line, 1, wxALIGN_CENTER_VERTICAL);
     column->Add(top, 0, wxEXPAND | wxALL, 12);
+
+    // Each category on a line of its own: what it wrote, skipped and failed.
+    auto *table = new wxFlexGridSizer(4, 4, 24);
+    auto cell = [&](const wxString &text, bool bold, int align) {
+        auto *label = new wxStaticText(&dialog, wxID_ANY, text);
+        if (bold)
+            label->SetFont(label->GetFont().Bold());
+        table->Add(label, 0, align);
+    };
+    cell(_("Category"), true, wxALIGN_LEFT);
+    cell(_("Written"), true, wxALIGN_RIGHT);
+    cell(_("Skipped"), true, wxALIGN_RIGHT);
+    cell(_("Failed"), true, wxALIGN_RIGHT);
+    for (const ExportSummary::Part &part : summary.parts) {
+        cell(KindName(part.kind), false, wxALIGN_LEFT);
+        cell(CountText(part.result.written), false, wxALIGN_RIGHT);
+        cell(CountText(part.result.skipped), false, wxALIGN_RIGHT);
+        cell(CountText(part.result.failed), false, wxALIGN_RIGHT);
+    }
+    column->Add(table, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
 
     if (!result.issues.empty()) {
         wxString text;

@@ -3,18 +3,21 @@
 #ifndef RESTAVIO_EXPORT_DIALOGS_H
 #define RESTAVIO_EXPORT_DIALOGS_H
 
+#include <vector>
+
 #include <wx/string.h>
 
 class wxWindow;
-struct ExportResult;
+struct ExportSummary;
 
-// Lets the user tick the formats of `kind` that apply (Exporter.h's bits),
-// starting from `*formats`. False when cancelled; otherwise `*formats` holds
-// the choice (at least one format of the kind).
-bool ChooseExportFormats(wxWindow *parent, int kind, unsigned *formats);
+// Lets the user tick the formats that the categories `kinds` offer
+// (Exporter.h's bits), starting from `*formats`. False when cancelled;
+// otherwise `*formats` holds the choice (at least one format of each kind).
+bool ChooseExportFormats(wxWindow *parent, const std::vector<int> &kinds, unsigned *formats);
 
-// "12 of 14 items written to <folder>", the failures and skipped items with
-// their reasons, an OK button and one that opens the folder.
-void ShowExportSummary(wxWindow *parent, const ExportResult &result);
+// "12 of 14 items written to <folder>", each category's counts, the
+// failures and skipped items with their reasons, an OK button and one that
+// opens the folder.
+void ShowExportSummary(wxWindow *parent, const ExportSummary &summary);
 
 #endif

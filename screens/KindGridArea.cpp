@@ -97,8 +97,14 @@ bool KindGridArea::Open(int kind)
     currentItems_ = items;
     wxWindow *&grid = device_->kindGrids[size_t(kind)];
     if (!grid)
-        grid = CreateGrid(kind);
+        grid = CreateGrid(kind, true);
     current_ = static_cast<wxGrid *>(grid);
+    const auto waiting = std::find(picturesWaiting_.begin(), picturesWaiting_.end(), current_);
+    if (waiting != picturesWaiting_.end()) {
+        picturesWaiting_.erase(waiting);
+        if (hooks_.startThumbnails)
+            hooks_.startThumbnails(items, current_);
+    }
     if (!IsPictureKind(kind))
         SetupColumns(kind, current_);
     return true;
@@ -114,7 +120,7 @@ void KindGridArea::Close()
         details_->Hide();
 }
 
-LvGrid *KindGridArea::CreateGrid(int kind)
+LvGrid *KindGridArea::CreateGrid(int kind, bool shown)
 {
     const Category *screen = FindKind(kind);
     ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
@@ -124,6 +130,10 @@ LvGrid *KindGridArea::CreateGrid(int kind)
     const int width = screen->gridWidth > 0 ? screen->gridWidth : room_.width;
     const int height = screen->details ? room_.height - DetailsHeight() - kDetailsGap : room_.height;
     auto *grid = new LvGrid(parent_, wxID_ANY, room_.GetPosition(), wxSize(width, height), wxWANTS_CHARS, wxGridNameStr);
+    // A grid at the address of one gone is not waiting for anything.
+    picturesWaiting_.erase(std::remove(picturesWaiting_.begin(), picturesWaiting_.end(), grid), picturesWaiting_.end());
+    if (!shown)
+        grid->Hide();
     const int columns = pictures ? kPhotoColumns : static_cast<int>(screen->columns.size());
 
     auto *table = new ItemGridTable(
@@ -156,7 +166,11 @@ LvGrid *KindGridArea::CreateGrid(int kind)
     grid->SetDefaultCellTextColour(FaceColourAt("/face/kindwindow/text-colour"));
     grid->SetSelectionBackground(FaceColourAt("/face/kindwindow/grid/selection-colour"));
     grid->SetSelectionForeground(*wxWHITE);
-    grid->UseItemTicks([this] { ShowTickState(); });
+    grid->UseItemTicks([this, kind] {
+        ShowTickState();
+        if (hooks_.ticksChanged)
+            hooks_.ticksChanged(kind);
+    });
 
     if (pictures) {
         // Five pictures a row across the whole width, no labels.
@@ -196,6 +210,8 @@ LvGrid *KindGridArea::CreateGrid(int kind)
     if (pictures) {
         if (!items->empty() && !static_cast<Photo *>(items->front())->thumbnail.IsWaiting())
             grid->Refresh(false);  // shown before: the thumbnails are there
+        else if (!shown)
+            picturesWaiting_.push_back(grid);
         else if (hooks_.startThumbnails)
             hooks_.startThumbnails(items, grid);
     }
@@ -424,6 +440,73 @@ void KindGridArea::SetAllChecks(bool state)
     if (ItemGridTable *table = TableOf(current_))
         table->SetAllChecked(state);
     ShowTickState();
+    if (current_ && hooks_.ticksChanged)
+        hooks_.ticksChanged(currentKind_);
+}
+
+ItemGridTable *KindGridArea::TableOfKind(int kind) const
+{
+    if (!device_ || kind < 0 || kind >= CategoryCount())
+        return nullptr;
+    return TableOf(static_cast<wxGrid *>(device_->kindGrids[size_t(kind)]));
+}
+
+void KindGridArea::SetEveryCheck(bool state)
+{
+    if (!device_)
+        return;
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
+        ItemList *items = device_->kindItems[kind];
+        if (!items || items->empty())
+            continue;
+        wxWindow *&grid = device_->kindGrids[size_t(kind)];
+        if (!grid && state)
+            grid = CreateGrid(kind, false);
+        if (ItemGridTable *table = TableOfKind(kind)) {
+            table->SetAllChecked(state);
+            grid->Refresh(false);
+        }
+    }
+    ShowTickState();
+}
+
+std::vector<TickedItems> KindGridArea::CollectTicked() const
+{
+    std::vector<TickedItems> ticked;
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
+        ItemGridTable *table = TableOfKind(kind);
+        if (!table || table->CheckedCount() == 0)
+            continue;
+        TickedItems part;
+        part.kind = kind;
+        part.items = device_->kindItems[kind];
+        for (size_t item : table->CheckedInShownOrder())
+            part.selected.push_back(static_cast<int32_t>(item));
+        ticked.push_back(std::move(part));
+    }
+    return ticked;
+}
+
+size_t KindGridArea::TickedCount(int kind) const
+{
+    const ItemGridTable *table = TableOfKind(kind);
+    return table ? table->CheckedCount() : 0;
+}
+
+bool KindGridArea::EverythingTicked() const
+{
+    if (!device_)
+        return false;
+    bool any = false;
+    for (int kind = 0; kind < CategoryCount(); ++kind) {
+        const ItemList *items = device_->kindItems[kind];
+        if (!items || items->empty())
+            continue;
+        if (TickedCount(kind) < items->size())
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 void KindGridArea::CollectCheckedIndices(std::vector<int32_t> &indices) const

@@ -11,6 +11,7 @@
 
 #include <wx/gdicmn.h>
 
+#include "ExportFlow.h"
 #include "ItemModel.h"
 
 class wxCheckBox;
@@ -19,6 +20,7 @@ class wxGridEvent;
 class wxString;
 class wxTextCtrl;
 class wxWindow;
+class ItemGridTable;
 class LvGrid;
 struct Category;
 struct TaskRecord;
@@ -31,6 +33,8 @@ public:
         std::function<void(ItemList *items, wxGrid *grid)> startThumbnails;
         // A chat of a conversation category was chosen in its grid.
         std::function<void(const Category &screen, int kind, const ZvBase *item)> chatChosen;
+        // The user ticked or unticked items of `kind`.
+        std::function<void(int kind)> ticksChanged;
     };
 
     // Makes "Check All" (its window id `checkAllId`) under the theme's room
@@ -54,6 +58,15 @@ public:
     void SetAllChecks(bool state);
     // The ticked items of the current grid, in the order it shows them.
     void CollectCheckedIndices(std::vector<int32_t> &indices) const;
+    // Ticks or clears every item of every category read so far (a grid not
+    // made yet is made hidden, its pictures decoded when first shown).
+    void SetEveryCheck(bool state);
+    // The ticked items of every category, in the order each grid shows them.
+    std::vector<TickedItems> CollectTicked() const;
+    size_t TickedCount(int kind) const;
+    // Whether every item of every category read so far is ticked (false
+    // when there are none).
+    bool EverythingTicked() const;
     // A batch of thumbnails "first:last" has arrived for `record`'s grid.
     static void ShowThumbnails(const wxString &range, const TaskRecord &record);
 
@@ -64,7 +77,9 @@ public:
     wxTextCtrl *Details() const { return details_; }
 
 private:
-    LvGrid *CreateGrid(int kind);
+    // `shown`: also starts decoding its pictures.
+    LvGrid *CreateGrid(int kind, bool shown);
+    ItemGridTable *TableOfKind(int kind) const;
     // Labels and widths of a text grid's columns, in the current language.
     void SetupColumns(int kind, wxGrid *grid);
     // Sorts a grid by a column; `forward`: the column's first order.
@@ -85,6 +100,7 @@ private:
     ItemList *currentItems_ = nullptr;
     wxTextCtrl *details_ = nullptr;  // under the grids of kinds that have details
     wxCheckBox *checkAll_ = nullptr;
+    std::vector<wxGrid *> picturesWaiting_;  // made hidden, thumbnails not started
 };
 
 #endif

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include <wx/checkbox.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "CountText.h"
 #include "FaceValues.h"
 #include "KindScreenTable.h"
 #include "KindTable.h"
@@ -72,7 +74,7 @@ wxString ReadProblemText(int32_t problem, bool nothingRead)
 
 }  // namespace
 
-void KindTreePane::Create(wxWindow *parent)
+void KindTreePane::Create(wxWindow *parent, int checkEverythingId)
 {
     const FaceRect pane = FaceAt("/face/kindwindow/treectrl");
     std::vector<std::string> icons;
@@ -86,6 +88,11 @@ void KindTreePane::Create(wxWindow *parent)
     // The categories in RecoveryKind order, each with its own icon.
     for (int kind = 0; kind < CategoryCount(); ++kind)
         items_.push_back(tree_->AppendItem(root, wxEmptyString, kind, kind));
+
+    checkEverything_ = new wxCheckBox(parent, checkEverythingId, "..");
+    checkEverything_->SetBackgroundColour(FaceColourAt("/face/kindwindow/treectrl/colour"));
+    checkEverything_->SetForegroundColour(PlainText());
+    checkEverything_->Disable();
 
     notice_ = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     wxFont noticeFont = notice_->GetFont();
@@ -103,9 +110,12 @@ void KindTreePane::Place()
     // room for the longest translation; beside "Check All" it would not.
     const FaceRect pane = FaceAt("/face/kindwindow/treectrl");
     const int noticeHeight = FaceAt("/face/kindwindow/treectrl/notice").height;
-    const int treeHeight = std::max(pane.height / 2, pane.height - noticeHeight);
+    checkEverything_->SetLabel(_("Check All Categories"));
+    const wxSize box = checkEverything_->GetBestSize();
+    const int treeHeight = std::max(pane.height / 2, pane.height - noticeHeight - box.y - 4);
     tree_->SetSize(pane.x, pane.y, pane.width, treeHeight);
-    const int top = pane.y + treeHeight + 4;
+    checkEverything_->SetSize(pane.x + 6, pane.y + treeHeight + 2, std::min(box.x, pane.width - 8), box.y);
+    const int top = pane.y + treeHeight + box.y + 6;
     const int left = pane.x + 10;
     noticeIcon_->Move(left, top + 1);
     notice_->SetSize(left + 22, top, std::max(0, pane.width - 10 - 22 - 8), std::max(0, pane.y + pane.height - top - 8));
@@ -124,22 +134,30 @@ void KindTreePane::Reset()
     chosen_ = -1;
 }
 
-void KindTreePane::SetLabel(int kind, const wxString &name, int count)
+void KindTreePane::SetLabel(int kind, const wxString &name, size_t count, size_t ticked)
 {
     if (kind < 0 || kind >= CategoryCount())
         return;
     // The name is not a format: a translation holding "%" stays as it is.
-    tree_->SetItemText(items_[kind], name + wxString::Format(" (%d)", count));
+    if (ticked == 0) {
+        tree_->SetItemText(items_[kind], name + " (" + CountText(long(count)) + ")");
+        return;
+    }
+    // TRANSLATORS: follows a category's name in the tree: how many of its items are ticked, of how many.
+    wxString of = _("%1$s of %2$s");
+    of.Replace("%1$s", CountText(long(ticked)));
+    of.Replace("%2$s", CountText(long(count)));
+    tree_->SetItemText(items_[kind], name + wxString::FromUTF8(" \u00b7 ") + of);
 }
 
-void KindTreePane::ShowCategory(int kind, const Device *device, bool scanning)
+void KindTreePane::ShowCategory(int kind, const Device *device, bool scanning, size_t ticked)
 {
     const wxTreeItemId item = items_[kind];
     const ItemList *items = device ? device->kindItems[kind] : nullptr;
     SkTreeCtrl::Look look = SkTreeCtrl::LookPlain;
     wxColour colour = PlainText();
     if (items) {
-        SetLabel(kind, KindName(kind), static_cast<int>(items->size()));
+        SetLabel(kind, KindName(kind), items->size(), ticked);
         if (device->readProblems[kind] != ReadComplete) {
             look = SkTreeCtrl::LookProblem;
             colour = WarningText();

@@ -1,5 +1,6 @@
 // The category pane of the recovery screen: the tree of categories with
-// their counts, and under it the sentence about the category chosen in it.
+// their counts, the box that ticks everything, and under them the sentence
+// about the category chosen in the tree.
 #ifndef KIND_TREE_PANE_H
 #define KIND_TREE_PANE_H
 
@@ -9,6 +10,7 @@
 
 #include "ItemModel.h"
 
+class wxCheckBox;
 class wxStaticBitmap;
 class wxStaticText;
 class wxString;
@@ -17,18 +19,20 @@ class SkTreeCtrl;
 
 class KindTreePane {
 public:
-    // Makes the tree and the sentence in `parent`, where the theme puts the
-    // pane.
-    void Create(wxWindow *parent);
+    // Makes the tree, the box that ticks every category (window id
+    // `checkEverythingId`) and the sentence in `parent`, where the theme
+    // puts the pane.
+    void Create(wxWindow *parent, int checkEverythingId);
     // Shares the pane between the tree and the sentence.
     void Place();
 
     // Names only and nothing chosen: no backup on show.
     void Reset();
-    void SetLabel(int kind, const wxString &name, int count);
+    // "Messages (2,000)", or with `ticked` items "Messages · 12 of 2,000".
+    void SetLabel(int kind, const wxString &name, size_t count, size_t ticked = 0);
     // A category's label, colour and icon from what `device` holds: still
-    // being read, its count, empty, or with a problem.
-    void ShowCategory(int kind, const Device *device, bool scanning);
+    // being read, its count and how many are ticked, empty, or with a problem.
+    void ShowCategory(int kind, const Device *device, bool scanning, size_t ticked = 0);
     // The gravest thing to say about the chosen category: what could not be
     // read, in it or in the backup's own files; that it is still being read;
     // that it is empty.
@@ -43,12 +47,14 @@ public:
     SkTreeCtrl *Tree() const { return tree_; }
     wxTreeItemId Item(int kind) const { return items_[kind]; }
     wxStaticText *Notice() const { return notice_; }
+    wxCheckBox *CheckEverything() const { return checkEverything_; }
     wxStaticBitmap *NoticeIcon() const { return noticeIcon_; }
 
 private:
     SkTreeCtrl *tree_ = nullptr;
     std::vector<wxTreeItemId> items_;  // indexed by RecoveryKind
     wxStaticText *notice_ = nullptr;
+    wxCheckBox *checkEverything_ = nullptr;
     wxStaticBitmap *noticeIcon_ = nullptr;
     int chosen_ = -1;
 };

@@ -2,18 +2,9 @@
 #include "ScanStatus.h"
 
 #include <wx/intl.h>
-#include <wx/numformatter.h>
 
+#include "CountText.h"
 #include "KindTable.h"
-
-namespace {
-
-wxString CountText(size_t n)
-{
-    return wxNumberFormatter::ToString(static_cast<long>(n), wxNumberFormatter::Style_WithThousandsSep);
-}
-
-}  // namespace
 
 ScanStatus ScanStatusOf(const Device *device, bool scanning, int exportsRunning, int pendingTasks)
 {

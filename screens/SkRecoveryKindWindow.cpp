@@ -32,7 +32,7 @@
 wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryKindWindow, wxControl);
 
 namespace {
-enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3 };
+enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3, kCheckEverythingId = 4 };
 }  // namespace
 
 // clang-format off
@@ -46,6 +46,7 @@ wxBEGIN_EVENT_TABLE(SkRecoveryKindWindow, wxControl)
     EVT_THREAD(TASK_EXPORT_DONE, SkRecoveryKindWindow::OnExportDone)
     EVT_TREE_SEL_CHANGED(kTreeId, SkRecoveryKindWindow::OnCategorySelected)
     EVT_CHECKBOX(kCheckAllId, SkRecoveryKindWindow::OnCheckAll)
+    EVT_CHECKBOX(kCheckEverythingId, SkRecoveryKindWindow::OnCheckEverything)
     EVT_IDLE(SkRecoveryKindWindow::OnIdle)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -66,12 +67,13 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     Bind(wxEVT_THREAD, &SkRecoveryKindWindow::OnKindLoaded, this, TASK_KIND_FIRST, TASK_KIND_END - 1);
 
     // The parts in the order of their windows (the order of keyboard focus).
-    tree_.Create(this);
+    tree_.Create(this, kCheckEverythingId);
     KindGridArea::Hooks hooks;
     hooks.startThumbnails = [this](ItemList *items, wxGrid *grid) { StartPhotoGrid(items, grid); };
     hooks.chatChosen = [this](const Category &screen, int, const ZvBase *item) {
         conversation_.ShowChat(screen, item, device_);
     };
+    hooks.ticksChanged = [this](int kind) { ShowTicks(kind); };
     grids_.Create(this, kCheckAllId, std::move(hooks));
     const FaceRect grid = FaceAt("/face/kindwindow/grid");
     conversation_.Create(this, wxRect(grid.x, grid.y, grid.width, grid.height));
@@ -134,7 +136,7 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
     } else {
         // The labels come from what the device holds, so nothing is lost.
         for (int kind = 0; kind < CategoryCount(); ++kind)
-            tree_.ShowCategory(kind, device_, scanning_);
+            ShowCategory(kind);
     }
     ShowStatusLine();
     tree_.ShowNotice(device_, scanning_);
@@ -146,8 +148,42 @@ void SkRecoveryKindWindow::RelabelLoadedCategories()
         return;
     for (int kind = 0; kind < CategoryCount(); ++kind) {
         if (device_->kindItems[kind])
-            tree_.ShowCategory(kind, device_, scanning_);
+            ShowCategory(kind);
     }
+    ShowTicks(-1);
+}
+
+void SkRecoveryKindWindow::ShowCategory(int kind)
+{
+    tree_.ShowCategory(kind, device_, scanning_, grids_.TickedCount(kind));
+}
+
+void SkRecoveryKindWindow::ShowTicks(int kind)
+{
+    if (kind >= 0 && kind < CategoryCount())
+        ShowCategory(kind);
+    wxCheckBox *box = tree_.CheckEverything();
+    bool any = false;
+    for (int k = 0; device_ && k < CategoryCount(); ++k)
+        any = any || (device_->kindItems[k] && !device_->kindItems[k]->empty());
+    box->Enable(any);
+    box->SetValue(grids_.EverythingTicked());
+}
+
+void SkRecoveryKindWindow::SetEveryCheck(bool state)
+{
+    // Rows still waiting their turn to be added are part of their category.
+    pacer_.RunAll();
+    grids_.SetEveryCheck(state);
+    for (int kind = 0; kind < CategoryCount(); ++kind)
+        if (device_ && device_->kindItems[kind])
+            ShowCategory(kind);
+    ShowTicks(-1);
+}
+
+void SkRecoveryKindWindow::OnCheckEverything(wxCommandEvent &)
+{
+    SetEveryCheck(tree_.CheckEverything()->GetValue());
 }
 
 void SkRecoveryKindWindow::ShowStatusLine()
@@ -230,7 +266,8 @@ void SkRecoveryKindWindow::OnNotify(PtnSubject *, intptr_t value)
     totalTasks_ = pendingTasks_;
     scanning_ = true;
     for (int kind = 0; kind < CategoryCount(); ++kind)
-        tree_.ShowCategory(kind, device_, scanning_);
+        ShowCategory(kind);
+    ShowTicks(-1);
     ShowProgress();
     auto *record = new TaskRecord;
     record->device = device_;
@@ -271,7 +308,8 @@ void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
         allRead = allRead && device_->kindItems[k];
     if (allRead)
         scanning_ = false;
-    tree_.ShowCategory(kind, device_, scanning_);
+    ShowCategory(kind);
+    ShowTicks(-1);
     FinishPendingTask();
     if (tree_.Chosen() == kind || allRead)
         tree_.ShowNotice(device_, scanning_);
@@ -324,10 +362,8 @@ void SkRecoveryKindWindow::OnExportDone(wxThreadEvent &event)
     auto *sk = dynamic_cast<SkThreadEvent *>(&event);
     std::shared_ptr<ExportResult> result(sk ? static_cast<ExportResult *>(sk->payload) : nullptr);
     pacer_.Run([this, result] {
-        exports_.Ended();
-        FinishPendingTask();
-        // Every export ends with its summary, a failure never in silence.
-        exports_.Report(result.get());
+        exports_.PartDone(result.get());
+        ExportNextPart();
     });
 }
 
@@ -390,6 +426,7 @@ void SkRecoveryKindWindow::ReturnToList()
 {
     grids_.Close();
     tree_.Reset();
+    ShowTicks(-1);
     status_->SetLabel(wxEmptyString);
     tree_.ShowNotice(device_, scanning_);
     conversation_.Clear();
@@ -399,16 +436,29 @@ void SkRecoveryKindWindow::ReturnToList()
 
 void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
 {
-    std::vector<int32_t> selected;
-    if (grids_.Current())
-        grids_.CollectCheckedIndices(selected);
-    std::unique_ptr<ExportRequest> request = exports_.Ask(device_, grids_.CurrentKind(), grids_.CurrentItems(),
-                                                          std::move(selected));
-    if (!request)
+    // One export at a time: the button is greyed while one runs.
+    if (exports_.Running())
         return;
-    request->sink = GetEventHandler();
+    pacer_.RunAll();
+    if (!exports_.Ask(device_, grids_.CollectTicked()))
+        return;
+    recoverButton_->Disable();
     CountNewTask();
-    StartExport(request.release());
+    ExportNextPart();
+}
+
+void SkRecoveryKindWindow::ExportNextPart()
+{
+    std::unique_ptr<ExportRequest> request = exports_.Next();
+    if (request) {
+        request->sink = GetEventHandler();
+        StartExport(request.release());
+        return;
+    }
+    exports_.Ended();
+    recoverButton_->Enable();
+    FinishPendingTask();
+    exports_.Report();
 }
 
 wxString SkRecoveryKindWindow::ChooseOutputFolder()
@@ -416,12 +466,17 @@ wxString SkRecoveryKindWindow::ChooseOutputFolder()
     return AskOutputFolder(this);
 }
 
-bool SkRecoveryKindWindow::ChooseFormats(int kind, unsigned *formats)
+bool SkRecoveryKindWindow::ChooseFormats(const std::vector<int> &kinds, unsigned *formats)
 {
-    return AskExportFormats(this, kind, formats);
+    return AskExportFormats(this, kinds, formats);
 }
 
 void SkRecoveryKindWindow::TellFolderProblem(const wxString &message)
+{
+    Warn(message);
+}
+
+void SkRecoveryKindWindow::TellNothingTicked(const wxString &message)
 {
     Warn(message);
 }
@@ -431,9 +486,9 @@ void SkRecoveryKindWindow::Warn(const wxString &message)
     wxMessageBox(message, GetProductName(), wxOK | wxCENTRE | wxICON_WARNING, this);
 }
 
-void SkRecoveryKindWindow::ShowSummary(const ExportResult &result)
+void SkRecoveryKindWindow::ShowSummary(const ExportSummary &summary)
 {
-    ShowExportSummary(this, result);
+    ShowExportSummary(this, summary);
 }
 
 void SkRecoveryKindWindow::OnPaint(wxPaintEvent &)

@@ -47,6 +47,9 @@ public:
     void OnNotify(PtnSubject *subject, intptr_t value) override;
 
     void SetAllChecks(bool state) { grids_.SetAllChecks(state); }
+    // Ticks or clears every item of every category, as "Check All
+    // Categories" does.
+    void SetEveryCheck(bool state);
     // The ticked items of the current grid, in the order it shows them.
     void CollectCheckedIndices(std::vector<int32_t> &indices) const { grids_.CollectCheckedIndices(indices); }
     wxTextCtrl *GetDetails() const { return grids_.Details(); }
@@ -59,6 +62,7 @@ public:
     SkWordButton *GetRecoverButton() const { return recoverButton_; }
     wxGauge *GetGauge() const { return progress_; }
     wxCheckBox *GetCheckAll() const { return grids_.CheckAll(); }
+    wxCheckBox *GetCheckEverything() const { return tree_.CheckEverything(); }
     SkTreeCtrl *GetTree() const { return tree_.Tree(); }
     wxTreeItemId GetCategoryItem(int kind) const { return tree_.Item(kind); }
     SkKindMessageWindow *GetConversation() const { return conversation_.View(); }
@@ -93,13 +97,15 @@ protected:
     void OnTaskFinished(wxThreadEvent &event);
     void OnCategorySelected(wxTreeEvent &event);
     void OnCheckAll(wxCommandEvent &event);
+    void OnCheckEverything(wxCommandEvent &event);
     void OnIdle(wxIdleEvent &event);
     void OnRecoverButtonSize(wxSizeEvent &event);
     // The export's questions, answered with the dialogs (see ExportQuestions).
     wxString ChooseOutputFolder() override;
-    bool ChooseFormats(int kind, unsigned *formats) override;
+    bool ChooseFormats(const std::vector<int> &kinds, unsigned *formats) override;
     void TellFolderProblem(const wxString &message) override;
-    void ShowSummary(const ExportResult &result) override;
+    void TellNothingTicked(const wxString &message) override;
+    void ShowSummary(const ExportSummary &summary) override;
     // A warning the user confirms.
     virtual void Warn(const wxString &message);
 
@@ -111,6 +117,12 @@ private:
     void ShowStatusLine();
     // The labels of the categories the device holds.
     void RelabelLoadedCategories();
+    // One category's label, with its ticked count.
+    void ShowCategory(int kind);
+    // Ticks changed in `kind`: its label and "Check All Categories".
+    void ShowTicks(int kind);
+    // Starts the export of the next ticked category, or ends the export.
+    void ExportNextPart();
     // Hides the screen and gives the backup list back.
     void ReturnToList();
     // Starts decoding the thumbnails of a photo grid just made.

@@ -655,18 +655,22 @@ TEST(KindGrids, RecoverExportsTheTickedItemsOfTheGridOnShowAndCountsTheTask)
 
     testsupport::TempFolder out("export");
     ks.screen->runTasks = false;  // the export is still running
-    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
     wxCommandEvent click(wxEVT_BUTTON, 1);
+
+    // A cancelled folder choice or format choice starts nothing.
+    ks.screen->OnRecover(click);
+    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
+    ks.screen->acceptFormats = false;
+    ks.screen->OnRecover(click);
+    EXPECT_EQ(ks.screen->exportsStarted, 0);
+    EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
+
+    ks.screen->acceptFormats = true;
     ks.screen->OnRecover(click);
     EXPECT_EQ(ks.screen->exportsStarted, 1);
     EXPECT_EQ(ks.screen->GetPendingTasks(), 1);
     EXPECT_FALSE(ks.screen->GetBackButton()->IsEnabled());
-
-    // A cancelled folder choice or format choice starts nothing.
-    ks.screen->outputFolder.clear();
-    ks.screen->OnRecover(click);
-    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
-    ks.screen->acceptFormats = false;
+    // A second Recover while it runs starts nothing.
     ks.screen->OnRecover(click);
     EXPECT_EQ(ks.screen->exportsStarted, 1);
 
@@ -834,4 +838,134 @@ TEST(KindGrids, AConversationOfANewerDeviceShowsReactionsEditsRepliesAndEvents)
     EXPECT_EQ(bubbles[4]->quoteLines, 1u);
     EXPECT_EQ(joined(bubbles[8]), "You named the conversation \"Trip\"|");
     EXPECT_EQ(joined(bubbles[16]), "Trip plans|https://example.org/trip|");
+}
+
+namespace {
+
+wxString TreeLabel(const KindScreen &ks, int kind)
+{
+    return ks.screen->GetTree()->GetItemText(ks.screen->GetCategoryItem(kind));
+}
+
+const ExportSummary::Part *PartOf(const std::vector<ExportSummary::Part> &parts, int kind)
+{
+    for (const ExportSummary::Part &part : parts)
+        if (part.kind == kind)
+            return &part;
+    return nullptr;
+}
+
+}  // namespace
+
+// Regression: Recover wrote only the category on screen, and said "nothing
+// is ticked" when that one had no ticks while others had.
+TEST(KindGrids, OneRecoverWritesTheTickedItemsOfEveryCategoryAndCountsEach)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.notes = 4;
+    counts.contacts = 3;
+    counts.photos = 3;
+    counts.reminders = 2;
+    SampleDevices sample(counts);
+    KindScreen ks;
+    Open(ks, sample.first(), KindNotes);
+    Press(ks.screen->GetCurrentGrid(), 0, 0, true);
+    Press(ks.screen->GetCurrentGrid(), 2, 0, true);
+    EXPECT_EQ(TreeLabel(ks, KindNotes), KindName(KindNotes) + wxString::FromUTF8(" \u00b7 2 of 4"));
+    ks.Select(KindContacts);
+    Pump();
+    Press(ks.screen->GetCurrentGrid(), 1, 0, true);
+    ks.Select(KindCameraRoll);
+    Pump();
+    ks.screen->SetAllChecks(true);
+    EXPECT_EQ(TreeLabel(ks, KindCameraRoll), KindName(KindCameraRoll) + wxString::FromUTF8(" \u00b7 3 of 3"));
+    // The category on show has nothing ticked; the others still go.
+    ks.Select(KindReminders);
+    Pump();
+    EXPECT_EQ(TreeLabel(ks, KindReminders), KindName(KindReminders) + " (2)");
+
+    testsupport::TempFolder out("export");
+    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
+    ks.screen->chosenFormats = FormatCsv | FormatVcf;
+    wxCommandEvent click(wxEVT_BUTTON, 1);
+    ks.screen->OnRecover(click);
+    EXPECT_FALSE(ks.screen->GetRecoverButton()->IsEnabled()) << "one export at a time";
+    Pump();
+    EXPECT_TRUE(ks.screen->warnings.empty());
+    ASSERT_EQ(ks.screen->formatQuestions.size(), 1u) << "one format question covers every category";
+    EXPECT_EQ(std::set<int>(ks.screen->formatQuestions[0].begin(), ks.screen->formatQuestions[0].end()),
+              (std::set<int>{KindNotes, KindContacts, KindCameraRoll}));
+    EXPECT_EQ(ks.screen->exportsStarted, 3);
+    ASSERT_EQ(ks.screen->summaries.size(), 1u) << "one summary for the whole export";
+    EXPECT_EQ(ks.screen->summaries[0].written, 2 + 1 + 3);
+    EXPECT_EQ(ks.screen->summaries[0].failed, 0);
+    const std::vector<ExportSummary::Part> &parts = ks.screen->summaryParts[0];
+    ASSERT_EQ(parts.size(), 3u);
+    for (const auto &[kind, written] : {std::pair{KindNotes, 2}, {KindContacts, 1}, {KindCameraRoll, 3}}) {
+        SCOPED_TRACE(kind);
+        const ExportSummary::Part *part = PartOf(parts, kind);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->result.written, written);
+        EXPECT_EQ(part->result.failed + part->result.skipped, 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(out / "Notes.csv"));
+    EXPECT_TRUE(std::filesystem::exists(out / "Contacts.csv"));
+    EXPECT_TRUE(std::filesystem::exists(out / "Contacts.vcf"));
+    EXPECT_FALSE(std::filesystem::exists(out / "Reminders.csv")) << "nothing of it was ticked";
+    size_t copies = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(out / KindFileName(KindCameraRoll)))
+        copies += entry.is_regular_file();
+    EXPECT_EQ(copies, 3u) << "a media category is copied whatever text formats were chosen";
+    EXPECT_EQ(ks.screen->GetPendingTasks(), 0);
+    EXPECT_TRUE(ks.screen->GetRecoverButton()->IsEnabled());
+    EXPECT_TRUE(ks.screen->GetBackButton()->IsEnabled());
+}
+
+TEST(KindGrids, CheckAllCategoriesTicksAndClearsEveryCategoryAndRecoverSaysWhenNothingIsTicked)
+{
+    sample::ContentCounts counts = NoContent();
+    counts.notes = 3;
+    counts.calls = 2;
+    counts.photos = 2;
+    SampleDevices sample(counts);
+    KindScreen ks;
+    Open(ks, sample.first(), KindNotes);
+    wxCheckBox *everything = ks.screen->GetCheckEverything();
+    ASSERT_NE(everything, nullptr);
+    EXPECT_TRUE(everything->IsEnabled());
+    EXPECT_FALSE(everything->GetValue());
+
+    everything->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, everything->GetId());
+    ks.screen->OnCheckEverything(tick);
+    // Categories never opened are ticked too, their grids made but not shown.
+    EXPECT_EQ(TreeLabel(ks, KindCallHistory), KindName(KindCallHistory) + wxString::FromUTF8(" \u00b7 2 of 2"));
+    EXPECT_EQ(TreeLabel(ks, KindCameraRoll), KindName(KindCameraRoll) + wxString::FromUTF8(" \u00b7 2 of 2"));
+    EXPECT_EQ(TreeLabel(ks, KindNotes), KindName(KindNotes) + wxString::FromUTF8(" \u00b7 3 of 3"));
+    EXPECT_TRUE(ks.screen->GetCheckAll()->GetValue()) << "the grid on show is all ticked";
+    EXPECT_EQ(ks.screen->thumbnailTasksStarted, 0) << "hidden pictures wait until they are shown";
+    ks.Select(KindCameraRoll);
+    Pump();
+    EXPECT_EQ(ks.screen->thumbnailTasksStarted, 1);
+    EXPECT_TRUE(ks.screen->GetCheckAll()->GetValue());
+
+    // One item unticked by hand: no longer everything.
+    ks.Select(KindNotes);
+    Pump();
+    Press(ks.screen->GetCurrentGrid(), 0, 0, true);
+    EXPECT_FALSE(everything->GetValue());
+    EXPECT_EQ(TreeLabel(ks, KindNotes), KindName(KindNotes) + wxString::FromUTF8(" \u00b7 2 of 3"));
+
+    everything->SetValue(false);
+    ks.screen->OnCheckEverything(tick);
+    for (int kind : {KindNotes, KindCallHistory, KindCameraRoll})
+        EXPECT_TRUE(TreeLabel(ks, kind).EndsWith(")")) << TreeLabel(ks, kind);
+    testsupport::TempFolder out("export");
+    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
+    wxCommandEvent click(wxEVT_BUTTON, 1);
+    ks.screen->OnRecover(click);
+    EXPECT_EQ(ks.screen->exportsStarted, 0);
+    EXPECT_EQ(ks.screen->folderQuestions, 0);
+    ASSERT_EQ(ks.screen->warnings.size(), 1u);
+    EXPECT_TRUE(ks.screen->warnings[0].StartsWith("Nothing is ticked"));
 }

@@ -33,17 +33,20 @@ public:
     int exportsStarted = 0;
     wxString outputFolder;  // what the folder chooser answers
     int folderQuestions = 0;
-    bool acceptFormats = true;             // what the format dialog answers
-    unsigned chosenFormats = ~0u;          // ... and with which formats
-    std::vector<ExportResult> summaries;   // what the summary dialog was given
-    std::vector<wxString> folderProblems;  // what the folder check told
-    bool refuseAfterFirst = false;         // the chooser's second answer is "cancel"
-    bool scanThreadFails = false;          // StartScan acts as when no thread can be made
-    std::vector<wxString> warnings;        // other warnings the user was shown
+    bool acceptFormats = true;                                   // what the format dialog answers
+    unsigned chosenFormats = ~0u;                                // ... and with which formats
+    std::vector<ExportResult> summaries;                         // what the summary dialog was given in all
+    std::vector<std::vector<ExportSummary::Part>> summaryParts;  // ... and by category
+    std::vector<std::vector<int>> formatQuestions;               // the categories the format dialog asked about
+    std::vector<wxString> folderProblems;                        // what the folder check told
+    bool refuseAfterFirst = false;                               // the chooser's second answer is "cancel"
+    bool scanThreadFails = false;                                // StartScan acts as when no thread can be made
+    std::vector<wxString> warnings;                              // other warnings the user was shown
 
     using SkRecoveryKindWindow::OnBack;
     using SkRecoveryKindWindow::OnCategorySelected;
     using SkRecoveryKindWindow::OnCheckAll;
+    using SkRecoveryKindWindow::OnCheckEverything;
     using SkRecoveryKindWindow::OnRecover;
 
 protected:
@@ -55,13 +58,19 @@ protected:
         ++folderQuestions;
         return folderQuestions > 1 && refuseAfterFirst ? wxString() : outputFolder;
     }
-    bool ChooseFormats(int, unsigned *formats) override
+    bool ChooseFormats(const std::vector<int> &kinds, unsigned *formats) override
     {
+        formatQuestions.push_back(kinds);
         *formats = chosenFormats;
         return acceptFormats;
     }
-    void ShowSummary(const ExportResult &result) override { summaries.push_back(result); }
+    void ShowSummary(const ExportSummary &summary) override
+    {
+        summaries.push_back(summary.total);
+        summaryParts.push_back(summary.parts);
+    }
     void TellFolderProblem(const wxString &message) override { folderProblems.push_back(message); }
+    void TellNothingTicked(const wxString &message) override { warnings.push_back(message); }
     void Warn(const wxString &message) override { warnings.push_back(message); }
 };
 

@@ -4,8 +4,8 @@
 
 #include "CountText.h"
 
-#include "ExportFlow.h"
 #include "ExportResult.h"
+#include "ExportSummary.h"
 #include "Exporter.h"
 #include "KindTable.h"
 #include "Paths.h"

@@ -13,7 +13,7 @@
 
 #include <wx/string.h>
 
-#include "ExportResult.h"
+#include "ExportSummary.h"
 #include "ItemModel.h"
 
 class wxWindow;
@@ -24,17 +24,6 @@ struct TickedItems {
     int kind = -1;
     ItemList *items = nullptr;
     std::vector<int32_t> selected;  // indices into items, in writing order
-};
-
-// What one Recover did: each category's counts in writing order, and all
-// of them together.
-struct ExportSummary {
-    struct Part {
-        int kind = -1;
-        ExportResult result;
-    };
-    std::vector<Part> parts;
-    ExportResult total;
 };
 
 // What the flow asks and tells the user. The recovery screen answers with

@@ -1,4 +1,4 @@
-// Stored-file names and paths, and reading whole property-list files.
+// Stored-file paths, and reading whole property-list files.
 #ifndef ZV_LOCATOR_H
 #define ZV_LOCATOR_H
 
@@ -12,16 +12,6 @@
 namespace zvib {
 
 class Mbdb;
-
-// Makes the SHA-1 function ready for use; cheap after the first call.
-void EnsureDigestReady();
-
-// 40 lower-case hex digits: SHA-1 of domain + "-" + path.
-std::string StoredName(const std::string &domain, const std::string &path);
-
-// The SHA-1 digest behind StoredName, and the name written from a digest.
-void StoredNameDigest(std::string_view domain, std::string_view path, unsigned char digest[20]);
-std::string StoredNameFromDigest(const unsigned char digest[20]);
 
 // The full path of a stored file of this backup.
 std::string StoredFilePath(const Mbdb &manifest, const std::string &storedName);

@@ -2,8 +2,8 @@
 // bytes left, and reading stops at the first record that does not fit.
 #include "Mbdb.h"
 
-#include "Locator.h"
-#include "kinds/StoredDatabase.h"
+#include "StoredName.h"
+#include "kinds/LogCopies.h"
 #include "modern/ManifestDbRows.h"
 #include "ZVTool.h"
 

@@ -3,6 +3,7 @@
 #define ZV_MBDB_H
 
 #include "LargeTable.h"
+#include "ManifestRecord.h"
 #include "ZvBase.h"
 
 #include <array>
@@ -42,32 +43,8 @@ const char *BackupDatabasePath(BackupDatabase db);
 
 class Mbdb : public ZvBase {
 public:
-    class MBFileRecord : public ZvBase {
-    public:
-        struct Property {
-            std::string name;
-            std::string value;  // data form: text when printable, else upper-case hex
-        };
-
-        std::string storedName;
-        std::string domain;
-        std::string path;
-        std::string linkTarget;
-        std::string dataHash;       // data form
-        std::string encryptionKey;  // data form
-        uint16_t mode = 0;
-        uint32_t inodeHigh = 0;
-        uint32_t inodeLow = 0;
-        uint32_t userId = 0;
-        uint32_t groupId = 0;
-        // Seconds since 1970 as the file stores them.
-        int32_t modifiedSeconds = 0;
-        int32_t accessedSeconds = 0;
-        int32_t changedSeconds = 0;
-        uint64_t fileLength = 0;
-        uint8_t protectionClass = 0;
-        std::vector<Property> properties;
-    };
+    // One record: which stored file holds which device file.
+    using MBFileRecord = ManifestRecord;
 
     // How stored files are laid out below the backup folder.
     enum class StoreLayout {

@@ -118,4 +118,11 @@ void RemoveAllPrivateFolders()
     Listed().clear();
 }
 
+PrivateTempFolder::PrivateTempFolder() : path_(MakePrivateFolder()) {}
+
+PrivateTempFolder::~PrivateTempFolder()
+{
+    RemovePrivateFolder(path_);
+}
+
 }  // namespace zvib

@@ -24,6 +24,22 @@ void RemoveStalePrivateFolders();
 // itself at exit and quick_exit.
 void RemoveAllPrivateFolders();
 
+// A private temporary folder (mode 0700), removed with everything in it when
+// destroyed, and at exit if it still exists then.
+class PrivateTempFolder {
+public:
+    PrivateTempFolder();
+    ~PrivateTempFolder();
+    PrivateTempFolder(const PrivateTempFolder &) = delete;
+    PrivateTempFolder &operator=(const PrivateTempFolder &) = delete;
+
+    bool ok() const { return !path_.empty(); }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 }  // namespace zvib
 
 #endif

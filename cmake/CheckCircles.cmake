@@ -9,9 +9,7 @@ set(folders utility backup app skin controls chrome screens program cli tools)
 # Circles known and not untangled yet: a circle passes while every file in it
 # is listed here, so none grows and no new one forms. Drop a file from the
 # list once it is out of its circle.
-# - the manifest readers and the stored-file opener of the library.
-set(untangling
-  backup/Locator backup/Mbdb backup/crypto/StoredCrypto backup/kinds/StoredDatabase backup/modern/ManifestDbRows)
+set(untangling)
 
 # A file's name: its path below the repository without the extension.
 function(unit_of path out)

@@ -115,29 +115,6 @@ int DecryptInto(const Mbdb &manifest, const Mbdb::MBFileRecord &record, int out)
     return DecryptFileTo(in.fd, out, key, record.fileLength) ? 0 : DecryptionError(errno);
 }
 
-// Writes the plaintext under a new name in the private folder; 0 or why not.
-int DecryptToPrivateFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record, const std::string &target)
-{
-    FdClose out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (out.fd < 0)
-        return DecryptionError(errno == ENOENT ? ENOSPC : errno);
-    const int error = DecryptInto(manifest, record, out.fd);
-    if (::close(out.release()) != 0 && error == 0)
-        return DecryptionError(errno);
-    return error;
-}
-
-// The record a stored file came from: by path, checked against the name.
-const Mbdb::MBFileRecord *RecordOf(const Mbdb &manifest, const StoredFile &file)
-{
-    if (!file.path.empty()) {
-        const Mbdb::MBFileRecord *last = manifest.FindRecord(file.path);
-        if (last && last->storedName == file.storedName)
-            return last;
-    }
-    return manifest.FindByStoredName(file.storedName);
-}
-
 }  // namespace
 
 std::string KeyFieldBytes(const std::string &dataForm)
@@ -158,6 +135,17 @@ std::string KeyFieldBytes(const std::string &dataForm)
     }
     // Printable key bytes are kept as they are.
     return dataForm;
+}
+
+int DecryptToPrivateFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record, const std::string &target)
+{
+    FdClose out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.fd < 0)
+        return DecryptionError(errno == ENOENT ? ENOSPC : errno);
+    const int error = DecryptInto(manifest, record, out.fd);
+    if (::close(out.release()) != 0 && error == 0)
+        return DecryptionError(errno);
+    return error;
 }
 
 int OpenDecryptedStoredFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record)
@@ -233,51 +221,6 @@ plist_t ReadStoredPlist(const Mbdb &manifest, const std::string &storedName)
         return ReadPlistFile(StoredFilePath(manifest, storedName), kDeviceListLimits, manifest.backupFolder().c_str());
     const Mbdb::MBFileRecord *record = manifest.FindByStoredName(storedName);
     return record ? ReadDecryptedPlist(manifest, *record) : nullptr;
-}
-
-DeviceDatabase OpenDecryptedDatabase(const Mbdb &manifest, const StoredFile &file)
-{
-    const Mbdb::MBFileRecord *main = RecordOf(manifest, file);
-    if (!main)
-        return DeviceDatabase();
-    // The main file decrypted into a new private folder; a file the backup
-    // does not hold is simply absent, as it is unencrypted.
-    const auto decryptMain = [&](std::unique_ptr<PrivateTempFolder> &folder) {
-        folder = std::make_unique<PrivateTempFolder>();
-        const int error = folder->ok() ? DecryptToPrivateFile(manifest, *main, folder->path() + "/db") : ENOSPC;
-        if (error != 0 && error != ENOENT)
-            NoteReadProblem(ReadUndecryptable);
-        return error == 0;
-    };
-    std::unique_ptr<PrivateTempFolder> folder;
-    if (!decryptMain(folder))
-        return DeviceDatabase();
-
-    bool withLog = false;
-    const std::string logName = FindLogStoredName(manifest, file);
-    if (!logName.empty()) {
-        const Mbdb::MBFileRecord *log = manifest.FindRecord(file.path + "-wal");
-        if (!log || log->storedName != logName)
-            log = manifest.FindByStoredName(logName);
-        // A log that cannot be decrypted still leaves the main file's rows,
-        // and the category says that the log's rows are missing.
-        const std::string logCopy = folder->path() + "/db-wal";
-        const int error = log ? DecryptToPrivateFile(manifest, *log, logCopy) : ENOENT;
-        if (error == 0)
-            withLog = ZVGetFileSize(logCopy.c_str()) > 0;
-        else if (error != ENOENT)
-            NoteReadProblem(ReadLogMissing);
-        if (!withLog)
-            ::unlink(logCopy.c_str());
-    }
-    DeviceDatabase db = DeviceDatabase::OpenPrivateCopy(std::move(folder), withLog);
-    if (!db && withLog) {
-        // A damaged log: the main file alone, decrypted afresh.
-        NoteReadProblem(ReadLogMissing);
-        if (decryptMain(folder))
-            db = DeviceDatabase::OpenPrivateCopy(std::move(folder), false);
-    }
-    return db;
 }
 
 uint64_t StoredFileSize(const Mbdb &manifest, const Mbdb::MBFileRecord &record)

@@ -7,7 +7,6 @@
 #define ZV_CRYPTO_STOREDCRYPTO_H
 
 #include "../Mbdb.h"
-#include "../kinds/StoredDatabase.h"
 
 #include <plist/plist.h>
 
@@ -36,8 +35,10 @@ plist_t ReadDecryptedPlist(const Mbdb &manifest, const Mbdb::MBFileRecord &recor
 // The property list in a stored file, decrypted in an unlocked backup.
 plist_t ReadStoredPlist(const Mbdb &manifest, const std::string &storedName);
 
-// The stored database (and its log) decrypted into a private copy and opened.
-DeviceDatabase OpenDecryptedDatabase(const Mbdb &manifest, const StoredFile &file);
+// Writes the plaintext of the record's stored file into the new file
+// `target` (in a private folder); 0, or why not as OpenDecryptedStoredFile
+// says it (ENOENT, ENOSPC, EBADMSG).
+int DecryptToPrivateFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record, const std::string &target);
 
 // The size of a stored file as the kinds report it: the plaintext size in an
 // unlocked backup, the file's size otherwise. 0 when it cannot be told.

@@ -5,19 +5,16 @@
 #include "../PrivateFolders.h"
 #include "../ReadProblem.h"
 #include "../crypto/StoredCrypto.h"
+#include "LogCopies.h"
 #include "../../utility/ZVFileDescriptor.h"
 #include "../../utility/ZVTool.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <map>
-#include <mutex>
-#include <tuple>
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,56 +24,7 @@
 
 namespace zvib {
 
-std::string SqliteFileUri(const std::string &path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string uri = "file:";
-    uri.reserve(path.size() + 16);
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            uri += static_cast<char>(c);
-        } else {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 15];
-        }
-    }
-    return uri;
-}
-
-PrivateTempFolder::PrivateTempFolder() : path_(MakePrivateFolder()) {}
-
-PrivateTempFolder::~PrivateTempFolder()
-{
-    RemovePrivateFolder(path_);
-}
-
 namespace {
-
-// Copies at most the size the source had when opened, so a file that
-// grows meanwhile cannot fill the temporary folder.
-bool CopyFile(const std::string &from, const std::string &to)
-{
-    uint64_t left = 0;
-    ZVFile in(ZVOpenPlainFile(from.c_str(), nullptr, &left));
-    if (!in)
-        return false;
-    ZVFile out(ZVOpenFile(to.c_str(), "wb"));
-    if (!out)
-        return false;
-    std::vector<char> buf(1 << 16);
-    size_t n;
-    while (left > 0 && (n = std::fread(buf.data(), 1, size_t(std::min<uint64_t>(buf.size(), left)), in.get())) > 0) {
-        if (std::fwrite(buf.data(), 1, n, out.get()) != n)
-            return false;
-        left -= n;
-    }
-    if (std::ferror(in.get()))
-        return false;
-    return std::fclose(out.release()) == 0;
-}
 
 // A file that is not a database only fails at its first read, never at open.
 bool ReadsAsDatabase(sqlite3 *db)
@@ -215,68 +163,12 @@ DeviceDatabase &DeviceDatabase::operator=(DeviceDatabase &&other) noexcept
 
 namespace {
 
-// Log copies shared by the categories of one backup list, per manifest.
-struct CopyKey {
-    std::string main, wal;
-    uint64_t mainSize, walSize;
-    int64_t mainTime, walTime;
-    bool operator<(const CopyKey &o) const
-    {
-        return std::tie(main, wal, mainSize, walSize, mainTime, walTime) <
-            std::tie(o.main, o.wal, o.mainSize, o.walSize, o.mainTime, o.walTime);
-    }
-};
-
-std::mutex copiesMutex;
-std::map<const Mbdb *, std::map<CopyKey, std::shared_ptr<PrivateTempFolder>>> copies;
-
 bool PlainFileIn(const std::string &path, const char *folder)
 {
     return bool(ZVFileDescriptor(ZVOpenPlainFileDescriptor(path.c_str(), folder, nullptr)));
 }
 
-CopyKey KeyOf(const std::string &main, const std::string &wal)
-{
-    struct stat a {
-    }, b{};
-    ::stat(main.c_str(), &a);
-    ::stat(wal.c_str(), &b);
-    return {main, wal, uint64_t(a.st_size), uint64_t(b.st_size), int64_t(a.st_mtime), int64_t(b.st_mtime)};
-}
-
-// Room for the copy, with a margin for SQLite's index beside it.
-bool RoomFor(const std::string &folder, uint64_t bytes)
-{
-    struct statvfs vfs {};
-    if (::statvfs(folder.c_str(), &vfs) != 0)
-        return true;  // cannot tell: the copy itself will fail if it must
-    return uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize) >= bytes + (4u << 20);
-}
-
-// A new copy of the pair, or null when there is no room or it failed.
-std::shared_ptr<PrivateTempFolder> MakeLogCopy(const std::string &mainPath, const std::string &walPath)
-{
-    auto folder = std::make_shared<PrivateTempFolder>();
-    if (!folder->ok() || !RoomFor(folder->path(), FileBytes(mainPath) + FileBytes(walPath)))
-        return nullptr;
-    const std::string copy = folder->path() + "/db";
-    if (!CopyFile(mainPath, copy) || !CopyFile(walPath, copy + "-wal"))
-        return nullptr;
-    return folder;
-}
-
 }  // namespace
-
-void ReleaseLogCopies(const Mbdb *manifest)
-{
-    std::map<CopyKey, std::shared_ptr<PrivateTempFolder>> gone;
-    std::lock_guard<std::mutex> lock(copiesMutex);
-    auto it = copies.find(manifest);
-    if (it != copies.end()) {
-        gone.swap(it->second);
-        copies.erase(it);
-    }
-}
 
 DeviceDatabase DeviceDatabase::Open(const std::string &mainPath, const std::string &walPath, const char *insideFolder,
                                     const Mbdb *owner)
@@ -296,23 +188,7 @@ DeviceDatabase DeviceDatabase::Open(const std::string &mainPath, const std::stri
     const bool walWanted = !walPath.empty() && ZVGetFileSize(walPath.c_str()) > 0;
 
     if (walWanted) {
-        std::shared_ptr<PrivateTempFolder> folder;
-        const CopyKey key = KeyOf(mainPath, walPath);
-        if (owner) {
-            // Held while copying, so two categories never copy the same pair.
-            std::lock_guard<std::mutex> lock(copiesMutex);
-            auto &mine = copies[owner];
-            auto found = mine.find(key);
-            if (found != mine.end()) {
-                folder = found->second;
-            } else {
-                folder = MakeLogCopy(mainPath, walPath);
-                if (folder)
-                    mine[key] = folder;
-            }
-        } else {
-            folder = MakeLogCopy(mainPath, walPath);
-        }
+        std::shared_ptr<PrivateTempFolder> folder = LogCopy(mainPath, walPath, owner);
         if (folder) {
             // Not immutable, so the log is read. Whatever SQLite creates
             // beside the copy (its shared-memory index) stays in the folder.
@@ -377,6 +253,67 @@ std::string FindLogStoredName(const Mbdb &manifest, const StoredFile &file)
     });
     return found;
 }
+
+namespace {
+
+// The record a stored file came from: by path, checked against the name.
+const Mbdb::MBFileRecord *RecordOf(const Mbdb &manifest, const StoredFile &file)
+{
+    if (!file.path.empty()) {
+        const Mbdb::MBFileRecord *last = manifest.FindRecord(file.path);
+        if (last && last->storedName == file.storedName)
+            return last;
+    }
+    return manifest.FindByStoredName(file.storedName);
+}
+
+// The stored database (and its log) decrypted into a private copy and opened.
+DeviceDatabase OpenDecryptedDatabase(const Mbdb &manifest, const StoredFile &file)
+{
+    const Mbdb::MBFileRecord *main = RecordOf(manifest, file);
+    if (!main)
+        return DeviceDatabase();
+    // The main file decrypted into a new private folder; a file the backup
+    // does not hold is simply absent, as it is unencrypted.
+    const auto decryptMain = [&](std::unique_ptr<PrivateTempFolder> &folder) {
+        folder = std::make_unique<PrivateTempFolder>();
+        const int error = folder->ok() ? DecryptToPrivateFile(manifest, *main, folder->path() + "/db") : ENOSPC;
+        if (error != 0 && error != ENOENT)
+            NoteReadProblem(ReadUndecryptable);
+        return error == 0;
+    };
+    std::unique_ptr<PrivateTempFolder> folder;
+    if (!decryptMain(folder))
+        return DeviceDatabase();
+
+    bool withLog = false;
+    const std::string logName = FindLogStoredName(manifest, file);
+    if (!logName.empty()) {
+        const Mbdb::MBFileRecord *log = manifest.FindRecord(file.path + "-wal");
+        if (!log || log->storedName != logName)
+            log = manifest.FindByStoredName(logName);
+        // A log that cannot be decrypted still leaves the main file's rows,
+        // and the category says that the log's rows are missing.
+        const std::string logCopy = folder->path() + "/db-wal";
+        const int error = log ? DecryptToPrivateFile(manifest, *log, logCopy) : ENOENT;
+        if (error == 0)
+            withLog = ZVGetFileSize(logCopy.c_str()) > 0;
+        else if (error != ENOENT)
+            NoteReadProblem(ReadLogMissing);
+        if (!withLog)
+            ::unlink(logCopy.c_str());
+    }
+    DeviceDatabase db = DeviceDatabase::OpenPrivateCopy(std::move(folder), withLog);
+    if (!db && withLog) {
+        // A damaged log: the main file alone, decrypted afresh.
+        NoteReadProblem(ReadLogMissing);
+        if (decryptMain(folder))
+            db = DeviceDatabase::OpenPrivateCopy(std::move(folder), false);
+    }
+    return db;
+}
+
+}  // namespace
 
 DeviceDatabase OpenStoredDatabase(const Mbdb &manifest, const StoredFile &file)
 {

@@ -17,6 +17,8 @@
 #define ZV_STOREDDATABASE_H
 
 #include "../Mbdb.h"
+#include "../PrivateFolders.h"
+#include "../SqliteHandles.h"
 
 #include <sqlite3.h>
 
@@ -27,47 +29,9 @@
 
 namespace zvib {
 
-struct SqliteClose {
-    void operator()(sqlite3 *db) const { sqlite3_close(db); }
-};
-using SqliteHandle = std::unique_ptr<sqlite3, SqliteClose>;
-
-struct SqliteStatementFinalize {
-    void operator()(sqlite3_stmt *st) const
-    {
-        if (st)
-            sqlite3_finalize(st);
-    }
-};
-using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalize>;
-
-// "file:" URI of a local path, with every byte outside the unreserved set
-// percent-escaped, so that '%', '?', '#' and non-ASCII folder names stay part
-// of the path.
-std::string SqliteFileUri(const std::string &path);
-
-// A private temporary folder (mode 0700), removed with everything in it when
-// destroyed, and at exit if it still exists then (PrivateFolders.h).
-class PrivateTempFolder {
-public:
-    PrivateTempFolder();
-    ~PrivateTempFolder();
-    PrivateTempFolder(const PrivateTempFolder &) = delete;
-    PrivateTempFolder &operator=(const PrivateTempFolder &) = delete;
-
-    bool ok() const { return !path_.empty(); }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // The work budget of each statement, in SQLite virtual-machine steps: a base
 // and a share per KiB of the files opened. Tests lower it.
 void SetQueryBudget(uint64_t baseSteps, uint64_t stepsPerKiB);
-
-// Drops the log copies made for this manifest (called as it goes away).
-void ReleaseLogCopies(const Mbdb *manifest);
 
 // Opens a database file read-only and immutable; null on failure.
 SqliteHandle OpenImmutable(const std::string &path);

@@ -3,8 +3,8 @@
 #ifndef ZV_MODERN_MANIFESTDBROWS_H
 #define ZV_MODERN_MANIFESTDBROWS_H
 
-#include "../Mbdb.h"
-#include "../kinds/StoredDatabase.h"  // SqliteHandle, SqliteStatement
+#include "../ManifestRecord.h"
+#include "../SqliteHandles.h"
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ public:
     // Fills what the row's description says into `record` (whose stored
     // name, domain, path and mode from the flags are set). A row that can no
     // longer be read leaves the record as it is.
-    void Fill(int64_t rowid, Mbdb::MBFileRecord &record);
+    void Fill(int64_t rowid, ManifestRecord &record);
 
 private:
     SqliteHandle db_;

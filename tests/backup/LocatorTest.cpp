@@ -3,6 +3,7 @@
 
 #include "BackupBuilder.h"
 #include "Mbdb.h"
+#include "StoredName.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

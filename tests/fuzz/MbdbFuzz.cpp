@@ -2,6 +2,7 @@
 // input, the compact walk and the record objects built from it must agree.
 #include "Locator.h"
 #include "Mbdb.h"
+#include "StoredName.h"
 
 #include <cstdint>
 #include <cstdlib>

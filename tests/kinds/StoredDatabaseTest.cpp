@@ -1,5 +1,6 @@
 // Opening stored databases: URI escaping and the private copy for logs.
 #include "kinds/StoredDatabase.h"
+#include "kinds/LogCopies.h"
 
 #include "KindsTestSupport.h"
 

@@ -3,6 +3,7 @@
 // manifests that are encrypted, damaged or hostile.
 #include "Locator.h"
 #include "Mbdb.h"
+#include "StoredName.h"
 #include "modern/KeyedArchive.h"
 #include "modern/ModernDatabases.h"
 

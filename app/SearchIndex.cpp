@@ -91,9 +91,14 @@ SearchResults SearchIndex::Find(const SearchQuery &query, const SearchOptions &o
         return results;
     std::vector<uint32_t> byText, byNumber, found;
     Matching(folded_, &Entry::foldedEnd, query.folded(), byText);
-    if (!query.digits().empty())
-        Matching(digits_, &Entry::digitsEnd, query.digits(), byNumber);
-    std::set_union(byText.begin(), byText.end(), byNumber.begin(), byNumber.end(), std::back_inserter(found));
+    for (const std::string &number : query.numbers()) {
+        byNumber.clear();
+        Matching(digits_, &Entry::digitsEnd, number, byNumber);
+        found.clear();
+        std::set_union(byText.begin(), byText.end(), byNumber.begin(), byNumber.end(), std::back_inserter(found));
+        byText.swap(found);
+    }
+    found.swap(byText);
 
     const uint32_t since = options.range.since.empty() ? 0 : DayNumber(options.range.since);
     const uint32_t until = options.range.until.empty() ? kNotDated - 1 : DayNumber(options.range.until);

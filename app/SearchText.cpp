@@ -92,6 +92,22 @@ const std::string &FoldedCharacter(uint32_t c)
     return known.emplace(c, std::move(text)).first->second;
 }
 
+// How many leading digits of an international number are its country
+// code: the calling codes' zones give it by their first digits.
+size_t CountryCodeLength(const std::string &digits)
+{
+    if (digits.empty() || digits[0] == '1' || digits[0] == '7')
+        return std::min<size_t>(1, digits.size());
+    static const char *const kTwoDigits[] = {"20", "27", "30", "31", "32", "33", "34", "36", "39", "40", "41",
+                                             "43", "44", "45", "46", "47", "48", "49", "51", "52", "53", "54",
+                                             "55", "56", "57", "58", "60", "61", "62", "63", "64", "65", "66",
+                                             "81", "82", "84", "86", "90", "91", "92", "93", "94", "95", "98"};
+    for (const char *code : kTwoDigits)
+        if (digits.compare(0, 2, code) == 0)
+            return 2;
+    return std::min<size_t>(3, digits.size());
+}
+
 // Like string_view::find, for the long texts of the index too.
 size_t FindIn(std::string_view haystack, std::string_view needle)
 {
@@ -182,9 +198,19 @@ SearchQuery::SearchQuery(std::string_view text)
         number = number && (IsDigit(c) || IsNumberSeparator(c));
     }
     if (number && digitCount >= 3) {
+        std::string digits;
         for (char c : text)
-            if (IsDigit(c) && (c != '0' || !digits_.empty()))
-                digits_ += c;
+            if (IsDigit(c) && (c != '0' || !digits.empty()))
+                digits += c;
+        numbers_.push_back(digits);
+        const size_t plus = text.find('+');
+        if (plus != std::string_view::npos && text.find_first_not_of(' ') == plus) {
+            std::string national = digits.substr(CountryCodeLength(digits));
+            national.erase(0, national.find_first_not_of('0'));
+            // Too short a rest would find numbers of other countries.
+            if (national.size() >= 6)
+                numbers_.push_back(national);
+        }
     }
 }
 
@@ -192,8 +218,12 @@ bool SearchQuery::Matches(std::string_view foldedText, std::string_view numberDi
 {
     if (folded_.empty())
         return false;
-    return FindIn(foldedText, folded_) != std::string_view::npos ||
-        (!digits_.empty() && FindIn(numberDigits, digits_) != std::string_view::npos);
+    if (FindIn(foldedText, folded_) != std::string_view::npos)
+        return true;
+    for (const std::string &number : numbers_)
+        if (FindIn(numberDigits, number) != std::string_view::npos)
+            return true;
+    return false;
 }
 
 bool SearchQuery::Find(std::string_view text, size_t &begin, size_t &end) const
@@ -209,17 +239,20 @@ bool SearchQuery::Find(std::string_view text, size_t &begin, size_t &end) const
         end = OriginalEnd(text, from, at + folded_.size());
         return true;
     }
-    if (digits_.empty())
+    if (numbers_.empty())
         return false;
     std::string digits;
     from.clear();
     AppendNumberDigits(text, digits, &from);
-    at = FindIn(digits, digits_);
-    if (at == std::string_view::npos)
-        return false;
-    begin = from[at];
-    end = from[at + digits_.size() - 1] + 1;
-    return true;
+    for (const std::string &number : numbers_) {
+        at = FindIn(digits, number);
+        if (at != std::string_view::npos) {
+            begin = from[at];
+            end = from[at + number.size() - 1] + 1;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string MatchInContext(std::string_view text, size_t &begin, size_t &end, size_t most)

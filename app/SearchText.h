@@ -32,9 +32,11 @@ public:
     bool Empty() const { return folded_.empty(); }
     // The folded query; and for a query written as a number (digits and
     // the separators above, at least three digits), its digits without the
-    // leading zeros of a national prefix; "" otherwise.
+    // leading zeros of a national prefix, and for an international one
+    // ("+33 6 12 34 56 78") also without its country code, so that it finds
+    // the number written the national way; none otherwise.
     const std::string &folded() const { return folded_; }
-    const std::string &digits() const { return digits_; }
+    const std::vector<std::string> &numbers() const { return numbers_; }
 
     // True when the folded text or its number digits hold the query.
     bool Matches(std::string_view foldedText, std::string_view numberDigits) const;
@@ -44,7 +46,7 @@ public:
 
 private:
     std::string folded_;
-    std::string digits_;
+    std::vector<std::string> numbers_;
 };
 
 // The match in its context, at most `most` characters, with

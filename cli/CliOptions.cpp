@@ -1,8 +1,10 @@
 // Parsing restavio-cli's arguments.
 #include "CliOptions.h"
 
+#include "DateRange.h"
 #include "Exporter.h"
 #include "KindTable.h"
+#include "SearchText.h"
 
 #include <cstring>
 
@@ -54,12 +56,18 @@ std::string CliUsage()
     return "Usage:\n"
            "  restavio-cli list [--root DIR]\n"
            "  restavio-cli export --backup NAME --out DIR [--root DIR] [--kinds LIST]\n"
-           "                      [--formats LIST] [--password-file FILE]\n"
+           "                      [--formats LIST] [--since DATE] [--until DATE]\n"
+           "                      [--password-file FILE]\n"
+           "  restavio-cli search --backup NAME [--root DIR] [--kinds LIST] [--since DATE]\n"
+           "                      [--until DATE] [--password-file FILE] TEXT\n"
            "  restavio-cli --help\n"
            "\n"
            "list    prints one line per backup, tab-separated: folder name, device name,\n"
            "        backup date, serial number, \"encrypted\" or \"plain\".\n"
            "export  writes the backup's data into DIR, as the program's window does.\n"
+           "search  prints one line per text that holds TEXT (case, accents and the way\n"
+           "        numbers are written aside), tab-separated: kind, date, who, the\n"
+           "        match in its context.\n"
            "\n"
            "Options:\n"
            "  --root DIR            the folder that holds the backups\n"
@@ -70,11 +78,15 @@ std::string CliUsage()
         "\n"
         "  --formats LIST        comma-separated: html, csv, vcf, ics, media\n"
         "                        (default: all)\n"
+        "  --since DATE          only what is dated on or after DATE (YYYY-MM-DD,\n"
+        "                        local time); undated kinds, as contacts, are kept\n"
+        "  --until DATE          only what is dated on or before DATE (YYYY-MM-DD)\n"
         "  --password-file FILE  the password of an encrypted backup, on the\n"
         "                        first line of a regular file (at most 4,095 bytes)\n"
         "\n"
-        "Exit status: 0 when everything was written, 1 when anything failed,\n"
-        "2 for a usage error or a backup that cannot be opened.\n";
+        "Exit status: 0 when everything was written (search: something matched),\n"
+        "1 when anything failed (search: nothing matched), 2 for a usage error or\n"
+        "a backup that cannot be opened.\n";
 }
 
 bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::string &error)
@@ -93,13 +105,30 @@ bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::stri
         o.command = CliOptions::List;
     else if (command == "export")
         o.command = CliOptions::Export;
+    else if (command == "search")
+        o.command = CliOptions::Search;
     else {
         error = "unknown command \"" + command + "\"";
         return false;
     }
-    bool kindsGiven = false;
+    bool kindsGiven = false, textGiven = false, onlyText = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
+        // search's TEXT: the one argument that is no option ("--" before a
+        // text that starts with "-").
+        if (o.command == CliOptions::Search && (onlyText || arg.rfind("-", 0) != 0 || arg.empty())) {
+            if (textGiven) {
+                error = "search takes one TEXT; quote a text of several words";
+                return false;
+            }
+            o.text = arg;
+            textGiven = true;
+            continue;
+        }
+        if (o.command == CliOptions::Search && arg == "--") {
+            onlyText = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             o.command = CliOptions::Help;
             return true;
@@ -114,8 +143,10 @@ bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::stri
             hasValue = true;
         }
         const bool known = name == "--root" || name == "--backup" || name == "--out" || name == "--kinds" ||
-            name == "--formats" || name == "--password-file";
-        if (!known || (o.command == CliOptions::List && name != "--root")) {
+            name == "--formats" || name == "--password-file" || name == "--since" || name == "--until";
+        const bool notHere = (o.command == CliOptions::List && name != "--root") ||
+            (o.command == CliOptions::Search && (name == "--out" || name == "--formats"));
+        if (!known || notHere) {
             error = "unknown option \"" + name + "\" for " + command;
             return false;
         }
@@ -138,7 +169,13 @@ bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::stri
             o.out = value;
         else if (name == "--password-file")
             o.passwordFile = value;
-        else if (name == "--kinds") {
+        else if (name == "--since" || name == "--until") {
+            if (!IsDay(value)) {
+                error = "option " + name + " needs a date written YYYY-MM-DD, not \"" + value + "\"";
+                return false;
+            }
+            (name == "--since" ? o.since : o.until) = value;
+        } else if (name == "--kinds") {
             if (!SplitKinds(value, o.kinds, error))
                 return false;
             kindsGiven = true;
@@ -158,6 +195,20 @@ bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::stri
             error = "export needs --out DIR";
             return false;
         }
+    }
+    if (o.command == CliOptions::Search) {
+        if (o.backup.empty()) {
+            error = "search needs --backup NAME";
+            return false;
+        }
+        if (SearchQuery(o.text).Empty()) {
+            error = "search needs a TEXT to look for";
+            return false;
+        }
+    }
+    if (!o.since.empty() && !o.until.empty() && o.since > o.until) {
+        error = "--since " + o.since + " is after --until " + o.until;
+        return false;
     }
     if (!kindsGiven)
         for (int kind = 0; kind < CategoryCount(); ++kind)

@@ -6,13 +6,16 @@
 #include <vector>
 
 struct CliOptions {
-    enum Command { None, Help, List, Export } command = None;
+    enum Command { None, Help, List, Export, Search } command = None;
     std::string root;          // --root; "" for the usual place
     std::string backup;        // --backup: folder name or a unique prefix
     std::string out;           // --out
     std::vector<int> kinds;    // --kinds as RecoveryKinds, in the order of the list; all by default
     unsigned formats = 0;      // --formats as ExportFormat bits; all by default
     std::string passwordFile;  // --password-file
+    std::string since;         // --since, "YYYY-MM-DD"; "" for none
+    std::string until;         // --until, "YYYY-MM-DD"; "" for none
+    std::string text;          // what search looks for
 };
 
 // Parses argv[1..]. False with a one-line message in `error` for a usage error.

@@ -1,9 +1,11 @@
-// restavio-cli: lists the backups and exports one of them, through the same
-// library and the same export code as the program's window.
+// restavio-cli: lists the backups, exports one of them and searches it,
+// through the same library and the same export and search code as the
+// program's window.
 #include "CliOptions.h"
 
 #include "BackupFolders.h"
 #include "BackupListing.h"
+#include "DateRangeItems.h"
 #include "ExportItems.h"
 #include "ExportRequest.h"
 #include "Exporter.h"
@@ -13,6 +15,7 @@
 #include "PlistTree.h"
 #include "RecordCollector.h"
 #include "RecoveryService.h"
+#include "SearchIndex.h"
 #include "ZVTempFolders.h"
 #include "ZV_IB.h"
 #include "ZV_IB_Keys.h"
@@ -37,7 +40,7 @@
 
 namespace {
 
-enum ExitCode { kAllWritten = 0, kSomeFailed = 1, kUsage = 2 };
+enum ExitCode { kAllWritten = 0, kSomeFailed = 1, kUsage = 2, kFound = 0, kNothingFound = 1 };
 
 struct ServiceFree {
     void operator()(DataRecoveryService *s) const { FreeiDeviceBackupService(s); }
@@ -213,23 +216,66 @@ bool Unlock(DataRecoveryService *service, BackupEntry *entry, const std::string 
     return false;
 }
 
-int Export(const CliOptions &o, DataRecoveryService *service, const Backups &list)
+// The backup the options name, unlocked when encrypted; null after saying
+// why on standard error.
+BackupEntry *OpenBackup(const CliOptions &o, DataRecoveryService *service, const Backups &list)
 {
     std::string error;
     BackupEntry *entry = FindBackup(list, o.backup, error);
     if (!entry) {
         std::fprintf(stderr, "restavio-cli: %s\n", error.c_str());
-        return kUsage;
+        return nullptr;
     }
     if (entry->isEncrypted) {
         if (o.passwordFile.empty()) {
             std::fprintf(stderr, "restavio-cli: the backup \"%s\" is encrypted; give its password with --password-file\n",
                          FolderName(*entry).c_str());
-            return kUsage;
+            return nullptr;
         }
         if (!Unlock(service, entry, o.passwordFile))
-            return kUsage;
+            return nullptr;
     }
+    return entry;
+}
+
+// The items of a kind as the window reads them.
+ItemList *ReadItems(DataRecoveryService *service, BackupEntry *entry, int kind)
+{
+    const Category *category = FindKind(kind);
+    zvib::PlistTree records(category && category->read ? category->read(entry) : service->ExtractKind(entry, kind));
+    return ItemsFromRecordList(records.get(), kind);
+}
+
+int Search(const CliOptions &o, DataRecoveryService *service, const Backups &list)
+{
+    BackupEntry *entry = OpenBackup(o, service, list);
+    if (!entry)
+        return kUsage;
+    std::vector<ItemListOwner> lists;
+    SearchIndex index;
+    for (int kind : o.kinds) {
+        lists.emplace_back(ReadItems(service, entry, kind));
+        index.Add(kind, *lists.back());
+    }
+    SearchOptions options;
+    options.range = {o.since, o.until};
+    const SearchResults results = index.Find(SearchQuery(o.text), options);
+    for (const SearchHit &hit : results.hits) {
+        size_t begin = hit.begin, end = hit.end;
+        const std::string context = MatchInContext(hit.text, begin, end);
+        // An all-day event's date is its day alone.
+        const std::string date = hit.date.size() == 10 ? hit.date + " 00:00:00" : hit.date;
+        std::printf("%s\t%s\t%s\t%s\n", KindWord(hit.kind), Field(date.c_str()).c_str(), Field(hit.who.c_str()).c_str(),
+                    context.c_str());
+    }
+    return results.total > 0 ? kFound : kNothingFound;
+}
+
+int Export(const CliOptions &o, DataRecoveryService *service, const Backups &list)
+{
+    BackupEntry *entry = OpenBackup(o, service, list);
+    if (!entry)
+        return kUsage;
     std::vector<std::string> folders;
     for (BackupEntry *e : list)
         if (e->folder)
@@ -265,9 +311,7 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
         auto found = lists.find(kind);
         if (found != lists.end())
             return found->second.get();
-        const Category *category = FindKind(kind);
-        zvib::PlistTree records(category && category->read ? category->read(entry) : service->ExtractKind(entry, kind));
-        ItemList *items = ItemsFromRecordList(records.get(), kind);
+        ItemList *items = ReadItems(service, entry, kind);
         lists[kind].reset(items);
         return items;
     };
@@ -277,14 +321,20 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
     total.folder = o.out;
     std::map<std::string, std::string> copied;
     const int64_t now = int64_t(std::time(nullptr));
+    const DateRange range{o.since, o.until};
     for (size_t step = 0; step < order.size(); ++step) {
         const int kind = order[step];
         if (!(FormatsOfKind(kind) & o.formats))
             continue;
         progress.Show("[" + std::to_string(step + 1) + "/" + std::to_string(order.size()) + "] " + KindFileName(kind));
+        std::vector<int32_t> every(itemsOf(kind)->size());
+        for (size_t i = 0; i < every.size(); ++i)
+            every[i] = int32_t(i);
+        RangedItems ranged = ItemsInRange(kind, *itemsOf(kind), every, range);
         ExportRequest request;
         request.kind = kind;
-        request.items = itemsOf(kind);
+        request.items = ranged.items;
+        request.selected = std::move(ranged.selected);
         request.folder = total.folder;
         request.formats = o.formats;
         request.deviceName = wxString::FromUTF8(Text(entry->deviceName));
@@ -293,8 +343,6 @@ int Export(const CliOptions &o, DataRecoveryService *service, const Backups &lis
         request.entry = entry;
         if (FindKind(kind)->Has(CategoryConversation) && (o.formats & FormatMedia))
             request.attachments = itemsOf(KindMessageAttachments);
-        for (size_t i = 0; i < request.items->size(); ++i)
-            request.selected.push_back(int32_t(i));
         const ExportResult result = ExportKind(request);
         total.Add(result);
         // A kind's lists are not needed again once its files are out, except
@@ -379,7 +427,13 @@ int main(int argc, char **argv)
     for (const ListedBackup &backup : listing->backups)
         if (backup.fresh && backup.fresh->entry)
             list.push_back(backup.fresh->entry);
-    const int status = options.command == CliOptions::List ? ListBackups(list) : Export(options, service.get(), list);
+    int status = kUsage;
+    switch (options.command) {
+    case CliOptions::List: status = ListBackups(list); break;
+    case CliOptions::Export: status = Export(options, service.get(), list); break;
+    case CliOptions::Search: status = Search(options, service.get(), list); break;
+    default: break;
+    }
     listing.reset();
     SetRecoveryService(nullptr);
     std::fflush(stdout);

@@ -104,9 +104,11 @@ const Category &NotesCategory()
         c.date = FieldDate<Note, &Note::createDate>;
         c.searchTexts = [](const ZvBase *i, std::vector<SearchPiece> &out) {
             const Note &note = NoteOf(i);
-            AddSearchText(out, note.title);
-            if (!note.locked)
-                AddSearchText(out, wxString::FromUTF8(NoteBodyText(Utf8(note.body))));
+            const wxString body = note.locked ? wxString() : wxString::FromUTF8(NoteBodyText(Utf8(note.body)));
+            // A body mostly starts with the title: one text, found once.
+            if (note.title.empty() || !body.StartsWith(note.title))
+                AddSearchText(out, note.title);
+            AddSearchText(out, body);
         };
         c.details = Details;
         c.page = Page;

@@ -45,8 +45,12 @@ TEST(Search, MatchingRules)
         {"06 12 34", "+33612345678", true, "61234"},
         {"(555) 123-4567", "5551234567", true, "5551234567"},
         {"555.123", "call 555 123 4567 now", true, "555 123"},
-        {"0612", "06 ab 12", false, nullptr},  // letters break a number
-        {"12", "+33 6 12", true, "12"},        // too short to be a number: as text
+        {"+33 6 12 34 56 78", "06.12.34.56.78", true, "6.12.34.56.78"},  // without its country code
+        {"+1 415-555-0132", "(415) 555-0132", true, "415) 555-0132"},
+        {"+44 7700 900123", "07700 900123", true, "7700 900123"},
+        {"+33 6 12", "06 12 34", false, nullptr},  // too little left to tell the number
+        {"0612", "06 ab 12", false, nullptr},      // letters break a number
+        {"12", "+33 6 12", true, "12"},            // too short to be a number: as text
         {"061", "no digits here", false, nullptr},
         // Spaces around the query do not count; inside they do.
         {"  flat ", "flat", true, "flat"},

@@ -114,7 +114,7 @@ BackupEntry *MakeEntry(const std::string &folder)
     if (!ZVIsFileExists((folder + "Manifest.plist").c_str()) || !ZVIsFileExists((folder + "Info.plist").c_str()))
         return nullptr;
 
-    BackupEntry *entry = NewEntry();
+    BackupEntry *entry = NewEntry(CategoryCount());
     if (!entry)
         return nullptr;
     try {
@@ -136,7 +136,7 @@ BackupEntry *MakeEntry(const std::string &folder)
             manifest->Load(folder);
         else
             manifest->LoadManifestDb(folder);
-        SetEntryProblem(*entry, kBackupFilesSlot, problems.problem());
+        SetEntryProblem(*entry, KindReadProblems, problems.problem());
     } catch (...) {
         FreeEntry(entry);
         return nullptr;
@@ -270,7 +270,7 @@ RecordList ExtractKind(BackupEntry *entry, int32_t kind)
         return nullptr;
     if (kind == KindReadProblems)
         return EntryProblemList(*entry);
-    if (kind < KindCallHistory || kind > KindPhotos)
+    if (kind < 0 || size_t(kind) >= CategoryCount())
         return nullptr;
     ReadProblemScope problems;
     RecordList items = nullptr;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace zvib {
@@ -16,7 +17,9 @@ thread_local int32_t current = ReadComplete;
 // its categories live right behind it in the same allocation.
 struct EntryWithProblems {
     BackupEntry entry;
-    std::atomic<int32_t> problems[kBackupFilesSlot + 1];
+    size_t categories;
+    std::unique_ptr<std::atomic<int32_t>[]> problems;  // one per category
+    std::atomic<int32_t> backupFiles;
     std::atomic<bool> unlockCancel;
 };
 
@@ -48,12 +51,15 @@ int32_t ReadProblemScope::problem() const
     return current;
 }
 
-BackupEntry *NewEntry()
+BackupEntry *NewEntry(size_t categories)
 {
-    void *memory = std::calloc(1, sizeof(EntryWithProblems));
+    std::unique_ptr<std::atomic<int32_t>[]> problems(new (std::nothrow) std::atomic<int32_t>[categories]());
+    void *memory = problems ? std::calloc(1, sizeof(EntryWithProblems)) : nullptr;
     if (!memory)
         return nullptr;
     auto *outer = new (memory) EntryWithProblems{};
+    outer->categories = categories;
+    outer->problems = std::move(problems);
     return &outer->entry;
 }
 
@@ -66,10 +72,13 @@ void DeleteEntryMemory(BackupEntry *entry)
     std::free(outer);
 }
 
-void SetEntryProblem(BackupEntry &entry, int slot, int32_t problem)
+void SetEntryProblem(BackupEntry &entry, int32_t slot, int32_t problem)
 {
-    if (slot >= 0 && slot <= kBackupFilesSlot)
-        Outer(entry)->problems[slot].store(problem, std::memory_order_relaxed);
+    EntryWithProblems *outer = Outer(entry);
+    if (slot == KindReadProblems)
+        outer->backupFiles.store(problem, std::memory_order_relaxed);
+    else if (slot >= 0 && size_t(slot) < outer->categories)
+        outer->problems[slot].store(problem, std::memory_order_relaxed);
 }
 
 std::atomic<bool> &UnlockCancelFlag(BackupEntry &entry)
@@ -81,16 +90,18 @@ RecordList EntryProblemList(const BackupEntry &entry)
 {
     plist_t list = plist_new_array();
     const EntryWithProblems *outer = Outer(entry);
-    for (int slot = 0; slot <= kBackupFilesSlot; ++slot) {
-        const int32_t problem = outer->problems[slot].load(std::memory_order_relaxed);
+    const auto add = [list](uint64_t kind, int32_t problem) {
         if (problem == ReadComplete)
-            continue;
+            return;
         plist_t item = plist_new_dict();
-        plist_dict_set_item(item, ZV_KEY_PROBLEM_KIND,
-                            plist_new_uint(slot == kBackupFilesSlot ? KindReadProblems : slot));
+        plist_dict_set_item(item, ZV_KEY_PROBLEM_KIND, plist_new_uint(kind));
         plist_dict_set_item(item, ZV_KEY_PROBLEM_PROBLEM, plist_new_uint(static_cast<uint64_t>(problem)));
         plist_array_append_item(list, item);
-    }
+    };
+    // The categories in their order, then the backup's own files.
+    for (size_t slot = 0; slot < outer->categories; ++slot)
+        add(slot, outer->problems[slot].load(std::memory_order_relaxed));
+    add(KindReadProblems, outer->backupFiles.load(std::memory_order_relaxed));
     return list;
 }
 

@@ -8,6 +8,7 @@
 #include "ZV_IB.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace zvib {
@@ -31,12 +32,12 @@ private:
     int32_t outer_;
 };
 
-// The problems of an entry's last readings: [kind] for 0..10, and
-// kBackupFilesSlot for its own files. Entries come from NewEntry only.
-constexpr int kBackupFilesSlot = 11;
-BackupEntry *NewEntry();
+// The problems of an entry's last readings: one slot per category (by its
+// RecoveryKind, below `categories`) and one, KindReadProblems, for the
+// backup's own files. Entries come from NewEntry only.
+BackupEntry *NewEntry(size_t categories);
 void DeleteEntryMemory(BackupEntry *entry);
-void SetEntryProblem(BackupEntry &entry, int slot, int32_t problem);
+void SetEntryProblem(BackupEntry &entry, int32_t slot, int32_t problem);
 
 // The entry's cancel flag for a running unlock (CancelUnlock).
 std::atomic<bool> &UnlockCancelFlag(BackupEntry &entry);

@@ -81,6 +81,11 @@ static_assert(RowsInKindOrder(), "a category's row sits at its number");
 
 }  // namespace
 
+size_t CategoryCount()
+{
+    return std::size(kCategories);
+}
+
 void CreateKinds(BackupEntry &entry)
 {
     // The contacts reader comes first: the call history and message

@@ -8,6 +8,9 @@
 
 namespace zvib {
 
+// How many categories the library reads: RecoveryKind 0 up to this.
+size_t CategoryCount();
+
 // Creates the kind objects in the entry's fields, one per category (the
 // categories that share one get one), wiring the call history and message
 // kinds to the entry's contacts kind.

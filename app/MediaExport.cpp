@@ -7,6 +7,7 @@
 #include "KindTable.h"
 #include "OutputFile.h"
 #include "StoredSource.h"
+#include "ZVFileDescriptor.h"
 #include "ZV_IB.h"
 
 #include <wx/intl.h>
@@ -65,12 +66,10 @@ bool CopyStoredFile(const std::string &folder, const wxString &name, const std::
     if (copied) {
         // In an encrypted backup the stored bytes are ciphertext; the
         // descriptor reads the plaintext.
-        const int fd = OpenStoredSource(entry, source);
-        sourceMissing = fd < 0;
+        const ZVFileDescriptor stored(OpenStoredSource(entry, source));
+        sourceMissing = !stored;
         openError = errno;
-        copied = out.CopyFromDescriptor(fd);
-        if (fd >= 0)
-            ::close(fd);
+        copied = out.CopyFromDescriptor(stored.get());
     }
     if (copied && out.Commit(file.empty() ? "_" : Utf8(file), modified)) {
         result.written += 1;

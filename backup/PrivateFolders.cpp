@@ -1,6 +1,7 @@
 // The list of private temporary folders and their removal.
 #include "PrivateFolders.h"
 
+#include "../utility/ZVFileDescriptor.h"
 #include "../utility/ZVTempFolders.h"
 
 #include <dirent.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace zvib {
@@ -22,18 +24,13 @@ std::mutex &ListMutex()
     return m;
 }
 
-// Each folder with the descriptor that holds its lock. Never destroyed, so
-// the exit handlers find it whatever order statics go in.
-std::map<std::string, int> &Listed()
+// Each folder with the descriptor that holds its lock, closed as the folder
+// leaves the list. Never destroyed, so the exit handlers find it whatever
+// order statics go in.
+std::map<std::string, ZVFileDescriptor> &Listed()
 {
-    static auto *folders = new std::map<std::string, int>();
+    static auto *folders = new std::map<std::string, ZVFileDescriptor>();
     return *folders;
-}
-
-void Unlock(int lock)
-{
-    if (lock >= 0)
-        close(lock);
 }
 
 void RemoveTree(const std::string &path)
@@ -74,13 +71,13 @@ std::string MakePrivateFolder()
     std::lock_guard<std::mutex> hold(ListMutex());
     int lock = -1;
     std::string path = g_closing ? std::string() : ZVMakePrivateTempFolder("db", &lock);
+    ZVFileDescriptor held(lock);
     if (path.empty())
         return std::string();
     try {
-        Listed().emplace(path, lock);
+        Listed().emplace(path, std::move(held));
     } catch (...) {
-        RemoveTree(path);
-        Unlock(lock);
+        RemoveTree(path);  // still locked: `held` closes after it
         return std::string();
     }
     return path;
@@ -95,7 +92,6 @@ void RemovePrivateFolder(const std::string &path)
     const auto listed = Listed().find(path);
     if (listed == Listed().end())
         return;
-    Unlock(listed->second);
     Listed().erase(listed);
 }
 
@@ -108,12 +104,12 @@ void RemoveAllPrivateFolders()
 {
     std::lock_guard<std::mutex> hold(ListMutex());
     g_closing = true;
-    for (const auto &[path, lock] : Listed()) {
+    for (auto &[path, lock] : Listed()) {
         // A task on another thread may add a file between the unlinks and
         // the rmdir; the folder is gone once rmdir succeeds.
         for (int attempt = 0; attempt < 3 && ::access(path.c_str(), F_OK) == 0; ++attempt)
             RemoveTree(path);
-        Unlock(lock);
+        lock.Reset();
     }
     Listed().clear();
 }

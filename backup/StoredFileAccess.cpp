@@ -5,6 +5,7 @@
 #include "Locator.h"
 #include "Mbdb.h"
 #include "crypto/StoredCrypto.h"
+#include "ZVFileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,14 +38,14 @@ int32_t OpenStoredFile(BackupEntry *entry, const char *storedPath)
             errno = EACCES;
             return -1;
         }
-        const int fd = ::open(storedPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        ZVFileDescriptor fd(::open(storedPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         struct stat st {};
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd);
+        if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
+            fd.Reset();
             errno = EINVAL;
             return -1;
         }
-        return fd;
+        return fd.Release();
     } catch (...) {
         errno = ENOMEM;
         return -1;

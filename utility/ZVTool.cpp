@@ -3,6 +3,8 @@
 // exists only for callers written against wide-character file APIs.
 #include "ZVTool.h"
 
+#include "ZVFileDescriptor.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -185,37 +187,37 @@ int ZVOpenPlainFileDescriptor(const char *path, const char *insideFolder, uint64
     }
     // Non-blocking only for the open itself: opening a FIFO for reading
     // would otherwise wait for a writer.
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    ZVFileDescriptor fd(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
         return -1;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+        const int flags = ::fcntl(fd.get(), F_GETFL);
+        ok = flags >= 0 && ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == 0;
     }
     if (ok && insideFolder) {
         const std::string folder = RealFolder(insideFolder);
-        ok = Below(OpenedPath(fd, path), folder);
+        ok = Below(OpenedPath(fd.get(), path), folder);
     }
     if (!ok) {
-        ::close(fd);
+        fd.Reset();
         errno = EINVAL;  // not a plain file inside the folder
         return -1;
     }
     if (size)
         *size = static_cast<uint64_t>(st.st_size);
-    return fd;
+    return fd.Release();
 }
 
 FILE *ZVOpenPlainFile(const char *path, const char *insideFolder, uint64_t *size)
 {
-    const int fd = ZVOpenPlainFileDescriptor(path, insideFolder, size);
-    if (fd < 0)
+    ZVFileDescriptor fd(ZVOpenPlainFileDescriptor(path, insideFolder, size));
+    if (!fd)
         return nullptr;
-    FILE *file = ::fdopen(fd, "rb");
-    if (!file)
-        ::close(fd);
+    FILE *file = ::fdopen(fd.get(), "rb");
+    if (file)
+        fd.Release();  // the stream owns it now
     return file;
 }
 

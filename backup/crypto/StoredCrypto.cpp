@@ -6,6 +6,7 @@
 #include "../Locator.h"
 #include "../PlistGuard.h"
 #include "../ReadProblem.h"
+#include "../../utility/ZVFileDescriptor.h"
 #include "../../utility/ZVTool.h"
 
 #include <fcntl.h>
@@ -24,24 +25,6 @@ namespace {
 
 constexpr uint64_t kCipherBlock = 16;
 
-struct FdClose {
-    int fd = -1;
-    explicit FdClose(int f) : fd(f) {}
-    ~FdClose()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FdClose(const FdClose &) = delete;
-    FdClose &operator=(const FdClose &) = delete;
-    int release()
-    {
-        int f = fd;
-        fd = -1;
-        return f;
-    }
-};
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -57,16 +40,16 @@ int HexValue(char c)
 int OpenStoredForReading(const Mbdb &manifest, const Mbdb::MBFileRecord &record)
 {
     const std::string path = StoredFilePath(manifest, record.storedName);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    ZVFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd)
         return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fd.Reset();
         errno = EBADMSG;
         return -1;
     }
-    return fd;
+    return fd.Release();
 }
 
 // The three reasons a decryption fails, as errno values: ENOENT (the backup
@@ -105,14 +88,14 @@ int OpenAnonymousFile()
 // 0, or why the plaintext could not be written into `out` (DecryptionError).
 int DecryptInto(const Mbdb &manifest, const Mbdb::MBFileRecord &record, int out)
 {
-    FdClose in(OpenStoredForReading(manifest, record));
-    if (in.fd < 0)
+    ZVFileDescriptor in(OpenStoredForReading(manifest, record));
+    if (!in)
         return DecryptionError(errno);
     SecureBytes key = FileKeyOf(manifest, record);
     if (!key.ok())
         return EBADMSG;
     errno = 0;
-    return DecryptFileTo(in.fd, out, key, record.fileLength) ? 0 : DecryptionError(errno);
+    return DecryptFileTo(in.get(), out, key, record.fileLength) ? 0 : DecryptionError(errno);
 }
 
 }  // namespace
@@ -139,38 +122,38 @@ std::string KeyFieldBytes(const std::string &dataForm)
 
 int DecryptToPrivateFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record, const std::string &target)
 {
-    FdClose out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (out.fd < 0)
+    ZVFileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out)
         return DecryptionError(errno == ENOENT ? ENOSPC : errno);
-    const int error = DecryptInto(manifest, record, out.fd);
-    if (::close(out.release()) != 0 && error == 0)
+    const int error = DecryptInto(manifest, record, out.get());
+    if (!out.Close() && error == 0)
         return DecryptionError(errno);
     return error;
 }
 
 int OpenDecryptedStoredFile(const Mbdb &manifest, const Mbdb::MBFileRecord &record)
 {
-    FdClose out(OpenAnonymousFile());
-    if (out.fd < 0) {
+    ZVFileDescriptor out(OpenAnonymousFile());
+    if (!out) {
         errno = ENOSPC;
         return -1;
     }
-    const int error = DecryptInto(manifest, record, out.fd);
-    if (error != 0 || ::lseek(out.fd, 0, SEEK_SET) != 0) {
+    const int error = DecryptInto(manifest, record, out.get());
+    if (error != 0 || ::lseek(out.get(), 0, SEEK_SET) != 0) {
         errno = error ? error : EBADMSG;
         return -1;
     }
-    return out.release();
+    return out.Release();
 }
 
 bool DecryptedStoredSize(const Mbdb &manifest, const Mbdb::MBFileRecord &record, uint64_t &size)
 {
-    FdClose in(OpenStoredForReading(manifest, record));
-    if (in.fd < 0)
+    ZVFileDescriptor in(OpenStoredForReading(manifest, record));
+    if (!in)
         return false;
     SecureBytes key = FileKeyOf(manifest, record);
     // A file the backup holds but whose key or data is not right.
-    if (!key.ok() || !DecryptedSize(in.fd, key, record.fileLength, size)) {
+    if (!key.ok() || !DecryptedSize(in.get(), key, record.fileLength, size)) {
         NoteReadProblem(ReadUndecryptable);
         return false;
     }
@@ -179,9 +162,9 @@ bool DecryptedStoredSize(const Mbdb &manifest, const Mbdb::MBFileRecord &record,
 
 plist_t ReadDecryptedPlist(const Mbdb &manifest, const Mbdb::MBFileRecord &record)
 {
-    FdClose in(OpenStoredForReading(manifest, record));
+    ZVFileDescriptor in(OpenStoredForReading(manifest, record));
     struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
+    if (!in || ::fstat(in.get(), &st) != 0)
         return nullptr;
     SecureBytes key = FileKeyOf(manifest, record);
     if (!key.ok()) {
@@ -197,7 +180,7 @@ plist_t ReadDecryptedPlist(const Mbdb &manifest, const Mbdb::MBFileRecord &recor
     std::string data(size_t(st.st_size), '\0');
     size_t got = 0;
     while (got < data.size()) {
-        const ssize_t n = ::read(in.fd, &data[got], data.size() - got);
+        const ssize_t n = ::read(in.get(), &data[got], data.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -95,6 +95,11 @@ void QueueListing(wxEvtHandler *sink, std::unique_ptr<BackupListing> listing)
 
 }  // namespace
 
+std::string DefaultBackupRoot()
+{
+    return DefaultRoot(GetRecoveryService());
+}
+
 BackupListing::~BackupListing()
 {
     for (ListedBackup &backup : backups)

@@ -60,6 +60,10 @@ std::unique_ptr<BackupListing> ListBackupFolders(const ListingRequest &request);
 void RunListingTask(void *request);
 bool StartListingTask(ListingRequest *request, unsigned stackSize = 0);
 
+// The program's own backup root ("…/" ending in a slash; RESTAVIO_BACKUP_ROOT
+// when set), where a new backup goes by default; "" without the library.
+std::string DefaultBackupRoot();
+
 // True while the files the library read the backup from are still there and
 // readable: a backup that vanished after it was listed is not scanned.
 bool BackupStillReadable(const Device &device);

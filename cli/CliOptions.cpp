@@ -60,6 +60,8 @@ std::string CliUsage()
            "                      [--password-file FILE]\n"
            "  restavio-cli search --backup NAME [--root DIR] [--kinds LIST] [--since DATE]\n"
            "                      [--until DATE] [--password-file FILE] TEXT\n"
+           "                      [--formats LIST] [--password-file FILE]\n"
+           "  restavio-cli backup [--root DIR] [--udid ID]\n"
            "  restavio-cli --help\n"
            "\n"
            "list    prints one line per backup, tab-separated: folder name, device name,\n"
@@ -68,6 +70,8 @@ std::string CliUsage()
            "search  prints one line per text that holds TEXT (case, accents and the way\n"
            "        numbers are written aside), tab-separated: kind, date, who, the\n"
            "        match in its context.\n"
+           "backup  makes a backup of the connected device into the backup folder\n"
+           "        (DIR/<device id>/), with libimobiledevice's idevicebackup2.\n"
            "\n"
            "Options:\n"
            "  --root DIR            the folder that holds the backups\n"
@@ -83,10 +87,13 @@ std::string CliUsage()
         "  --until DATE          only what is dated on or before DATE (YYYY-MM-DD)\n"
         "  --password-file FILE  the password of an encrypted backup, on the\n"
         "                        first line of a regular file (at most 4,095 bytes)\n"
+        "  --udid ID             the device to back up, as idevice_id -l lists it\n"
+        "                        (needed when more than one is connected)\n"
         "\n"
-        "Exit status: 0 when everything was written (search: something matched),\n"
-        "1 when anything failed (search: nothing matched), 2 for a usage error or\n"
-        "a backup that cannot be opened.\n";
+        "Exit status: 0 when everything was written (search: something matched;\n"
+        "backup: the backup completed), 1 when anything failed (search: nothing\n"
+        "matched; backup: it failed or was cancelled), 2 for a usage error, a backup\n"
+        "that cannot be opened or missing device tools.\n";
 }
 
 bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::string &error)
@@ -107,6 +114,8 @@ bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::stri
         o.command = CliOptions::Export;
     else if (command == "search")
         o.command = CliOptions::Search;
+    else if (command == "backup")
+        o.command = CliOptions::Backup;
     else {
         error = "unknown command \"" + command + "\"";
         return false;
@@ -143,9 +152,12 @@ bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::stri
             hasValue = true;
         }
         const bool known = name == "--root" || name == "--backup" || name == "--out" || name == "--kinds" ||
-            name == "--formats" || name == "--password-file" || name == "--since" || name == "--until";
+            name == "--formats" || name == "--password-file" || name == "--since" || name == "--until" ||
+            name == "--udid";
         const bool notHere = (o.command == CliOptions::List && name != "--root") ||
-            (o.command == CliOptions::Search && (name == "--out" || name == "--formats"));
+            (o.command == CliOptions::Search && (name == "--out" || name == "--formats")) ||
+            (o.command == CliOptions::Backup && name != "--root" && name != "--udid") ||
+            (o.command != CliOptions::Backup && name == "--udid");
         if (!known || notHere) {
             error = "unknown option \"" + name + "\" for " + command;
             return false;
@@ -175,6 +187,8 @@ bool ParseCliOptions(int argc, const char *const *argv, CliOptions &o, std::stri
                 return false;
             }
             (name == "--since" ? o.since : o.until) = value;
+        } else if (name == "--udid") {
+            o.udid = value;
         } else if (name == "--kinds") {
             if (!SplitKinds(value, o.kinds, error))
                 return false;

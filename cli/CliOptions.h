@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CliOptions {
-    enum Command { None, Help, List, Export, Search } command = None;
+    enum Command { None, Help, List, Export, Search, Backup } command = None;
     std::string root;          // --root; "" for the usual place
     std::string backup;        // --backup: folder name or a unique prefix
     std::string out;           // --out
@@ -16,6 +16,7 @@ struct CliOptions {
     std::string since;         // --since, "YYYY-MM-DD"; "" for none
     std::string until;         // --until, "YYYY-MM-DD"; "" for none
     std::string text;          // what search looks for
+    std::string udid;          // --udid: the device to back up
 };
 
 // Parses argv[1..]. False with a one-line message in `error` for a usage error.

@@ -2,6 +2,7 @@
 // through the same library and the same export and search code as the
 // program's window.
 #include "CliOptions.h"
+#include "CliProgress.h"
 
 #include "BackupFolders.h"
 #include "BackupListing.h"
@@ -113,25 +114,6 @@ BackupEntry *FindBackup(const Backups &list, const std::string &name, std::strin
         error = "\"" + name + "\" names more than one backup; give more of the name";
     return nullptr;
 }
-
-// One line that rewrites itself on a terminal; nothing when not a terminal.
-class Progress {
-public:
-    Progress() : terminal_(::isatty(STDERR_FILENO) != 0) {}
-    void Show(const std::string &text)
-    {
-        if (terminal_)
-            std::fprintf(stderr, "\r\033[K%s", text.c_str());
-    }
-    void Done()
-    {
-        if (terminal_)
-            std::fprintf(stderr, "\r\033[K");
-    }
-
-private:
-    bool terminal_;
-};
 
 // The longest password taken; a longer one is refused, never cut.
 constexpr size_t kMaxPassword = 4095;
@@ -392,6 +374,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "restavio-cli: cannot start\n");
         return kUsage;
     }
+    if (options.command == CliOptions::Backup)
+        return MakeBackup(options);
     // This run's copies of databases go however it ends (the library
     // removes those of ended runs).
     ZVPrepareTempCleanup();

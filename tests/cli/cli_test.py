@@ -4,10 +4,13 @@ refused output folders, full disks, and the exit codes."""
 import csv
 import fcntl
 import os
+import pty
+import signal
 import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import icalendar
@@ -388,6 +391,138 @@ class Cli(unittest.TestCase):
             self.assertFalse([n for n in tree(disk) if ".restavio-" in n])
         finally:
             subprocess.run(["umount", "-l", disk])
+
+
+# The device tools' stand-ins (no device is attached to a test machine).
+STANDINS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "devicetools")
+UDID = "00008030-001A2B3C4D5E802E"
+
+
+def standin_env(mode, path=None):
+    return {**ENV, "PATH": path or STANDINS + os.pathsep + ENV.get("PATH", "/usr/bin:/bin"),
+            "DEVICE_STANDIN_MODE": mode, "DEVICE_STANDIN_MAKER": MAKE_SAMPLE}
+
+
+def processes_naming(text):
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if text.encode() in f.read():
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+class Backup(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="zvib-cli-backup-")
+        self.root = os.path.join(self.tmp.name, "Backups")
+
+    def tearDown(self):
+        if os.path.exists(ADDED_FOLDERS):
+            os.remove(ADDED_FOLDERS)
+        self.tmp.cleanup()
+
+    def backup(self, mode, *args, path=None):
+        return subprocess.run([CLI, "backup", *args], capture_output=True, text=True, timeout=300,
+                              env=standin_env(mode, path))
+
+    def test_completed_backup_is_listed_and_its_folder_remembered(self):
+        for args in (["--root", self.root], ["--root", self.root + "/", "--udid", UDID]):
+            with self.subTest(args=args):
+                result = self.backup("ok", *args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.splitlines()[-1], f"Backup complete: {self.root}/{UDID}")
+                self.assertEqual(result.stderr, "")  # no progress bars into a pipe
+                listed = run("list", "--root", self.root)
+                self.assertEqual([line.split("\t")[:2] for line in listed.stdout.splitlines()],
+                                 [[UDID, "Anna's Phone"]])
+                with open(ADDED_FOLDERS) as f:
+                    self.assertEqual(f.read(), self.root + "\n")
+
+    def test_default_folder_is_the_backup_root(self):
+        env = standin_env("ok")
+        env["RESTAVIO_BACKUP_ROOT"] = self.root
+        result = subprocess.run([CLI, "backup"], capture_output=True, text=True, timeout=300, env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.isfile(os.path.join(self.root, UDID, "Manifest.plist")))
+        self.assertFalse(os.path.exists(ADDED_FOLDERS))
+
+    def test_failures_exit_1_with_the_reason_and_leave_no_backup(self):
+        cases = [("none", "No device is connected"), ("trust", "trust this computer"),
+                 ("passcode", "passcode"), ("diskfull", "not enough free space"),
+                 ("unplugged", "disconnected during the backup")]
+        for mode, said in cases:
+            with self.subTest(mode=mode):
+                result = self.backup(mode, "--root", self.root)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertTrue(result.stderr.startswith("restavio-cli: "), result.stderr)
+                self.assertIn(said, result.stderr)
+                self.assertEqual(os.listdir(self.root) if os.path.exists(self.root) else [], [])
+        result = self.backup("ok", "--root", self.root, "--udid", "0000-NOT-CONNECTED")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("No device is connected", result.stderr)
+
+    def test_usage_errors_and_missing_tools_exit_2(self):
+        cases = [
+            ("ok", ["backup", "--root", self.root, "--out", self.root], None, "unknown option"),
+            ("ok", ["backup", "--udid", "../../etc"], None, "is not a device id"),
+            ("ok", ["backup", "--udid"], None, "needs a value"),
+            ("ok", ["list", "--udid", UDID], None, "unknown option"),
+            ("ok", ["backup", "--root", self.root], self.tmp.name, "libimobiledevice-utils"),
+        ]
+        for mode, args, path, said in cases:
+            with self.subTest(args=args, path=path):
+                result = subprocess.run([CLI, *args], capture_output=True, text=True, timeout=60,
+                                        env=standin_env(mode, path))
+                self.assertEqual(result.returncode, 2, result.stdout)
+                self.assertIn(said, result.stderr)
+        self.assertFalse(os.path.exists(self.root))
+        self.assertIn("restavio-cli backup [--root DIR] [--udid ID]", run("--help").stdout)
+
+    def test_interrupt_cancels_ends_the_tool_and_leaves_no_backup(self):
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig):
+                cli = subprocess.Popen([CLI, "backup", "--root", self.root], stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True, env=standin_env("slow"))
+                started = os.path.join(self.root, UDID, "Status.plist")
+                for _ in range(3000):
+                    if os.path.exists(started) or cli.poll() is not None:
+                        break
+                    time.sleep(0.02)
+                self.assertTrue(os.path.exists(started))
+                cli.send_signal(sig)
+                out, err = cli.communicate(timeout=120)
+                self.assertEqual(cli.returncode, 1, out + err)
+                self.assertIn("The backup was cancelled", err)
+                self.assertEqual(os.listdir(self.root), [])
+                self.assertEqual(processes_naming(self.root), [])
+
+    def test_progress_is_shown_on_a_terminal(self):
+        leader, follower = pty.openpty()
+        try:
+            result = subprocess.run([CLI, "backup", "--root", self.root], stdout=subprocess.PIPE,
+                                    stderr=follower, timeout=300, env=standin_env("ok"))
+            os.close(follower)
+            follower = None
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(leader, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            if follower is not None:
+                os.close(follower)
+            os.close(leader)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"\r\x1b[K60% Receiving files", shown)
+        self.assertIn(b"100% Finishing the backup", shown)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // restavio-cli: lists the backups, exports one of them and searches it,
 // through the same library and the same export and search code as the
 // program's window.
+#include "CliBackup.h"
 #include "CliOptions.h"
 #include "CliProgress.h"
 

@@ -102,17 +102,17 @@ TEST(WriteAheadLog, RowsInTheLogsAreListedAndTheBackupIsUntouched)
         lists[kind] = scan.Extract(kind);
     const auto after = Snapshot(scan.root.path());
 
-    EXPECT_TRUE(HasText(lists[KindContacts].get(), "name", "Logged Person"));
-    EXPECT_TRUE(HasText(lists[KindContacts].get(), "name", "Settled Person"));
+    EXPECT_TRUE(HasText(lists[KindContacts].get(), ZV_KEY_CONTACT_NAME, "Logged Person"));
+    EXPECT_TRUE(HasText(lists[KindContacts].get(), ZV_KEY_CONTACT_NAME, "Settled Person"));
     ASSERT_EQ(Count(lists[KindCallHistory].get()), 1u);
-    EXPECT_EQ(Str(At(lists[KindCallHistory].get(), 0), "name"), "Logged Person");
+    EXPECT_EQ(Str(At(lists[KindCallHistory].get(), 0), ZV_KEY_CALL_NAME), "Logged Person");
     ASSERT_EQ(Count(lists[KindMessages].get()), 1u);
-    EXPECT_EQ(Str(At(lists[KindMessages].get(), 0), "another"), "Logged Person");
+    EXPECT_EQ(Str(At(lists[KindMessages].get(), 0), ZV_KEY_CHAT_ANOTHER), "Logged Person");
     EXPECT_EQ(Count(lists[KindMessageAttachments].get()), 1u);
-    EXPECT_TRUE(HasText(lists[KindNotes].get(), "title", "logged note"));
-    EXPECT_TRUE(HasText(lists[KindSafari].get(), "title", "logged"));
+    EXPECT_TRUE(HasText(lists[KindNotes].get(), ZV_KEY_NOTE_TITLE, "logged note"));
+    EXPECT_TRUE(HasText(lists[KindSafari].get(), ZV_KEY_SAFARI_TITLE, "logged"));
     EXPECT_EQ(Count(lists[KindVoiceMemos].get()), 1u);
-    EXPECT_TRUE(HasText(lists[KindReminders].get(), "title", "logged task"));
+    EXPECT_TRUE(HasText(lists[KindReminders].get(), ZV_KEY_CALENDAR_TITLE, "logged task"));
     EXPECT_EQ(Count(lists[KindCameraRoll].get()), 1u);
 
     // Names, sizes, bytes and modification times of every file are unchanged,

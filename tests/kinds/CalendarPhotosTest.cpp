@@ -27,7 +27,7 @@ void CalendarWithItems(sqlite3 *db, const std::string &items)
 // True when the dictionary says "missing" (a boolean true).
 bool Missing(plist_t dict)
 {
-    plist_t node = plist_dict_get_item(dict, "missing");
+    plist_t node = plist_dict_get_item(dict, ZV_KEY_PHOTO_MISSING);
     uint8_t value = 0;
     if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
         plist_get_bool_val(node, &value);
@@ -38,7 +38,7 @@ std::vector<std::string> Titles(plist_t list)
 {
     std::vector<std::string> titles;
     for (uint32_t i = 0; i < Count(list); ++i)
-        titles.push_back(Str(At(list, i), "title").value_or("?"));
+        titles.push_back(Str(At(list, i), ZV_KEY_CALENDAR_TITLE).value_or("?"));
     return titles;
 }
 
@@ -65,31 +65,33 @@ TEST(CalendarKind, SplitsItemsByTheirCalendarTitle)
 
     plist_t work = At(events.get(), 0);
     EXPECT_EQ(Keys(work),
-              (std::vector<std::string>{"title", "type", "location", "description", "url", "start_date", "end_date",
-                                        "area", "all_day", "status"}));
-    EXPECT_EQ(UInt(work, "type"), 1u);
-    EXPECT_EQ(Str(work, "location"), "Ferry Building");
-    EXPECT_EQ(Str(work, "description"), "desc");
-    EXPECT_EQ(Str(work, "start_date"), "2015-03-01 08:00:00");
-    EXPECT_EQ(Str(work, "end_date"), "2015-03-01 09:00:00");
-    EXPECT_EQ(Str(work, "area"), "Asia/Shanghai");
-    EXPECT_EQ(Str(work, "all_day"), "NO");
-    EXPECT_EQ(Str(work, "status"), "Uncompleted");
+              (std::vector<std::string>{ZV_KEY_CALENDAR_TITLE, ZV_KEY_CALENDAR_TYPE, ZV_KEY_CALENDAR_LOCATION,
+                                        ZV_KEY_CALENDAR_DESCRIPTION, ZV_KEY_CALENDAR_URL, ZV_KEY_CALENDAR_START_DATE,
+                                        ZV_KEY_CALENDAR_END_DATE, ZV_KEY_CALENDAR_AREA, ZV_KEY_CALENDAR_ALL_DAY,
+                                        ZV_KEY_CALENDAR_STATUS}));
+    EXPECT_EQ(UInt(work, ZV_KEY_CALENDAR_TYPE), 1u);
+    EXPECT_EQ(Str(work, ZV_KEY_CALENDAR_LOCATION), "Ferry Building");
+    EXPECT_EQ(Str(work, ZV_KEY_CALENDAR_DESCRIPTION), "desc");
+    EXPECT_EQ(Str(work, ZV_KEY_CALENDAR_START_DATE), "2015-03-01 08:00:00");
+    EXPECT_EQ(Str(work, ZV_KEY_CALENDAR_END_DATE), "2015-03-01 09:00:00");
+    EXPECT_EQ(Str(work, ZV_KEY_CALENDAR_AREA), "Asia/Shanghai");
+    EXPECT_EQ(Str(work, ZV_KEY_CALENDAR_ALL_DAY), "NO");
+    EXPECT_EQ(Str(work, ZV_KEY_CALENDAR_STATUS), "Uncompleted");
 
     plist_t lower = At(events.get(), 1);
-    EXPECT_EQ(Str(lower, "start_date"), "2001-01-01 08:00:00");  // before 2001
-    EXPECT_EQ(Str(lower, "all_day"), "NO");
-    EXPECT_EQ(Str(lower, "status"), "Completed");
-    EXPECT_EQ(Str(At(events.get(), 2), "all_day"), "YES");
+    EXPECT_EQ(Str(lower, ZV_KEY_CALENDAR_START_DATE), "2001-01-01 08:00:00");  // before 2001
+    EXPECT_EQ(Str(lower, ZV_KEY_CALENDAR_ALL_DAY), "NO");
+    EXPECT_EQ(Str(lower, ZV_KEY_CALENDAR_STATUS), "Completed");
+    EXPECT_EQ(Str(At(events.get(), 2), ZV_KEY_CALENDAR_ALL_DAY), "YES");
 
     plist_t rem = At(reminders.get(), 0);
-    EXPECT_EQ(UInt(rem, "type"), 0u);
-    EXPECT_EQ(Str(rem, "location"), "");
-    EXPECT_EQ(Str(rem, "all_day"), "YES");
-    EXPECT_EQ(Str(rem, "status"), "Completed");                       // 2
-    EXPECT_EQ(Str(rem, "end_date"), "");                              // no end: none, never the moment of reading
-    EXPECT_EQ(Str(At(reminders.get(), 1), "status"), "Uncompleted");  // NULL
-    EXPECT_EQ(Str(At(reminders.get(), 1), "area"), "");               // "_float" is no place
+    EXPECT_EQ(UInt(rem, ZV_KEY_CALENDAR_TYPE), 0u);
+    EXPECT_EQ(Str(rem, ZV_KEY_CALENDAR_LOCATION), "");
+    EXPECT_EQ(Str(rem, ZV_KEY_CALENDAR_ALL_DAY), "YES");
+    EXPECT_EQ(Str(rem, ZV_KEY_CALENDAR_STATUS), "Completed");  // 2
+    EXPECT_EQ(Str(rem, ZV_KEY_CALENDAR_END_DATE), "");         // no end: none, never the moment of reading
+    EXPECT_EQ(Str(At(reminders.get(), 1), ZV_KEY_CALENDAR_STATUS), "Uncompleted");  // NULL
+    EXPECT_EQ(Str(At(reminders.get(), 1), ZV_KEY_CALENDAR_AREA), "");               // "_float" is no place
 }
 
 TEST(CalendarKind, BothCategoriesComeFromOneRead)
@@ -139,28 +141,32 @@ TEST(PhotoKind, SplitsLocatedAssetsByTheDcimFolder)
     Tree roll = scan.Extract(KindCameraRoll);
     ASSERT_EQ(Count(roll.get()), 4u);
     plist_t first = At(roll.get(), 0);
-    EXPECT_EQ(Keys(first), (std::vector<std::string>{"file_name", "path", "size", "modified", "type", "query_path"}));
-    EXPECT_EQ(Str(first, "file_name"), "IMG_0001.JPG");
-    EXPECT_EQ(Str(first, "query_path"), "Media/DCIM/100APPLE/IMG_0001.JPG");
-    EXPECT_EQ(Str(first, "path"), scan.StoredPath("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG"));
-    EXPECT_EQ(UInt(first, "size"), jpeg.size());
-    EXPECT_EQ(UInt(first, "modified"), 1425200000u);  // the manifest record's time
-    EXPECT_EQ(UInt(first, "type"), 1u);
+    EXPECT_EQ(Keys(first),
+              (std::vector<std::string>{ZV_KEY_PHOTO_FILE_NAME, ZV_KEY_FILE_PATH, ZV_KEY_FILE_SIZE,
+                                        ZV_KEY_FILE_MODIFIED, ZV_KEY_PHOTO_TYPE, ZV_KEY_PHOTO_QUERY_PATH}));
+    EXPECT_EQ(Str(first, ZV_KEY_PHOTO_FILE_NAME), "IMG_0001.JPG");
+    EXPECT_EQ(Str(first, ZV_KEY_PHOTO_QUERY_PATH), "Media/DCIM/100APPLE/IMG_0001.JPG");
+    EXPECT_EQ(Str(first, ZV_KEY_FILE_PATH), scan.StoredPath("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG"));
+    EXPECT_EQ(UInt(first, ZV_KEY_FILE_SIZE), jpeg.size());
+    EXPECT_EQ(UInt(first, ZV_KEY_FILE_MODIFIED), 1425200000u);  // the manifest record's time
+    EXPECT_EQ(UInt(first, ZV_KEY_PHOTO_TYPE), 1u);
     EXPECT_FALSE(Missing(first));
     // Listed by the device, absent from the manifest.
     plist_t absent = At(roll.get(), 1);
-    EXPECT_EQ(Keys(absent), (std::vector<std::string>{"file_name", "missing", "type", "query_path"}));
-    EXPECT_EQ(Str(absent, "file_name"), "IMG_0009.JPG");
+    EXPECT_EQ(Keys(absent),
+              (std::vector<std::string>{ZV_KEY_PHOTO_FILE_NAME, ZV_KEY_PHOTO_MISSING, ZV_KEY_PHOTO_TYPE,
+                                        ZV_KEY_PHOTO_QUERY_PATH}));
+    EXPECT_EQ(Str(absent, ZV_KEY_PHOTO_FILE_NAME), "IMG_0009.JPG");
     EXPECT_TRUE(Missing(absent));
-    EXPECT_EQ(Str(At(roll.get(), 2), "file_name"), "IMG_0002.PNG");
-    EXPECT_EQ(UInt(At(roll.get(), 2), "size"), png.size());
-    EXPECT_EQ(Str(At(roll.get(), 3), "path"), Str(first, "path"));
+    EXPECT_EQ(Str(At(roll.get(), 2), ZV_KEY_PHOTO_FILE_NAME), "IMG_0002.PNG");
+    EXPECT_EQ(UInt(At(roll.get(), 2), ZV_KEY_FILE_SIZE), png.size());
+    EXPECT_EQ(Str(At(roll.get(), 3), ZV_KEY_FILE_PATH), Str(first, ZV_KEY_FILE_PATH));
 
     Tree others = scan.Extract(KindPhotos);
     ASSERT_EQ(Count(others.get()), 2u);
-    EXPECT_EQ(Str(At(others.get(), 0), "query_path"), "Media/PhotoData/Thumbnails/thumb.jpg");
-    EXPECT_EQ(Str(At(others.get(), 1), "query_path"), "Media/dcim/lower.jpg");
-    EXPECT_EQ(UInt(At(others.get(), 1), "type"), 0u);
+    EXPECT_EQ(Str(At(others.get(), 0), ZV_KEY_PHOTO_QUERY_PATH), "Media/PhotoData/Thumbnails/thumb.jpg");
+    EXPECT_EQ(Str(At(others.get(), 1), ZV_KEY_PHOTO_QUERY_PATH), "Media/dcim/lower.jpg");
+    EXPECT_EQ(UInt(At(others.get(), 1), ZV_KEY_PHOTO_TYPE), 0u);
 }
 
 TEST(PhotoKind, NothingReadGivesNullAndUnlocatedIsListedAsMissing)
@@ -207,13 +213,13 @@ TEST(CalendarKind, AllDayAndFloatingItemsAreWallClockDatesInEveryZone)
         Tree events = scan.Extract(KindCalendar);
         ASSERT_EQ(Count(events.get()), 4u);
         plist_t holiday = At(events.get(), 0);
-        EXPECT_EQ(Str(holiday, "start_date"), "2024-12-25");
-        EXPECT_EQ(Str(holiday, "end_date"), "2024-12-25");
-        EXPECT_EQ(Str(holiday, "area"), "");  // "_float" is no place
-        EXPECT_EQ(Str(At(events.get(), 1), "start_date"), "2024-12-25 09:30:00");
-        EXPECT_EQ(Str(At(events.get(), 1), "end_date"), "");
-        EXPECT_EQ(Str(At(events.get(), 2), "start_date"), z.zoned);  // a real moment: local time
-        EXPECT_EQ(Str(At(events.get(), 3), "start_date"), "");
+        EXPECT_EQ(Str(holiday, ZV_KEY_CALENDAR_START_DATE), "2024-12-25");
+        EXPECT_EQ(Str(holiday, ZV_KEY_CALENDAR_END_DATE), "2024-12-25");
+        EXPECT_EQ(Str(holiday, ZV_KEY_CALENDAR_AREA), "");  // "_float" is no place
+        EXPECT_EQ(Str(At(events.get(), 1), ZV_KEY_CALENDAR_START_DATE), "2024-12-25 09:30:00");
+        EXPECT_EQ(Str(At(events.get(), 1), ZV_KEY_CALENDAR_END_DATE), "");
+        EXPECT_EQ(Str(At(events.get(), 2), ZV_KEY_CALENDAR_START_DATE), z.zoned);  // a real moment: local time
+        EXPECT_EQ(Str(At(events.get(), 3), ZV_KEY_CALENDAR_START_DATE), "");
     }
     setenv("TZ", saved.c_str(), 1);
     tzset();
@@ -253,8 +259,9 @@ TEST(PhotoKind, AssetsTheBackupDoesNotHoldAreListedAsMissing)
     };
     for (const auto &c : cases) {
         const std::string path = stored(c.name);
-        if (c.stored != kPlain)
+        if (c.stored != kPlain) {
             ASSERT_EQ(std::remove(path.c_str()), 0);
+        }
         if (c.stored == kLinkOutside)
             std::filesystem::create_symlink(elsewhere, path);
         if (c.stored == kLinkInside)
@@ -267,9 +274,10 @@ TEST(PhotoKind, AssetsTheBackupDoesNotHoldAreListedAsMissing)
     for (uint32_t i = 0; i < std::size(cases); ++i) {
         plist_t item = At(roll.get(), i);
         const bool held = cases[i].stored == kPlain;
-        EXPECT_EQ(Str(item, "file_name"), cases[i].name);
+        EXPECT_EQ(Str(item, ZV_KEY_PHOTO_FILE_NAME), cases[i].name);
         EXPECT_EQ(Missing(item), !held) << cases[i].name;
-        EXPECT_EQ(Str(item, "path").has_value(), held) << cases[i].name;
-        EXPECT_EQ(UInt(item, "size"), held ? std::optional<uint64_t>(jpeg.size()) : std::nullopt) << cases[i].name;
+        EXPECT_EQ(Str(item, ZV_KEY_FILE_PATH).has_value(), held) << cases[i].name;
+        EXPECT_EQ(UInt(item, ZV_KEY_FILE_SIZE), held ? std::optional<uint64_t>(jpeg.size()) : std::nullopt)
+            << cases[i].name;
     }
 }

@@ -54,7 +54,7 @@ void Calls(sqlite3 *db, const std::string &rows)
 plist_t FindByName(plist_t list, const std::string &name)
 {
     for (uint32_t i = 0; i < Count(list); ++i)
-        if (Str(At(list, i), "name") == name)
+        if (Str(At(list, i), ZV_KEY_CONTACT_NAME) == name)
             return At(list, i);
     return nullptr;
 }
@@ -76,22 +76,23 @@ TEST(CallHistoryKind, ListsEveryCallWithTypeDurationAndLocalDate)
     ASSERT_EQ(Count(list.get()), 5u);
     plist_t first = At(list.get(), 0);
     EXPECT_EQ(Keys(first),
-              (std::vector<std::string>{"name", "address", "date", "type", "duration", "country_code", "network_code",
-                                        "service"}));
-    EXPECT_EQ(Str(first, "name"), "Front desk");
-    EXPECT_EQ(Str(first, "date"), "2015-03-01 08:00:00");  // Shanghai
-    EXPECT_EQ(Str(first, "type"), "Incoming");
-    EXPECT_EQ(Str(first, "duration"), "00:00:59");
-    EXPECT_EQ(Str(first, "country_code"), "310");
-    EXPECT_EQ(Str(At(list.get(), 1), "type"), "Outgoing");
-    EXPECT_EQ(Str(At(list.get(), 1), "duration"), "01:02:05");
-    EXPECT_EQ(Str(At(list.get(), 2), "date"), "1970-01-01 08:00:00");
-    EXPECT_EQ(Str(At(list.get(), 3), "date"), "1970-01-01 08:00:12");
-    EXPECT_EQ(Str(At(list.get(), 3), "duration"), "00:01:01");  // 60.5 rounded, not cut
+              (std::vector<std::string>{ZV_KEY_CALL_NAME, ZV_KEY_CALL_ADDRESS, ZV_KEY_CALL_DATE, ZV_KEY_CALL_TYPE,
+                                        ZV_KEY_CALL_DURATION, ZV_KEY_CALL_COUNTRY_CODE, ZV_KEY_CALL_NETWORK_CODE,
+                                        ZV_KEY_CALL_SERVICE}));
+    EXPECT_EQ(Str(first, ZV_KEY_CALL_NAME), "Front desk");
+    EXPECT_EQ(Str(first, ZV_KEY_CALL_DATE), "2015-03-01 08:00:00");  // Shanghai
+    EXPECT_EQ(Str(first, ZV_KEY_CALL_TYPE), "Incoming");
+    EXPECT_EQ(Str(first, ZV_KEY_CALL_DURATION), "00:00:59");
+    EXPECT_EQ(Str(first, ZV_KEY_CALL_COUNTRY_CODE), "310");
+    EXPECT_EQ(Str(At(list.get(), 1), ZV_KEY_CALL_TYPE), "Outgoing");
+    EXPECT_EQ(Str(At(list.get(), 1), ZV_KEY_CALL_DURATION), "01:02:05");
+    EXPECT_EQ(Str(At(list.get(), 2), ZV_KEY_CALL_DATE), "1970-01-01 08:00:00");
+    EXPECT_EQ(Str(At(list.get(), 3), ZV_KEY_CALL_DATE), "1970-01-01 08:00:12");
+    EXPECT_EQ(Str(At(list.get(), 3), ZV_KEY_CALL_DURATION), "00:01:01");  // 60.5 rounded, not cut
     plist_t empty = At(list.get(), 4);
-    for (const char *key : {"name", "address", "country_code", "network_code"})
+    for (const char *key : {ZV_KEY_CALL_NAME, ZV_KEY_CALL_ADDRESS, ZV_KEY_CALL_COUNTRY_CODE, ZV_KEY_CALL_NETWORK_CODE})
         EXPECT_EQ(Str(empty, key), "") << key;
-    EXPECT_EQ(Str(empty, "type"), "Unknown");
+    EXPECT_EQ(Str(empty, ZV_KEY_CALL_TYPE), "Unknown");
 }
 
 TEST(CallHistoryKind, NamesCallsFromEitherAddressBookCopy)
@@ -117,12 +118,12 @@ TEST(CallHistoryKind, NamesCallsFromEitherAddressBookCopy)
     });
     Tree calls = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(calls.get()), 6u);
-    EXPECT_EQ(Str(At(calls.get(), 0), "name"), "Emma Hartley");
-    EXPECT_EQ(Str(At(calls.get(), 1), "name"), "Copy Person");
-    EXPECT_EQ(Str(At(calls.get(), 2), "name"), "");
-    EXPECT_EQ(Str(At(calls.get(), 3), "name"), "");
-    EXPECT_EQ(Str(At(calls.get(), 4), "name"), "Kept");
-    EXPECT_EQ(Str(At(calls.get(), 5), "name"), "");
+    EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_NAME), "Emma Hartley");
+    EXPECT_EQ(Str(At(calls.get(), 1), ZV_KEY_CALL_NAME), "Copy Person");
+    EXPECT_EQ(Str(At(calls.get(), 2), ZV_KEY_CALL_NAME), "");
+    EXPECT_EQ(Str(At(calls.get(), 3), ZV_KEY_CALL_NAME), "");
+    EXPECT_EQ(Str(At(calls.get(), 4), ZV_KEY_CALL_NAME), "Kept");
+    EXPECT_EQ(Str(At(calls.get(), 5), ZV_KEY_CALL_NAME), "");
 
     // Only the first copy's persons are listed.
     Tree persons = scan.Extract(KindContacts);
@@ -139,7 +140,7 @@ TEST(CallHistoryKind, CachesItsCallsAfterTheFirstLoad)
     ASSERT_EQ(std::remove(scan.StoredPath(sample::kCallHistoryDb.domain, sample::kCallHistoryDb.path).c_str()), 0);
     Tree again = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(again.get()), 1u);
-    EXPECT_EQ(Str(At(again.get(), 0), "name"), "A");
+    EXPECT_EQ(Str(At(again.get(), 0), ZV_KEY_CALL_NAME), "A");
 }
 
 TEST(CallHistoryKind, NothingReadGivesNull)
@@ -159,27 +160,29 @@ TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues)
     ASSERT_EQ(Count(list.get()), 4u);
     std::vector<uint64_t> ids;
     for (uint32_t i = 0; i < Count(list.get()); ++i)
-        ids.push_back(UInt(At(list.get(), i), "id").value_or(0));
+        ids.push_back(UInt(At(list.get(), i), ZV_KEY_CONTACT_ID).value_or(0));
     EXPECT_EQ(ids, (std::vector<uint64_t>{3, 7, 9, 12}));
 
     plist_t ann = At(list.get(), 0);
     EXPECT_EQ(Keys(ann),
-              (std::vector<std::string>{"id", "name", "organization", "department", "note", "birthday", "jobTitle",
-                                        "nickName", "creationDate", "properties", "values"}));
-    EXPECT_EQ(Str(ann, "name"), "Ann Lee");  // runs of blanks collapse
-    EXPECT_EQ(Str(ann, "organization"), "Acme");
-    EXPECT_EQ(Str(ann, "note"), "");
-    EXPECT_EQ(Str(ann, "creationDate"), "");
-    plist_t annValues = plist_dict_get_item(ann, "properties");
+              (std::vector<std::string>{ZV_KEY_CONTACT_ID, ZV_KEY_CONTACT_NAME, ZV_KEY_CONTACT_ORGANIZATION,
+                                        ZV_KEY_CONTACT_DEPARTMENT, ZV_KEY_CONTACT_NOTE, ZV_KEY_CONTACT_BIRTHDAY,
+                                        ZV_KEY_CONTACT_JOB_TITLE, ZV_KEY_CONTACT_NICKNAME, ZV_KEY_CONTACT_CREATION_DATE,
+                                        ZV_KEY_CONTACT_PROPERTIES, ZV_KEY_CONTACT_VALUES}));
+    EXPECT_EQ(Str(ann, ZV_KEY_CONTACT_NAME), "Ann Lee");  // runs of blanks collapse
+    EXPECT_EQ(Str(ann, ZV_KEY_CONTACT_ORGANIZATION), "Acme");
+    EXPECT_EQ(Str(ann, ZV_KEY_CONTACT_NOTE), "");
+    EXPECT_EQ(Str(ann, ZV_KEY_CONTACT_CREATION_DATE), "");
+    plist_t annValues = plist_dict_get_item(ann, ZV_KEY_CONTACT_PROPERTIES);
     EXPECT_EQ(Str(annValues, "Work"), "12-34 ext");  // not digits and dashes only: unchanged
     EXPECT_EQ(Str(annValues, ""), "1234");           // _$!<>!$_ gives an empty label
 
     plist_t emma = At(list.get(), 1);
-    EXPECT_EQ(Str(emma, "name"), "Emma Hartley");
-    EXPECT_EQ(Str(emma, "birthday"), "1986-04-12");
-    EXPECT_EQ(Str(emma, "nickName"), "Em");
-    EXPECT_EQ(Str(emma, "creationDate"), "2015-03-01 08:00:00");
-    plist_t emmaValues = plist_dict_get_item(emma, "properties");
+    EXPECT_EQ(Str(emma, ZV_KEY_CONTACT_NAME), "Emma Hartley");
+    EXPECT_EQ(Str(emma, ZV_KEY_CONTACT_BIRTHDAY), "1986-04-12");
+    EXPECT_EQ(Str(emma, ZV_KEY_CONTACT_NICKNAME), "Em");
+    EXPECT_EQ(Str(emma, ZV_KEY_CONTACT_CREATION_DATE), "2015-03-01 08:00:00");
+    plist_t emmaValues = plist_dict_get_item(emma, ZV_KEY_CONTACT_PROPERTIES);
     EXPECT_EQ(Str(emmaValues, "Mobile"), "4155550132");
     // Home: the e-mail, then the address's entry (its own value is empty).
     EXPECT_EQ(Str(emmaValues, "Home"), "emma@example.com");
@@ -195,9 +198,9 @@ TEST(ContactKind, ListsPersonsByIdWithLabelsAndValues)
     EXPECT_EQ(ContactValues(ann), (std::vector<std::string>{"3|Work|12-34 ext", "3||1234"}));
 
     plist_t dental = At(list.get(), 2);
-    EXPECT_EQ(Str(dental, "name"), "");  // no first, middle or last name
-    EXPECT_EQ(Str(dental, "creationDate"), "");
-    plist_t dentalValues = plist_dict_get_item(dental, "properties");
+    EXPECT_EQ(Str(dental, ZV_KEY_CONTACT_NAME), "");  // no first, middle or last name
+    EXPECT_EQ(Str(dental, ZV_KEY_CONTACT_CREATION_DATE), "");
+    plist_t dentalValues = plist_dict_get_item(dental, ZV_KEY_CONTACT_PROPERTIES);
     EXPECT_EQ(Str(dentalValues, ""), "8005550199");  // NULL label, then '>!$_odd_$!<' (empty, '---' gives "")
     EXPECT_EQ(ContactValues(dental), std::vector<std::string>{"3||8005550199"});  // '---' says nothing
 }
@@ -224,8 +227,8 @@ TEST(ContactKind, MissingValueTablesKeepThePersons)
     });
     Tree list = scan.Extract(KindContacts);
     ASSERT_EQ(Count(list.get()), 1u);
-    EXPECT_EQ(Str(At(list.get(), 0), "name"), "Solo");
-    EXPECT_EQ(plist_dict_get_size(plist_dict_get_item(At(list.get(), 0), "properties")), 0u);
+    EXPECT_EQ(Str(At(list.get(), 0), ZV_KEY_CONTACT_NAME), "Solo");
+    EXPECT_EQ(plist_dict_get_size(plist_dict_get_item(At(list.get(), 0), ZV_KEY_CONTACT_PROPERTIES)), 0u);
 }
 
 // ---- names by number, every value, call types ------------------------------
@@ -288,11 +291,11 @@ TEST_P(BothFormats, CallsAreNamedByPhoneNumbersOnlyTheLongestMatchWinning)
     Tree calls = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(calls.get()), std::size(cases));
     for (uint32_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(Str(At(calls.get(), i), "name"), cases[i].name) << cases[i].address;
+        EXPECT_EQ(Str(At(calls.get(), i), ZV_KEY_CALL_NAME), cases[i].name) << cases[i].address;
 
     // Every value stays, a repeated label numbered in reading order.
     Tree persons = scan.Extract(KindContacts);
-    plist_t values = plist_dict_get_item(FindByName(persons.get(), "Two Mobiles"), "properties");
+    plist_t values = plist_dict_get_item(FindByName(persons.get(), "Two Mobiles"), ZV_KEY_CONTACT_PROPERTIES);
     ASSERT_NE(values, nullptr);
     EXPECT_EQ(Keys(values), (std::vector<std::string>{"Mobile", "Mobile 2", "", " 2", "Home"}));
     EXPECT_EQ(Str(values, "Mobile 2"), "+44 7700 900456");
@@ -355,13 +358,13 @@ TEST(CallHistoryKind, DirectionMissedCallsAndServiceFromBothLogs)
     ASSERT_EQ(Count(calls.get()), std::size(older) + std::size(current));
     uint32_t i = 0;
     for (const auto &c : older) {
-        EXPECT_EQ(Str(At(calls.get(), i), "type"), c.type) << "flags " << c.flags;
-        EXPECT_EQ(Str(At(calls.get(), i), "service"), c.service) << "flags " << c.flags;
+        EXPECT_EQ(Str(At(calls.get(), i), ZV_KEY_CALL_TYPE), c.type) << "flags " << c.flags;
+        EXPECT_EQ(Str(At(calls.get(), i), ZV_KEY_CALL_SERVICE), c.service) << "flags " << c.flags;
         ++i;
     }
     for (const auto &c : current) {
-        EXPECT_EQ(Str(At(calls.get(), i), "type"), c.type) << "call type " << c.callType;
-        EXPECT_EQ(Str(At(calls.get(), i), "service"), c.service) << "call type " << c.callType;
+        EXPECT_EQ(Str(At(calls.get(), i), ZV_KEY_CALL_TYPE), c.type) << "call type " << c.callType;
+        EXPECT_EQ(Str(At(calls.get(), i), ZV_KEY_CALL_SERVICE), c.service) << "call type " << c.callType;
         ++i;
     }
 }

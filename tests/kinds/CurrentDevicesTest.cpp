@@ -94,85 +94,91 @@ TEST(CurrentDevices, CurrentAndOlderBackupsGiveFullListsSideBySide)
     // Messages: nanosecond dates, texts kept only in the archived body, and
     // the partner named from a contact that is only in the address book's log.
     plist_t chats = now[KindMessages].get();
-    EXPECT_EQ(Texts(chats, "phone"), (std::vector<std::string>{"+14155550101", "ann@example.com", "+447700900123"}));
-    EXPECT_EQ(Texts(chats, "another"), (std::vector<std::string>{"Ann Lee", "", "Chlo\xC3\xA9 Martin"}));
-    plist_t first = plist_dict_get_item(At(chats, 0), "message");
+    EXPECT_EQ(Texts(chats, ZV_KEY_CHAT_PHONE),
+              (std::vector<std::string>{"+14155550101", "ann@example.com", "+447700900123"}));
+    EXPECT_EQ(Texts(chats, ZV_KEY_CHAT_ANOTHER), (std::vector<std::string>{"Ann Lee", "", "Chlo\xC3\xA9 Martin"}));
+    plist_t first = plist_dict_get_item(At(chats, 0), ZV_KEY_CHAT_MESSAGES);
     ASSERT_EQ(Count(first), 4u);
-    EXPECT_EQ(Str(At(first, 0), "date"), "2023-10-01 09:00:00");
-    EXPECT_EQ(Str(At(first, 2), "text"), "Great, I'll bring the frisbee");
-    EXPECT_EQ(Str(At(first, 1), "text"), "Yes \xE2\x80\x94 10am at the park \xF0\x9F\x8C\xB3");
-    EXPECT_EQ(UInt(At(first, 1), "type"), 1u);
-    EXPECT_EQ(Str(At(plist_dict_get_item(At(chats, 1), "message"), 1), "text"), "Thanks, they look amazing");
+    EXPECT_EQ(Str(At(first, 0), ZV_KEY_MESSAGE_DATE), "2023-10-01 09:00:00");
+    EXPECT_EQ(Str(At(first, 2), ZV_KEY_MESSAGE_TEXT), "Great, I'll bring the frisbee");
+    EXPECT_EQ(Str(At(first, 1), ZV_KEY_MESSAGE_TEXT), "Yes \xE2\x80\x94 10am at the park \xF0\x9F\x8C\xB3");
+    EXPECT_EQ(UInt(At(first, 1), ZV_KEY_MESSAGE_TYPE), 1u);
+    EXPECT_EQ(Str(At(plist_dict_get_item(At(chats, 1), ZV_KEY_CHAT_MESSAGES), 1), ZV_KEY_MESSAGE_TEXT),
+              "Thanks, they look amazing");
 
     // Calls: the older database first, then the store without the shared call.
     plist_t calls = now[KindCallHistory].get();
-    EXPECT_EQ(Texts(calls, "address"),
+    EXPECT_EQ(Texts(calls, ZV_KEY_CALL_ADDRESS),
               (std::vector<std::string>{"+1 415-555-0101", "+14155550123", "+14155550101", "+447700900123",
                                         "+14155550199", "ann@example.com"}));
-    EXPECT_EQ(Texts(calls, "type"),
+    EXPECT_EQ(Texts(calls, ZV_KEY_CALL_TYPE),
               (std::vector<std::string>{"Incoming", "Outgoing", "Outgoing", "Incoming", "Missed", "Outgoing"}));
     plist_t store = At(calls, 2);
-    EXPECT_EQ(Str(store, "name"), "Ann Lee");
-    EXPECT_EQ(Str(store, "date"), "2023-10-02 09:00:00");
-    EXPECT_EQ(Str(store, "duration"), "00:02:05");
-    EXPECT_EQ(Str(store, "country_code"), "us");
-    EXPECT_EQ(Str(store, "network_code"), "");
-    EXPECT_EQ(Str(At(calls, 3), "name"), "Chlo\xC3\xA9 Martin");
-    EXPECT_EQ(Str(At(calls, 5), "name"), "Ann Lee");       // the store's own name
-    EXPECT_EQ(Str(At(calls, 5), "duration"), "00:10:01");  // rounded, not cut
+    EXPECT_EQ(Str(store, ZV_KEY_CALL_NAME), "Ann Lee");
+    EXPECT_EQ(Str(store, ZV_KEY_CALL_DATE), "2023-10-02 09:00:00");
+    EXPECT_EQ(Str(store, ZV_KEY_CALL_DURATION), "00:02:05");
+    EXPECT_EQ(Str(store, ZV_KEY_CALL_COUNTRY_CODE), "us");
+    EXPECT_EQ(Str(store, ZV_KEY_CALL_NETWORK_CODE), "");
+    EXPECT_EQ(Str(At(calls, 3), ZV_KEY_CALL_NAME), "Chlo\xC3\xA9 Martin");
+    EXPECT_EQ(Str(At(calls, 5), ZV_KEY_CALL_NAME), "Ann Lee");       // the store's own name
+    EXPECT_EQ(Str(At(calls, 5), ZV_KEY_CALL_DURATION), "00:10:01");  // rounded, not cut
 
     // Notes: escaped HTML with line breaks, the log's notes, a locked note.
     plist_t notes = now[KindNotes].get();
-    EXPECT_EQ(Texts(notes, "title"),
+    EXPECT_EQ(Texts(notes, ZV_KEY_NOTE_TITLE),
               (std::vector<std::string>{"Groceries", "Trip <Lisbon> & Porto", "Ideas", "Bank codes"}));
-    EXPECT_EQ(Str(At(notes, 0), "body"), "Groceries<br>\nmilk<br>\neggs<br>\nbread");
-    EXPECT_EQ(Str(At(notes, 0), "create_date"), "2023-10-03 15:33:20");
-    EXPECT_EQ(Str(At(notes, 0), "modify_date"), "2023-10-03 15:41:40");
-    EXPECT_EQ(Str(At(notes, 1), "body"),
+    EXPECT_EQ(Str(At(notes, 0), ZV_KEY_NOTE_BODY), "Groceries<br>\nmilk<br>\neggs<br>\nbread");
+    EXPECT_EQ(Str(At(notes, 0), ZV_KEY_NOTE_CREATE_DATE), "2023-10-03 15:33:20");
+    EXPECT_EQ(Str(At(notes, 0), ZV_KEY_NOTE_MODIFY_DATE), "2023-10-03 15:41:40");
+    EXPECT_EQ(Str(At(notes, 1), ZV_KEY_NOTE_BODY),
               "Trip &lt;Lisbon&gt; &amp; Porto<br>\n<br>\nFlights: 7:40 \xE2\x86\x92 9:55<br>\n&quot;window seat&quot;");
-    EXPECT_EQ(Str(At(notes, 3), "body"), "");
-    EXPECT_EQ(Texts(notes, "locked"), (std::vector<std::string>{"NO", "NO", "NO", "YES"}));
+    EXPECT_EQ(Str(At(notes, 3), ZV_KEY_NOTE_BODY), "");
+    EXPECT_EQ(Texts(notes, ZV_KEY_NOTE_LOCKED), (std::vector<std::string>{"NO", "NO", "NO", "YES"}));
 
     // Safari: History.db items, newest visit first, then the bookmarks.
     plist_t safari = now[KindSafari].get();
-    EXPECT_EQ(Texts(safari, "type"),
+    EXPECT_EQ(Texts(safari, ZV_KEY_SAFARI_TYPE),
               (std::vector<std::string>{"history", "history", "history", "history", "bookmark", "bookmark"}));
     plist_t visited = At(safari, 0);
-    EXPECT_EQ(Str(visited, "url"), "https://www.example.com/");
-    EXPECT_EQ(Str(visited, "title"), "Example Domain");
-    EXPECT_EQ(Str(visited, "lastVisitedDate"), "2023-10-03 09:41:40");
-    EXPECT_EQ(UInt(visited, "visitCount"), 2u);
-    EXPECT_EQ(Str(At(safari, 1), "title"), "Cart");  // the latest visit with a title
-    EXPECT_EQ(Str(At(safari, 2), "url"), "https://maps.example.net/?q=lisbon");
-    EXPECT_FALSE(Str(At(safari, 2), "title"));  // never had one
+    EXPECT_EQ(Str(visited, ZV_KEY_SAFARI_URL), "https://www.example.com/");
+    EXPECT_EQ(Str(visited, ZV_KEY_SAFARI_TITLE), "Example Domain");
+    EXPECT_EQ(Str(visited, ZV_KEY_SAFARI_LAST_VISITED), "2023-10-03 09:41:40");
+    EXPECT_EQ(UInt(visited, ZV_KEY_SAFARI_VISIT_COUNT), 2u);
+    EXPECT_EQ(Str(At(safari, 1), ZV_KEY_SAFARI_TITLE), "Cart");  // the latest visit with a title
+    EXPECT_EQ(Str(At(safari, 2), ZV_KEY_SAFARI_URL), "https://maps.example.net/?q=lisbon");
+    EXPECT_FALSE(Str(At(safari, 2), ZV_KEY_SAFARI_TITLE));  // never had one
 
     // Reminders from the Reminders store, with the calendar keys.
     plist_t reminders = now[KindReminders].get();
-    EXPECT_EQ(Texts(reminders, "title"), (std::vector<std::string>{"Call the dentist", "Buy milk", "Renew passport"}));
-    EXPECT_EQ(Str(At(reminders, 0), "description"), "Ask about Friday");
-    EXPECT_EQ(Str(At(reminders, 0), "start_date"), "2023-10-03 12:26:40");
-    EXPECT_EQ(Str(At(reminders, 0), "area"), "Europe/Lisbon");
-    EXPECT_EQ(UInt(At(reminders, 0), "type"), 0u);
-    EXPECT_EQ(Texts(reminders, "status"), (std::vector<std::string>{"Uncompleted", "Completed", "Uncompleted"}));
-    EXPECT_EQ(Str(At(reminders, 1), "start_date"), "") << "no due date";
-    EXPECT_EQ(Texts(now[KindCalendar].get(), "title"), (std::vector<std::string>{"Dentist", "Team review", "Holiday"}));
+    EXPECT_EQ(Texts(reminders, ZV_KEY_CALENDAR_TITLE),
+              (std::vector<std::string>{"Call the dentist", "Buy milk", "Renew passport"}));
+    EXPECT_EQ(Str(At(reminders, 0), ZV_KEY_CALENDAR_DESCRIPTION), "Ask about Friday");
+    EXPECT_EQ(Str(At(reminders, 0), ZV_KEY_CALENDAR_START_DATE), "2023-10-03 12:26:40");
+    EXPECT_EQ(Str(At(reminders, 0), ZV_KEY_CALENDAR_AREA), "Europe/Lisbon");
+    EXPECT_EQ(UInt(At(reminders, 0), ZV_KEY_CALENDAR_TYPE), 0u);
+    EXPECT_EQ(Texts(reminders, ZV_KEY_CALENDAR_STATUS),
+              (std::vector<std::string>{"Uncompleted", "Completed", "Uncompleted"}));
+    EXPECT_EQ(Str(At(reminders, 1), ZV_KEY_CALENDAR_START_DATE), "") << "no due date";
+    EXPECT_EQ(Texts(now[KindCalendar].get(), ZV_KEY_CALENDAR_TITLE),
+              (std::vector<std::string>{"Dentist", "Team review", "Holiday"}));
 
     // Voice memos with their audio files; media in two-character folders.
     plist_t memos = now[KindVoiceMemos].get();
-    EXPECT_EQ(Texts(memos, "name"), (std::vector<std::string>{"20231012 101010.m4a", "20231101 083000.m4a"}));
-    EXPECT_EQ(Texts(memos, "duration"), (std::vector<std::string>{"00:01:36", "00:30:00"}));
-    EXPECT_EQ(Str(At(memos, 0), "date"), "2023-10-13 18:10:10");
+    EXPECT_EQ(Texts(memos, ZV_KEY_MEMO_NAME), (std::vector<std::string>{"20231012 101010.m4a", "20231101 083000.m4a"}));
+    EXPECT_EQ(Texts(memos, ZV_KEY_MEMO_DURATION), (std::vector<std::string>{"00:01:36", "00:30:00"}));
+    EXPECT_EQ(Str(At(memos, 0), ZV_KEY_MEMO_DATE), "2023-10-13 18:10:10");
     const std::string audio = sample::StoredNameOf("MediaDomain", "Media/Recordings/20231012 101010.m4a");
-    EXPECT_EQ(Str(At(memos, 0), "path"), current.folder() + audio.substr(0, 2) + "/" + audio);
-    EXPECT_GT(UInt(At(memos, 0), "size").value_or(0), 0u);
+    EXPECT_EQ(Str(At(memos, 0), ZV_KEY_FILE_PATH), current.folder() + audio.substr(0, 2) + "/" + audio);
+    EXPECT_GT(UInt(At(memos, 0), ZV_KEY_FILE_SIZE).value_or(0), 0u);
 
     plist_t roll = now[KindCameraRoll].get();
-    EXPECT_EQ(Texts(roll, "file_name"),
+    EXPECT_EQ(Texts(roll, ZV_KEY_PHOTO_FILE_NAME),
               (std::vector<std::string>{"IMG_0001.HEIC", "IMG_0002.HEIC", "IMG_0003.HEIC", "IMG_0004.JPG"}));
-    EXPECT_EQ(Str(At(roll, 0), "query_path"), "Media/DCIM/100APPLE/IMG_0001.HEIC");
-    EXPECT_EQ(UInt(At(now[KindPhotos].get(), 0), "type"), 0u);
+    EXPECT_EQ(Str(At(roll, 0), ZV_KEY_PHOTO_QUERY_PATH), "Media/DCIM/100APPLE/IMG_0001.HEIC");
+    EXPECT_EQ(UInt(At(now[KindPhotos].get(), 0), ZV_KEY_PHOTO_TYPE), 0u);
     plist_t attachments = now[KindMessageAttachments].get();
-    EXPECT_EQ(Texts(attachments, "file_name"), (std::vector<std::string>{"IMG_2041.HEIC", "IMG_2042.JPG"}));
+    EXPECT_EQ(Texts(attachments, ZV_KEY_ATTACHMENT_FILE_NAME),
+              (std::vector<std::string>{"IMG_2041.HEIC", "IMG_2042.JPG"}));
 
     service->FreeBackupList(list);
     FreeiDeviceBackupService(service);
@@ -223,10 +229,10 @@ TEST(CurrentDevices, MessageTextsAndDatesInEveryShape)
     });
     Tree chats = scan.Extract(KindMessages);
     ASSERT_EQ(Count(chats.get()), 1u);
-    plist_t messages = plist_dict_get_item(At(chats.get(), 0), "message");
-    EXPECT_EQ(Texts(messages, "text"),
+    plist_t messages = plist_dict_get_item(At(chats.get(), 0), ZV_KEY_CHAT_MESSAGES);
+    EXPECT_EQ(Texts(messages, ZV_KEY_MESSAGE_TEXT),
               (std::vector<std::string>{"seconds", "nanoseconds", "only in the body \xC3\xA9", "", "", "text wins"}));
-    EXPECT_EQ(Texts(messages, "date"),
+    EXPECT_EQ(Texts(messages, ZV_KEY_MESSAGE_DATE),
               (std::vector<std::string>{"2001-01-01 09:00:00", "2001-01-01 10:00:00", "2001-01-01 11:00:00",
                                         "2001-01-01 12:00:00", "2001-01-01 13:00:00", "2001-01-01 14:00:00"}));
 }
@@ -256,11 +262,11 @@ TEST(CurrentDevices, CallsInBothLogsAreListedOnce)
         sample::InsertCallRecord(db, {"5550100003", double(t), 0, false, false, "us", ""});
     });
     Tree calls = scan.Extract(KindCallHistory);
-    EXPECT_EQ(Texts(calls.get(), "address"),
+    EXPECT_EQ(Texts(calls.get(), ZV_KEY_CALL_ADDRESS),
               (std::vector<std::string>{"(555) 010-0001", "(555) 010-0001", "5550100002", "5550100001", "5550100003"}));
-    EXPECT_EQ(Texts(calls.get(), "type"),
+    EXPECT_EQ(Texts(calls.get(), ZV_KEY_CALL_TYPE),
               (std::vector<std::string>{"Incoming", "Incoming", "Outgoing", "Outgoing", "Missed"}));
-    EXPECT_EQ(Str(At(calls.get(), 3), "duration"), "00:00:03");
+    EXPECT_EQ(Str(At(calls.get(), 3), ZV_KEY_CALL_DURATION), "00:00:03");
 }
 
 // The store alone (no older call database) is enough; a store without the
@@ -275,9 +281,9 @@ TEST(CurrentDevices, CallStoreAloneAndBrokenStores)
         });
         Tree calls = scan.Extract(KindCallHistory);
         ASSERT_EQ(Count(calls.get()), 1u);
-        EXPECT_EQ(Str(At(calls.get(), 0), "date"), "2001-01-01 08:00:00");
-        EXPECT_EQ(Str(At(calls.get(), 0), "duration"), "00:00:59");
-        EXPECT_EQ(Str(At(calls.get(), 0), "country_code"), "");
+        EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_DATE), "2001-01-01 08:00:00");
+        EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_DURATION), "00:00:59");
+        EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_COUNTRY_CODE), "");
     }
     CurrentScan scan;
     scan.Database(sample::kCallHistoryStore, [](sqlite3 *db) { Exec(db, "CREATE TABLE ZCALLRECORD_OTHER (x);"); });
@@ -315,13 +321,13 @@ TEST(CurrentDevices, PhotoAssetTableOfEitherShape)
         Tree roll = scan.Extract(KindCameraRoll);
         Tree other = scan.Extract(KindPhotos);
         if (both) {
-            EXPECT_EQ(Texts(roll.get(), "file_name"), std::vector<std::string>{"IMG_0003.JPG"});
+            EXPECT_EQ(Texts(roll.get(), ZV_KEY_PHOTO_FILE_NAME), std::vector<std::string>{"IMG_0003.JPG"});
             ASSERT_NE(other.get(), nullptr);
             EXPECT_EQ(Count(other.get()), 0u);
         } else {
-            EXPECT_EQ(Texts(roll.get(), "file_name"), std::vector<std::string>{"IMG_0001.HEIC"});
-            EXPECT_EQ(Texts(other.get(), "file_name"), std::vector<std::string>{"IMG_0002.JPG"});
-            EXPECT_EQ(UInt(At(roll.get(), 0), "size"), 13u);
+            EXPECT_EQ(Texts(roll.get(), ZV_KEY_PHOTO_FILE_NAME), std::vector<std::string>{"IMG_0001.HEIC"});
+            EXPECT_EQ(Texts(other.get(), ZV_KEY_PHOTO_FILE_NAME), std::vector<std::string>{"IMG_0002.JPG"});
+            EXPECT_EQ(UInt(At(roll.get(), 0), ZV_KEY_FILE_SIZE), 13u);
         }
     }
 }
@@ -353,18 +359,21 @@ TEST(CurrentDevices, RemindersStoresBesideTheCalendar)
         sample::InsertReminder(db, {"Nested", "", "Reminders", std::nullopt, false});
     }));
     Tree reminders = scan.Extract(KindReminders);
-    EXPECT_EQ(Texts(reminders.get(), "title"), (std::vector<std::string>{"Old task", "Water plants", "Shared layout"}));
+    EXPECT_EQ(Texts(reminders.get(), ZV_KEY_CALENDAR_TITLE),
+              (std::vector<std::string>{"Old task", "Water plants", "Shared layout"}));
     plist_t water = At(reminders.get(), 1);
     EXPECT_EQ(Keys(water),
-              (std::vector<std::string>{"title", "type", "location", "description", "url", "start_date", "end_date",
-                                        "area", "all_day", "status"}));
-    EXPECT_EQ(Str(water, "description"), "twice");
-    EXPECT_EQ(Str(water, "start_date"), "2001-01-02 08:00:00");
-    EXPECT_EQ(Str(water, "status"), "Completed");
-    EXPECT_EQ(Str(water, "all_day"), "NO");
-    EXPECT_EQ(Str(water, "location"), "");
-    EXPECT_EQ(Str(At(reminders.get(), 2), "start_date"), "");
-    EXPECT_EQ(Texts(scan.Extract(KindCalendar).get(), "title"), std::vector<std::string>{"Standup"});
+              (std::vector<std::string>{ZV_KEY_CALENDAR_TITLE, ZV_KEY_CALENDAR_TYPE, ZV_KEY_CALENDAR_LOCATION,
+                                        ZV_KEY_CALENDAR_DESCRIPTION, ZV_KEY_CALENDAR_URL, ZV_KEY_CALENDAR_START_DATE,
+                                        ZV_KEY_CALENDAR_END_DATE, ZV_KEY_CALENDAR_AREA, ZV_KEY_CALENDAR_ALL_DAY,
+                                        ZV_KEY_CALENDAR_STATUS}));
+    EXPECT_EQ(Str(water, ZV_KEY_CALENDAR_DESCRIPTION), "twice");
+    EXPECT_EQ(Str(water, ZV_KEY_CALENDAR_START_DATE), "2001-01-02 08:00:00");
+    EXPECT_EQ(Str(water, ZV_KEY_CALENDAR_STATUS), "Completed");
+    EXPECT_EQ(Str(water, ZV_KEY_CALENDAR_ALL_DAY), "NO");
+    EXPECT_EQ(Str(water, ZV_KEY_CALENDAR_LOCATION), "");
+    EXPECT_EQ(Str(At(reminders.get(), 2), ZV_KEY_CALENDAR_START_DATE), "");
+    EXPECT_EQ(Texts(scan.Extract(KindCalendar).get(), ZV_KEY_CALENDAR_TITLE), std::vector<std::string>{"Standup"});
 }
 
 // Cloud recordings keep a bare file name (or, on some systems, a full
@@ -392,13 +401,13 @@ TEST(CurrentDevices, CloudRecordingsAndTheirAudio)
     scan.builder.AddFile("MediaDomain", "Media/Recordings/20240101 120000.m4a", "m4a bytes");
     scan.builder.AddFile(group, "Recordings/20240202 080000.m4a", "more m4a bytes");
     Tree memos = scan.Extract(KindVoiceMemos);
-    EXPECT_EQ(Texts(memos.get(), "name"),
+    EXPECT_EQ(Texts(memos.get(), ZV_KEY_MEMO_NAME),
               (std::vector<std::string>{"20240101 120000.m4a", "missing.m4a", "20240202 080000.m4a"}));
-    EXPECT_EQ(Str(At(memos.get(), 0), "duration"), "01:02:06");  // rounded
-    EXPECT_EQ(Str(At(memos.get(), 0), "title"), "New Year");
-    EXPECT_EQ(Str(At(memos.get(), 1), "title"), "");
-    EXPECT_EQ(UInt(At(memos.get(), 0), "size"), 9u);
-    EXPECT_EQ(Str(At(memos.get(), 1), "path"), "");
-    EXPECT_EQ(UInt(At(memos.get(), 1), "size"), 0u);
-    EXPECT_EQ(UInt(At(memos.get(), 2), "size"), 14u);
+    EXPECT_EQ(Str(At(memos.get(), 0), ZV_KEY_MEMO_DURATION), "01:02:06");  // rounded
+    EXPECT_EQ(Str(At(memos.get(), 0), ZV_KEY_MEMO_TITLE), "New Year");
+    EXPECT_EQ(Str(At(memos.get(), 1), ZV_KEY_MEMO_TITLE), "");
+    EXPECT_EQ(UInt(At(memos.get(), 0), ZV_KEY_FILE_SIZE), 9u);
+    EXPECT_EQ(Str(At(memos.get(), 1), ZV_KEY_FILE_PATH), "");
+    EXPECT_EQ(UInt(At(memos.get(), 1), ZV_KEY_FILE_SIZE), 0u);
+    EXPECT_EQ(UInt(At(memos.get(), 2), ZV_KEY_FILE_SIZE), 14u);
 }

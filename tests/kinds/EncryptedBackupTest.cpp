@@ -45,8 +45,8 @@ std::string Comparable(plist_t list, const std::string &from, const std::string 
     plist_t copy = plist_copy(list);
     for (uint32_t i = 0; i < plist_array_get_size(copy); ++i) {
         plist_t item = plist_array_get_item(copy, i);
-        if (Str(item, "type") == std::string("bookmark"))
-            plist_dict_remove_item(item, "lastVisitedDate");
+        if (Str(item, ZV_KEY_SAFARI_TYPE) == std::string("bookmark"))
+            plist_dict_remove_item(item, ZV_KEY_SAFARI_LAST_VISITED);
     }
     char *xml = nullptr;
     uint32_t length = 0;
@@ -191,7 +191,7 @@ TEST(EncryptedBackup, UnlockedBackupsReadLikeTheirPlainTwinsAndLeaveNoTrace)
         EXPECT_EQ(Count(early.get()), 0u);
         const Tree &plainPhotos = wanted[KindCameraRoll];
         ASSERT_GT(Count(plainPhotos.get()), 0u);
-        const std::string firstPhoto = *Str(At(plainPhotos.get(), 0), "path");
+        const std::string firstPhoto = *Str(At(plainPhotos.get(), 0), ZV_KEY_FILE_PATH);
         const std::string lockedPhoto = locked.folder() + firstPhoto.substr(backups.root.path().size() + 6);
         EXPECT_EQ(s.OpenStoredFile(entry, lockedPhoto.c_str()), -1) << "still locked";
 
@@ -216,13 +216,13 @@ TEST(EncryptedBackup, UnlockedBackupsReadLikeTheirPlainTwinsAndLeaveNoTrace)
         for (int32_t kind : {KindCameraRoll, KindVoiceMemos}) {
             Tree items(s.ExtractKind(entry, kind));
             for (uint32_t i = 0; i < Count(items.get()); ++i) {
-                const std::string path = *Str(At(items.get(), i), "path");
+                const std::string path = *Str(At(items.get(), i), ZV_KEY_FILE_PATH);
                 const std::string twin = backups.root.path() + "plain/" + path.substr(locked.folder().size());
                 const int fd = s.OpenStoredFile(entry, path.c_str());
                 ASSERT_GE(fd, 0) << path;
                 const std::string bytes = ReadDescriptor(fd);
                 EXPECT_EQ(bytes, testsupport::ReadBytes(twin)) << path;
-                EXPECT_EQ(UInt(At(items.get(), i), "size"), bytes.size()) << path;
+                EXPECT_EQ(UInt(At(items.get(), i), ZV_KEY_FILE_SIZE), bytes.size()) << path;
             }
         }
         // Only stored files of the entry, by the paths it gave.
@@ -369,7 +369,7 @@ TEST(EncryptedBackup, FilesWithoutKeysOrWithWrongSizes)
     Tree photos(s.ExtractKind(entry, KindCameraRoll));
     std::map<std::string, plist_t> byName;
     for (uint32_t i = 0; i < Count(photos.get()); ++i)
-        byName[*Str(At(photos.get(), i), "file_name")] = At(photos.get(), i);
+        byName[*Str(At(photos.get(), i), ZV_KEY_PHOTO_FILE_NAME)] = At(photos.get(), i);
     const struct {
         const char *name;
         std::optional<std::string> bytes;
@@ -380,15 +380,15 @@ TEST(EncryptedBackup, FilesWithoutKeysOrWithWrongSizes)
     };
     for (const auto &e : expected) {
         ASSERT_TRUE(byName.count(e.name)) << e.name;
-        const int fd = s.OpenStoredFile(entry, Str(byName[e.name], "path")->c_str());
+        const int fd = s.OpenStoredFile(entry, Str(byName[e.name], ZV_KEY_FILE_PATH)->c_str());
         if (!e.bytes) {
             EXPECT_EQ(fd, -1) << e.name;
-            EXPECT_EQ(UInt(byName[e.name], "size"), 0u) << e.name;
+            EXPECT_EQ(UInt(byName[e.name], ZV_KEY_FILE_SIZE), 0u) << e.name;
             continue;
         }
         ASSERT_GE(fd, 0) << e.name;
         EXPECT_EQ(ReadDescriptor(fd), *e.bytes) << e.name;
-        EXPECT_EQ(UInt(byName[e.name], "size"), e.bytes->size()) << e.name;
+        EXPECT_EQ(UInt(byName[e.name], ZV_KEY_FILE_SIZE), e.bytes->size()) << e.name;
     }
 }
 
@@ -518,8 +518,8 @@ TEST(EncryptedBackup, LargePropertyListsAreRefusedUnread)
     EXPECT_LT(PeakMemory() - before, uint64_t(32) << 20);
     Tree problems(s.ExtractKind(entry, KindReadProblems));
     ASSERT_EQ(Count(problems.get()), 1u);
-    EXPECT_EQ(UInt(At(problems.get(), 0), "kind"), uint64_t(KindSafari));
-    EXPECT_EQ(UInt(At(problems.get(), 0), "problem"), uint64_t(ReadRefused));
+    EXPECT_EQ(UInt(At(problems.get(), 0), ZV_KEY_PROBLEM_KIND), uint64_t(KindSafari));
+    EXPECT_EQ(UInt(At(problems.get(), 0), ZV_KEY_PROBLEM_PROBLEM), uint64_t(ReadRefused));
 }
 
 namespace {
@@ -618,8 +618,8 @@ TEST(EncryptedBackup, DecryptionFailuresAreToldWithTheirReason)
         Tree photos(s.ExtractKind(entry, KindCameraRoll));
         std::optional<std::string> photoPath;
         for (uint32_t i = 0; i < Count(photos.get()); ++i) {
-            if (Str(At(photos.get(), i), "file_name") == std::string("IMG_0401.JPG"))
-                photoPath = Str(At(photos.get(), i), "path");
+            if (Str(At(photos.get(), i), ZV_KEY_PHOTO_FILE_NAME) == std::string("IMG_0401.JPG"))
+                photoPath = Str(At(photos.get(), i), ZV_KEY_FILE_PATH);
         }
         ASSERT_TRUE(photoPath);
         if (c.photoError == ENOENT) {
@@ -640,7 +640,8 @@ TEST(EncryptedBackup, DecryptionFailuresAreToldWithTheirReason)
         std::map<int32_t, int32_t> problems;
         Tree list(s.ExtractKind(entry, KindReadProblems));
         for (uint32_t i = 0; i < Count(list.get()); ++i)
-            problems[int32_t(*UInt(At(list.get(), i), "kind"))] = int32_t(*UInt(At(list.get(), i), "problem"));
+            problems[int32_t(*UInt(At(list.get(), i), ZV_KEY_PROBLEM_KIND))] = int32_t(
+                *UInt(At(list.get(), i), ZV_KEY_PROBLEM_PROBLEM));
         EXPECT_EQ(problems, c.problems);
     }
 }

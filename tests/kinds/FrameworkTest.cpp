@@ -74,24 +74,24 @@ TEST_P(DemoBackup, FillsEveryCategory)
         EXPECT_EQ(Count(scan.Extract(kind).get()), expected[kind]) << kind;
     // The newest message is only in the database's log.
     Tree chats = scan.Extract(KindMessages);
-    plist_t first = plist_dict_get_item(At(chats.get(), 0), "message");
-    EXPECT_EQ(Str(At(first, Count(first) - 1), "text"), "Found a great bakery, sending pics");
-    EXPECT_EQ(Str(At(chats.get(), 0), "another"), "Emma Hartley");
+    plist_t first = plist_dict_get_item(At(chats.get(), 0), ZV_KEY_CHAT_MESSAGES);
+    EXPECT_EQ(Str(At(first, Count(first) - 1), ZV_KEY_MESSAGE_TEXT), "Found a great bakery, sending pics");
+    EXPECT_EQ(Str(At(chats.get(), 0), ZV_KEY_CHAT_ANOTHER), "Emma Hartley");
     // The named group keeps the owner's message and names its senders.
     plist_t group = At(chats.get(), 6);
-    EXPECT_EQ(Str(group, "another"), "Saturday market");
-    EXPECT_EQ(Str(group, "group"), "YES");
-    plist_t said = plist_dict_get_item(group, "message");
+    EXPECT_EQ(Str(group, ZV_KEY_CHAT_ANOTHER), "Saturday market");
+    EXPECT_EQ(Str(group, ZV_KEY_CHAT_GROUP), "YES");
+    plist_t said = plist_dict_get_item(group, ZV_KEY_CHAT_MESSAGES);
     ASSERT_EQ(Count(said), 4u);
-    EXPECT_EQ(Str(At(said, 0), "sender_name"), "Emma Hartley");
-    EXPECT_EQ(Str(At(said, 1), "sender"), "");
-    EXPECT_EQ(UInt(At(said, 1), "type"), 1u);
-    EXPECT_EQ(Count(plist_dict_get_item(At(said, 3), "attachments")), 1u);
+    EXPECT_EQ(Str(At(said, 0), ZV_KEY_MESSAGE_SENDER_NAME), "Emma Hartley");
+    EXPECT_EQ(Str(At(said, 1), ZV_KEY_MESSAGE_SENDER), "");
+    EXPECT_EQ(UInt(At(said, 1), ZV_KEY_MESSAGE_TYPE), 1u);
+    EXPECT_EQ(Count(plist_dict_get_item(At(said, 3), ZV_KEY_MESSAGE_ATTACHMENTS)), 1u);
     Tree attachments = scan.Extract(KindMessageAttachments);
-    EXPECT_EQ(Str(At(attachments.get(), 0), "file_name"), "formwork.jpg");
-    EXPECT_EQ(Str(At(attachments.get(), 1), "file_name"), "formwork (2).jpg");
-    EXPECT_EQ(Str(At(attachments.get(), 4), "file_name"), "market.jpg");
-    EXPECT_EQ(UInt(At(attachments.get(), 4), "chat_id"), 7u);
+    EXPECT_EQ(Str(At(attachments.get(), 0), ZV_KEY_ATTACHMENT_FILE_NAME), "formwork.jpg");
+    EXPECT_EQ(Str(At(attachments.get(), 1), ZV_KEY_ATTACHMENT_FILE_NAME), "formwork (2).jpg");
+    EXPECT_EQ(Str(At(attachments.get(), 4), ZV_KEY_ATTACHMENT_FILE_NAME), "market.jpg");
+    EXPECT_EQ(UInt(At(attachments.get(), 4), ZV_KEY_ATTACHMENT_CHAT_ID), 7u);
 }
 
 // Each kind in its own thread, every kind twice at once, gives what one
@@ -181,17 +181,17 @@ TEST(BadInput, NullsEverywhereGiveEmptyTextsAndTheReferenceDate)
     });
     Tree calls = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(calls.get()), 1u);
-    EXPECT_EQ(Str(At(calls.get(), 0), "address"), "");
-    EXPECT_EQ(Str(At(calls.get(), 0), "date"), "1970-01-01 08:00:00");
-    EXPECT_EQ(Str(At(calls.get(), 0), "duration"), "00:00:00");
+    EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_ADDRESS), "");
+    EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_DATE), "1970-01-01 08:00:00");
+    EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_DURATION), "00:00:00");
     Tree persons = scan.Extract(KindContacts);
     ASSERT_EQ(Count(persons.get()), 1u);
     // A value with nothing in it is not listed.
-    EXPECT_EQ(plist_dict_get_size(plist_dict_get_item(At(persons.get(), 0), "properties")), 0u);
+    EXPECT_EQ(plist_dict_get_size(plist_dict_get_item(At(persons.get(), 0), ZV_KEY_CONTACT_PROPERTIES)), 0u);
     Tree events = scan.Extract(KindCalendar);
     ASSERT_EQ(Count(events.get()), 1u);
-    EXPECT_EQ(Str(At(events.get(), 0), "title"), "");
-    EXPECT_EQ(Str(At(events.get(), 0), "start_date"), "2001-01-01 08:00:00");
+    EXPECT_EQ(Str(At(events.get(), 0), ZV_KEY_CALENDAR_TITLE), "");
+    EXPECT_EQ(Str(At(events.get(), 0), ZV_KEY_CALENDAR_START_DATE), "2001-01-01 08:00:00");
 }
 
 // Texts with invalid UTF-8 bytes (as broken imports leave them) reach the
@@ -214,14 +214,14 @@ TEST(BadInput, InvalidUtf8IsRepaired)
     });
     Tree notes = scan.Extract(KindNotes);
     ASSERT_EQ(Count(notes.get()), 1u);
-    EXPECT_EQ(Str(At(notes.get(), 0), "body"),
+    EXPECT_EQ(Str(At(notes.get(), 0), ZV_KEY_NOTE_BODY),
               "A\xEF\xBF\xBD"
               "B");
-    EXPECT_EQ(Str(At(notes.get(), 0), "title"), "\xEF\xBF\xBD");
+    EXPECT_EQ(Str(At(notes.get(), 0), ZV_KEY_NOTE_TITLE), "\xEF\xBF\xBD");
     Tree persons = scan.Extract(KindContacts);
     ASSERT_EQ(Count(persons.get()), 1u);
-    EXPECT_EQ(Str(At(persons.get(), 0), "name"), "\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(Str(plist_dict_get_item(At(persons.get(), 0), "properties"), "\xEF\xBF\xBD"), "v");
+    EXPECT_EQ(Str(At(persons.get(), 0), ZV_KEY_CONTACT_NAME), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(Str(plist_dict_get_item(At(persons.get(), 0), ZV_KEY_CONTACT_PROPERTIES), "\xEF\xBF\xBD"), "v");
 }
 
 TEST(BadInput, HugeAndNegativeNumbersNeverWrap)
@@ -243,16 +243,16 @@ TEST(BadInput, HugeAndNegativeNumbersNeverWrap)
     });
     Tree calls = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(calls.get()), 2u);
-    EXPECT_EQ(Str(At(calls.get(), 0), "date"), "2038-01-19 11:14:07");
-    EXPECT_EQ(Str(At(calls.get(), 0), "duration"), "1193046:28:15");  // the largest count shown
-    EXPECT_EQ(Str(At(calls.get(), 0), "type"), "Outgoing");           // odd flags
-    EXPECT_EQ(Str(At(calls.get(), 1), "date"), "1901-12-14 04:45:52");
-    EXPECT_EQ(Str(At(calls.get(), 1), "duration"), "00:00:00");  // a negative length is none
-    EXPECT_EQ(Str(At(calls.get(), 1), "type"), "Missed");        // even flags, no length
+    EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_DATE), "2038-01-19 11:14:07");
+    EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_DURATION), "1193046:28:15");  // the largest count shown
+    EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_TYPE), "Outgoing");           // odd flags
+    EXPECT_EQ(Str(At(calls.get(), 1), ZV_KEY_CALL_DATE), "1901-12-14 04:45:52");
+    EXPECT_EQ(Str(At(calls.get(), 1), ZV_KEY_CALL_DURATION), "00:00:00");  // a negative length is none
+    EXPECT_EQ(Str(At(calls.get(), 1), ZV_KEY_CALL_TYPE), "Missed");        // even flags, no length
     Tree notes = scan.Extract(KindNotes);
     ASSERT_EQ(Count(notes.get()), 1u);
-    EXPECT_EQ(Str(At(notes.get(), 0), "create_date"), "2001-01-01 08:00:01");  // 1e300 reads as 1
-    EXPECT_EQ(Str(At(notes.get(), 0), "modify_date"), "2001-01-01 08:00:00");
+    EXPECT_EQ(Str(At(notes.get(), 0), ZV_KEY_NOTE_CREATE_DATE), "2001-01-01 08:00:01");  // 1e300 reads as 1
+    EXPECT_EQ(Str(At(notes.get(), 0), ZV_KEY_NOTE_MODIFY_DATE), "2001-01-01 08:00:00");
 }
 
 // Folder names with URI-special and non-ASCII characters stay part of the path.

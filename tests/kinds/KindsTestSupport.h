@@ -8,6 +8,7 @@
 #include "PlistTree.h"
 #include "TestFiles.h"
 #include "ZV_IB.h"
+#include "ZV_IB_Keys.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -89,12 +90,13 @@ inline std::vector<std::string> Keys(plist_t dict)
 inline std::vector<std::string> ContactValues(plist_t person)
 {
     std::vector<std::string> out;
-    plist_t values = person ? plist_dict_get_item(person, "values") : nullptr;
+    plist_t values = person ? plist_dict_get_item(person, ZV_KEY_CONTACT_VALUES) : nullptr;
     for (uint32_t i = 0; i < Count(values); ++i) {
         plist_t value = At(values, i);
-        std::string text = std::to_string(UInt(value, "property").value_or(9999)) + "|" +
-            Str(value, "label").value_or("?") + "|" + Str(value, "value").value_or("?");
-        plist_t parts = plist_dict_get_item(value, "parts");
+        std::string text = std::to_string(UInt(value, ZV_KEY_CONTACT_VALUE_PROPERTY).value_or(9999)) + "|" +
+            Str(value, ZV_KEY_CONTACT_VALUE_LABEL).value_or("?") + "|" +
+            Str(value, ZV_KEY_CONTACT_VALUE_TEXT).value_or("?");
+        plist_t parts = plist_dict_get_item(value, ZV_KEY_CONTACT_VALUE_PARTS);
         if (parts)
             for (const std::string &key : Keys(parts))
                 text += "|" + key + "=" + Str(parts, key.c_str()).value_or("?");

@@ -49,38 +49,42 @@ TEST(SmsKind, GroupsMessagesByConversationInDateOrder)
     ASSERT_EQ(Count(list.get()), 4u);
     std::vector<uint64_t> ids;
     for (uint32_t i = 0; i < Count(list.get()); ++i)
-        ids.push_back(UInt(At(list.get(), i), "id").value_or(0));
+        ids.push_back(UInt(At(list.get(), i), ZV_KEY_CHAT_ID).value_or(0));
     EXPECT_EQ(ids, (std::vector<uint64_t>{2, 4, 5, 9}));
 
     plist_t emma = At(list.get(), 2);
-    EXPECT_EQ(Keys(emma), (std::vector<std::string>{"id", "phone", "another", "message", "group"}));
-    EXPECT_EQ(Str(emma, "phone"), "+14155550132");  // blanks and dashes removed
-    EXPECT_EQ(Str(emma, "another"), "Emma Hartley");
-    plist_t messages = plist_dict_get_item(emma, "message");
+    EXPECT_EQ(Keys(emma),
+              (std::vector<std::string>{ZV_KEY_CHAT_ID, ZV_KEY_CHAT_PHONE, ZV_KEY_CHAT_ANOTHER, ZV_KEY_CHAT_MESSAGES,
+                                        ZV_KEY_CHAT_GROUP}));
+    EXPECT_EQ(Str(emma, ZV_KEY_CHAT_PHONE), "+14155550132");  // blanks and dashes removed
+    EXPECT_EQ(Str(emma, ZV_KEY_CHAT_ANOTHER), "Emma Hartley");
+    plist_t messages = plist_dict_get_item(emma, ZV_KEY_CHAT_MESSAGES);
     ASSERT_EQ(Count(messages), 2u);
-    EXPECT_EQ(Str(At(messages, 0), "text"), "first");
-    EXPECT_EQ(Str(At(messages, 0), "date"), "2015-03-01 08:00:00");
-    EXPECT_EQ(UInt(At(messages, 0), "type"), 0u);
-    EXPECT_EQ(Str(At(messages, 1), "text"), "second");
-    EXPECT_EQ(UInt(At(messages, 1), "type"), 1u);
+    EXPECT_EQ(Str(At(messages, 0), ZV_KEY_MESSAGE_TEXT), "first");
+    EXPECT_EQ(Str(At(messages, 0), ZV_KEY_MESSAGE_DATE), "2015-03-01 08:00:00");
+    EXPECT_EQ(UInt(At(messages, 0), ZV_KEY_MESSAGE_TYPE), 0u);
+    EXPECT_EQ(Str(At(messages, 1), ZV_KEY_MESSAGE_TEXT), "second");
+    EXPECT_EQ(UInt(At(messages, 1), ZV_KEY_MESSAGE_TYPE), 1u);
     EXPECT_EQ(Keys(At(messages, 0)),
-              (std::vector<std::string>{"country", "service", "text", "date", "type", "sender", "sender_name",
-                                        "attachments"}));
+              (std::vector<std::string>{ZV_KEY_MESSAGE_COUNTRY, ZV_KEY_MESSAGE_SERVICE, ZV_KEY_MESSAGE_TEXT,
+                                        ZV_KEY_MESSAGE_DATE, ZV_KEY_MESSAGE_TYPE, ZV_KEY_MESSAGE_SENDER,
+                                        ZV_KEY_MESSAGE_SENDER_NAME, ZV_KEY_MESSAGE_ATTACHMENTS}));
 
     plist_t friendChat = At(list.get(), 0);
-    EXPECT_EQ(Str(friendChat, "phone"), "friend@example.com");
-    EXPECT_EQ(Str(friendChat, "another"), "");
-    plist_t fm = plist_dict_get_item(friendChat, "message");
+    EXPECT_EQ(Str(friendChat, ZV_KEY_CHAT_PHONE), "friend@example.com");
+    EXPECT_EQ(Str(friendChat, ZV_KEY_CHAT_ANOTHER), "");
+    plist_t fm = plist_dict_get_item(friendChat, ZV_KEY_CHAT_MESSAGES);
     ASSERT_EQ(Count(fm), 3u);
-    EXPECT_EQ(Str(At(fm, 0), "text"), "");  // NULL date sorts first, NULL text is ""
-    EXPECT_EQ(Str(At(fm, 0), "date"), "2001-01-01 08:00:00");
-    EXPECT_EQ(Str(At(fm, 1), "text"), "same time A");
-    EXPECT_EQ(Str(At(fm, 2), "text"), "same time B");
+    EXPECT_EQ(Str(At(fm, 0), ZV_KEY_MESSAGE_TEXT), "");  // NULL date sorts first, NULL text is ""
+    EXPECT_EQ(Str(At(fm, 0), ZV_KEY_MESSAGE_DATE), "2001-01-01 08:00:00");
+    EXPECT_EQ(Str(At(fm, 1), ZV_KEY_MESSAGE_TEXT), "same time A");
+    EXPECT_EQ(Str(At(fm, 2), ZV_KEY_MESSAGE_TEXT), "same time B");
 
     // A chat without messages: no "message" key, empty phone and name.
     plist_t quiet = At(list.get(), 3);
-    EXPECT_EQ(Keys(quiet), (std::vector<std::string>{"id", "phone", "another", "group"}));
-    EXPECT_EQ(Str(quiet, "phone"), "");
+    EXPECT_EQ(Keys(quiet),
+              (std::vector<std::string>{ZV_KEY_CHAT_ID, ZV_KEY_CHAT_PHONE, ZV_KEY_CHAT_ANOTHER, ZV_KEY_CHAT_GROUP}));
+    EXPECT_EQ(Str(quiet, ZV_KEY_CHAT_PHONE), "");
 
     // Read again on every call, with the same content.
     Tree again = scan.Extract(KindMessages);
@@ -136,18 +140,20 @@ TEST(SmsAttachmentKind, ListsLocatedFilesUnderTheirOwnNames)
     Tree list = scan.Extract(KindMessageAttachments);
     ASSERT_EQ(Count(list.get()), 3u);
     plist_t photo = At(list.get(), 0);
-    EXPECT_EQ(Keys(photo), (std::vector<std::string>{"file_name", "path", "size", "modified", "type", "query_path"}));
-    EXPECT_EQ(Str(photo, "file_name"), "IMG_0001.JPG");
-    EXPECT_EQ(Str(photo, "query_path"), base + "IMG_0001.JPG");
-    EXPECT_EQ(Str(photo, "path"), scan.StoredPath("MediaDomain", base + "IMG_0001.JPG"));
-    EXPECT_EQ(UInt(photo, "size"), jpeg.size());
-    EXPECT_EQ(UInt(photo, "modified"), 1425200000u);  // the manifest record's time
-    EXPECT_EQ(UInt(photo, "type"), 0u);
+    EXPECT_EQ(Keys(photo),
+              (std::vector<std::string>{ZV_KEY_ATTACHMENT_FILE_NAME, ZV_KEY_FILE_PATH, ZV_KEY_FILE_SIZE,
+                                        ZV_KEY_FILE_MODIFIED, ZV_KEY_ATTACHMENT_TYPE, ZV_KEY_ATTACHMENT_QUERY_PATH}));
+    EXPECT_EQ(Str(photo, ZV_KEY_ATTACHMENT_FILE_NAME), "IMG_0001.JPG");
+    EXPECT_EQ(Str(photo, ZV_KEY_ATTACHMENT_QUERY_PATH), base + "IMG_0001.JPG");
+    EXPECT_EQ(Str(photo, ZV_KEY_FILE_PATH), scan.StoredPath("MediaDomain", base + "IMG_0001.JPG"));
+    EXPECT_EQ(UInt(photo, ZV_KEY_FILE_SIZE), jpeg.size());
+    EXPECT_EQ(UInt(photo, ZV_KEY_FILE_MODIFIED), 1425200000u);  // the manifest record's time
+    EXPECT_EQ(UInt(photo, ZV_KEY_ATTACHMENT_TYPE), 0u);
     // Without a transfer name, the stored file's own name.
-    EXPECT_EQ(Str(At(list.get(), 1), "file_name"), "clip.mov");
-    EXPECT_EQ(UInt(At(list.get(), 1), "type"), 1u);
-    EXPECT_EQ(Str(At(list.get(), 2), "file_name"), "README");
-    EXPECT_EQ(UInt(At(list.get(), 2), "type"), 1u);  // NULL mime type
+    EXPECT_EQ(Str(At(list.get(), 1), ZV_KEY_ATTACHMENT_FILE_NAME), "clip.mov");
+    EXPECT_EQ(UInt(At(list.get(), 1), ZV_KEY_ATTACHMENT_TYPE), 1u);
+    EXPECT_EQ(Str(At(list.get(), 2), ZV_KEY_ATTACHMENT_FILE_NAME), "README");
+    EXPECT_EQ(UInt(At(list.get(), 2), ZV_KEY_ATTACHMENT_TYPE), 1u);  // NULL mime type
 }
 
 TEST(SmsAttachmentKind, NoneLocatedGivesAnEmptyListNoneReadGivesNull)
@@ -187,8 +193,8 @@ TEST(SmsKind, GeneratedContentWithFewContactsListsEveryConversation)
     int named = 0;
     for (uint32_t i = 0; i < 12; ++i) {
         plist_t chat = kindtest::At(chats.get(), i);
-        messages += kindtest::Count(plist_dict_get_item(chat, "message"));
-        named += !kindtest::Str(chat, "another").value_or("").empty();
+        messages += kindtest::Count(plist_dict_get_item(chat, ZV_KEY_CHAT_MESSAGES));
+        named += !kindtest::Str(chat, ZV_KEY_CHAT_ANOTHER).value_or("").empty();
     }
     EXPECT_EQ(messages, 60u);
     // Three contacts, one number each: at most three conversations per service
@@ -230,7 +236,7 @@ std::vector<std::string> Texts(plist_t list, const char *key)
 plist_t ChatWithId(plist_t chats, uint64_t id)
 {
     for (uint32_t i = 0; i < Count(chats); ++i)
-        if (UInt(At(chats, i), "id") == id)
+        if (UInt(At(chats, i), ZV_KEY_CHAT_ID) == id)
             return At(chats, i);
     return nullptr;
 }
@@ -283,24 +289,25 @@ TEST_P(MessagesInBothFormats, GroupChatsKeepTheOwnersMessagesAndNameTheirSenders
     ASSERT_EQ(Count(chats.get()), 3u);
 
     plist_t emma = ChatWithId(chats.get(), 1);
-    EXPECT_EQ(Str(emma, "another"), "Emma Hartley");
-    EXPECT_EQ(Str(emma, "group"), "NO");
-    plist_t alone = plist_dict_get_item(emma, "message");
-    EXPECT_EQ(Texts(alone, "text"), (std::vector<std::string>{"just to you", "answer"}));
-    EXPECT_EQ(Texts(alone, "sender"), (std::vector<std::string>{"+14155550132", ""}));
+    EXPECT_EQ(Str(emma, ZV_KEY_CHAT_ANOTHER), "Emma Hartley");
+    EXPECT_EQ(Str(emma, ZV_KEY_CHAT_GROUP), "NO");
+    plist_t alone = plist_dict_get_item(emma, ZV_KEY_CHAT_MESSAGES);
+    EXPECT_EQ(Texts(alone, ZV_KEY_MESSAGE_TEXT), (std::vector<std::string>{"just to you", "answer"}));
+    EXPECT_EQ(Texts(alone, ZV_KEY_MESSAGE_SENDER), (std::vector<std::string>{"+14155550132", ""}));
 
     plist_t crew = ChatWithId(chats.get(), 3);
-    EXPECT_EQ(Str(crew, "another"), "Climbing crew");  // the group's own name
-    EXPECT_EQ(Str(crew, "group"), "YES");
-    plist_t said = plist_dict_get_item(crew, "message");
-    EXPECT_EQ(Texts(said, "text"), (std::vector<std::string>{"Who is in on Saturday?", "Me!", "Count me in"}));
-    EXPECT_EQ(Texts(said, "sender"), (std::vector<std::string>{"+14155550132", "", "john1@example.com"}));
+    EXPECT_EQ(Str(crew, ZV_KEY_CHAT_ANOTHER), "Climbing crew");  // the group's own name
+    EXPECT_EQ(Str(crew, ZV_KEY_CHAT_GROUP), "YES");
+    plist_t said = plist_dict_get_item(crew, ZV_KEY_CHAT_MESSAGES);
+    EXPECT_EQ(Texts(said, ZV_KEY_MESSAGE_TEXT),
+              (std::vector<std::string>{"Who is in on Saturday?", "Me!", "Count me in"}));
+    EXPECT_EQ(Texts(said, ZV_KEY_MESSAGE_SENDER), (std::vector<std::string>{"+14155550132", "", "john1@example.com"}));
     // John writes from his e-mail address, which names him too.
-    EXPECT_EQ(Texts(said, "sender_name"), (std::vector<std::string>{"Emma Hartley", "", "John Mail"}));
-    EXPECT_EQ(UInt(At(said, 1), "type"), 1u);
+    EXPECT_EQ(Texts(said, ZV_KEY_MESSAGE_SENDER_NAME), (std::vector<std::string>{"Emma Hartley", "", "John Mail"}));
+    EXPECT_EQ(UInt(At(said, 1), ZV_KEY_MESSAGE_TYPE), 1u);
 
     // A group without a name takes the name of its first sender, as before.
-    EXPECT_EQ(Str(ChatWithId(chats.get(), 4), "another"), "");  // that number is nobody's
+    EXPECT_EQ(Str(ChatWithId(chats.get(), 4), ZV_KEY_CHAT_ANOTHER), "");  // that number is nobody's
 }
 
 // The iOS 5 shape keeps a multimedia message's pictures as parts (a file per
@@ -340,26 +347,28 @@ TEST_P(MessagesInBothFormats, Ios5PartsAndIMessageAttachmentsAreListedAndNamedOn
 
     Tree list = scan.Extract(KindMessageAttachments);
     const std::string unnamed = two + "-2.jpeg";
-    ASSERT_EQ(Texts(list.get(), "file_name"),
+    ASSERT_EQ(Texts(list.get(), ZV_KEY_ATTACHMENT_FILE_NAME),
               (std::vector<std::string>{"IMG_0042.jpg", "IMG_0042 (2).jpg", unnamed, "IMG_0100.JPG"}));
     const std::vector<std::string> bytes = {photo, second, sent, photo};
     for (uint32_t i = 0; i < Count(list.get()); ++i) {
         plist_t item = At(list.get(), i);
-        EXPECT_EQ(testsupport::ReadBytes(Str(item, "path").value_or("")), bytes[i]) << i;  // not the preview
-        EXPECT_EQ(UInt(item, "chat_id"), i < 3 ? 1u : 2u) << i;
-        EXPECT_EQ(UInt(item, "type"), 0u) << i;  // pictures
+        EXPECT_EQ(testsupport::ReadBytes(Str(item, ZV_KEY_FILE_PATH).value_or("")), bytes[i]) << i;  // not the preview
+        EXPECT_EQ(UInt(item, ZV_KEY_ATTACHMENT_CHAT_ID), i < 3 ? 1u : 2u) << i;
+        EXPECT_EQ(UInt(item, ZV_KEY_ATTACHMENT_TYPE), 0u) << i;  // pictures
     }
 
     Tree chats = scan.Extract(KindMessages);
-    plist_t sms = plist_dict_get_item(ChatWithId(chats.get(), 1), "message");
+    plist_t sms = plist_dict_get_item(ChatWithId(chats.get(), 1), ZV_KEY_CHAT_MESSAGES);
     ASSERT_EQ(Count(sms), 2u);
-    EXPECT_EQ(Texts(sms, "text"), (std::vector<std::string>{"look at this", ""}));
-    EXPECT_EQ(Names(plist_dict_get_item(At(sms, 0), "attachments")), std::vector<std::string>{"IMG_0042.jpg"});
-    EXPECT_EQ(Names(plist_dict_get_item(At(sms, 1), "attachments")),
+    EXPECT_EQ(Texts(sms, ZV_KEY_MESSAGE_TEXT), (std::vector<std::string>{"look at this", ""}));
+    EXPECT_EQ(Names(plist_dict_get_item(At(sms, 0), ZV_KEY_MESSAGE_ATTACHMENTS)),
+              std::vector<std::string>{"IMG_0042.jpg"});
+    EXPECT_EQ(Names(plist_dict_get_item(At(sms, 1), ZV_KEY_MESSAGE_ATTACHMENTS)),
               (std::vector<std::string>{"IMG_0042 (2).jpg", unnamed, "gone.png"}));
-    plist_t imessages = plist_dict_get_item(ChatWithId(chats.get(), 2), "message");
+    plist_t imessages = plist_dict_get_item(ChatWithId(chats.get(), 2), ZV_KEY_CHAT_MESSAGES);
     ASSERT_EQ(Count(imessages), 1u);
-    EXPECT_EQ(Names(plist_dict_get_item(At(imessages, 0), "attachments")), std::vector<std::string>{"IMG_0100.JPG"});
+    EXPECT_EQ(Names(plist_dict_get_item(At(imessages, 0), ZV_KEY_MESSAGE_ATTACHMENTS)),
+              std::vector<std::string>{"IMG_0100.JPG"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Manifests, MessagesInBothFormats, ::testing::Values(Format::Mbdb, Format::Db));
@@ -394,25 +403,27 @@ TEST(SmsKind, Ios5MessageDatabasesGiveConversationsWithDirectionAndDates)
     ASSERT_EQ(Count(chats.get()), 3u);
 
     plist_t emma = ChatWithId(chats.get(), 1);
-    EXPECT_EQ(Str(emma, "phone"), "+14155550132");
-    EXPECT_EQ(Str(emma, "another"), "Emma Hartley");
-    plist_t sms = plist_dict_get_item(emma, "message");
-    EXPECT_EQ(Texts(sms, "text"), (std::vector<std::string>{"sms in", "sms out"}));
-    EXPECT_EQ(Texts(sms, "date"), (std::vector<std::string>{"2012-03-01 08:00:00", "2012-03-01 08:01:00"}));
-    EXPECT_EQ(Texts(sms, "service"), (std::vector<std::string>{"SMS", "SMS"}));
-    EXPECT_EQ(UInt(At(sms, 0), "type"), 0u);
-    EXPECT_EQ(UInt(At(sms, 1), "type"), 1u);
+    EXPECT_EQ(Str(emma, ZV_KEY_CHAT_PHONE), "+14155550132");
+    EXPECT_EQ(Str(emma, ZV_KEY_CHAT_ANOTHER), "Emma Hartley");
+    plist_t sms = plist_dict_get_item(emma, ZV_KEY_CHAT_MESSAGES);
+    EXPECT_EQ(Texts(sms, ZV_KEY_MESSAGE_TEXT), (std::vector<std::string>{"sms in", "sms out"}));
+    EXPECT_EQ(Texts(sms, ZV_KEY_MESSAGE_DATE), (std::vector<std::string>{"2012-03-01 08:00:00", "2012-03-01 08:01:00"}));
+    EXPECT_EQ(Texts(sms, ZV_KEY_MESSAGE_SERVICE), (std::vector<std::string>{"SMS", "SMS"}));
+    EXPECT_EQ(UInt(At(sms, 0), ZV_KEY_MESSAGE_TYPE), 0u);
+    EXPECT_EQ(UInt(At(sms, 1), ZV_KEY_MESSAGE_TYPE), 1u);
 
     plist_t friendChat = ChatWithId(chats.get(), 2);
-    plist_t imessages = plist_dict_get_item(friendChat, "message");
-    EXPECT_EQ(Texts(imessages, "text"), (std::vector<std::string>{"imessage in", "imessage out, in the log"}));
-    EXPECT_EQ(Texts(imessages, "date"), (std::vector<std::string>{"2012-03-01 08:00:30", "2012-03-01 08:02:00"}));
-    EXPECT_EQ(Texts(imessages, "service"), (std::vector<std::string>{"iMessage", "iMessage"}));
-    EXPECT_EQ(Texts(imessages, "sender"), (std::vector<std::string>{"friend@example.com", ""}));
-    EXPECT_EQ(UInt(At(imessages, 1), "type"), 1u);
+    plist_t imessages = plist_dict_get_item(friendChat, ZV_KEY_CHAT_MESSAGES);
+    EXPECT_EQ(Texts(imessages, ZV_KEY_MESSAGE_TEXT),
+              (std::vector<std::string>{"imessage in", "imessage out, in the log"}));
+    EXPECT_EQ(Texts(imessages, ZV_KEY_MESSAGE_DATE),
+              (std::vector<std::string>{"2012-03-01 08:00:30", "2012-03-01 08:02:00"}));
+    EXPECT_EQ(Texts(imessages, ZV_KEY_MESSAGE_SERVICE), (std::vector<std::string>{"iMessage", "iMessage"}));
+    EXPECT_EQ(Texts(imessages, ZV_KEY_MESSAGE_SENDER), (std::vector<std::string>{"friend@example.com", ""}));
+    EXPECT_EQ(UInt(At(imessages, 1), ZV_KEY_MESSAGE_TYPE), 1u);
 
-    EXPECT_EQ(Str(ChatWithId(chats.get(), 3), "group"), "YES");
-    EXPECT_EQ(Str(ChatWithId(chats.get(), 1), "group"), "NO");
+    EXPECT_EQ(Str(ChatWithId(chats.get(), 3), ZV_KEY_CHAT_GROUP), "YES");
+    EXPECT_EQ(Str(ChatWithId(chats.get(), 1), ZV_KEY_CHAT_GROUP), "NO");
 }
 
 TEST(SmsAttachmentKind, ClashingNamesAreNumberedAndTiedToTheirMessageAndChat)
@@ -437,23 +448,24 @@ TEST(SmsAttachmentKind, ClashingNamesAreNumberedAndTiedToTheirMessageAndChat)
         sample::InsertAttachment(db, ids[2], "/var/mobile/" + base + "D/notes", "text/plain", "../notes");
     });
     Tree list = scan.Extract(KindMessageAttachments);
-    EXPECT_EQ(Texts(list.get(), "file_name"),
+    EXPECT_EQ(Texts(list.get(), ZV_KEY_ATTACHMENT_FILE_NAME),
               (std::vector<std::string>{"photo.jpg", "photo (2).jpg", "photo (3).jpg", "notes"}));
     std::vector<uint64_t> chatIds;
     for (uint32_t i = 0; i < Count(list.get()); ++i)
-        chatIds.push_back(UInt(At(list.get(), i), "chat_id").value_or(0));
+        chatIds.push_back(UInt(At(list.get(), i), ZV_KEY_ATTACHMENT_CHAT_ID).value_or(0));
     EXPECT_EQ(chatIds, (std::vector<uint64_t>{5, 5, 5, 6}));
 
     // The messages name the same files.
     Tree chats = scan.Extract(KindMessages);
-    plist_t messages = plist_dict_get_item(ChatWithId(chats.get(), 5), "message");
+    plist_t messages = plist_dict_get_item(ChatWithId(chats.get(), 5), ZV_KEY_CHAT_MESSAGES);
     ASSERT_EQ(Count(messages), 2u);
-    EXPECT_EQ(Names(plist_dict_get_item(At(messages, 0), "attachments")), std::vector<std::string>{"photo.jpg"});
-    EXPECT_EQ(Str(At(messages, 0), "text"), "\xEF\xBF\xBC");  // the device's placeholder, shown by the program
-    EXPECT_EQ(Names(plist_dict_get_item(At(messages, 1), "attachments")),
+    EXPECT_EQ(Names(plist_dict_get_item(At(messages, 0), ZV_KEY_MESSAGE_ATTACHMENTS)),
+              std::vector<std::string>{"photo.jpg"});
+    EXPECT_EQ(Str(At(messages, 0), ZV_KEY_MESSAGE_TEXT), "\xEF\xBF\xBC");  // the device's placeholder, shown by the program
+    EXPECT_EQ(Names(plist_dict_get_item(At(messages, 1), ZV_KEY_MESSAGE_ATTACHMENTS)),
               (std::vector<std::string>{"photo (2).jpg", "photo (3).jpg"}));
-    plist_t plain = plist_dict_get_item(ChatWithId(chats.get(), 6), "message");
-    EXPECT_EQ(Names(plist_dict_get_item(At(plain, 0), "attachments")), std::vector<std::string>{"notes"});
+    plist_t plain = plist_dict_get_item(ChatWithId(chats.get(), 6), ZV_KEY_CHAT_MESSAGES);
+    EXPECT_EQ(Names(plist_dict_get_item(At(plain, 0), ZV_KEY_MESSAGE_ATTACHMENTS)), std::vector<std::string>{"notes"});
 }
 
 // ---- conversations in pieces -------------------------------------------------
@@ -479,23 +491,23 @@ Tree JoinPieces(const std::vector<Tree> &pieces)
     for (const Tree &piece : pieces) {
         for (uint32_t i = 0; i < Count(piece.get()); ++i) {
             plist_t dict = At(piece.get(), i);
-            plist_t part = plist_dict_get_item(dict, "message");
+            plist_t part = plist_dict_get_item(dict, ZV_KEY_CHAT_MESSAGES);
             if (part) {
                 if (!messages)
                     messages.reset(plist_new_array());
                 for (uint32_t m = 0; m < Count(part); ++m)
                     plist_array_append_item(messages.get(), plist_copy(At(part, m)));
             }
-            if (plist_dict_get_item(dict, "continued"))
+            if (plist_dict_get_item(dict, ZV_KEY_CHAT_CONTINUED))
                 continue;
             plist_t chat = plist_new_dict();
-            for (const char *key : {"id", "phone", "another"})
+            for (const char *key : {ZV_KEY_CHAT_ID, ZV_KEY_CHAT_PHONE, ZV_KEY_CHAT_ANOTHER})
                 if (plist_t value = plist_dict_get_item(dict, key))
                     plist_dict_set_item(chat, key, plist_copy(value));
             if (messages)
-                plist_dict_set_item(chat, "message", messages.release());
-            if (plist_t value = plist_dict_get_item(dict, "group"))
-                plist_dict_set_item(chat, "group", plist_copy(value));
+                plist_dict_set_item(chat, ZV_KEY_CHAT_MESSAGES, messages.release());
+            if (plist_t value = plist_dict_get_item(dict, ZV_KEY_CHAT_GROUP))
+                plist_dict_set_item(chat, ZV_KEY_CHAT_GROUP, plist_copy(value));
             plist_array_append_item(joined.get(), chat);
         }
     }
@@ -508,7 +520,8 @@ std::vector<std::pair<uint64_t, uint32_t>> Outline(plist_t chats)
 {
     std::vector<std::pair<uint64_t, uint32_t>> out;
     for (uint32_t i = 0; i < Count(chats); ++i)
-        out.emplace_back(UInt(At(chats, i), "id").value_or(0), Count(plist_dict_get_item(At(chats, i), "message")));
+        out.emplace_back(UInt(At(chats, i), ZV_KEY_CHAT_ID).value_or(0),
+                         Count(plist_dict_get_item(At(chats, i), ZV_KEY_CHAT_MESSAGES)));
     return out;
 }
 
@@ -548,8 +561,8 @@ uint64_t ProblemOf(SampleScan &scan, int32_t kind)
 {
     Tree problems = scan.Extract(KindReadProblems);
     for (uint32_t i = 0; i < Count(problems.get()); ++i)
-        if (UInt(At(problems.get(), i), "kind") == uint64_t(kind))
-            return UInt(At(problems.get(), i), "problem").value_or(0);
+        if (UInt(At(problems.get(), i), ZV_KEY_PROBLEM_KIND) == uint64_t(kind))
+            return UInt(At(problems.get(), i), ZV_KEY_PROBLEM_PROBLEM).value_or(0);
     return ReadComplete;
 }
 
@@ -576,10 +589,11 @@ TEST(SmsKind, PiecesJoinToTheWholeList)
         uint32_t messages = 0;
         for (uint32_t i = 0; i < Count(piece.get()); ++i) {
             plist_t dict = At(piece.get(), i);
-            messages += Count(plist_dict_get_item(dict, "message"));
-            if (plist_dict_get_item(dict, "continued")) {
+            messages += Count(plist_dict_get_item(dict, ZV_KEY_CHAT_MESSAGES));
+            if (plist_dict_get_item(dict, ZV_KEY_CHAT_CONTINUED)) {
                 ++cuts;
-                EXPECT_EQ(Keys(dict), (std::vector<std::string>{"id", "message", "continued"}));
+                EXPECT_EQ(Keys(dict),
+                          (std::vector<std::string>{ZV_KEY_CHAT_ID, ZV_KEY_CHAT_MESSAGES, ZV_KEY_CHAT_CONTINUED}));
             }
         }
         EXPECT_LE(messages, 4096u);
@@ -624,6 +638,6 @@ TEST(SmsKind, DatabaseDamagedPartWayIsMarked)
     std::vector<std::pair<uint64_t, uint32_t>> outline = {{1, 5000}};
     outline.insert(outline.end(), copy.begin(), copy.end());
     EXPECT_EQ(Outline(joined.get()), outline);
-    EXPECT_EQ(Str(At(joined.get(), 0), "group"), "NO");
-    EXPECT_FALSE(Str(At(joined.get(), 0), "phone").value_or("").empty());
+    EXPECT_EQ(Str(At(joined.get(), 0), ZV_KEY_CHAT_GROUP), "NO");
+    EXPECT_FALSE(Str(At(joined.get(), 0), ZV_KEY_CHAT_PHONE).value_or("").empty());
 }

@@ -26,14 +26,14 @@ struct Rich {
         EXPECT_TRUE(sample::AddRichMessages(scan.builder, iosMajor));
         chats = scan.Extract(KindMessages);
         group = At(chats.get(), 0);
-        messages = plist_dict_get_item(group, "message");
+        messages = plist_dict_get_item(group, ZV_KEY_CHAT_MESSAGES);
     }
 
     // The first message with this text.
     plist_t ByText(const std::string &text) const
     {
         for (uint32_t i = 0; i < Count(messages); ++i) {
-            if (Str(At(messages, i), "text") == text)
+            if (Str(At(messages, i), ZV_KEY_MESSAGE_TEXT) == text)
                 return At(messages, i);
         }
         ADD_FAILURE() << "no message \"" << text << "\"";
@@ -70,21 +70,23 @@ std::vector<std::string> Reactions(plist_t message)
     plist_t reactions = plist_dict_get_item(message, ZV_KEY_MESSAGE_REACTIONS);
     for (uint32_t i = 0; i < Count(reactions); ++i) {
         plist_t r = At(reactions, i);
-        out.push_back(Str(r, "sender").value_or("?") + " " + Str(r, "sender_name").value_or("?") + " " +
-                      Str(r, "kind").value_or("?") + " " + Str(r, "emoji").value_or("-") + " " +
-                      std::to_string(UInt(r, "part").value_or(0)));
+        out.push_back(Str(r, ZV_KEY_REACTION_SENDER).value_or("?") + " " +
+                      Str(r, ZV_KEY_REACTION_SENDER_NAME).value_or("?") + " " +
+                      Str(r, ZV_KEY_REACTION_KIND).value_or("?") + " " + Str(r, ZV_KEY_REACTION_EMOJI).value_or("-") +
+                      " " + std::to_string(UInt(r, ZV_KEY_REACTION_PART).value_or(0)));
     }
     return out;
 }
 
-const std::vector<std::string> kPlainKeys = {"country", "service", "text",        "date",
-                                             "type",    "sender",  "sender_name", "attachments"};
+const std::vector<std::string> kPlainKeys = {
+    ZV_KEY_MESSAGE_COUNTRY, ZV_KEY_MESSAGE_SERVICE, ZV_KEY_MESSAGE_TEXT,        ZV_KEY_MESSAGE_DATE,
+    ZV_KEY_MESSAGE_TYPE,    ZV_KEY_MESSAGE_SENDER,  ZV_KEY_MESSAGE_SENDER_NAME, ZV_KEY_MESSAGE_ATTACHMENTS};
 
 // What both shapes hold alike.
 void CheckShared(Rich &rich, size_t expectedMessages)
 {
     ASSERT_EQ(Count(rich.chats.get()), 2u);
-    EXPECT_EQ(Str(rich.group, "another"), sample::kRichGroupName);
+    EXPECT_EQ(Str(rich.group, ZV_KEY_CHAT_ANOTHER), sample::kRichGroupName);
     EXPECT_EQ(rich.Texts(rich.group, ZV_KEY_CHAT_MEMBERS),
               (std::vector<std::string>{sample::kRichAnna, sample::kRichBen, sample::kRichCleo}));
     EXPECT_EQ(rich.Texts(rich.group, ZV_KEY_CHAT_MEMBER_NAMES),
@@ -95,7 +97,7 @@ void CheckShared(Rich &rich, size_t expectedMessages)
     EXPECT_EQ(Count(rich.messages), expectedMessages);
     int placeholders = 0;
     for (uint32_t i = 0; i < Count(rich.messages); ++i)
-        placeholders += Str(At(rich.messages, i), "text") == "\xEF\xBF\xBC";
+        placeholders += Str(At(rich.messages, i), ZV_KEY_MESSAGE_TEXT) == "\xEF\xBF\xBC";
     EXPECT_EQ(placeholders, 1);
 
     plist_t link = rich.ByText("https://example.org/trip");
@@ -115,7 +117,8 @@ void CheckShared(Rich &rich, size_t expectedMessages)
     for (uint32_t i = 0; i < Count(rich.messages); ++i) {
         plist_t m = At(rich.messages, i);
         if (auto app = Str(m, ZV_KEY_MESSAGE_APP))
-            apps.push_back(*app + "|" + Str(m, ZV_KEY_MESSAGE_AMOUNT).value_or("") + "|" + Str(m, "text").value_or("?"));
+            apps.push_back(*app + "|" + Str(m, ZV_KEY_MESSAGE_AMOUNT).value_or("") + "|" +
+                           Str(m, ZV_KEY_MESSAGE_TEXT).value_or("?"));
     }
     EXPECT_EQ(apps,
               (std::vector<std::string>{"link||https://example.org/trip", "link||https://example.net/x", "applepay|$265|",
@@ -148,12 +151,13 @@ void CheckShared(Rich &rich, size_t expectedMessages)
             continue;
         ASSERT_LT(seen, std::size(events));
         const Event &want = events[seen++];
-        EXPECT_EQ(Str(m, "text"), "");
-        EXPECT_EQ(Str(event, "action"), want.action) << seen;
-        EXPECT_EQ(Str(event, "actor"), want.actor) << seen;
-        EXPECT_EQ(Str(event, "actor_name"), want.actorName) << seen;
-        EXPECT_EQ(Str(event, "target"), want.target) << seen;
-        EXPECT_EQ(Str(event, "title"), want.title ? std::optional<std::string>(want.title) : std::nullopt) << seen;
+        EXPECT_EQ(Str(m, ZV_KEY_MESSAGE_TEXT), "");
+        EXPECT_EQ(Str(event, ZV_KEY_EVENT_ACTION), want.action) << seen;
+        EXPECT_EQ(Str(event, ZV_KEY_EVENT_ACTOR), want.actor) << seen;
+        EXPECT_EQ(Str(event, ZV_KEY_EVENT_ACTOR_NAME), want.actorName) << seen;
+        EXPECT_EQ(Str(event, ZV_KEY_EVENT_TARGET), want.target) << seen;
+        EXPECT_EQ(Str(event, ZV_KEY_EVENT_TITLE), want.title ? std::optional<std::string>(want.title) : std::nullopt)
+            << seen;
     }
     EXPECT_EQ(seen, std::size(events));
 
@@ -182,9 +186,9 @@ void CheckShared(Rich &rich, size_t expectedMessages)
 
     // Ben's own conversation is named from his e-mail address.
     plist_t mail = At(rich.chats.get(), 1);
-    EXPECT_EQ(Str(mail, "another"), "Ben Carter");
-    plist_t hi = At(plist_dict_get_item(mail, "message"), 0);
-    EXPECT_EQ(Str(hi, "sender_name"), "Ben Carter");
+    EXPECT_EQ(Str(mail, ZV_KEY_CHAT_ANOTHER), "Ben Carter");
+    plist_t hi = At(plist_dict_get_item(mail, ZV_KEY_CHAT_MESSAGES), 0);
+    EXPECT_EQ(Str(hi, ZV_KEY_MESSAGE_SENDER_NAME), "Ben Carter");
     EXPECT_EQ(Keys(hi), kPlainKeys);
     EXPECT_FALSE(plist_dict_get_item(mail, ZV_KEY_CHAT_MEMBERS)) << "members are listed for groups";
 
@@ -192,7 +196,7 @@ void CheckShared(Rich &rich, size_t expectedMessages)
     Tree attachments = rich.scan.Extract(KindMessageAttachments);
     std::vector<std::string> files;
     for (uint32_t i = 0; i < Count(attachments.get()); ++i)
-        files.push_back(Str(At(attachments.get(), i), "file_name").value_or(""));
+        files.push_back(Str(At(attachments.get(), i), ZV_KEY_ATTACHMENT_FILE_NAME).value_or(""));
     EXPECT_EQ(files, (std::vector<std::string>{"sticker.heic", "Audio Message.caf"}));
 
     // A payload that is no list is an unknown value, not a damaged backup.
@@ -222,7 +226,7 @@ TEST(NewerMessages, Ios17ShapeGivesEveryCase)
               (std::vector<std::string>{"Ben.Carter@Example.com Ben Carter like - 0", "+15550103  emphasize - 1",
                                         "+15550103  emoji 🎉 0", "+15550101 Anna Berg sticker - 0"}));
     plist_t first = At(plist_dict_get_item(rich.ByText("See you at 8"), ZV_KEY_MESSAGE_REACTIONS), 0);
-    EXPECT_EQ(Str(first, "date"), "2023-03-09 04:26:51");  // the suite runs on Shanghai time
+    EXPECT_EQ(Str(first, ZV_KEY_MESSAGE_DATE), "2023-03-09 04:26:51");  // the suite runs on Shanghai time
 
     plist_t edited = rich.ByText("Meet at the station");
     EXPECT_EQ(Str(edited, ZV_KEY_MESSAGE_EDITED), "2023-03-09 04:30:00");
@@ -231,8 +235,8 @@ TEST(NewerMessages, Ios17ShapeGivesEveryCase)
 
     plist_t unsent = At(rich.messages, 2);
     EXPECT_TRUE(True(unsent, ZV_KEY_MESSAGE_UNSENT));
-    EXPECT_EQ(Str(unsent, "text"), "");
-    EXPECT_EQ(Str(unsent, "sender"), sample::kRichAnna);
+    EXPECT_EQ(Str(unsent, ZV_KEY_MESSAGE_TEXT), "");
+    EXPECT_EQ(Str(unsent, ZV_KEY_MESSAGE_SENDER), sample::kRichAnna);
     EXPECT_FALSE(Str(unsent, ZV_KEY_MESSAGE_EDITED)) << "an unsent message is not shown as edited";
 
     plist_t partial = rich.ByText("The photo stays");
@@ -244,7 +248,7 @@ TEST(NewerMessages, Ios17ShapeGivesEveryCase)
 
     plist_t audio = AudioMessage(rich);
     ASSERT_TRUE(audio);
-    EXPECT_EQ(Str(audio, "sender"), sample::kRichBen);
+    EXPECT_EQ(Str(audio, ZV_KEY_MESSAGE_SENDER), sample::kRichBen);
 }
 
 TEST(NewerMessages, Ios13ShapeGivesWhatItsColumnsHold)

@@ -21,16 +21,18 @@ TEST(NoteKind, ListsNotesWithLocalDatesAndBodies)
     Tree list = scan.Extract(KindNotes);
     ASSERT_EQ(Count(list.get()), 2u);  // the note without a body row is not joined
     plist_t first = At(list.get(), 0);
-    EXPECT_EQ(Keys(first), (std::vector<std::string>{"create_date", "modify_date", "title", "body", "locked"}));
-    EXPECT_EQ(Str(first, "locked"), "NO");
-    EXPECT_EQ(Str(first, "create_date"), "2015-03-01 08:00:00");
-    EXPECT_EQ(Str(first, "modify_date"), "2015-03-01 09:00:00");
-    EXPECT_EQ(Str(first, "body"), "Groceries<div>Eggs</div>");
+    EXPECT_EQ(Keys(first),
+              (std::vector<std::string>{ZV_KEY_NOTE_CREATE_DATE, ZV_KEY_NOTE_MODIFY_DATE, ZV_KEY_NOTE_TITLE,
+                                        ZV_KEY_NOTE_BODY, ZV_KEY_NOTE_LOCKED}));
+    EXPECT_EQ(Str(first, ZV_KEY_NOTE_LOCKED), "NO");
+    EXPECT_EQ(Str(first, ZV_KEY_NOTE_CREATE_DATE), "2015-03-01 08:00:00");
+    EXPECT_EQ(Str(first, ZV_KEY_NOTE_MODIFY_DATE), "2015-03-01 09:00:00");
+    EXPECT_EQ(Str(first, ZV_KEY_NOTE_BODY), "Groceries<div>Eggs</div>");
     plist_t second = At(list.get(), 1);
-    EXPECT_EQ(Str(second, "create_date"), "2001-01-01 08:00:00");
-    EXPECT_EQ(Str(second, "modify_date"), "2001-01-01 08:00:00");
-    EXPECT_EQ(Str(second, "title"), "");
-    EXPECT_EQ(Str(second, "body"), "");
+    EXPECT_EQ(Str(second, ZV_KEY_NOTE_CREATE_DATE), "2001-01-01 08:00:00");
+    EXPECT_EQ(Str(second, ZV_KEY_NOTE_MODIFY_DATE), "2001-01-01 08:00:00");
+    EXPECT_EQ(Str(second, ZV_KEY_NOTE_TITLE), "");
+    EXPECT_EQ(Str(second, ZV_KEY_NOTE_BODY), "");
 }
 
 TEST(NoteKind, WithoutDatabaseOrTablesGivesAnEmptyList)
@@ -93,22 +95,28 @@ TEST(HistoryKind, ListsHistoryThenBookmarks)
     Tree list = scan.Extract(KindSafari);
     ASSERT_EQ(Count(list.get()), 4u);
     plist_t wiki = At(list.get(), 0);
-    EXPECT_EQ(Keys(wiki), (std::vector<std::string>{"url", "type", "title", "lastVisitedDate", "visitCount"}));
-    EXPECT_EQ(Str(wiki, "url"), "https://www.wikipedia.org/");
-    EXPECT_EQ(Str(wiki, "type"), "history");
-    EXPECT_EQ(Str(wiki, "title"), "Wikipedia");
-    EXPECT_EQ(Str(wiki, "lastVisitedDate"), "2015-03-01 08:00:00");  // fraction dropped
-    EXPECT_EQ(UInt(wiki, "visitCount"), 12u);
-    EXPECT_EQ(Keys(At(list.get(), 1)), (std::vector<std::string>{"url", "type", "lastVisitedDate", "visitCount"}));
+    EXPECT_EQ(Keys(wiki),
+              (std::vector<std::string>{ZV_KEY_SAFARI_URL, ZV_KEY_SAFARI_TYPE, ZV_KEY_SAFARI_TITLE,
+                                        ZV_KEY_SAFARI_LAST_VISITED, ZV_KEY_SAFARI_VISIT_COUNT}));
+    EXPECT_EQ(Str(wiki, ZV_KEY_SAFARI_URL), "https://www.wikipedia.org/");
+    EXPECT_EQ(Str(wiki, ZV_KEY_SAFARI_TYPE), "history");
+    EXPECT_EQ(Str(wiki, ZV_KEY_SAFARI_TITLE), "Wikipedia");
+    EXPECT_EQ(Str(wiki, ZV_KEY_SAFARI_LAST_VISITED), "2015-03-01 08:00:00");  // fraction dropped
+    EXPECT_EQ(UInt(wiki, ZV_KEY_SAFARI_VISIT_COUNT), 12u);
+    EXPECT_EQ(Keys(At(list.get(), 1)),
+              (std::vector<std::string>{ZV_KEY_SAFARI_URL, ZV_KEY_SAFARI_TYPE, ZV_KEY_SAFARI_LAST_VISITED,
+                                        ZV_KEY_SAFARI_VISIT_COUNT}));
 
     plist_t apple = At(list.get(), 2);
-    EXPECT_EQ(Keys(apple), (std::vector<std::string>{"url", "type", "title", "lastVisitedDate", "visitCount"}));
-    EXPECT_EQ(Str(apple, "type"), "bookmark");
-    EXPECT_EQ(Str(apple, "title"), "Apple");
-    EXPECT_EQ(UInt(apple, "visitCount"), 1u);
+    EXPECT_EQ(Keys(apple),
+              (std::vector<std::string>{ZV_KEY_SAFARI_URL, ZV_KEY_SAFARI_TYPE, ZV_KEY_SAFARI_TITLE,
+                                        ZV_KEY_SAFARI_LAST_VISITED, ZV_KEY_SAFARI_VISIT_COUNT}));
+    EXPECT_EQ(Str(apple, ZV_KEY_SAFARI_TYPE), "bookmark");
+    EXPECT_EQ(Str(apple, ZV_KEY_SAFARI_TITLE), "Apple");
+    EXPECT_EQ(UInt(apple, ZV_KEY_SAFARI_VISIT_COUNT), 1u);
     const std::regex nowForm("\\d{4}-\\d{2}-[ \\d]\\d \\d{2}:\\d{2}:\\d{2}");
-    EXPECT_TRUE(std::regex_match(Str(apple, "lastVisitedDate").value_or(""), nowForm));
-    EXPECT_EQ(Str(At(list.get(), 3), "title"), "");  // NULL title listed as ""
+    EXPECT_TRUE(std::regex_match(Str(apple, ZV_KEY_SAFARI_LAST_VISITED).value_or(""), nowForm));
+    EXPECT_EQ(Str(At(list.get(), 3), ZV_KEY_SAFARI_TITLE), "");  // NULL title listed as ""
 }
 
 TEST(HistoryKind, OddValueTypesGiveWhatTheFileHas)
@@ -118,13 +126,13 @@ TEST(HistoryKind, OddValueTypesGiveWhatTheFileHas)
     Tree list = scan.Extract(KindSafari);
     ASSERT_EQ(Count(list.get()), 2u);
     plist_t odd = At(list.get(), 0);
-    EXPECT_EQ(Str(odd, "url"), "https://a.example/");
-    EXPECT_EQ(UInt(odd, "title"), 42u);                             // copied as it is
-    EXPECT_EQ(Str(odd, "lastVisitedDate"), "2001-01-01 09:23:20");  // a number is read as seconds too
-    EXPECT_EQ(Str(odd, "visitCount"), "many");
+    EXPECT_EQ(Str(odd, ZV_KEY_SAFARI_URL), "https://a.example/");
+    EXPECT_EQ(UInt(odd, ZV_KEY_SAFARI_TITLE), 42u);                          // copied as it is
+    EXPECT_EQ(Str(odd, ZV_KEY_SAFARI_LAST_VISITED), "2001-01-01 09:23:20");  // a number is read as seconds too
+    EXPECT_EQ(Str(odd, ZV_KEY_SAFARI_VISIT_COUNT), "many");
     // The first entry is the address whatever its key or type.
-    EXPECT_EQ(UInt(At(list.get(), 1), "url"), 7u);
-    EXPECT_EQ(Str(At(list.get(), 1), "title"), "numeric address");
+    EXPECT_EQ(UInt(At(list.get(), 1), ZV_KEY_SAFARI_URL), 7u);
+    EXPECT_EQ(Str(At(list.get(), 1), ZV_KEY_SAFARI_TITLE), "numeric address");
 }
 
 TEST(HistoryKind, XmlHistoryAndBrokenFilesAreHandled)
@@ -134,7 +142,7 @@ TEST(HistoryKind, XmlHistoryAndBrokenFilesAreHandled)
                         sample::EncodeHistoryPlist({{"https://x.example/", "X", 1.0, 2}}, false));
     Tree list = xml.Extract(KindSafari);
     ASSERT_EQ(Count(list.get()), 1u);
-    EXPECT_EQ(Str(At(list.get(), 0), "lastVisitedDate"), "2001-01-01 08:00:01");
+    EXPECT_EQ(Str(At(list.get(), 0), ZV_KEY_SAFARI_LAST_VISITED), "2001-01-01 08:00:01");
 
     SampleScan broken;
     broken.builder.AddFile(sample::kSafariHistory.domain, sample::kSafariHistory.path, "bplist00 garbage");
@@ -144,7 +152,7 @@ TEST(HistoryKind, XmlHistoryAndBrokenFilesAreHandled)
     });
     Tree rest = broken.Extract(KindSafari);
     ASSERT_EQ(Count(rest.get()), 1u);  // bookmarks are still read
-    EXPECT_EQ(Str(At(rest.get(), 0), "type"), "bookmark");
+    EXPECT_EQ(Str(At(rest.get(), 0), ZV_KEY_SAFARI_TYPE), "bookmark");
 }
 
 TEST(RecordingKind, ListsMemosAndFindsTheirAudioByName)
@@ -171,25 +179,27 @@ TEST(RecordingKind, ListsMemosAndFindsTheirAudioByName)
     Tree list = scan.Extract(KindVoiceMemos);
     ASSERT_EQ(Count(list.get()), 4u);
     plist_t a = At(list.get(), 0);
-    EXPECT_EQ(Keys(a), (std::vector<std::string>{"date", "duration", "name", "path", "size", "title", "modified"}));
-    EXPECT_EQ(Str(a, "date"), "2015-03-01 08:00:00");
-    EXPECT_EQ(Str(a, "duration"), "00:01:35");  // 95.4 rounded
-    EXPECT_EQ(Str(a, "title"), "Interview");
-    EXPECT_EQ(Str(a, "name"), "a.m4a");
-    EXPECT_EQ(Str(a, "path"), scan.StoredPath("MediaDomain", "Media/Recordings/ba.m4a"));
-    EXPECT_EQ(UInt(a, "size"), audio.size() + 1);
-    EXPECT_EQ(UInt(a, "modified"), 1425200000u);  // the manifest record's time
+    EXPECT_EQ(Keys(a),
+              (std::vector<std::string>{ZV_KEY_MEMO_DATE, ZV_KEY_MEMO_DURATION, ZV_KEY_MEMO_NAME, ZV_KEY_FILE_PATH,
+                                        ZV_KEY_FILE_SIZE, ZV_KEY_MEMO_TITLE, ZV_KEY_FILE_MODIFIED}));
+    EXPECT_EQ(Str(a, ZV_KEY_MEMO_DATE), "2015-03-01 08:00:00");
+    EXPECT_EQ(Str(a, ZV_KEY_MEMO_DURATION), "00:01:35");  // 95.4 rounded
+    EXPECT_EQ(Str(a, ZV_KEY_MEMO_TITLE), "Interview");
+    EXPECT_EQ(Str(a, ZV_KEY_MEMO_NAME), "a.m4a");
+    EXPECT_EQ(Str(a, ZV_KEY_FILE_PATH), scan.StoredPath("MediaDomain", "Media/Recordings/ba.m4a"));
+    EXPECT_EQ(UInt(a, ZV_KEY_FILE_SIZE), audio.size() + 1);
+    EXPECT_EQ(UInt(a, ZV_KEY_FILE_MODIFIED), 1425200000u);  // the manifest record's time
     plist_t gone = At(list.get(), 1);
-    EXPECT_EQ(Str(gone, "date"), "2001-01-01 08:00:00");
-    EXPECT_EQ(Str(gone, "duration"), "00:00:00");
-    EXPECT_EQ(Str(gone, "path"), "");
-    EXPECT_EQ(UInt(gone, "size"), 0u);
+    EXPECT_EQ(Str(gone, ZV_KEY_MEMO_DATE), "2001-01-01 08:00:00");
+    EXPECT_EQ(Str(gone, ZV_KEY_MEMO_DURATION), "00:00:00");
+    EXPECT_EQ(Str(gone, ZV_KEY_FILE_PATH), "");
+    EXPECT_EQ(UInt(gone, ZV_KEY_FILE_SIZE), 0u);
     plist_t empty = At(list.get(), 2);
-    EXPECT_EQ(Str(empty, "duration"), "01:02:05");
-    EXPECT_EQ(Str(empty, "path"), scan.StoredPath("MediaDomain", "Media/Recordings/empty.m4a"));
-    EXPECT_EQ(UInt(empty, "size"), 0u);
+    EXPECT_EQ(Str(empty, ZV_KEY_MEMO_DURATION), "01:02:05");
+    EXPECT_EQ(Str(empty, ZV_KEY_FILE_PATH), scan.StoredPath("MediaDomain", "Media/Recordings/empty.m4a"));
+    EXPECT_EQ(UInt(empty, ZV_KEY_FILE_SIZE), 0u);
     // Same name, same first record.
-    EXPECT_EQ(Str(At(list.get(), 3), "path"), Str(a, "path"));
+    EXPECT_EQ(Str(At(list.get(), 3), ZV_KEY_FILE_PATH), Str(a, ZV_KEY_FILE_PATH));
 }
 
 TEST(RecordingKind, NothingReadGivesNull)

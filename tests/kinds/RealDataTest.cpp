@@ -33,20 +33,20 @@ TEST(RealData, AddressBookOfAnIos15DeviceWithItsLog)
     Tree list = scan.Extract(KindContacts);
     ASSERT_EQ(Count(list.get()), 9u);
     plist_t first = At(list.get(), 0);
-    EXPECT_EQ(UInt(first, "id"), 1u);
-    EXPECT_EQ(Str(first, "name"), "This Is DFIR Two");
-    plist_t values = plist_dict_get_item(first, "properties");
+    EXPECT_EQ(UInt(first, ZV_KEY_CONTACT_ID), 1u);
+    EXPECT_EQ(Str(first, ZV_KEY_CONTACT_NAME), "This Is DFIR Two");
+    plist_t values = plist_dict_get_item(first, ZV_KEY_CONTACT_PROPERTIES);
     EXPECT_EQ(Str(values, "Mobile"), "(919) 888-7386");
     EXPECT_EQ(Str(values, "Home"), "thisisdfirtwo@gmail.com");
     plist_t apple = At(list.get(), 1);
-    EXPECT_EQ(Str(apple, "name"), "");
-    EXPECT_EQ(Str(apple, "organization"), "Apple Inc.");
-    EXPECT_EQ(Str(plist_dict_get_item(apple, "properties"), "HomePage"), "http://www.apple.com");
-    EXPECT_EQ(Str(At(list.get(), 6), "name"), "Josh Hickman");
-    EXPECT_EQ(Str(plist_dict_get_item(At(list.get(), 6), "properties"), "TextNow"), "(919) 391-2507");
-    EXPECT_EQ(Str(At(list.get(), 7), "name"), "Thom De'Fer");
+    EXPECT_EQ(Str(apple, ZV_KEY_CONTACT_NAME), "");
+    EXPECT_EQ(Str(apple, ZV_KEY_CONTACT_ORGANIZATION), "Apple Inc.");
+    EXPECT_EQ(Str(plist_dict_get_item(apple, ZV_KEY_CONTACT_PROPERTIES), "HomePage"), "http://www.apple.com");
+    EXPECT_EQ(Str(At(list.get(), 6), ZV_KEY_CONTACT_NAME), "Josh Hickman");
+    EXPECT_EQ(Str(plist_dict_get_item(At(list.get(), 6), ZV_KEY_CONTACT_PROPERTIES), "TextNow"), "(919) 391-2507");
+    EXPECT_EQ(Str(At(list.get(), 7), ZV_KEY_CONTACT_NAME), "Thom De'Fer");
     // An unlabelled e-mail beside two labelled numbers is kept too.
-    EXPECT_EQ(Keys(plist_dict_get_item(At(list.get(), 6), "properties")),
+    EXPECT_EQ(Keys(plist_dict_get_item(At(list.get(), 6), ZV_KEY_CONTACT_PROPERTIES)),
               (std::vector<std::string>{"Mobile", "TextNow", ""}));
 
     // Every value with its property number; the address is one value with
@@ -91,7 +91,7 @@ TEST(RealData, CallsAreNamedFromAnIos15AddressBook)
     Tree calls = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(calls.get()), std::size(cases));
     for (uint32_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(Str(At(calls.get(), i), "name"), cases[i].name) << cases[i].address;
+        EXPECT_EQ(Str(At(calls.get(), i), ZV_KEY_CALL_NAME), cases[i].name) << cases[i].address;
 }
 
 TEST(RealData, AddressBookWhoseRowsAreAllInTheLog)
@@ -109,12 +109,13 @@ TEST(RealData, AddressBookWhoseRowsAreAllInTheLog)
     }));
     Tree list = scan.Extract(KindContacts);
     ASSERT_EQ(Count(list.get()), 1u);
-    EXPECT_EQ(Str(At(list.get(), 0), "name"), "William Phorger");
-    EXPECT_EQ(Str(plist_dict_get_item(At(list.get(), 0), "properties"), "Home"), "billthemegakill@icloud.com");
+    EXPECT_EQ(Str(At(list.get(), 0), ZV_KEY_CONTACT_NAME), "William Phorger");
+    EXPECT_EQ(Str(plist_dict_get_item(At(list.get(), 0), ZV_KEY_CONTACT_PROPERTIES), "Home"),
+              "billthemegakill@icloud.com");
     // An e-mail address normalizes to nothing and names no call.
     Tree calls = scan.Extract(KindCallHistory);
     ASSERT_EQ(Count(calls.get()), 1u);
-    EXPECT_EQ(Str(At(calls.get(), 0), "name"), "");
+    EXPECT_EQ(Str(At(calls.get(), 0), ZV_KEY_CALL_NAME), "");
 }
 
 TEST(RealData, SafariHistoryPropertyList)
@@ -125,13 +126,13 @@ TEST(RealData, SafariHistoryPropertyList)
     Tree list = scan.Extract(KindSafari);
     ASSERT_EQ(Count(list.get()), 18u);
     plist_t first = At(list.get(), 0);
-    EXPECT_EQ(Str(first, "url"), "http://www.youtube.com/watch?v=jm8iSg8eZdw");
-    EXPECT_EQ(Str(first, "type"), "history");
-    EXPECT_EQ(Str(first, "title"), "Glima Interview - YouTube");
-    EXPECT_EQ(Str(first, "lastVisitedDate"), "2013-07-09 05:06:21");  // 395010381.4 in Shanghai
-    EXPECT_EQ(UInt(first, "visitCount"), 1u);
+    EXPECT_EQ(Str(first, ZV_KEY_SAFARI_URL), "http://www.youtube.com/watch?v=jm8iSg8eZdw");
+    EXPECT_EQ(Str(first, ZV_KEY_SAFARI_TYPE), "history");
+    EXPECT_EQ(Str(first, ZV_KEY_SAFARI_TITLE), "Glima Interview - YouTube");
+    EXPECT_EQ(Str(first, ZV_KEY_SAFARI_LAST_VISITED), "2013-07-09 05:06:21");  // 395010381.4 in Shanghai
+    EXPECT_EQ(UInt(first, ZV_KEY_SAFARI_VISIT_COUNT), 1u);
     for (uint32_t i = 0; i < Count(list.get()); ++i)
-        EXPECT_FALSE(Str(At(list.get(), i), "url").value_or("").empty()) << i;
+        EXPECT_FALSE(Str(At(list.get(), i), ZV_KEY_SAFARI_URL).value_or("").empty()) << i;
 }
 
 TEST(RealData, DesktopMessagesDatabaseOfTheSameFamily)
@@ -142,25 +143,25 @@ TEST(RealData, DesktopMessagesDatabaseOfTheSameFamily)
     Tree chats = scan.Extract(KindMessages);
     ASSERT_EQ(Count(chats.get()), 7u);
     plist_t first = At(chats.get(), 0);
-    EXPECT_EQ(UInt(first, "id"), 1u);
-    EXPECT_EQ(Str(first, "phone"), "447775455555");
-    plist_t messages = plist_dict_get_item(first, "message");
+    EXPECT_EQ(UInt(first, ZV_KEY_CHAT_ID), 1u);
+    EXPECT_EQ(Str(first, ZV_KEY_CHAT_PHONE), "447775455555");
+    plist_t messages = plist_dict_get_item(first, ZV_KEY_CHAT_MESSAGES);
     ASSERT_EQ(Count(messages), 8u);
-    EXPECT_EQ(Str(At(messages, 0), "service"), "iMessage");
-    EXPECT_EQ(Str(At(messages, 0), "country"), "GB");
-    EXPECT_EQ(UInt(At(messages, 1), "type"), 1u);
-    EXPECT_EQ(Str(At(messages, 4), "text"), "Yes, but I can get you a copy of it.");
-    EXPECT_EQ(Str(At(chats.get(), 1), "phone"), "xxxxxx2015@icloud.com");
+    EXPECT_EQ(Str(At(messages, 0), ZV_KEY_MESSAGE_SERVICE), "iMessage");
+    EXPECT_EQ(Str(At(messages, 0), ZV_KEY_MESSAGE_COUNTRY), "GB");
+    EXPECT_EQ(UInt(At(messages, 1), ZV_KEY_MESSAGE_TYPE), 1u);
+    EXPECT_EQ(Str(At(messages, 4), ZV_KEY_MESSAGE_TEXT), "Yes, but I can get you a copy of it.");
+    EXPECT_EQ(Str(At(chats.get(), 1), ZV_KEY_CHAT_PHONE), "xxxxxx2015@icloud.com");
     // Messages come through the chat-message join: every one once, the
     // owner's with no sender, the others' with their handle.
     uint32_t messageCount = 0;
     for (uint32_t i = 0; i < Count(chats.get()); ++i) {
-        messageCount += Count(plist_dict_get_item(At(chats.get(), i), "message"));
-        EXPECT_EQ(Str(At(chats.get(), i), "group"), "NO") << i;
+        messageCount += Count(plist_dict_get_item(At(chats.get(), i), ZV_KEY_CHAT_MESSAGES));
+        EXPECT_EQ(Str(At(chats.get(), i), ZV_KEY_CHAT_GROUP), "NO") << i;
     }
     EXPECT_EQ(messageCount, 10u);
-    EXPECT_EQ(Str(At(messages, 0), "sender"), "447775455555");
-    EXPECT_EQ(Str(At(messages, 1), "sender"), "");
+    EXPECT_EQ(Str(At(messages, 0), ZV_KEY_MESSAGE_SENDER), "447775455555");
+    EXPECT_EQ(Str(At(messages, 1), ZV_KEY_MESSAGE_SENDER), "");
     // Its one attachment is not a file of this backup: read, but not listed.
     Tree attachments = scan.Extract(KindMessageAttachments);
     ASSERT_NE(attachments.get(), nullptr);
@@ -213,25 +214,27 @@ TEST(RealData, NotesOfAnIos17StoreWithItsLog)
     scan.AddNoteStore("notestore-ios17", true);
     Tree notes = scan.Extract(KindNotes);
     ASSERT_EQ(Count(notes.get()), 13u);
-    plist_t note = FindByText(notes.get(), "title", "My iOS 17 Note");
+    plist_t note = FindByText(notes.get(), ZV_KEY_NOTE_TITLE, "My iOS 17 Note");
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(Str(note, "body"), "My iOS 17 Note<br>\nTest note 1");
-    EXPECT_EQ(Str(note, "create_date"), "2024-07-28 22:20:50");  // 743869250 in Shanghai
-    EXPECT_EQ(Keys(note), (std::vector<std::string>{"create_date", "modify_date", "title", "body", "locked"}));
-    EXPECT_EQ(Str(note, "locked"), "NO");
+    EXPECT_EQ(Str(note, ZV_KEY_NOTE_BODY), "My iOS 17 Note<br>\nTest note 1");
+    EXPECT_EQ(Str(note, ZV_KEY_NOTE_CREATE_DATE), "2024-07-28 22:20:50");  // 743869250 in Shanghai
+    EXPECT_EQ(Keys(note),
+              (std::vector<std::string>{ZV_KEY_NOTE_CREATE_DATE, ZV_KEY_NOTE_MODIFY_DATE, ZV_KEY_NOTE_TITLE,
+                                        ZV_KEY_NOTE_BODY, ZV_KEY_NOTE_LOCKED}));
+    EXPECT_EQ(Str(note, ZV_KEY_NOTE_LOCKED), "NO");
     // The one note in the trash folder says so, and only it.
     std::vector<std::string> deleted;
     for (uint32_t i = 0; i < Count(notes.get()); ++i)
-        if (plist_t flag = plist_dict_get_item(At(notes.get(), i), "deleted")) {
+        if (plist_t flag = plist_dict_get_item(At(notes.get(), i), ZV_KEY_NOTE_DELETED)) {
             uint8_t on = 0;
             plist_get_bool_val(flag, &on);
             if (plist_get_node_type(flag) == PLIST_BOOLEAN && on)
-                deleted.push_back(Str(At(notes.get(), i), "title").value_or(""));
+                deleted.push_back(Str(At(notes.get(), i), ZV_KEY_NOTE_TITLE).value_or(""));
         }
     EXPECT_EQ(deleted, std::vector<std::string>{"New Note"});
     int empty = 0;
     for (uint32_t i = 0; i < Count(notes.get()); ++i)
-        empty += Str(At(notes.get(), i), "body")->empty() ? 1 : 0;
+        empty += Str(At(notes.get(), i), ZV_KEY_NOTE_BODY)->empty() ? 1 : 0;
     EXPECT_EQ(empty, 7);  // six locked notes and one without a stored body
 }
 
@@ -242,15 +245,15 @@ TEST(RealData, NotesOfAnIos15StoreWithLockedNotes)
     scan.AddNoteStore("notestore-ios15", false);
     Tree notes = scan.Extract(KindNotes);
     ASSERT_EQ(Count(notes.get()), 7u);
-    plist_t first = FindByText(notes.get(), "title", "My First Note");
+    plist_t first = FindByText(notes.get(), ZV_KEY_NOTE_TITLE, "My First Note");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(Str(first, "body"), "My First Note<br>\n<br>\nThis is my first note.  Nothing special. <br>\n");
-    EXPECT_EQ(Str(first, "create_date"), "2020-03-28 08:36:48");
-    EXPECT_EQ(Str(first, "modify_date"), "2020-03-28 08:37:43");
+    EXPECT_EQ(Str(first, ZV_KEY_NOTE_BODY), "My First Note<br>\n<br>\nThis is my first note.  Nothing special. <br>\n");
+    EXPECT_EQ(Str(first, ZV_KEY_NOTE_CREATE_DATE), "2020-03-28 08:36:48");
+    EXPECT_EQ(Str(first, ZV_KEY_NOTE_MODIFY_DATE), "2020-03-28 08:37:43");
     for (const char *locked : {"My Secret Note", "iOS 14 Locked Note", "My Super Secret Note", "Secure iOS 15 Note"}) {
-        plist_t note = FindByText(notes.get(), "title", locked);
+        plist_t note = FindByText(notes.get(), ZV_KEY_NOTE_TITLE, locked);
         ASSERT_NE(note, nullptr) << locked;
-        EXPECT_EQ(Str(note, "body"), "") << locked;
+        EXPECT_EQ(Str(note, ZV_KEY_NOTE_BODY), "") << locked;
     }
 }
 
@@ -270,17 +273,17 @@ TEST(RealData, SafariHistoryDatabaseBesideThePropertyList)
     }));
     Tree list = scan.Extract(KindSafari);
     ASSERT_EQ(Count(list.get()), 18u + 19u + 1u);
-    EXPECT_EQ(Str(At(list.get(), 0), "url"), "http://www.youtube.com/watch?v=jm8iSg8eZdw");
+    EXPECT_EQ(Str(At(list.get(), 0), ZV_KEY_SAFARI_URL), "http://www.youtube.com/watch?v=jm8iSg8eZdw");
     plist_t newest = At(list.get(), 18);
-    EXPECT_EQ(Str(newest, "url"), "https://www.google.com/?gws_rd=ssl");
-    EXPECT_EQ(Str(newest, "type"), "history");
-    EXPECT_EQ(Str(newest, "title"), "Google");
-    EXPECT_EQ(Str(newest, "lastVisitedDate"), "2017-11-10 05:26:46");  // 531955606 in Shanghai
+    EXPECT_EQ(Str(newest, ZV_KEY_SAFARI_URL), "https://www.google.com/?gws_rd=ssl");
+    EXPECT_EQ(Str(newest, ZV_KEY_SAFARI_TYPE), "history");
+    EXPECT_EQ(Str(newest, ZV_KEY_SAFARI_TITLE), "Google");
+    EXPECT_EQ(Str(newest, ZV_KEY_SAFARI_LAST_VISITED), "2017-11-10 05:26:46");  // 531955606 in Shanghai
     uint64_t visits = 0;
     for (uint32_t i = 18; i < 37; ++i)
-        visits += UInt(At(list.get(), i), "visitCount").value_or(0);
+        visits += UInt(At(list.get(), i), ZV_KEY_SAFARI_VISIT_COUNT).value_or(0);
     EXPECT_EQ(visits, 25u);
-    EXPECT_EQ(Str(At(list.get(), 37), "type"), "bookmark");
+    EXPECT_EQ(Str(At(list.get(), 37), ZV_KEY_SAFARI_TYPE), "bookmark");
 }
 
 // The manifest of a real iOS 14 backup, found by discovery beside its own

@@ -212,6 +212,37 @@ void WriteLanguageSetting(int language)
         std::fprintf(f.get(), "%d", language);
 }
 
+namespace {
+
+wxString WindowPlacementPath()
+{
+    return GetUserDataFolder() + "/window.txt";
+}
+
+}  // namespace
+
+bool ReadWindowPlacement(WindowPlacement &placement)
+{
+    char text[128] = {0};
+    if (ZVFile f{ZVOpenFile(WindowPlacementPath().utf8_str(), "rb")})
+        (void)std::fread(text, 1, sizeof text - 1, f.get());
+    WindowPlacement read;
+    int maximized = 0;
+    if (std::sscanf(text, "%d %d %d %d %d", &read.x, &read.y, &read.width, &read.height, &maximized) != 5 ||
+        read.width <= 0 || read.height <= 0 || (maximized != 0 && maximized != 1))
+        return false;
+    read.maximized = maximized == 1;
+    placement = read;
+    return true;
+}
+
+void WriteWindowPlacement(const WindowPlacement &placement)
+{
+    if (ZVFile f{ZVOpenFile(WindowPlacementPath().utf8_str(), "wb")})
+        std::fprintf(f.get(), "%d %d %d %d %d\n", placement.x, placement.y, placement.width, placement.height,
+                     placement.maximized ? 1 : 0);
+}
+
 wxString SizeText(uint64_t bytes)
 {
     const double k = 1.0 / 1024.0;

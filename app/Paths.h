@@ -46,6 +46,16 @@ constexpr int kEnglishLanguage = 175;
 int ReadLanguageSetting();
 void WriteLanguageSetting(int language);
 
+// Where and how large the main window was when the program last ended.
+struct WindowPlacement {
+    int x = 0, y = 0, width = 0, height = 0;  // the size it has when not maximized
+    bool maximized = false;
+};
+// The stored placement, beside the language setting; false when there is
+// none or it is not four numbers and a flag.
+bool ReadWindowPlacement(WindowPlacement &placement);
+void WriteWindowPlacement(const WindowPlacement &placement);
+
 // "%.1f" of the count in B, KB, MB or GB (units of 1024).
 wxString SizeText(uint64_t bytes);
 

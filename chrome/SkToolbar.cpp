@@ -1,6 +1,8 @@
 // The toolbar band of the main window.
 #include "SkToolbar.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -82,16 +84,38 @@ void SkToolbar::ApplyLabels()
 void SkToolbar::OnHelpButtonSize(wxSizeEvent &event)
 {
     event.Skip();
+    PlaceButtons();
+}
+
+void SkToolbar::LayOut(wxBitmap *background)
+{
+    delete background_;
+    background_ = background;
+    if (!background_ || !background_->IsOk())
+        return;
+    backgroundWidth_ = background_->GetWidth();
+    backgroundHeight_ = background_->GetHeight();
+    SetSize(backgroundWidth_, backgroundHeight_);
+    homeButton_->SetParentBackground(*background_);
+    helpButton_->SetParentBackground(*background_);
+    PlaceButtons();
+    Refresh(false);
+}
+
+void SkToolbar::PlaceButtons()
+{
     if (!homeButton_ || !helpButton_)
         return;
     const int width = GetSize().GetWidth();
+    const FaceRect at = FaceAt("/face/toolwindow/home-button");
+    const int grow = std::max(0, width - FaceAt("/face/toolwindow").width);
     const wxRect home = homeButton_->GetRect();
-    const wxRect help(helpButton_->GetPosition(), event.GetSize());
-    if (!home.Intersects(help) && help.x + help.width + 2 <= width)
-        return;
-    const int helpX = width - help.width - 2;
-    helpButton_->Move(helpX, help.y);
-    homeButton_->Move(helpX - home.width, home.y);
+    const wxRect help = helpButton_->GetRect();
+    int homeX = at.x + grow;
+    if (homeX + home.width + help.width + 2 > width)
+        homeX = width - help.width - 2 - home.width;
+    homeButton_->Move(homeX, at.y);
+    helpButton_->Move(homeX + home.width, at.y);
 }
 
 wxString SkToolbar::ProductLine(const wxString &company, const wxString &product)

@@ -15,6 +15,9 @@ public:
 
     // Takes ownership of the background slice.
     bool Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos);
+    // Takes ownership of the background slice, which sets the band's size;
+    // "Home" and "Help" keep to its right end.
+    void LayOut(wxBitmap *background);
     // Translated labels, their font and colour; the buttons re-align.
     void ApplyLabels();
 
@@ -29,6 +32,9 @@ protected:
     void OnHome(wxCommandEvent &event);
     void OnHelp(wxCommandEvent &event);
     void OnHelpButtonSize(wxSizeEvent &event);
+    // "Home" where the theme puts it, moved with the band's right end, and
+    // "Help" beside it; both move left when the labels need the room.
+    void PlaceButtons();
 
 private:
     wxBitmap *background_ = nullptr;

@@ -1,12 +1,14 @@
 // The title bar of the borderless main window.
 #include "TitleWindow.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include "AboutDialog.h"
@@ -98,6 +100,21 @@ bool TitleWindow::Create(wxBitmap *background, wxWindow *parent, const wxPoint &
     settingsButton_ = makeButton(kSettingsId, "image/titlebar/setting-normal.png", "image/titlebar/setting-current.png",
                                  "image/titlebar/setting-pressed.png", minimizeButton_->GetPosition().x - 1);
     return true;
+}
+
+void TitleWindow::LayOut(wxBitmap *background)
+{
+    delete background_;
+    background_ = background;
+    const int width = background_ && background_->IsOk() ? background_->GetWidth() : GetSize().x;
+    const int right = GetParent()->GetClientSize().x;
+    SetSize(std::max(width, right), GetSize().y);
+    int edge = right;
+    for (SkBitmapButton *button : {closeButton_, minimizeButton_, settingsButton_}) {
+        button->Move(edge - button->GetSize().x, button->GetPosition().y);
+        edge = button->GetPosition().x - 1;
+    }
+    Refresh(false);
 }
 
 void TitleWindow::OnPaint(wxPaintEvent &)
@@ -216,7 +233,10 @@ void TitleWindow::OnLeftUp(wxMouseEvent &)
 
 void TitleWindow::OnLeftDClick(wxMouseEvent &)
 {
-    // Consumed: the main window has a fixed size and is never maximized.
+    if (HasCapture())
+        ReleaseMouse();
+    if (auto *top = dynamic_cast<wxTopLevelWindow *>(wxGetTopLevelParent(this)))
+        top->Maximize(!top->IsMaximized());
 }
 
 void TitleWindow::OnCaptureLost(wxMouseCaptureLostEvent &)

@@ -17,6 +17,10 @@ public:
     // Takes ownership of the background slice.
     bool Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos);
 
+    // Takes ownership of the background slice, as wide as the window now
+    // is; the buttons keep to the right end.
+    void LayOut(wxBitmap *background);
+
     // Builds the settings menu as it is shown (the caller owns it).
     wxMenu *BuildSettingsMenu() const;
 

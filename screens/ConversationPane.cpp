@@ -19,6 +19,12 @@ void ConversationPane::Create(wxWindow *parent, const wxRect &gridRoom)
     view_->Hide();
 }
 
+void ConversationPane::Place(const wxRect &gridRoom)
+{
+    const int chatList = FaceAt("/face/kindwindow/grid/chat-list").width;
+    view_->SetSize(gridRoom.x + chatList, gridRoom.y, gridRoom.width - chatList, gridRoom.height);
+}
+
 void ConversationPane::Show(bool show)
 {
     view_->Show(show);

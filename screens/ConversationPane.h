@@ -20,6 +20,8 @@ class ConversationPane {
 public:
     // Makes the view in `parent`, over the right part of the grids' room.
     void Create(wxWindow *parent, const wxRect &gridRoom);
+    // Over the right part of the grids' room.
+    void Place(const wxRect &gridRoom);
     void Show(bool show);
     void Clear();
     // Shows the chat `item` of a conversation category; a picture sent

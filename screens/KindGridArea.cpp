@@ -44,6 +44,13 @@ constexpr int kWidestColumn = 280;        // a longer text ends in "…" and sho
 constexpr int kFirstColumnAtLeast = 180;  // the row's name, beside its check box
 constexpr int kColumnAtLeast = 110;
 
+// Five pictures a row across the whole width.
+int PhotoSide(int width)
+{
+    return std::max(SkPhotoCheckCellRender::kPictureSide + 2 * SkPhotoCheckCellRender::kPad,
+                    (width - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X) - 2) / kPhotoColumns);
+}
+
 // The height of the pane under a grid with details.
 int DetailsHeight()
 {
@@ -77,6 +84,38 @@ void KindGridArea::Create(wxWindow *parent, int checkAllId, Hooks hooks)
     checkAll_->SetForegroundColour(*wxBLACK);
 }
 
+void KindGridArea::Place(const wxRect &room)
+{
+    room_ = room;
+    checkAll_->Move(room_.x + 4, room_.y + room_.height + 2);
+    if (details_)
+        details_->SetSize(room_.x, room_.GetBottom() + 1 - DetailsHeight(), room_.width, DetailsHeight());
+    if (!device_)
+        return;
+    for (int kind = 0; kind < CategoryCount(); ++kind)
+        if (auto *grid = static_cast<wxGrid *>(device_->kindGrids[size_t(kind)]))
+            SizeGrid(kind, grid);
+}
+
+void KindGridArea::SizeGrid(int kind, wxGrid *grid)
+{
+    const Category *screen = FindKind(kind);
+    if (!screen || !grid)
+        return;
+    const int width = screen->gridWidth > 0 ? screen->gridWidth : room_.width;
+    const int height = screen->details ? room_.height - DetailsHeight() - kDetailsGap : room_.height;
+    const wxRect rect(room_.GetPosition(), wxSize(width, height));
+    if (grid->GetRect() == rect)
+        return;
+    grid->SetSize(rect);
+    if (IsPictureKind(kind)) {
+        grid->SetDefaultColSize(PhotoSide(width), true);
+        grid->ForceRefresh();
+    } else {
+        SetupColumns(kind, grid);
+    }
+}
+
 void KindGridArea::Leave()
 {
     checkAll_->SetValue(false);
@@ -99,6 +138,8 @@ bool KindGridArea::Open(int kind)
     if (!grid)
         grid = CreateGrid(kind, true);
     current_ = static_cast<wxGrid *>(grid);
+    // Made, or last shown, at another size of the window.
+    SizeGrid(kind, current_);
     const auto waiting = std::find(picturesWaiting_.begin(), picturesWaiting_.end(), current_);
     if (waiting != picturesWaiting_.end()) {
         picturesWaiting_.erase(waiting);
@@ -174,10 +215,8 @@ LvGrid *KindGridArea::CreateGrid(int kind, bool shown)
 
     if (pictures) {
         // Five pictures a row across the whole width, no labels.
-        const int side = std::max(SkPhotoCheckCellRender::kPictureSide + 2 * SkPhotoCheckCellRender::kPad,
-                                  (width - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X) - 2) / kPhotoColumns);
         grid->SetColLabelSize(0);
-        grid->SetDefaultColSize(side, true);
+        grid->SetDefaultColSize(PhotoSide(width), true);
         grid->SetDefaultRowSize(SkPhotoCheckCellRender::kCellHeight, true);
         grid->SetDefaultRenderer(new SkPhotoCheckCellRender);
         // A cell grid only moves its cursor on a click or a key; the picture

@@ -40,6 +40,8 @@ public:
     // Makes "Check All" (its window id `checkAllId`) under the theme's room
     // for the grids in `parent`; the grids come later, in the same parent.
     void Create(wxWindow *parent, int checkAllId, Hooks hooks);
+    // The grids' room: every grid, its pane and "Check All" move there.
+    void Place(const wxRect &room);
     // The device whose categories the grids show.
     void SetDevice(Device *device) { device_ = device; }
     // "Check All" and every grid in the current language.
@@ -79,6 +81,8 @@ public:
 private:
     // `shown`: also starts decoding its pictures.
     LvGrid *CreateGrid(int kind, bool shown);
+    // A grid in the room as its category wants it: its width, the pane under it.
+    void SizeGrid(int kind, wxGrid *grid);
     ItemGridTable *TableOfKind(int kind) const;
     // Labels and widths of a text grid's columns, in the current language.
     void SetupColumns(int kind, wxGrid *grid);

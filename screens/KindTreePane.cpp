@@ -102,17 +102,16 @@ void KindTreePane::Create(wxWindow *parent, int checkEverythingId)
     noticeIcon_->Hide();
 }
 
-void KindTreePane::Place()
+void KindTreePane::Place(const wxRect &pane)
 {
     // Under the eleven categories, in the white of their pane: the tree keeps
     // the room of its items (it scrolls should a large font need more) and
     // the sentence about the chosen category takes the rest. The pane has
     // room for the longest translation; beside "Check All" it would not.
-    const FaceRect pane = FaceAt("/face/kindwindow/treectrl");
     const int noticeHeight = FaceAt("/face/kindwindow/treectrl/notice").height;
     checkEverything_->SetLabel(_("Check All Categories"));
     const wxSize box = checkEverything_->GetBestSize();
-    const int treeHeight = std::max(pane.height / 2, pane.height - noticeHeight - box.y - 4);
+    const int treeHeight = std::max(pane.height / 2, pane.height - noticeHeight);
     tree_->SetSize(pane.x, pane.y, pane.width, treeHeight);
     checkEverything_->SetSize(pane.x + 6, pane.y + treeHeight + 2, std::min(box.x, pane.width - 8), box.y);
     const int top = pane.y + treeHeight + box.y + 6;

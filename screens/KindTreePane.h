@@ -23,8 +23,8 @@ public:
     // `checkEverythingId`) and the sentence in `parent`, where the theme
     // puts the pane.
     void Create(wxWindow *parent, int checkEverythingId);
-    // Shares the pane between the tree and the sentence.
-    void Place();
+    // Shares the pane `rect` between the tree and the sentence.
+    void Place(const wxRect &pane);
 
     // Names only and nothing chosen: no backup on show.
     void Reset();

@@ -6,8 +6,10 @@
 
 #include "ZVTempFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include <wx/display.h>
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -50,12 +52,56 @@ void MainFrame::ExitApplication()
     // quick_exit skips the destructors but runs the library's handler that
     // removes any decrypted copy still on disk (a scan may be mid-way). The
     // program's own private folders must not outlive the process either.
+    WriteWindowPlacement(Placement());
     ZVRemoveTempFoldersOf(getpid());
     std::fflush(nullptr);
     std::quick_exit(0);
 }
 
 void MainFrame::Refresh(bool, const wxRect *) {}
+
+void MainFrame::Maximize(bool maximize)
+{
+    if (maximize == maximized_)
+        return;
+    if (maximize) {
+        normal_ = GetRect();
+        const int display = wxDisplay::GetFromWindow(this);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+        maximized_ = true;
+        SetSize(area);
+    } else {
+        maximized_ = false;
+        SetSize(normal_);
+    }
+}
+
+WindowPlacement MainFrame::Placement() const
+{
+    const wxRect normal = maximized_ ? normal_ : GetRect();
+    WindowPlacement placement;
+    placement.x = normal.x;
+    placement.y = normal.y;
+    placement.width = normal.width;
+    placement.height = normal.height;
+    placement.maximized = maximized_;
+    return placement;
+}
+
+void MainFrame::Place(const WindowPlacement &placement)
+{
+    const wxSize least = GetMinSize();
+    const wxRect wanted(placement.x, placement.y, std::max(least.x, placement.width),
+                        std::max(least.y, placement.height));
+    // A display unplugged since: the window would open out of sight.
+    if (placement.width <= 0 || wxDisplay::GetFromPoint(wanted.GetTopLeft() + wxPoint(40, 16)) == wxNOT_FOUND) {
+        Centre(wxBOTH);
+        return;
+    }
+    SetSize(wanted);
+    if (placement.maximized)
+        Maximize(true);
+}
 
 void MainFrame::OnClose(wxCloseEvent &)
 {

@@ -2,6 +2,7 @@
 // library binding for the life of the process.
 #include "MainFrameIDeviceBackup.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/bmpbndl.h>
@@ -12,7 +13,9 @@
 #include <wx/region.h>
 #include <wx/translation.h>
 
+#include "FaceStretch.h"
 #include "RecoveryService.h"
+#include "SizeGrip.h"
 #include "ZV_IB.h"
 #include "Events.h"
 #include "Paths.h"
@@ -60,6 +63,7 @@ bool MainFrameIDeviceBackup::Create(wxWindowID id, const wxString &)
     SetupLocale(language);
 
     const wxBitmap background = LoadSkinBitmap("image/base/bg.png");
+    background_ = background;
     const int width = background.IsOk() ? background.GetWidth() : 0;
     const int height = background.IsOk() ? background.GetHeight() : 0;
     if (!MainFrame::Create(id, GetProductName(), wxSize(width, height)))
@@ -90,9 +94,22 @@ bool MainFrameIDeviceBackup::Create(wxWindowID id, const wxString &)
     // waits for it at start.
     listWindow_->Attach(this);
 
-    Centre(wxBOTH);
+    grip_ = new SizeGrip;
+    grip_->Create(panel);
+    // A screen shown comes to the top; the grip goes over it again.
+    listWindow_->Bind(wxEVT_SHOW, &MainFrameIDeviceBackup::OnScreenShown, this);
+
     SetShape(RoundedRegion(width, height, 5.4));
     Fit();
+    // The theme's size is the least; the window grows from there.
+    SetMinSize(wxSize(width, height));
+    Bind(wxEVT_SIZE, &MainFrameIDeviceBackup::OnSize, this);
+    WindowPlacement placement;
+    if (ReadWindowPlacement(placement))
+        Place(placement);
+    else
+        Centre(wxBOTH);
+    LayOut();
     return true;
 }
 
@@ -100,14 +117,77 @@ SkRecoveryKindWindow *MainFrameIDeviceBackup::GetKindWindow()
 {
     if (kindWindow_ || !panel_)
         return kindWindow_;
-    const wxBitmap background = LoadSkinBitmap("image/base/bg2.png");
+    kindBackground_ = LoadSkinBitmap("image/base/bg2.png");
     const FaceRect kind = FaceAt("/face/kindwindow");
     kindWindow_ = new SkRecoveryKindWindow;
-    kindWindow_->Create(CropPicture(background, kind.x, kind.y, kind.width, kind.height), panel_,
+    kindWindow_->Create(CropPicture(kindBackground_, kind.x, kind.y, kind.width, kind.height), panel_,
                         wxPoint(kind.x, kind.y), wxSize(kind.width, kind.height));
     kindWindow_->Hide();
     kindWindow_->Attach(listWindow_);
+    kindWindow_->Bind(wxEVT_SHOW, &MainFrameIDeviceBackup::OnScreenShown, this);
+    laidOutAt_ = wxSize();
+    LayOut();
     return kindWindow_;
+}
+
+void MainFrameIDeviceBackup::OnScreenShown(wxShowEvent &event)
+{
+    event.Skip();
+    if (grip_ && event.IsShown())
+        grip_->Raise();
+}
+
+void MainFrameIDeviceBackup::OnSize(wxSizeEvent &event)
+{
+    event.Skip();
+    LayOut();
+    // A size the window manager (or another program) gave is not the one
+    // the toolkit last asked for, and windows made later would be laid out
+    // for that one: ask for the given size once more.
+    if (!settling_) {
+        settling_ = true;
+        CallAfter([this] {
+            const wxSize size = GetSize();
+            SetSize(size.x, size.y + 1);
+            SetSize(size);
+            settling_ = false;
+        });
+    }
+}
+
+void MainFrameIDeviceBackup::LayOut()
+{
+    const wxSize size = GetClientSize();
+    if (!panel_ || !background_.IsOk() || size == laidOutAt_)
+        return;
+    laidOutAt_ = size;
+    const wxSize design = background_.GetSize();
+    const wxSize grow(std::max(0, size.x - design.x), std::max(0, size.y - design.y));
+    const FaceStretch stretch(wxPoint(design.x / 2, design.y / 2), grow);
+    const wxBitmap background = StretchByMiddle(background_, design + grow);
+    panel_->SetSize(wxRect(wxPoint(0, 0), design + grow));
+    static_cast<BackgroundPanel *>(panel_)->SetBackgroundBitmap(background);
+
+    const FaceRect title = FaceAt("/face/titlewindow");
+    titleWindow_->LayOut(CropPicture(background, title.x, title.y, design.x + grow.x - title.x, title.height));
+    const wxRect tool = stretch.Place(FaceAt("/face/toolwindow"));
+    toolbar_->LayOut(CropPicture(background, tool.x, tool.y, tool.width, tool.height));
+    const FaceRect listAt = FaceAt("/face/listwindow");
+    const wxRect list = stretch.Place(listAt);
+    listWindow_->LayOut(CropPicture(background, list.x, list.y, list.width, list.height), list,
+                        stretch.Within(wxPoint(listAt.x, listAt.y)));
+    if (kindWindow_ && kindBackground_.IsOk()) {
+        const wxBitmap kindBackground = StretchByMiddle(kindBackground_, design + grow);
+        const FaceRect kindAt = FaceAt("/face/kindwindow");
+        const wxRect kind = stretch.Place(kindAt);
+        kindWindow_->LayOut(CropPicture(kindBackground, kind.x, kind.y, kind.width, kind.height), kind,
+                            stretch.Within(wxPoint(kindAt.x, kindAt.y)));
+    }
+    // A maximized window has no corner to drag.
+    grip_->Place(background);
+    grip_->Show(!IsMaximized());
+    SetShape(IsMaximized() ? wxRegion(wxRect(size)) : RoundedRegion(size.x, size.y, 5.4));
+    panel_->Refresh(false);
 }
 
 void MainFrameIDeviceBackup::OnNotify(PtnSubject *subject, intptr_t value)

@@ -12,6 +12,7 @@
 
 class wxLocale;
 class wxPanel;
+class SizeGrip;
 class BackupStore;
 class SkToolbar;
 class TitleWindow;
@@ -44,9 +45,20 @@ public:
 
 protected:
     void OnLanguageChanged(wxCommandEvent &event);
+    void OnSize(wxSizeEvent &event);
+    void OnScreenShown(wxShowEvent &event);
 
 private:
+    // Stretches the backgrounds to the window and puts every part where the
+    // theme puts it, grown with the window.
+    void LayOut();
+
     SkToolbar *toolbar_ = nullptr;
+    SizeGrip *grip_ = nullptr;
+    wxBitmap background_;      // the theme's pictures as drawn,
+    wxBitmap kindBackground_;  // of the list screen and the recovery screen
+    wxSize laidOutAt_;
+    bool settling_ = false;
     TitleWindow *titleWindow_ = nullptr;
     SkRecoveryListWindow *listWindow_ = nullptr;
     SkRecoveryKindWindow *kindWindow_ = nullptr;

@@ -104,9 +104,38 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     return true;
 }
 
+void SkRecoveryKindWindow::LayOut(wxBitmap *background, const wxRect &rect, const FaceStretch &stretch)
+{
+    delete background_;
+    background_ = background;
+    stretch_ = stretch;
+    SetSize(rect);
+    tree_.Place(stretch_.Place(FaceAt("/face/kindwindow/treectrl")));
+    const wxRect room = stretch_.Place(FaceAt("/face/kindwindow/grid"));
+    grids_.Place(room);
+    conversation_.Place(room);
+    const wxRect gauge = stretch_.Place(FaceAt("/face/kindwindow/gauge"));
+    progress_->Move(gauge.x, gauge.y);
+    status_->Move(gauge.x, gauge.y - status_->GetSize().y - 2);
+    const int buttonsY = stretch_.Place(FaceAt("/face/kindwindow/recover-button")).y;
+    backButton_->Move(backButton_->GetPosition().x, buttonsY);
+    recoverButton_->Move(recoverButton_->GetPosition().x, buttonsY);
+    backButton_->SetParentBackground(*background_);
+    backButton_->Refresh(false);
+    recoverButton_->SetParentBackground(*background_);
+    recoverButton_->Refresh(false);
+    PlaceBottomRow();
+    Refresh(false);
+}
+
 void SkRecoveryKindWindow::OnRecoverButtonSize(wxSizeEvent &event)
 {
     event.Skip();
+    PlaceBottomRow();
+}
+
+void SkRecoveryKindWindow::PlaceBottomRow()
+{
     if (!recoverButton_ || !backButton_ || !progress_)
         return;
     const int width = GetClientSize().GetWidth();
@@ -128,7 +157,7 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
     backButton_->SetLabel(_("Back"), font);
     recoverButton_->SetLabel(_("Recover"), font);
 
-    tree_.Place();
+    tree_.Place(stretch_.Place(FaceAt("/face/kindwindow/treectrl")));
     grids_.ApplyLanguage();
 
     if (resetCounts) {

@@ -13,6 +13,7 @@
 #include <wx/treebase.h>
 
 #include "ConversationPane.h"
+#include "FaceStretch.h"
 #include "ExportFlow.h"
 #include "ItemModel.h"
 #include "KindGridArea.h"
@@ -42,6 +43,9 @@ public:
 
     // Takes ownership of the background slice.
     bool Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos, const wxSize &size);
+    // Takes ownership of the background slice of `rect`; every part goes
+    // where `stretch` puts the theme's places.
+    void LayOut(wxBitmap *background, const wxRect &rect, const FaceStretch &stretch);
     void ApplyLanguage(bool resetCounts);
     // value: the address of the Device chosen on the backup list screen.
     void OnNotify(PtnSubject *subject, intptr_t value) override;
@@ -121,6 +125,8 @@ private:
     void ShowCategory(int kind);
     // Ticks changed in `kind`: its label and "Check All Categories".
     void ShowTicks(int kind);
+    // The gauge, its line and the buttons along the bottom, Recover at the right end.
+    void PlaceBottomRow();
     // Starts the export of the next ticked category, or ends the export.
     void ExportNextPart();
     // Hides the screen and gives the backup list back.
@@ -139,6 +145,7 @@ private:
     wxGauge *progress_ = nullptr;
     wxStaticText *status_ = nullptr;
     wxBitmap *background_ = nullptr;
+    FaceStretch stretch_;
     Device *device_ = nullptr;
     bool scanning_ = false;
     int pendingTasks_ = 0;

@@ -169,6 +169,30 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
     return true;
 }
 
+void SkRecoveryListWindow::LayOut(wxBitmap *background, const wxRect &rect, const FaceStretch &stretch)
+{
+    delete background_;
+    background_ = background;
+    SetSize(rect);
+    gridRect_ = stretch.Place(FaceAt("/face/listwindow/grid"));
+    grid_->SetSize(gridRect_);
+    // The device's name takes what the window gained.
+    int others = 0;
+    for (int col = 1; col < grid_->GetNumberCols(); ++col)
+        others += grid_->GetColSize(col);
+    if (grid_->GetNumberCols() > 0)
+        grid_->SetColSize(0, std::max(grid_->GetColSize(0), gridRect_.width - others - 2));
+    const int buttonsY = stretch.Place(FaceAt("/face/listwindow/scan-button")).y;
+    scanButton_->Move(scanButton_->GetPosition().x, buttonsY);
+    addButton_->Move(addButton_->GetPosition().x, buttonsY);
+    scanButton_->SetParentBackground(*background_);
+    scanButton_->Refresh(false);
+    addButton_->SetParentBackground(*background_);
+    addButton_->Refresh(false);
+    PlaceButtons();
+    Refresh(false);
+}
+
 void SkRecoveryListWindow::ApplyLanguage()
 {
     grid_->SetColLabelValue(0, _("Device Name"));

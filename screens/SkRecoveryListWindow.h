@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include "BackupListing.h"
+#include "FaceStretch.h"
 #include "PtnObserver.h"
 #include "PtnSubject.h"
 
@@ -30,6 +31,9 @@ public:
 
     // Takes ownership of the background slice.
     bool Create(wxBitmap *background, wxWindow *parent, const wxPoint &pos, const wxSize &size);
+    // Takes ownership of the background slice of `rect`; the grid and the
+    // buttons go where `stretch` puts the theme's places.
+    void LayOut(wxBitmap *background, const wxRect &rect, const FaceStretch &stretch);
     void ApplyLanguage();
     // Shows the screen whatever the value (the recovery screen sends 0) and
     // reads the list again: backups may have come or gone meanwhile.

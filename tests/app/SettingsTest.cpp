@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 #include <wx/intl.h>
 
 #include <cstdio>
@@ -149,6 +151,28 @@ TEST(LanguageSetting, WritesDecimalDigitsOnly)
     EXPECT_EQ(ReadBytes(folders.LanguageFile()), "137");
     WriteLanguageSetting(5);  // truncates the longer number
     EXPECT_EQ(ReadBytes(folders.LanguageFile()), "5");
+}
+
+TEST(WindowPlacement, IsKeptBesideTheLanguageAndAnythingElseReadsAsNone)
+{
+    UserFolders folders;
+    WindowPlacement read;
+    EXPECT_FALSE(ReadWindowPlacement(read)) << "no file yet";
+    WindowPlacement written;
+    written.x = -20;  // left of the first display's edge, on a second one
+    written.y = 40;
+    written.width = 1400;
+    written.height = 1000;
+    written.maximized = true;
+    WriteWindowPlacement(written);
+    EXPECT_TRUE(Exists(folders.Settings() + "/window.txt"));
+    ASSERT_TRUE(ReadWindowPlacement(read));
+    EXPECT_EQ(std::tie(read.x, read.y, read.width, read.height, read.maximized),
+              std::tie(written.x, written.y, written.width, written.height, written.maximized));
+    for (const char *bytes : {"", "10 20 900", "10 20 0 640 0", "10 20 900 -640 0", "10 20 900 640 2", "a b c d e"}) {
+        WriteBytes(folders.Settings() + "/window.txt", bytes);
+        EXPECT_FALSE(ReadWindowPlacement(read)) << "file holds \"" << bytes << "\"";
+    }
 }
 
 TEST(UserDataFolder, FollowsXdgConfigHomeOnlyWhenItIsAbsolute)

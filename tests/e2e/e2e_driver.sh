@@ -30,7 +30,7 @@ export NO_AT_BRIDGE=1 GTK_A11Y=none
 # number itself and writes it out once it listens: two runs started at once
 # (another build's suite) never share a display. -noreset: the display must
 # not start over between the program's runs.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1100x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 pid=
 cleanup() {
@@ -142,7 +142,7 @@ pause 3
 shot 04-scanned
 
 # Categories: a click opens the first one, the keyboard walks through the
-# other ten in order.
+# other ten in order, each ticked whole; then one Recover writes them all.
 tree_item_y() { echo $((kind_y + tree_y + 13 + 23 * $1)); }
 click $((kind_x + tree_x + 60)) "$(tree_item_y 0)" 1
 names=(calls contacts messages attachments notes safari calendar reminders memos camera photos)
@@ -157,20 +157,18 @@ for k in $(seq 0 10); do
   fi
   click $check_all_x $check_all_y 0.5
   shot "11-checked-$k-${names[$k]}"
-  click $recover_x $recover_yy 1
-  # Text categories ask for their formats first (the remembered choice:
-  # every format); media categories have one.
-  case $k in 0|1|2|4|5|6|7) answer_dialog "Export" "$([ "$k" = 1 ] && echo 12-formats-contacts)" ;; esac
-  [ "$k" = 0 ] && shot 12-folder-chooser
-  # A folder per category: the chooser opens in the last one, whose new
-  # sub-folders (media) would otherwise be taken for the choice.
-  mkdir -p "$work/out/$k"
-  choose_folder "$work/out/$k"
-  # Every export ends with its summary.
-  answer_dialog "Export finished" "$([ "$k" = 2 ] && echo 14-summary-messages)"
   # Back to the tree for the next category.
   click $((kind_x + tree_x + 60)) "$(tree_item_y "$k")" 0.5
 done
+click $recover_x $recover_yy 1
+# One question about the formats covers every text category (the remembered
+# choice: every format); media categories have one.
+answer_dialog "Export" 12-formats
+shot 12-folder-chooser
+mkdir -p "$work/out/all"
+choose_folder "$work/out/all"
+# The export ends with one summary, a line per category.
+answer_dialog "Export finished" 14-summary
 shot 13-exported
 
 step "compare the exports with the backup"
@@ -182,7 +180,7 @@ page_of() {
   esac
 }
 for k in 0 1 2 4 5 6 7; do
-  page="$work/out/$k/$(page_of $k)"
+  page="$work/out/all/$(page_of $k)"
   expected=$(awk -F'\t' -v k="$k" '$1 == k' "$work/reference.tsv" | wc -l)
   if [ ! -f "$page" ]; then
     [ "$expected" -gt 0 ] && fail "no page $(page_of $k)"
@@ -210,7 +208,7 @@ while IFS=$'\t' read -r kind source name; do
   case $kind in 3|8|9|10) ;; *) continue ;; esac
   [ -n "$source" ] && [ -n "$name" ] || continue
   media=$((media + 1))
-  copy="$work/out/$kind/$(folder_of "$kind")/$(basename "$name")"
+  copy="$work/out/all/$(folder_of "$kind")/$(basename "$name")"
   cmp -s "$source" "$copy" || fail "copy of $name differs from its stored file"
   # The modification time the backup recorded, not the moment of the copy.
   [ "$(stat -c %Y "$copy")" -lt 1600000000 ] || fail "copy of $name lost its modification time"
@@ -258,6 +256,25 @@ shot 40-about
 key Escape
 sleep 0.5
 
+step "the window grows, maximizes and comes back"
+geometry() { xdotool getwindowgeometry --shell "$win" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd x; }
+# Into the corner first: the grown window fits the screen.
+xdotool windowmove "$win" 0 0
+win_x=0 win_y=0
+xdotool windowsize "$win" 1400 1000
+pause 1.5
+[ "$(geometry)" = 1400x1000 ] || fail "the window is $(geometry) after resizing to 1400x1000"
+shot 60-wide-german
+# A double click on the title bar maximizes: the whole screen, as there is no window manager.
+xdotool mousemove $((win_x + 300)) $((win_y + 14)) click --repeat 2 --delay 80 1
+pause 1.5
+[ "$(geometry)" = 1600x1100 ] || fail "the maximized window is $(geometry), not the screen's 1600x1100"
+shot 61-maximized-german
+xdotool mousemove $((win_x + 300)) $((win_y + 14)) click --repeat 2 --delay 80 1
+pause 1.5
+[ "$(geometry)" = 1400x1000 ] || fail "the restored window is $(geometry), not 1400x1000"
+close_x=$((1400 - close_w / 2))
+
 step "close ends the process with status 0"
 click $close_x 14 1
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -272,6 +289,7 @@ pid=
 step "a restart keeps German (and ignores its command line)"
 start_program --help --display=:0 extra
 shot 50-restart-german
+[ "$(geometry)" = 1400x1000 ] || fail "the restarted window is $(geometry), not the 1400x1000 it had"
 kill "$pid"; wait "$pid" 2>/dev/null; pid=
 
 echo "screenshots: $shots"

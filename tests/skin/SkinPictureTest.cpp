@@ -5,6 +5,7 @@
 
 #include <wx/dcmemory.h>
 
+#include "FaceStretch.h"
 #include "SkinPicture.h"
 #include "SkinTestSupport.h"
 
@@ -215,3 +216,62 @@ TEST(SkinMask, NormalizeTurnsAMaskIntoAlphaAndLeavesOthersAlone)
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose every pixel tells where it is: red x, green y.
+wxImage Numbered(int w, int h, bool alpha)
+{
+    wxImage image(w, h);
+    if (alpha)
+        image.SetAlpha();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            image.SetRGB(x, y, static_cast<unsigned char>(x), static_cast<unsigned char>(y), 7);
+            if (alpha)
+                image.SetAlpha(x, y, static_cast<unsigned char>(x * 10));
+        }
+    return image;
+}
+
+}  // namespace
+
+TEST(StretchByMiddle, KeepsEndsAndCornersAndRepeatsTheMiddleLines)
+{
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha);
+        const wxImage grown = StretchByMiddle(wxBitmap(Numbered(10, 8, alpha)), wxSize(15, 11)).ConvertToImage();
+        ASSERT_EQ(grown.GetSize(), wxSize(15, 11));
+        // Target column -> source column: 0..4 as drawn, 5..9 repeat 5, then 5..9 again.
+        const int columns[] = {0, 1, 2, 3, 4, 5, 5, 5, 5, 5, 5, 6, 7, 8, 9};
+        const int rows[] = {0, 1, 2, 3, 4, 4, 4, 4, 5, 6, 7};
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 15; ++x) {
+                ASSERT_EQ(grown.GetRed(x, y), columns[x]) << x << "," << y;
+                ASSERT_EQ(grown.GetGreen(x, y), rows[y]) << x << "," << y;
+                if (alpha)
+                    ASSERT_EQ(grown.GetAlpha(x, y), columns[x] * 10) << x << "," << y;
+            }
+    }
+    // Never smaller than drawn.
+    const wxBitmap same = StretchByMiddle(wxBitmap(Numbered(10, 8, false)), wxSize(4, 4));
+    EXPECT_EQ(same.GetSize(), wxSize(10, 8));
+}
+
+TEST(FaceStretch, PlacesRightOfTheMiddleMoveAndPlacesAcrossItGrow)
+{
+    const FaceStretch stretch(wxPoint(450, 320), wxSize(500, 360));
+    const struct {
+        wxRect drawn, placed;
+    } cases[] = {
+        {{14, 130, 202, 100}, {14, 130, 202, 100}},     // left and above: as drawn
+        {{236, 130, 650, 402}, {236, 130, 1150, 762}},  // across both middles: grows both ways
+        {{780, 582, 100, 30}, {1280, 942, 100, 30}},    // right and below: moves
+        {{760, 40, 40, 40}, {1260, 40, 40, 40}},        // right, above: moves sideways only
+        {{450, 320, 10, 10}, {950, 680, 10, 10}},       // starting on the middle counts as after it
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(stretch.Place(c.drawn), c.placed) << c.drawn.x << "," << c.drawn.y;
+    // A child window's own coordinates: the middle moves by its origin.
+    EXPECT_EQ(stretch.Within(wxPoint(0, 112)).Place(wxRect(780, 470, 100, 30)), wxRect(1280, 830, 100, 30));
+}

@@ -5,9 +5,10 @@
 #include <numeric>
 
 ItemGridTable::ItemGridTable(size_t items, int columns, RowTexts texts, int perRow)
-    : order_(items), checked_(items, 0), columns_(std::max(columns, 0)), perRow_(std::max(perRow, 1)),
+    : all_(items), order_(items), checked_(items, 0), columns_(std::max(columns, 0)), perRow_(std::max(perRow, 1)),
       texts_(std::move(texts)), labels_(columns_)
 {
+    std::iota(all_.begin(), all_.end(), 0u);
     std::iota(order_.begin(), order_.end(), 0u);
 }
 
@@ -41,7 +42,7 @@ wxGridCellCoords ItemGridTable::CellOf(size_t item) const
 const std::vector<wxString> &ItemGridTable::TextsOf(size_t item)
 {
     if (item != cachedItem_) {
-        cachedTexts_ = texts_ && item < order_.size() ? texts_(item) : std::vector<wxString>();
+        cachedTexts_ = texts_ && item < all_.size() ? texts_(item) : std::vector<wxString>();
         cachedItem_ = item;
     }
     return cachedTexts_;
@@ -75,7 +76,22 @@ void ItemGridTable::SetColLabelValue(int col, const wxString &label)
 
 void ItemGridTable::Sort(const std::function<bool(size_t a, size_t b)> &less)
 {
-    std::stable_sort(order_.begin(), order_.end(), [&less](uint32_t a, uint32_t b) { return less(a, b); });
+    std::stable_sort(all_.begin(), all_.end(), [&less](uint32_t a, uint32_t b) { return less(a, b); });
+    ShowUnhidden();
+}
+
+void ItemGridTable::SetHidden(std::vector<uint8_t> hidden)
+{
+    hidden_ = std::move(hidden);
+    ShowUnhidden();
+}
+
+void ItemGridTable::ShowUnhidden()
+{
+    order_.clear();
+    for (uint32_t item : all_)
+        if (item >= hidden_.size() || !hidden_[item])
+            order_.push_back(item);
 }
 
 std::vector<size_t> ItemGridTable::ShownOrder() const
@@ -98,15 +114,37 @@ void ItemGridTable::SetChecked(size_t item, bool on)
 
 void ItemGridTable::SetAllChecked(bool on)
 {
-    std::fill(checked_.begin(), checked_.end(), on ? 1 : 0);
-    checkedCount_ = on ? checked_.size() : 0;
+    if (order_.size() == all_.size()) {
+        std::fill(checked_.begin(), checked_.end(), on ? 1 : 0);
+        checkedCount_ = on ? checked_.size() : 0;
+        return;
+    }
+    for (uint32_t item : order_)
+        SetChecked(item, on);
+}
+
+bool ItemGridTable::AllChecked() const
+{
+    if (order_.empty())
+        return false;
+    if (order_.size() == all_.size())
+        return checkedCount_ == all_.size();
+    return std::all_of(order_.begin(), order_.end(), [this](uint32_t item) { return checked_[item] != 0; });
+}
+
+size_t ItemGridTable::HiddenCheckedCount() const
+{
+    size_t count = 0;
+    for (size_t item = 0; item < hidden_.size() && item < checked_.size(); ++item)
+        count += hidden_[item] && checked_[item];
+    return count;
 }
 
 std::vector<size_t> ItemGridTable::CheckedInShownOrder() const
 {
     std::vector<size_t> items;
     items.reserve(checkedCount_);
-    for (uint32_t item : order_)
+    for (uint32_t item : all_)
         if (checked_[item])
             items.push_back(item);
     return items;

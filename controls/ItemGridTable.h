@@ -37,7 +37,9 @@ public:
     wxString GetColLabelValue(int col) override;
     void SetColLabelValue(int col, const wxString &label) override;
 
+    // The items shown; and all of them, the hidden ones too.
     size_t ItemCount() const { return order_.size(); }
+    size_t TotalCount() const { return all_.size(); }
     bool OneItemPerRow() const { return perRow_ == 1; }
     // The item shown in a cell; npos for a cell that shows none.
     size_t ItemAt(int row, int col = 0) const;
@@ -48,17 +50,23 @@ public:
     // Forgets the kept texts, which were made in the language of their time.
     void ForgetCachedTexts() { cachedItem_ = npos; }
 
-    // Reorders the shown items (stable); ticks stay with their items.
+    // Reorders the items (stable); ticks stay with their items.
     void Sort(const std::function<bool(size_t a, size_t b)> &less);
+    // Shows only the items whose entry is 0 (by item; empty: all), in their
+    // order. Hidden items keep their ticks.
+    void SetHidden(std::vector<uint8_t> hidden);
     std::vector<size_t> ShownOrder() const;
 
     bool IsChecked(size_t item) const;
     void SetChecked(size_t item, bool on);
+    // Ticks or clears the shown items.
     void SetAllChecked(bool on);
     size_t CheckedCount() const { return checkedCount_; }
-    bool AllChecked() const { return !order_.empty() && checkedCount_ == order_.size(); }
-    // The ticked items in the order they are shown.
+    // Every shown item is ticked.
+    bool AllChecked() const;
+    // The ticked items in the order they are listed, hidden ones included.
     std::vector<size_t> CheckedInShownOrder() const;
+    size_t HiddenCheckedCount() const;
 
     // Pictures are made by `picture` on first drawing and the `kept` last
     // drawn ones are kept; the least recently drawn goes first.
@@ -72,7 +80,11 @@ public:
     size_t MadePictureCount() const { return picturesMade_; }
 
 private:
+    void ShowUnhidden();
+
+    std::vector<uint32_t> all_;     // listed position -> item, hidden ones too
     std::vector<uint32_t> order_;   // shown position -> item
+    std::vector<uint8_t> hidden_;   // by item; empty: none
     std::vector<uint8_t> checked_;  // by item
     size_t checkedCount_ = 0;
     int columns_;

@@ -68,6 +68,8 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
 
     // The parts in the order of their windows (the order of keyboard focus).
     tree_.Create(this, kCheckEverythingId);
+    const FaceRect searchAt = FaceAt("/face/kindwindow/search");
+    search_.Create(this, wxRect(searchAt.x, searchAt.y, searchAt.width, searchAt.height), nullptr);
     KindGridArea::Hooks hooks;
     hooks.startThumbnails = [this](ItemList *items, wxGrid *grid) { StartPhotoGrid(items, grid); };
     hooks.chatChosen = [this](const Category &screen, int, const ZvBase *item) {
@@ -159,6 +161,7 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
 
     tree_.Place(stretch_.Place(FaceAt("/face/kindwindow/treectrl")));
     grids_.ApplyLanguage();
+    search_.ApplyLanguage();
 
     if (resetCounts) {
         tree_.Reset();
@@ -281,6 +284,7 @@ void SkRecoveryKindWindow::OnNotify(PtnSubject *, intptr_t value)
 {
     device_ = reinterpret_cast<Device *>(value);
     grids_.SetDevice(device_);
+    search_.SetDevice(device_);
     scanning_ = false;
     Show();
     if (!device_)
@@ -427,6 +431,7 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
     if (screen->Has(CategoryConversation))
         conversation_.Show(true);
     grids_.ShowCurrent();
+    search_.Opened(kind, grids_.Current());
     event.Skip();
 }
 
@@ -454,6 +459,7 @@ void SkRecoveryKindWindow::OnBack(wxCommandEvent &)
 void SkRecoveryKindWindow::ReturnToList()
 {
     grids_.Close();
+    search_.Closed();
     tree_.Reset();
     ShowTicks(-1);
     status_->SetLabel(wxEmptyString);
@@ -469,7 +475,9 @@ void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
     if (exports_.Running())
         return;
     pacer_.RunAll();
-    if (!exports_.Ask(device_, grids_.CollectTicked()))
+    // The date range holds for Recover as for the lists.
+    rangedLists_.clear();
+    if (!exports_.Ask(device_, TickedInRange(grids_.CollectTicked(), search_.Range(), rangedLists_)))
         return;
     recoverButton_->Disable();
     CountNewTask();

@@ -20,6 +20,7 @@
 #include "KindTreePane.h"
 #include "PtnObserver.h"
 #include "PtnSubject.h"
+#include "SearchBar.h"
 #include "WorkPacer.h"
 
 class wxCheckBox;
@@ -70,6 +71,7 @@ public:
     SkTreeCtrl *GetTree() const { return tree_.Tree(); }
     wxTreeItemId GetCategoryItem(int kind) const { return tree_.Item(kind); }
     SkKindMessageWindow *GetConversation() const { return conversation_.View(); }
+    const SearchBar &GetSearchBar() const { return search_; }
     wxGrid *GetCurrentGrid() const { return grids_.Current(); }
     int GetCurrentKind() const { return grids_.CurrentKind(); }
     // The line above the progress bar (what runs, what the scan found) and
@@ -135,7 +137,10 @@ private:
     void StartPhotoGrid(ItemList *items, wxGrid *grid);
 
     KindTreePane tree_;
+    SearchBar search_;
     KindGridArea grids_;
+    // Conversations cut to the date range for the running Recover.
+    std::vector<ItemListOwner> rangedLists_;
     ConversationPane conversation_;
     ExportFlow exports_{*this};
     WorkPacer pacer_;

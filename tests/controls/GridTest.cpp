@@ -196,6 +196,36 @@ TEST_F(RendererTest, BackupCellDrawsThePictureOfItsKindBeforeTheName)
     EXPECT_TRUE(inkAfter);
 }
 
+TEST(ItemGridTable, HiddenItemsKeepTheirPlaceAndTicksAndSortingGoesOnUnderneath)
+{
+    const std::vector<wxString> names = {"Carla", "anna", "Bert", "Dora", "Ed"};
+    ItemGridTable table(names.size(), 1, [&names](size_t i) { return std::vector<wxString>{names[i]}; });
+    table.SetChecked(0, true);
+    table.SetHidden({1, 0, 0, 1, 0});  // Carla and Dora hidden
+    EXPECT_EQ(table.ShownOrder(), (std::vector<size_t>{1, 2, 4}));
+    EXPECT_EQ(table.GetNumberRows(), 3);
+    EXPECT_EQ(table.ItemCount(), 3u);
+    EXPECT_EQ(table.TotalCount(), 5u);
+    EXPECT_EQ(table.GetValue(2, 0), "Ed");
+    EXPECT_EQ(table.HiddenCheckedCount(), 1u);
+    // "Check All" ticks what is shown; the hidden tick stays, and is taken.
+    table.SetAllChecked(true);
+    EXPECT_TRUE(table.AllChecked());
+    EXPECT_EQ(table.CheckedCount(), 4u);
+    EXPECT_FALSE(table.IsChecked(3));
+    table.SetAllChecked(false);
+    EXPECT_FALSE(table.AllChecked());
+    EXPECT_EQ(table.CheckedInShownOrder(), (std::vector<size_t>{0}));
+    // Sorting while filtered orders the hidden items too.
+    table.Sort([&names](size_t a, size_t b) { return names[a].CmpNoCase(names[b]) > 0; });
+    EXPECT_EQ(table.ShownOrder(), (std::vector<size_t>{4, 2, 1}));
+    table.SetHidden({});
+    EXPECT_EQ(table.ShownOrder(), (std::vector<size_t>{4, 3, 0, 2, 1}));
+    table.SetHidden({1, 1, 1, 1, 1});
+    EXPECT_FALSE(table.AllChecked()) << "nothing shown is not everything ticked";
+    EXPECT_EQ(table.GetNumberRows(), 0);
+}
+
 TEST(ItemGridTable, TicksStayWithTheirItemsWhateverTheOrder)
 {
     const std::vector<wxString> names = {"Carla", "anna", "Bert", "Dora"};

@@ -88,6 +88,7 @@ const char *const kFacePaths[] = {
     "/face/listwindow/secondary-colour",
     "/face/listwindow/border-colour",
     "/face/kindwindow/grid",
+    "/face/kindwindow/search",
     "/face/kindwindow/grid-label",
     "/face/kindwindow/gauge",
     "/face/kindwindow/treectrl",
@@ -281,6 +282,11 @@ TEST_F(InstalledTheme, ScreenChildrenFitTheirScreens)
     EXPECT_TRUE(Inside(tree, kind));
     EXPECT_TRUE(Inside(gauge, kind));
     EXPECT_FALSE(tree.Intersects(grid));
+    // The filter bar lies above the grids, as wide.
+    const wxRect search = Rect("/face/kindwindow/search");
+    EXPECT_LT(search.GetBottom(), grid.y);
+    EXPECT_EQ(search.x, grid.x);
+    EXPECT_EQ(search.width, grid.width);
     // Photo grid: 5 columns of 112 and 32 for the row labels, plus a scroll bar.
     EXPECT_GE(grid.width, 5 * 112 + 32 + 16);
     // Notes and Voice Memos size their last columns from the grid width.

@@ -1,0 +1,168 @@
+// The bar above the grids: the filter as the user types, the count of rows
+// shown, ticks that survive filtering and go with Recover, and the date
+// range that limits every dated category on screen and in Recover.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/grid.h>
+#include <wx/srchctrl.h>
+#include <wx/stattext.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "Exporter.h"
+#include "ItemGridTable.h"
+#include "KindTable.h"
+#include "ScreensFixture.h"
+#include "TestFiles.h"
+
+namespace {
+
+void Open(KindScreen &ks, Device *device, int kind)
+{
+    ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(device));
+    Pump();
+    ks.Select(kind == KindCallHistory ? KindNotes : KindCallHistory);
+    ks.Select(kind);
+    Pump();
+}
+
+void Type(const SearchBar &bar, const char *text)
+{
+    bar.Field()->SetValue(wxString::FromUTF8(text));  // sends the text event, as typing does
+}
+
+// Ticks a day's box and picks the day, as the user does.
+void PickDay(wxCheckBox *box, wxDatePickerCtrl *picker, const wxDateTime &day)
+{
+    box->SetValue(true);
+    wxCommandEvent ticked(wxEVT_CHECKBOX, box->GetId());
+    ticked.SetEventObject(box);
+    ticked.SetInt(1);
+    box->GetEventHandler()->ProcessEvent(ticked);
+    picker->SetValue(day);
+    wxDateEvent picked(picker, day, wxEVT_DATE_CHANGED);
+    picker->GetEventHandler()->ProcessEvent(picked);
+}
+
+std::vector<wxString> Column(wxGrid *grid, int col)
+{
+    std::vector<wxString> texts;
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        texts.push_back(grid->GetCellValue(row, col));
+    return texts;
+}
+
+}  // namespace
+
+TEST(SearchBar, FiltersTheRowsAsTheUserTypesAndTicksSurviveIt)
+{
+    SampleDevices sample(NoContent(), /*demo=*/true);
+    KindScreen ks;
+    Open(ks, sample.first(), KindCallHistory);
+    const SearchBar &bar = ks.screen->GetSearchBar();
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    auto *table = dynamic_cast<ItemGridTable *>(grid->GetTable());
+    const int all = grid->GetNumberRows();
+    ASSERT_GT(all, 3);
+    EXPECT_EQ(bar.Count()->GetLabel(), "");
+
+    const struct {
+        const char *typed;
+        int rows;
+    } cases[] = {{"emma", 3}, {"EMMA hart", 3}, {"415 555 0132", 3}, {"(415) 555-0132", 3}, {"xylophone", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(bar, c.typed);
+        ASSERT_EQ(grid->GetNumberRows(), c.rows);
+        for (int row = 0; row < c.rows; ++row)
+            EXPECT_EQ(grid->GetCellValue(row, 0), "Emma Hartley");
+        EXPECT_EQ(bar.Count()->GetLabel(), wxString::Format("%d of %d", c.rows, all));
+    }
+
+    // A tick on a shown row stays when the row is filtered away, and Recover
+    // takes it.
+    Type(bar, "emma");
+    table->SetChecked(table->ItemAt(0), true);
+    const size_t ticked = table->ItemAt(0);
+    Type(bar, "daniel");
+    ASSERT_GT(grid->GetNumberRows(), 0);
+    EXPECT_EQ(table->HiddenCheckedCount(), 1u);
+    std::vector<int32_t> collected;
+    ks.screen->CollectCheckedIndices(collected);
+    EXPECT_EQ(collected, std::vector<int32_t>{int32_t(ticked)});
+    // "Check All" ticks the rows shown, not the hidden ones.
+    ks.screen->SetAllChecks(true);
+    EXPECT_EQ(table->CheckedCount(), 1u + size_t(grid->GetNumberRows()));
+
+    Type(bar, "");
+    EXPECT_EQ(grid->GetNumberRows(), all);
+    EXPECT_EQ(bar.Count()->GetLabel(), "");
+    EXPECT_TRUE(table->IsChecked(ticked));
+
+    // Another category starts unfiltered.
+    Type(bar, "emma");
+    ks.Select(KindContacts);
+    Pump();
+    EXPECT_EQ(bar.Field()->GetValue(), "");
+    EXPECT_EQ(ks.screen->GetCurrentGrid()->GetNumberRows(), int(sample.first()->kindItems[KindContacts]->size()));
+}
+
+TEST(SearchBar, DateRangeLimitsEveryDatedCategoryOnScreenAndInRecover)
+{
+    SampleDevices sample(NoContent(), /*demo=*/true);
+    Device *device = sample.first();
+    KindScreen ks;
+    Open(ks, device, KindCallHistory);
+    const SearchBar &bar = ks.screen->GetSearchBar();
+    const wxDateTime day(26, wxDateTime::Feb, 2015);
+    PickDay(bar.SinceBox(), bar.Since(), day);
+    PickDay(bar.UntilBox(), bar.Until(), day);
+
+    wxGrid *calls = ks.screen->GetCurrentGrid();
+    ASSERT_GT(calls->GetNumberRows(), 0);
+    for (const wxString &date : Column(calls, 2))
+        EXPECT_TRUE(date.StartsWith("2015-02-26")) << date;
+    EXPECT_LT(calls->GetNumberRows(), int(device->kindItems[KindCallHistory]->size()));
+
+    // Undated: every contact stays.
+    ks.Select(KindContacts);
+    Pump();
+    EXPECT_EQ(ks.screen->GetCurrentGrid()->GetNumberRows(), int(device->kindItems[KindContacts]->size()));
+
+    // Conversations with a message that day; Recover writes those messages only.
+    ks.Select(KindMessages);
+    Pump();
+    wxGrid *chats = ks.screen->GetCurrentGrid();
+    ASSERT_GT(chats->GetNumberRows(), 0);
+    EXPECT_LT(chats->GetNumberRows(), int(device->kindItems[KindMessages]->size()));
+    ks.screen->SetAllChecks(true);
+
+    testsupport::TempFolder out("range");
+    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
+    ks.screen->chosenFormats = FormatCsv;
+    wxCommandEvent click(wxEVT_BUTTON, 1);
+    ks.screen->OnRecover(click);
+    Pump();
+    ASSERT_EQ(ks.screen->summaries.size(), 1u);
+    EXPECT_EQ(ks.screen->summaries[0].failed, 0);
+    std::ifstream csv(out / "Messages.csv");
+    std::string line;
+    std::getline(csv, line);  // the header
+    int records = 0;
+    std::set<std::string> days;
+    while (std::getline(csv, line)) {
+        const size_t date = line.find(",2015-");
+        if (date == std::string::npos)
+            continue;  // a text's own line
+        days.insert(line.substr(date + 1, 10));
+        ++records;
+    }
+    EXPECT_GT(records, 0);
+    EXPECT_EQ(days, std::set<std::string>{"2015-02-26"});
+}

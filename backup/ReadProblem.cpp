@@ -21,6 +21,7 @@ struct EntryWithProblems {
     std::unique_ptr<std::atomic<int32_t>[]> problems;  // one per category
     std::atomic<int32_t> backupFiles;
     std::atomic<bool> unlockCancel;
+    Kind *readers[kPrivateReaderSlots];
 };
 
 EntryWithProblems *Outer(const BackupEntry &entry)
@@ -79,6 +80,11 @@ void SetEntryProblem(BackupEntry &entry, int32_t slot, int32_t problem)
         outer->backupFiles.store(problem, std::memory_order_relaxed);
     else if (slot >= 0 && size_t(slot) < outer->categories)
         outer->problems[slot].store(problem, std::memory_order_relaxed);
+}
+
+Kind *&PrivateReader(BackupEntry &entry, int slot)
+{
+    return Outer(entry)->readers[slot];
 }
 
 std::atomic<bool> &UnlockCancelFlag(BackupEntry &entry)

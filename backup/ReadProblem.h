@@ -32,12 +32,20 @@ private:
     int32_t outer_;
 };
 
+class Kind;
+
 // The problems of an entry's last readings: one slot per category (by its
 // RecoveryKind, below `categories`) and one, KindReadProblems, for the
 // backup's own files. Entries come from NewEntry only.
 BackupEntry *NewEntry(size_t categories);
 void DeleteEntryMemory(BackupEntry *entry);
 void SetEntryProblem(BackupEntry &entry, int32_t slot, int32_t problem);
+
+// The readers of the categories added after BackupEntry's layout was fixed
+// live behind the entry too, in these slots (0 for the first of them).
+constexpr int kPrivateReaderSlots = 16;
+// The reader in one of the entry's private slots, null until made.
+Kind *&PrivateReader(BackupEntry &entry, int slot);
 
 // The entry's cancel flag for a running unlock (CancelUnlock).
 std::atomic<bool> &UnlockCancelFlag(BackupEntry &entry);

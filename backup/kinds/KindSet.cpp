@@ -3,6 +3,7 @@
 #include "KindSet.h"
 
 #include "Kinds.h"
+#include "../ReadProblem.h"
 
 #include <iterator>
 #include <type_traits>
@@ -34,6 +35,30 @@ struct Slot<Field> {
     }
 };
 
+// The same for a reader in the entry's private memory (categories added
+// after BackupEntry's layout was fixed), by its slot there.
+template <class K, int Index>
+struct PrivateSlot {
+    static_assert(Index >= 0 && Index < kPrivateReaderSlots, "the entry has room for the reader");
+    static Kind *Reader(const BackupEntry &entry) { return PrivateReader(const_cast<BackupEntry &>(entry), Index); }
+    static void Create(BackupEntry &entry)
+    {
+        Kind *&reader = PrivateReader(entry, Index);
+        if (reader)
+            return;
+        if constexpr (std::is_constructible_v<K, Contact *>)
+            reader = new K(entry.contactKind);
+        else
+            reader = new K();
+    }
+    static void Delete(BackupEntry &entry)
+    {
+        Kind *&reader = PrivateReader(entry, Index);
+        delete reader;
+        reader = nullptr;
+    }
+};
+
 // A category: the entry field of its reader and the flag that reader's
 // Extract takes. Calendar and reminders, camera roll and photos share a
 // reader and tell their items apart by the flag.
@@ -49,6 +74,13 @@ template <auto Field>
 constexpr CategoryRow Row(int32_t kind, int32_t flag = 0)
 {
     return {kind, flag, &Slot<Field>::Reader, &Slot<Field>::Create, &Slot<Field>::Delete};
+}
+
+template <class K, int Index>
+constexpr CategoryRow PrivateRow(int32_t kind, int32_t flag = 0)
+{
+    using S = PrivateSlot<K, Index>;
+    return {kind, flag, &S::Reader, &S::Create, &S::Delete};
 }
 
 // By category number. The readers are deleted in this order too: the call

@@ -75,7 +75,9 @@ typedef enum RecoveryKind {
     KindReminders = 7,
     KindVoiceMemos = 8,
     KindCameraRoll = 9,
-    KindPhotos = 10
+    KindPhotos = 10,
+    KindWhatsApp = 11,
+    KindVoicemail = 12
 } RecoveryKind;
 
 /* KindCameraRoll and KindPhotos give one dictionary per photo the device

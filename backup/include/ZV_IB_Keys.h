@@ -310,6 +310,57 @@
  * then has none of the stored-file keys */
 #define ZV_KEY_PHOTO_MISSING "missing"
 
+/* ---- KindWhatsApp: one dictionary per chat --------------------------------
+ * The conversation keys of KindMessages: ZV_KEY_CHAT_ID (the chat's number
+ * in its store), ZV_KEY_CHAT_PHONE (its JID, "4915...@s.whatsapp.net" or a
+ * group's "...@g.us"), ZV_KEY_CHAT_ANOTHER (its name), ZV_KEY_CHAT_GROUP,
+ * ZV_KEY_CHAT_MEMBERS and ZV_KEY_CHAT_MEMBER_NAMES for a group, and
+ * ZV_KEY_CHAT_MESSAGES in date order. Each message has ZV_KEY_MESSAGE_TEXT,
+ * _DATE, _TYPE (1 from the owner), _SENDER (the member's JID in a group, the
+ * partner's in a one-to-one chat, "" for the owner), _SENDER_NAME (the
+ * member's contact name, the push name or the address book's, "" when none)
+ * and ZV_KEY_WA_KIND; a group event has "text" "" and a ZV_KEY_MESSAGE_EVENT
+ * of action ZV_EVENT_OTHER. A message with a stored file (picture, film,
+ * voice note, document, sticker...) also has ZV_KEY_MESSAGE_ATTACHMENTS (its
+ * ZV_KEY_WA_FILE_NAME), ZV_KEY_WA_QUERY_PATH and, when the backup holds the
+ * file, the stored-file keys; otherwise ZV_KEY_WA_MISSING. */
+/* text: "text", "image", "video", "voice", "contact", "location", "event",
+ * "link", "document", "system", "sticker" or "other" */
+#define ZV_KEY_WA_KIND "kind"
+/* text: the stored file's name, unique among the backup's chat files */
+#define ZV_KEY_WA_FILE_NAME "file_name"
+/* text: the file's path in the app's domain ("Message/Media/...") */
+#define ZV_KEY_WA_QUERY_PATH "query_path"
+/* boolean true: the store names a file the backup does not hold */
+#define ZV_KEY_WA_MISSING "missing"
+/* text, only when the store has one: a document's or link's title */
+#define ZV_KEY_WA_TITLE "title"
+/* unsigned, only when above 0: a film's or voice note's length in seconds */
+#define ZV_KEY_WA_DURATION "duration"
+/* real, only on a location: its latitude and longitude in degrees */
+#define ZV_KEY_WA_LATITUDE "latitude"
+#define ZV_KEY_WA_LONGITUDE "longitude"
+
+/* ---- KindVoicemail: one dictionary per visual voicemail -------------------
+ * Also the stored-file keys above when the backup holds its audio, else
+ * ZV_KEY_VOICEMAIL_MISSING. */
+/* text: the caller's number as stored ("" when withheld) */
+#define ZV_KEY_VOICEMAIL_CALLER "caller"
+/* text: the caller's name from the address book, "" when none */
+#define ZV_KEY_VOICEMAIL_NAME "name"
+/* text: the number to call back, "" when none */
+#define ZV_KEY_VOICEMAIL_CALLBACK "callback"
+/* text: when it was left */
+#define ZV_KEY_VOICEMAIL_DATE "date"
+/* text: "hh:mm:ss" */
+#define ZV_KEY_VOICEMAIL_DURATION "duration"
+/* boolean: true when moved to the deleted messages (a trash date is set) */
+#define ZV_KEY_VOICEMAIL_DELETED "deleted"
+/* text: the audio file's path on the device ("Library/Voicemail/7.amr") */
+#define ZV_KEY_VOICEMAIL_QUERY_PATH "query_path"
+/* boolean true: the backup does not hold the audio */
+#define ZV_KEY_VOICEMAIL_MISSING "missing"
+
 /* ---- KindReadProblems: one dictionary per incomplete reading -------------- */
 /* unsigned: the category, or KindReadProblems for the backup's own files */
 #define ZV_KEY_PROBLEM_KIND "kind"

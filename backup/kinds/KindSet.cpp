@@ -3,6 +3,8 @@
 #include "KindSet.h"
 
 #include "Kinds.h"
+#include "Voicemail.h"
+#include "WhatsApp.h"
 #include "../ReadProblem.h"
 
 #include <iterator>
@@ -99,6 +101,8 @@ constexpr CategoryRow kCategories[] = {
     Row<&BackupEntry::recordingKind>(KindVoiceMemos),
     Row<&BackupEntry::photoKind>(KindCameraRoll, 1),
     Row<&BackupEntry::photoKind>(KindPhotos),
+    PrivateRow<WhatsAppChats, 0>(KindWhatsApp),
+    PrivateRow<Voicemail, 1>(KindVoicemail),
 };
 
 constexpr bool RowsInKindOrder()

@@ -148,7 +148,7 @@ void EditManifestKeys(const std::string &folder, const std::function<void(std::s
     plist_to_bin_free(bin);
 }
 
-const int32_t kAllKinds[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
+const int32_t kAllKinds[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10, KindWhatsApp, KindVoicemail};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // generated volumes for the scan benchmark.
 #include "DeviceContent.h"
 
+#include "ChatAppStores.h"
 #include "DeviceDatabases.h"
 #include "Images.h"
 #include "ModernShapes.h"
@@ -623,6 +624,10 @@ void AddDemoContent(BackupBuilder &builder)
                      V(a.directory), V(a.file), V(a.png ? "public.png" : "public.jpeg"), V(Guid(500 + pk))});
         }
     });
+    // Chats of the messaging app and visual voicemail, in their older shapes.
+    const ChatAppPeople people{"14155550132", "14155550178", "4915112345678", kMarch2015 - 20 * kDay};
+    AddWhatsAppStore(builder, StoreShape::Older, people);
+    AddVoicemailStore(builder, StoreShape::Older, people, kMarch2015Unix - 12 * kDay);
 }
 
 // ---- large volumes -----------------------------------------------------------

@@ -2,6 +2,7 @@
 // ModernDemoCounts; tests rely on them.
 #include "ModernContent.h"
 
+#include "ChatAppStores.h"
 #include "DeviceDatabases.h"
 #include "Images.h"
 #include "ModernEncoders.h"
@@ -247,6 +248,9 @@ void AddModernDemoContent(BackupBuilder &builder)
     AddVoiceMemos(builder);
     AddSafari(builder);
     AddPhotos(builder);
+    const ChatAppPeople people{"14155550101", "447700900123", "4915112345678", int64_t(kOctober2023) + 5 * 86400};
+    AddWhatsAppStore(builder, StoreShape::Current, people);
+    AddVoicemailStore(builder, StoreShape::Current, people, kAppleEpoch + int64_t(kOctober2023) + 6 * 86400);
 }
 
 }  // namespace sample

@@ -51,6 +51,14 @@ enum CategoryFlag : unsigned {
     CategoryConversation = 1u << 2,  // items are Sms chats, read in a conversation view beside the list
 };
 
+// A media item's stored file: copied under `name` (its last path component
+// is used), with the time the backup recorded (0: unknown).
+struct StoredMedia {
+    wxString name;
+    std::string storedPath;  // the file system's bytes; "" when the backup holds no file
+    int64_t modified = 0;
+};
+
 struct Category {
     RecoveryKind kind = RecoveryKind(-1);
     const char *name = "";      // English, marked with wxTRANSLATE: the tree's and the page's title
@@ -69,6 +77,14 @@ struct Category {
     void (*addTo)(ZvBase &item, plist_t record) = nullptr;
     // Where the records come from; null: the library's reader of `kind`.
     RecordList (*read)(BackupEntry *entry) = nullptr;
+
+    // A media category of its own item class: each item's stored file;
+    // null: the items are Photo (or voice memo) objects.
+    StoredMedia (*storedMedia)(const ZvBase *item) = nullptr;
+    // A conversation whose chats carry their files themselves: the Photo
+    // items of one chat, by the names its messages give; null: the chats'
+    // files are the device's message attachments.
+    const std::vector<ZvBase *> *(*chatFiles)(const ZvBase *chat) = nullptr;
 
     std::vector<CategoryColumn> columns;  // picture categories: the file name shown with the thumbnail
     int gridWidth = 0;                    // 0: the whole grid rectangle

@@ -96,7 +96,13 @@ void ExportMediaFiles(const ExportRequest &r, ExportResult &result)
         result.Fail(wxString::FromUTF8(KindFileName(r.kind)), ReasonOfWriteError(error), int(items.size()));
         return;
     }
+    const Category *category = FindKind(r.kind);
     for (const ZvBase *item : items) {
+        if (category && category->storedMedia) {
+            const StoredMedia file = category->storedMedia(item);
+            CopyStoredFile(folder, file.name, file.storedPath, file.modified, result, nullptr, r.entry);
+            continue;
+        }
         if (r.kind == KindVoiceMemos) {
             const auto *memo = static_cast<const VoiceMemos *>(item);
             CopyStoredFile(folder, memo->name, memo->storedPath, memo->modified, result, nullptr, r.entry);

@@ -40,15 +40,20 @@ void ConversationPane::ShowChat(const Category &screen, const ZvBase *item, cons
     if (!screen.Has(CategoryConversation))
         return;
     std::vector<ChatLine> lines = ConversationLines(item);
-    AddChatPictures(*static_cast<const Sms *>(item), device, lines);
+    // Chats that carry their files name them among their own; others
+    // among the device's attachments.
+    const ItemList *files = screen.chatFiles ? screen.chatFiles(item)
+        : device                             ? device->kindItems[KindMessageAttachments]
+                                             : nullptr;
+    AddChatPictures(*static_cast<const Sms *>(item), files, lines);
     view_->ShowConversation(lines);
 }
 
-void ConversationPane::AddChatPictures(const Sms &chat, const Device *device, std::vector<ChatLine> &lines)
+void ConversationPane::AddChatPictures(const Sms &chat, const ItemList *files, std::vector<ChatLine> &lines)
 {
-    // The attachments list names each file once per backup.
+    // The list names each file once.
     std::map<wxString, const Photo *> byName;
-    if (const ItemList *files = device ? device->kindItems[KindMessageAttachments] : nullptr)
+    if (files)
         for (const ZvBase *item : *files)
             byName.emplace(static_cast<const Photo *>(item)->fileName, static_cast<const Photo *>(item));
     if (byName.empty())

@@ -25,16 +25,16 @@ public:
     void Show(bool show);
     void Clear();
     // Shows the chat `item` of a conversation category; a picture sent
-    // in it that `device` holds among its attachments is shown in place of
-    // its name.
+    // in it that the chat's files hold (its own, or else `device`'s
+    // attachments) is shown in place of its name.
     void ShowChat(const Category &screen, const ZvBase *item, const Device *device);
 
     SkKindMessageWindow *View() const { return view_; }
 
 private:
-    // Puts the thumbnails of a chat's pictures into its lines, in place of
-    // their names.
-    void AddChatPictures(const Sms &chat, const Device *device, std::vector<ChatLine> &lines);
+    // Puts the thumbnails of a chat's pictures among `files` (Photo items)
+    // into its lines, in place of their names.
+    void AddChatPictures(const Sms &chat, const ItemList *files, std::vector<ChatLine> &lines);
 
     SkKindMessageWindow *view_ = nullptr;
     // Thumbnails of pictures sent in messages, by stored file; made when a

@@ -323,16 +323,18 @@
  * of action ZV_EVENT_OTHER. A message with a stored file (picture, film,
  * voice note, document, sticker...) also has ZV_KEY_MESSAGE_ATTACHMENTS (its
  * ZV_KEY_WA_FILE_NAME), ZV_KEY_WA_QUERY_PATH and, when the backup holds the
- * file, the stored-file keys; otherwise ZV_KEY_WA_MISSING. */
+ * file, the stored-file keys; otherwise ZV_KEY_WA_MISSING. A voice note has
+ * ZV_KEY_MESSAGE_AUDIO. */
 /* text: "text", "image", "video", "voice", "contact", "location", "event",
  * "link", "document", "system", "sticker" or "other" */
 #define ZV_KEY_WA_KIND "kind"
-/* text: the stored file's name, unique among the backup's chat files */
-#define ZV_KEY_WA_FILE_NAME "file_name"
+/* text: the stored file's name, unique among the backup's chat files (a
+ * photo's key: a media message reads like a photo's dictionary) */
+#define ZV_KEY_WA_FILE_NAME ZV_KEY_PHOTO_FILE_NAME
 /* text: the file's path in the app's domain ("Message/Media/...") */
 #define ZV_KEY_WA_QUERY_PATH "query_path"
 /* boolean true: the store names a file the backup does not hold */
-#define ZV_KEY_WA_MISSING "missing"
+#define ZV_KEY_WA_MISSING ZV_KEY_PHOTO_MISSING
 /* text, only when the store has one: a document's or link's title */
 #define ZV_KEY_WA_TITLE "title"
 /* unsigned, only when above 0: a film's or voice note's length in seconds */

@@ -44,6 +44,7 @@ struct Media {
 // Status updates are other people's stories, not a chat with the owner.
 constexpr int64_t kStatusSession = 3;
 constexpr int64_t kGroupSession = 1;
+constexpr int64_t kVoiceMessage = 3;
 constexpr int64_t kLocationMessage = 5;
 constexpr int64_t kGroupEventMessage = 6;
 
@@ -265,6 +266,8 @@ void WhatsAppChats::ReadStore(sqlite3 *db, plist_t chats)
             SetText(m, ZV_KEY_MESSAGE_SENDER, sender);
             SetText(m, ZV_KEY_MESSAGE_SENDER_NAME, senderName);
             SetText(m, ZV_KEY_WA_KIND, WhatsAppKindWord(type));
+            if (type == kVoiceMessage)
+                plist_dict_set_item(m, ZV_KEY_MESSAGE_AUDIO, plist_new_bool(1));
             if (event) {
                 plist_t e = plist_new_dict();
                 SetText(e, ZV_KEY_EVENT_ACTION, ZV_EVENT_OTHER);

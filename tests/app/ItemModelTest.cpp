@@ -2,6 +2,7 @@
 #include "PlistTree.h"
 #include "RecordCollector.h"
 #include "TestSupport.h"
+#include "KindTable.h"
 #include "MessageText.h"
 
 #include <gtest/gtest.h>
@@ -310,5 +311,5 @@ TEST(ItemModel, OddRecordListsGiveEmptyOrPartialLists)
     ASSERT_EQ(list->size(), 1u);
     EXPECT_EQ(At<SafariHistory>(list, 0)->title, "kept");
     Plist one = Array({Dict({})});
-    EXPECT_TRUE(Convert(one.get(), 11)->empty());  // no such kind
+    EXPECT_TRUE(Convert(one.get(), CategoryCount())->empty());  // no such kind
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-const int kScanOrder[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10};
+const int kScanOrder[] = {0, 4, 5, 6, 7, 1, 2, 3, 8, 9, 10, KindWhatsApp, KindVoicemail};
 
 // Binds the library for a test, as the main frame does for the program, over
 // a backup root of the test's own.
@@ -100,7 +100,7 @@ const ScanProblems &ProblemsOf(const EventSink &sink)
 
 }  // namespace
 
-TEST(ScanTask, FullScanSendsElevenKindsInOrderWithTheirItems)
+TEST(ScanTask, FullScanSendsEveryKindInOrderWithItsItems)
 {
     TempFolder root;
     sample::BackupBuilder builder(root / "00008030-sample");
@@ -169,7 +169,7 @@ TEST(ScanTask, MediaOfAFolderWithALatin1NameExportAndThumbnail)
         ASSERT_EQ(lib.devices.size(), 1u);
         EventSink sink;
         Scan(lib.devices[0], sink);
-        ASSERT_EQ(sink.events.size(), 12u);  // the eleven kinds and the problems
+        ASSERT_EQ(sink.events.size(), size_t(CategoryCount()) + 1);  // every kind and the problems
 
         int media = 0, pictures = 0;
         for (const Received &e : sink.events) {
@@ -258,7 +258,7 @@ TEST(ScanTask, ConversationsReadInPiecesBecomeWholeItems)
     }
 }
 
-TEST(ScanTask, BackupWithoutDatabasesStillSendsElevenEmptyKinds)
+TEST(ScanTask, BackupWithoutDatabasesStillSendsEveryKindEmpty)
 {
     TempFolder root;
     sample::BackupBuilder builder(root / "empty-device");

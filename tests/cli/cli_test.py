@@ -127,7 +127,8 @@ class Cli(unittest.TestCase):
                 self.assertEqual(failed.strip(), "0 failed")
                 files = tree(out)
                 rows = {}
-                for name in ("Call History", "Contacts", "Messages", "Notes", "Safari", "Calendar", "Reminders"):
+                for name in ("Call History", "Contacts", "Messages", "Notes", "Safari", "Calendar", "Reminders",
+                             "WhatsApp", "Voicemail"):
                     self.assertIn(name + ".html", files)
                     with open(os.path.join(out, name + ".csv"), newline="", encoding="utf-8-sig") as f:
                         table = list(csv.reader(f, strict=True))
@@ -146,12 +147,14 @@ class Cli(unittest.TestCase):
                 self.assertEqual(len(todos), rows["Reminders"])
                 all_day = [e for e in events if e["dtstart"].params.get("VALUE") == "DATE"]
                 self.assertTrue(all_day, "the sample's all-day events are dates")
-                media = [n for n in files if n.split(os.sep)[0] in ("Camera Roll", "Photos", "Attachments", "Voice Memos")]
+                media = [n for n in files if n.split(os.sep)[0] in ("Camera Roll", "Photos", "Attachments", "Voice Memos",
+                                                                   "WhatsApp", "Voicemail")]
                 self.assertTrue(media)
                 # Every item counted once: a conversation (not each message), a
                 # row of the other text categories, a media file.
-                chats = files["Messages.html"].decode("utf-8").count('<section class="chat">')
-                self.assertEqual(int(written.split()[0]), sum(rows.values()) - rows["Messages"] + chats + len(media))
+                chats = sum(files[n + ".html"].decode("utf-8").count('<section class="chat">') for n in ("Messages", "WhatsApp"))
+                self.assertEqual(int(written.split()[0]),
+                                 sum(rows.values()) - rows["Messages"] - rows["WhatsApp"] + chats + len(media))
                 # The backup's modification times, not the moment of the copy.
                 for name in media:
                     self.assertLess(os.stat(os.path.join(out, name)).st_mtime, 1600000000, name)

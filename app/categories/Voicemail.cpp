@@ -1,0 +1,162 @@
+// Visual voicemail: one row per message, newest first; the page and the CSV
+// list them, and the audio is copied under the date and the caller.
+#include "CategoryParts.h"
+
+#include "Exporter.h"
+#include "HtmlExport.h"
+#include "HtmlPages.h"
+#include "ItemModel.h"
+#include "Paths.h"
+#include "PlistText.h"
+#include "ZV_IB_Keys.h"
+
+#include <wx/intl.h>
+
+namespace {
+
+class VoicemailItem : public ZvBase {
+public:
+    wxString date, caller, name, callback, duration, sizeText;
+    std::string storedPath;  // the file system's bytes; "" when the backup lacks the audio
+    int64_t modified = 0;
+    bool deleted = false;
+    bool missing = false;
+};
+
+const VoicemailItem &Mail(const ZvBase *item)
+{
+    return *static_cast<const VoicemailItem *>(item);
+}
+
+bool Flag(plist_t dict, const char *key)
+{
+    plist_t node = plist_dict_get_item(dict, key);
+    uint8_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
+        plist_get_bool_val(node, &value);
+    return value != 0;
+}
+
+uint64_t Unsigned(plist_t dict, const char *key)
+{
+    plist_t node = plist_dict_get_item(dict, key);
+    uint64_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_UINT)
+        plist_get_uint_val(node, &value);
+    return value;
+}
+
+// The stored file as the file system has it: the exact bytes when the path
+// is not UTF-8, else its text.
+std::string StoredPathOf(plist_t dict)
+{
+    uint64_t length = 0;
+    if (plist_t bytes = plist_dict_get_item(dict, ZV_KEY_FILE_PATH_BYTES);
+        bytes && plist_get_node_type(bytes) == PLIST_DATA) {
+        const char *data = plist_get_data_ptr(bytes, &length);
+        return data ? std::string(data, size_t(length)) : std::string();
+    }
+    if (plist_t text = plist_dict_get_item(dict, ZV_KEY_FILE_PATH); text && plist_get_node_type(text) == PLIST_STRING) {
+        const char *data = plist_get_string_ptr(text, &length);
+        return data ? std::string(data, size_t(length)) : std::string();
+    }
+    return std::string();
+}
+
+ZvBase *MakeVoicemail(plist_t d)
+{
+    auto *v = new VoicemailItem;
+    v->date = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_DATE));
+    v->caller = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_CALLER));
+    v->name = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_NAME));
+    v->callback = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_CALLBACK));
+    v->duration = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_DURATION));
+    v->deleted = Flag(d, ZV_KEY_VOICEMAIL_DELETED);
+    v->missing = Flag(d, ZV_KEY_VOICEMAIL_MISSING);
+    v->storedPath = v->missing ? std::string() : StoredPathOf(d);
+    v->sizeText = SizeText(Unsigned(d, ZV_KEY_FILE_SIZE));
+    v->modified = int64_t(Unsigned(d, ZV_KEY_FILE_MODIFIED));
+    return v;
+}
+
+// "Withheld" for a caller without a number, translated for the window.
+wxString ShownCaller(const ZvBase *item)
+{
+    const VoicemailItem &v = Mail(item);
+    if (!v.name.empty())
+        return v.caller.empty() ? v.name : v.name + " (" + v.caller + ")";
+    return v.caller.empty() ? wxGetTranslation(wxTRANSLATE("Withheld")) : v.caller;
+}
+
+wxString ShownAudio(const ZvBase *item)
+{
+    return Mail(item).missing ? _("Not in the backup") : Mail(item).sizeText;
+}
+
+// The copy's name: the date and the caller, with nothing in it that could
+// leave the folder or trouble another system ("2015-02-17 10.23.00 Emma.amr").
+StoredMedia AudioFile(const ZvBase *item)
+{
+    const VoicemailItem &v = Mail(item);
+    wxString name = v.date;
+    name.Replace(":", ".");
+    const wxString who = v.name.empty() ? v.caller : v.name;
+    if (!who.empty())
+        name += " " + who;
+    if (name.empty())
+        name = "voicemail";
+    for (wxString::iterator c = name.begin(); c != name.end(); ++c) {
+        const wxUniChar ch = *c;
+        if (ch < 0x20 || ch == 0x7F || wxString("/\\:*?\"<>|").Find(ch) != wxNOT_FOUND)
+            *c = '_';
+    }
+    return {name.Trim().Trim(false) + ".amr", v.storedPath, v.modified};
+}
+
+void Page(const ExportRequest &r, const PageContext &, std::string &out, ExportResult &)
+{
+    out += "<table class=\"list\">\n<thead><tr><th>" + PageWord("Date and Time") + "</th><th>" + PageWord("Name") +
+        "</th><th>" + PageWord("Phone Number") + "</th><th>" + PageWord("Duration") + "</th><th>" +
+        PageWord("Deleted") + "</th></tr></thead>\n<tbody>\n";
+    for (const VoicemailItem *v : Chosen<VoicemailItem>(r))
+        out += "<tr><td class=\"when\">" + PageText(v->date) + "</td><td>" + PageText(v->name) + "</td><td>" +
+            PageText(v->caller.empty() ? wxGetTranslation(wxTRANSLATE("Withheld")) : v->caller) + "</td><td>" +
+            PageText(v->duration) + "</td><td>" + (v->deleted ? PageWord("Yes") : std::string()) + "</td></tr>\n";
+    out += "</tbody>\n</table>\n";
+}
+
+}  // namespace
+
+const Category &VoicemailCategory()
+{
+    static const Category category = [] {
+        Category c;
+        c.kind = KindVoicemail;
+        // TRANSLATORS: a category of the tree: the voice messages callers left
+        c.name = wxTRANSLATE("Voicemail");
+        c.fileName = "Voicemail";
+        c.word = "voicemail";
+        c.icon = "image/content/voicemail.png";
+        c.scanOrder = 12;
+        c.flags = CategoryMedia;
+        c.formats = FormatHtml | FormatCsv | FormatMedia;
+        c.makeItem = MakeVoicemail;
+        c.storedMedia = AudioFile;
+        c.columns = {
+            FieldColumn<VoicemailItem, &VoicemailItem::date>(wxTRANSLATE("Date and Time"), SortAs::Date),
+            FieldColumn<VoicemailItem, &VoicemailItem::name>(wxTRANSLATE("Name")),
+            {wxTRANSLATE("Phone Number"), SortAs::Text, false, ShownCaller,
+             [](const ZvBase *i) { return Utf8(Mail(i).caller); }},
+            FieldColumn<VoicemailItem, &VoicemailItem::duration>(wxTRANSLATE("Duration")),
+            {wxTRANSLATE("Deleted"), SortAs::Text, false,
+             [](const ZvBase *i) { return Mail(i).deleted ? _("Yes") : wxString(); },
+             [](const ZvBase *i) { return std::string(Mail(i).deleted ? "Yes" : "No"); }},
+            {wxTRANSLATE("Size"), SortAs::Size, true, ShownAudio,
+             [](const ZvBase *i) { return Mail(i).missing ? std::string("Not in the backup") : Utf8(Mail(i).sizeText); }},
+        };
+        c.listDate = [](const ZvBase *i) { return Mail(i).date; };
+        c.page = Page;
+        return c;
+    }();
+    return category;
+}

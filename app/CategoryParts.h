@@ -54,6 +54,15 @@ ZvBase *MakePhoto(plist_t record);
 // The item of a calendar event's or a reminder's record (a Calendar).
 ZvBase *MakeCalendar(plist_t record);
 
+// What conversation categories share with messages: a chat record's
+// messages appended to a chat (an Sms; the record that ends it also gives
+// its number, name and group mark), a chat's latest date, how many messages
+// it holds (events aside), and the texts a search reads of it.
+void AddConversationRecord(ZvBase &chat, plist_t record);
+wxString ConversationLatestDate(const ZvBase *chat);
+wxString ConversationMessageCount(const ZvBase *chat);
+void ConversationSearchTexts(const ZvBase *chat, std::vector<SearchPiece> &out);
+
 // A category of pictures (Photo items as thumbnails, exported as copies);
 // the caller sets its words, icon and place in the scan.
 Category PictureCategory(RecoveryKind kind);

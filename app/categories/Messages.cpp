@@ -399,6 +399,27 @@ ZvBase *MakeItem(plist_t d)
 
 }  // namespace
 
+// The parts other conversation categories share (CategoryParts.h).
+void AddConversationRecord(ZvBase &chat, plist_t record)
+{
+    AddTo(chat, record);
+}
+
+wxString ConversationLatestDate(const ZvBase *chat)
+{
+    return LatestDate(chat);
+}
+
+wxString ConversationMessageCount(const ZvBase *chat)
+{
+    return MessageCount(chat);
+}
+
+void ConversationSearchTexts(const ZvBase *chat, std::vector<SearchPiece> &out)
+{
+    SearchTexts(chat, out);
+}
+
 const Category &MessagesCategory()
 {
     static const Category category = [] {

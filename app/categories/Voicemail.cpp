@@ -7,7 +7,7 @@
 #include "HtmlPages.h"
 #include "ItemModel.h"
 #include "Paths.h"
-#include "PlistText.h"
+#include "RecordFields.h"
 #include "ZV_IB_Keys.h"
 
 #include <wx/intl.h>
@@ -28,54 +28,19 @@ const VoicemailItem &Mail(const ZvBase *item)
     return *static_cast<const VoicemailItem *>(item);
 }
 
-bool Flag(plist_t dict, const char *key)
-{
-    plist_t node = plist_dict_get_item(dict, key);
-    uint8_t value = 0;
-    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
-        plist_get_bool_val(node, &value);
-    return value != 0;
-}
-
-uint64_t Unsigned(plist_t dict, const char *key)
-{
-    plist_t node = plist_dict_get_item(dict, key);
-    uint64_t value = 0;
-    if (node && plist_get_node_type(node) == PLIST_UINT)
-        plist_get_uint_val(node, &value);
-    return value;
-}
-
-// The stored file as the file system has it: the exact bytes when the path
-// is not UTF-8, else its text.
-std::string StoredPathOf(plist_t dict)
-{
-    uint64_t length = 0;
-    if (plist_t bytes = plist_dict_get_item(dict, ZV_KEY_FILE_PATH_BYTES);
-        bytes && plist_get_node_type(bytes) == PLIST_DATA) {
-        const char *data = plist_get_data_ptr(bytes, &length);
-        return data ? std::string(data, size_t(length)) : std::string();
-    }
-    if (plist_t text = plist_dict_get_item(dict, ZV_KEY_FILE_PATH); text && plist_get_node_type(text) == PLIST_STRING) {
-        const char *data = plist_get_string_ptr(text, &length);
-        return data ? std::string(data, size_t(length)) : std::string();
-    }
-    return std::string();
-}
-
 ZvBase *MakeVoicemail(plist_t d)
 {
     auto *v = new VoicemailItem;
-    v->date = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_DATE));
-    v->caller = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_CALLER));
-    v->name = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_NAME));
-    v->callback = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_CALLBACK));
-    v->duration = PlistText(plist_dict_get_item(d, ZV_KEY_VOICEMAIL_DURATION));
-    v->deleted = Flag(d, ZV_KEY_VOICEMAIL_DELETED);
-    v->missing = Flag(d, ZV_KEY_VOICEMAIL_MISSING);
-    v->storedPath = v->missing ? std::string() : StoredPathOf(d);
-    v->sizeText = SizeText(Unsigned(d, ZV_KEY_FILE_SIZE));
-    v->modified = int64_t(Unsigned(d, ZV_KEY_FILE_MODIFIED));
+    v->date = RecordText(d, ZV_KEY_VOICEMAIL_DATE);
+    v->caller = RecordText(d, ZV_KEY_VOICEMAIL_CALLER);
+    v->name = RecordText(d, ZV_KEY_VOICEMAIL_NAME);
+    v->callback = RecordText(d, ZV_KEY_VOICEMAIL_CALLBACK);
+    v->duration = RecordText(d, ZV_KEY_VOICEMAIL_DURATION);
+    v->deleted = RecordFlag(d, ZV_KEY_VOICEMAIL_DELETED);
+    v->missing = RecordFlag(d, ZV_KEY_VOICEMAIL_MISSING);
+    v->storedPath = v->missing ? std::string() : RecordStoredPath(d);
+    v->sizeText = SizeText(RecordUnsigned(d, ZV_KEY_FILE_SIZE));
+    v->modified = int64_t(RecordUnsigned(d, ZV_KEY_FILE_MODIFIED));
     return v;
 }
 
@@ -155,6 +120,13 @@ const Category &VoicemailCategory()
              [](const ZvBase *i) { return Mail(i).missing ? std::string("Not in the backup") : Utf8(Mail(i).sizeText); }},
         };
         c.listDate = [](const ZvBase *i) { return Mail(i).date; };
+        c.date = FieldDate<VoicemailItem, &VoicemailItem::date>;
+        c.searchTexts = [](const ZvBase *i, std::vector<SearchPiece> &out) {
+            const VoicemailItem &v = Mail(i);
+            const wxString who = v.name.empty() ? v.caller : v.name;
+            AddSearchText(out, v.name, who);
+            AddSearchText(out, v.caller, who);
+        };
         c.page = Page;
         return c;
     }();

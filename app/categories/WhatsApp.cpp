@@ -7,11 +7,11 @@
 #include "Exporter.h"
 #include "HtmlExport.h"
 #include "HtmlPages.h"
-#include "ItemMakers.h"
 #include "ItemModel.h"
 #include "KindTable.h"
 #include "MediaExport.h"
 #include "MessageText.h"
+#include "RecordFields.h"
 #include "ZV_IB_Keys.h"
 
 #include <wx/intl.h>
@@ -72,16 +72,13 @@ bool Real(plist_t dict, const char *key, double &value)
 
 std::string Words(plist_t dict, const char *key)
 {
-    plist_t node = plist_dict_get_item(dict, key);
-    uint64_t length = 0;
-    const char *text = node && plist_get_node_type(node) == PLIST_STRING ? plist_get_string_ptr(node, &length) : nullptr;
-    return text ? RepairedUtf8(std::string_view(text, size_t(length))) : std::string();
+    return RepairedUtf8(RecordUtf8(dict, key));
 }
 
 ZvBase *MakeChat(plist_t d)
 {
     auto chat = std::make_unique<WhatsAppChat>();
-    AddToSms(*chat, d);
+    AddConversationRecord(*chat, d);
     plist_t list = plist_dict_get_item(d, ZV_KEY_CHAT_MESSAGES);
     const uint32_t n = list && plist_get_node_type(list) == PLIST_ARRAY ? plist_array_get_size(list) : 0;
     size_t index = 0;  // AddToSms keeps the dictionaries only
@@ -125,22 +122,6 @@ ZvBase *MakeChat(plist_t d)
 const ItemList *ChatFiles(const ZvBase *item)
 {
     return &Chat(item).files;
-}
-
-wxString LatestDate(const ZvBase *item)
-{
-    std::string_view latest;
-    for (const Message &m : Chat(item).messages)
-        latest = std::max(latest, m.date());
-    return ShownText(latest);
-}
-
-wxString MessageCount(const ZvBase *item)
-{
-    size_t count = 0;
-    for (const Message &m : Chat(item).messages)
-        count += !m.IsEvent();
-    return wxString::Format("%zu", count);
 }
 
 // Copies a chat's files into WhatsApp/ once each and links them.
@@ -278,11 +259,13 @@ const Category &WhatsAppCategory()
         c.chatFiles = ChatFiles;
         c.columns = {
             {wxTRANSLATE("Name"), SortAs::Text, false, [](const ZvBase *i) { return Chat(i).another; }, nullptr},
-            {wxTRANSLATE("Last Message"), SortAs::Date, false, LatestDate, nullptr},
-            {wxTRANSLATE("Messages"), SortAs::Text, true, MessageCount, nullptr},
+            {wxTRANSLATE("Last Message"), SortAs::Date, false, ConversationLatestDate, nullptr},
+            {wxTRANSLATE("Messages"), SortAs::Text, true, ConversationMessageCount, nullptr},
         };
         c.gridWidth = 280;
-        c.listDate = LatestDate;
+        c.listDate = ConversationLatestDate;
+        c.date = [](const ZvBase *i) { return Utf8(ConversationLatestDate(i)); };
+        c.searchTexts = ConversationSearchTexts;
         c.page = Page;
         c.csvRecords = CsvRecords;
         c.csvLabels = {wxTRANSLATE("Conversation"), wxTRANSLATE("Address"), wxTRANSLATE("Date and Time"),

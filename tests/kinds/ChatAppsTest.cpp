@@ -109,7 +109,7 @@ TEST(WhatsAppKind, ReadsChatsGroupsMediaAndTheLogFromBothShapes)
         EXPECT_FALSE(Real(picture, "latitude")) << "a picture's coordinate columns are no place";
 
         plist_t group = At(chats.get(), 1);
-        EXPECT_EQ(Str(group, "another"), "Climbing Saturday");
+        EXPECT_EQ(Str(group, "another"), "Climbing Sunday");
         EXPECT_EQ(Str(group, "group"), "YES");
         EXPECT_EQ(Texts(plist_dict_get_item(group, "member_names")),
                   (std::vector<std::string>{"Coach Rita", c.memberName, current ? "Kenji \xF0\x9F\x8F\x94" : ""}));
@@ -117,7 +117,7 @@ TEST(WhatsAppKind, ReadsChatsGroupsMediaAndTheLogFromBothShapes)
         EXPECT_EQ(Lines(group),
                   (std::vector<std::string>{
                       "event|0|Coach Rita|",
-                      "text|0|Coach Rita|Saturday 9am at the crag \xF0\x9F\xA7\x97",
+                      "text|0|Coach Rita|Sunday 9am at the crag \xF0\x9F\xA7\x97",
                       "image|0|" + c.memberName + "|The view from the top",
                       "voice|1||",
                       "location|0|" + stranger + "|",

@@ -142,7 +142,7 @@ void AddWhatsAppStore(BackupBuilder &builder, StoreShape shape, const ChatAppPeo
                 "INSERT INTO ZWACHATSESSION (Z_PK, Z_ENT, Z_OPT, ZARCHIVED, ZSESSIONTYPE, ZUNREADCOUNT, ZCONTACTJID,"
                 " ZPARTNERNAME, ZLASTMESSAGEDATE) VALUES (1,1,1,0,0,0,?,NULL,?), (2,1,1,0,1,2,?,?,?),"
                 " (3,1,1,0,3,0,'status@broadcast','Status',?)",
-                {partnerJid, t0 + 180, std::string(kGroupJid), std::string("Climbing Saturday"), t0 + 3900, t0});
+                {partnerJid, t0 + 180, std::string(kGroupJid), std::string("Climbing Sunday"), t0 + 3900, t0});
             Run(db,
                 "INSERT INTO ZWAPROFILEPUSHNAME (Z_PK, Z_ENT, Z_OPT, ZJID, ZPUSHNAME) VALUES (1,5,1,?,?), (2,5,1,?,?)",
                 {strangerJid, std::string("Kenji \xF0\x9F\x8F\x94"), partnerJid, std::string("Annie")});
@@ -150,7 +150,7 @@ void AddWhatsAppStore(BackupBuilder &builder, StoreShape shape, const ChatAppPeo
             Run(db,
                 "INSERT INTO ZWACHATSESSION (Z_PK, Z_ENT, Z_OPT, ZCONTACTJID, ZPARTNERNAME, ZLASTMESSAGEDATE)"
                 " VALUES (1,1,1,?,NULL,?), (2,1,1,?,?,?)",
-                {partnerJid, t0 + 180, std::string(kGroupJid), std::string("Climbing Saturday"), t0 + 3900});
+                {partnerJid, t0 + 180, std::string(kGroupJid), std::string("Climbing Sunday"), t0 + 3900});
         }
         Run(db,
             "INSERT INTO ZWAGROUPMEMBER (Z_PK, Z_ENT, Z_OPT, ZCHATSESSION, ZISADMIN, ZMEMBERJID, ZCONTACTNAME)"
@@ -162,7 +162,7 @@ void AddWhatsAppStore(BackupBuilder &builder, StoreShape shape, const ChatAppPeo
             {2, 1, 0, true, 1, t0 + 60, nullptr, nullptr, 1},
             {3, 1, 0, false, 10, t0 + 120, partnerJid.c_str(), "Messages and calls are end-to-end encrypted.", 0},
             {5, 2, 1, false, 6, t0 + 3600, group, "Coach Rita", 0},
-            {6, 2, 1, false, 0, t0 + 3660, group, "Saturday 9am at the crag \xF0\x9F\xA7\x97", 0},
+            {6, 2, 1, false, 0, t0 + 3660, group, "Sunday 9am at the crag \xF0\x9F\xA7\x97", 0},
             {7, 2, 2, false, 1, t0 + 3720, group, "The view from the top", 2},
             {8, 2, 0, true, 3, t0 + 3780, nullptr, nullptr, 3},
             {9, 2, 3, false, 5, t0 + 3840, group, nullptr, 4},

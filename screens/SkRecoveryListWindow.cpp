@@ -17,6 +17,8 @@
 
 #include "BackupFolders.h"
 #include "BigButton.h"
+#include "DeviceBackup.h"
+#include "DeviceBackupDialog.h"
 #include "Events.h"
 #include "FaceValues.h"
 #include "ItemModel.h"
@@ -29,7 +31,7 @@
 wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryListWindow, wxControl);
 
 namespace {
-enum { kScanButtonId = 0, kAddButtonId = 1 };
+enum { kScanButtonId = 0, kAddButtonId = 1, kBackupButtonId = 2 };
 
 constexpr int kSpinnerDelayMs = 300;
 
@@ -98,6 +100,7 @@ wxBEGIN_EVENT_TABLE(SkRecoveryListWindow, wxControl)
     EVT_PAINT(SkRecoveryListWindow::OnPaint)
     EVT_BUTTON(kScanButtonId, SkRecoveryListWindow::OnStartScan)
     EVT_BUTTON(kAddButtonId, SkRecoveryListWindow::OnAddFolder)
+    EVT_BUTTON(kBackupButtonId, SkRecoveryListWindow::OnMakeBackup)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -156,6 +159,12 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
     addButton_->Bind(wxEVT_SIZE, &SkRecoveryListWindow::OnButtonSize, this);
     DressBigButton(*addButton_, *background_);
 
+    // "Make a backup…" follows "Add backup folder…" on the same line.
+    backupButton_ = new SkWordButton;
+    backupButton_->Create(this, kBackupButtonId, wxPoint(g.x, scan.y));
+    backupButton_->Bind(wxEVT_SIZE, &SkRecoveryListWindow::OnButtonSize, this);
+    DressBigButton(*backupButton_, *background_);
+
     spinner_ = new wxActivityIndicator(this, wxID_ANY);
     spinner_->Hide();
     spinnerDue_.SetOwner(this);
@@ -203,6 +212,7 @@ void SkRecoveryListWindow::ApplyLanguage()
     font.SetPointSize(FaceFontSize("/face/base-button/big-button-crop/font"));
     scanButton_->SetLabel(_("Start Scan"), font);
     addButton_->SetLabel(Translated(wxTRANSLATE("Add backup folder…")), font);
+    backupButton_->SetLabel(Translated(wxTRANSLATE("Make a backup…")), font);
 
     // Rows that name a missing folder carry translated text.
     const std::vector<std::string> missing = GetMissingFolders();
@@ -238,7 +248,7 @@ void SkRecoveryListWindow::OnButtonSize(wxSizeEvent &event)
 
 void SkRecoveryListWindow::PlaceButtons()
 {
-    if (!scanButton_ || !addButton_)
+    if (!scanButton_ || !addButton_ || !backupButton_)
         return;
     const int width = GetClientSize().GetWidth();
     const int y = scanButton_->GetPosition().y;
@@ -248,10 +258,12 @@ void SkRecoveryListWindow::PlaceButtons()
         // stands under the text that says so.
         wxClientDC dc(this);
         const int top = DrawEmpty(dc, false);
-        addButton_->Move(gridRect_.x + (gridRect_.width - addButton_->GetSize().GetWidth()) / 2, top);
+        const int both = addButton_->GetSize().GetWidth() + 10 + backupButton_->GetSize().GetWidth();
+        addButton_->Move(gridRect_.x + (gridRect_.width - both) / 2, top);
     } else {
         addButton_->Move(gridRect_.x, y);
     }
+    backupButton_->Move(addButton_->GetPosition().x + addButton_->GetSize().GetWidth() + 10, addButton_->GetPosition().y);
     if (spinner_) {
         const wxSize s = spinner_->GetBestSize();
         spinner_->SetSize(gridRect_.x + (gridRect_.width - s.GetWidth()) / 2, gridRect_.y + gridRect_.height / 2 - 40,
@@ -371,6 +383,7 @@ void SkRecoveryListWindow::SetState(State state)
     scanButton_->Show(state != State::Empty);
     scanButton_->Enable(listed);
     addButton_->Enable(state != State::Busy);
+    backupButton_->Enable(state != State::Busy);
     if (state == State::Busy) {
         // A listing mostly ends within milliseconds, and the card already
         // says it is looking: the spinner (and the icon theme it loads, a
@@ -442,6 +455,14 @@ int SkRecoveryListWindow::DrawEmpty(wxDC &dc, bool draw)
          WrapLines(dc,
                    _("Choose the folder that holds your device backups, or one backup folder itself. The list "
                      "remembers it."),
+                   width))
+        line(text, PrimaryText(), false);
+    y += 6;
+    for (const wxString &text :
+         WrapLines(dc,
+                   wxString::Format(Translated(wxTRANSLATE("Or make a backup of a connected device with “Make a "
+                                                           "backup…” (it needs the Debian package %s).")),
+                                    kDeviceToolsPackage),
                    width))
         line(text, PrimaryText(), false);
     return y + 12;
@@ -575,6 +596,32 @@ void SkRecoveryListWindow::OnAddFolder(wxCommandEvent &)
     while (addedFolder_.size() > 1 && addedFolder_.back() == '/')
         addedFolder_.pop_back();
     FillList();
+}
+
+void SkRecoveryListWindow::OnMakeBackup(wxCommandEvent &)
+{
+    if (busy_)
+        return;
+    if (!DeviceToolsInstalled()) {
+        Tell(DeviceBackupOutcomeText(DeviceBackupOutcome::ToolsMissing));
+        return;
+    }
+    std::string root;
+    for (const SearchedFolder &folder : searched_)
+        if (folder.isDefault)
+            root = folder.path;
+    const std::string made = MakeDeviceBackup(root);
+    if (made.empty())
+        return;
+    // A folder of the user's own is searched from now on, as an added one is.
+    if (WithoutTrailingSeparators(made) != WithoutTrailingSeparators(root))
+        RememberBackupFolder(made, foldersFile_);
+    FillList();
+}
+
+std::string SkRecoveryListWindow::MakeDeviceBackup(const std::string &defaultFolder)
+{
+    return RunDeviceBackupDialog(wxGetTopLevelParent(this), defaultFolder);
 }
 
 wxString SkRecoveryListWindow::ChooseFolder()

@@ -1,5 +1,5 @@
 // The first screen: one row per backup found on the computer, "Add backup
-// folder…" and "Start Scan".
+// folder…", "Make a backup…" and "Start Scan".
 #ifndef SK_RECOVERY_LIST_WINDOW_H
 #define SK_RECOVERY_LIST_WINDOW_H
 
@@ -42,6 +42,7 @@ public:
     LvGrid *GetGrid() const { return grid_; }
     SkWordButton *GetScanButton() const { return scanButton_; }
     SkWordButton *GetAddButton() const { return addButton_; }
+    SkWordButton *GetBackupButton() const { return backupButton_; }
     // The backups in row order; rows after them name chosen folders that are gone.
     const std::vector<Device *> &GetDevices() const { return devices_; }
     const std::vector<SearchedFolder> &GetSearchedFolders() const { return searched_; }
@@ -61,6 +62,7 @@ protected:
     void OnPaint(wxPaintEvent &event);
     void OnStartScan(wxCommandEvent &event);
     void OnAddFolder(wxCommandEvent &event);
+    void OnMakeBackup(wxCommandEvent &event);
     void OnButtonSize(wxSizeEvent &event);
     void OnListed(wxThreadEvent &event);
     void OnGridKey(wxKeyEvent &event);
@@ -71,6 +73,8 @@ protected:
     // What the user is asked and told; tests answer instead.
     virtual void StartListing(ListingRequest *request);
     virtual wxString ChooseFolder();
+    // The backup dialog; the folder of a completed backup, "" for none.
+    virtual std::string MakeDeviceBackup(const std::string &defaultFolder);
     virtual void Tell(const wxString &message);
     virtual bool AskYesNo(const wxString &message);
 
@@ -97,6 +101,7 @@ private:
     LvGrid *grid_ = nullptr;
     SkWordButton *scanButton_ = nullptr;
     SkWordButton *addButton_ = nullptr;
+    SkWordButton *backupButton_ = nullptr;
     wxActivityIndicator *spinner_ = nullptr;
     wxTimer spinnerDue_;
     wxBitmap *background_ = nullptr;

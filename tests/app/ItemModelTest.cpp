@@ -3,6 +3,7 @@
 #include "RecordCollector.h"
 #include "TestSupport.h"
 #include "KindTable.h"
+#include "ZV_IB_Keys.h"
 #include "MessageText.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,11 @@ T *At(const List &list, size_t i)
 
 TEST(ItemModel, CallWithoutDurationHasAnEmptyDuration)
 {
-    Plist records = Array({Dict({{"name", Str("Anna Berg")},
-                                 {"address", Str("+49 30 1234")},
-                                 {"date", Str("2015-03-01 09:03:07")},
-                                 {"type", Str("Incoming")}}),
-                           Dict({{"duration", Str("00:01:05")}, {"name", plist_new_uint(7)}})});
+    Plist records = Array({Dict({{ZV_KEY_CALL_NAME, Str("Anna Berg")},
+                                 {ZV_KEY_CALL_ADDRESS, Str("+49 30 1234")},
+                                 {ZV_KEY_CALL_DATE, Str("2015-03-01 09:03:07")},
+                                 {ZV_KEY_CALL_TYPE, Str("Incoming")}}),
+                           Dict({{ZV_KEY_CALL_DURATION, Str("00:01:05")}, {ZV_KEY_CALL_NAME, plist_new_uint(7)}})});
     List list = Convert(records.get(), 0);
     ASSERT_EQ(list->size(), 2u);
     const auto *a = At<CallHistory>(list, 0);
@@ -73,7 +74,8 @@ TEST(ItemModel, CallWithoutDurationHasAnEmptyDuration)
 
 TEST(ItemModel, TextsAreConvertedFromUtf8Unchanged)
 {
-    Plist records = Array({Dict({{"title", Str("Grüße aus 東京 🎉")}, {"url", Str("https://a.example/?q=<b>")}})});
+    Plist records = Array(
+        {Dict({{ZV_KEY_SAFARI_TITLE, Str("Grüße aus 東京 🎉")}, {ZV_KEY_SAFARI_URL, Str("https://a.example/?q=<b>")}})});
     List list = Convert(records.get(), 5);
     ASSERT_EQ(list->size(), 1u);
     EXPECT_EQ(At<SafariHistory>(list, 0)->title, wxString::FromUTF8("Grüße aus 東京 🎉"));
@@ -84,22 +86,26 @@ TEST(ItemModel, MessagesKnowSentFromReceived)
 {
     plist_t messages = plist_new_array();
     plist_array_append_item(messages,
-                            Dict({{"text", Str("hi")},
-                                  {"type", plist_new_uint(1)},
-                                  {"service", Str("iMessage")},
-                                  {"country", Str("de")},
-                                  {"date", Str("2015-03-01 09:03:07")}}));
+                            Dict({{ZV_KEY_MESSAGE_TEXT, Str("hi")},
+                                  {ZV_KEY_MESSAGE_TYPE, plist_new_uint(1)},
+                                  {ZV_KEY_MESSAGE_SERVICE, Str("iMessage")},
+                                  {ZV_KEY_MESSAGE_COUNTRY, Str("de")},
+                                  {ZV_KEY_MESSAGE_DATE, Str("2015-03-01 09:03:07")}}));
     plist_t names = plist_new_array();
     plist_array_append_item(names, Str("photo.jpg"));
     plist_array_append_item(names, Str("photo (2).jpg"));
-    plist_array_append_item(
-        messages,
-        Dict({{"text", Str("hello")}, {"sender", Str("+1 555 0100")}, {"sender_name", Str("Bob")}, {"attachments", names}}));
-    plist_array_append_item(messages, Dict({{"text", Str("typed")}, {"type", Str("1")}}));
+    plist_array_append_item(messages,
+                            Dict({{ZV_KEY_MESSAGE_TEXT, Str("hello")},
+                                  {ZV_KEY_MESSAGE_SENDER, Str("+1 555 0100")},
+                                  {ZV_KEY_MESSAGE_SENDER_NAME, Str("Bob")},
+                                  {ZV_KEY_MESSAGE_ATTACHMENTS, names}}));
+    plist_array_append_item(messages, Dict({{ZV_KEY_MESSAGE_TEXT, Str("typed")}, {ZV_KEY_MESSAGE_TYPE, Str("1")}}));
     plist_array_append_item(messages, Str("not a message"));
-    Plist records = Array(
-        {Dict({{"phone", Str("+1 555 0100")}, {"another", Str("Bob")}, {"message", messages}, {"group", Str("YES")}}),
-         Dict({{"phone", Str("+1 555 0101")}})});
+    Plist records = Array({Dict({{ZV_KEY_CHAT_PHONE, Str("+1 555 0100")},
+                                 {ZV_KEY_CHAT_ANOTHER, Str("Bob")},
+                                 {ZV_KEY_CHAT_MESSAGES, messages},
+                                 {ZV_KEY_CHAT_GROUP, Str("YES")}}),
+                           Dict({{ZV_KEY_CHAT_PHONE, Str("+1 555 0101")}})});
     List list = Convert(records.get(), 2);
     ASSERT_EQ(list->size(), 2u);
     const auto *chat = At<Sms>(list, 0);
@@ -127,12 +133,12 @@ TEST(ItemModel, MalformedMessageTextsAreRepairedNotEmptied)
 {
     plist_t messages = plist_new_array();
     plist_array_append_item(messages,
-                            Dict({{"text", Str("Gr\xC3\xBC\xDF 5\xE2\x82 \xED\xA0\x80!")},
-                                  {"sender_name",
+                            Dict({{ZV_KEY_MESSAGE_TEXT, Str("Gr\xC3\xBC\xDF 5\xE2\x82 \xED\xA0\x80!")},
+                                  {ZV_KEY_MESSAGE_SENDER_NAME,
                                    Str("\xC0\xAF"
                                        "Bob")},
-                                  {"date", Str("2015-03-01 09:03:07")}}));
-    Plist records = Array({Dict({{"phone", Str("+1")}, {"message", messages}})});
+                                  {ZV_KEY_MESSAGE_DATE, Str("2015-03-01 09:03:07")}}));
+    Plist records = Array({Dict({{ZV_KEY_CHAT_PHONE, Str("+1")}, {ZV_KEY_CHAT_MESSAGES, messages}})});
     List list = Convert(records.get(), 2);
     const Message &m = At<Sms>(list, 0)->messages.at(0);
     EXPECT_EQ(m.text(), "Grü\xEF\xBF\xBD 5\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!");
@@ -235,16 +241,16 @@ TEST(ItemModel, ContactPropertiesKeepEveryValue)
     plist_dict_set_item(props, " 2", Str("second unlabelled"));
     plist_dict_set_item(props, "email", Str("a@b.example"));
     plist_dict_set_item(props, "odd", plist_new_uint(3));
-    Plist records = Array({Dict({{"name", Str("Anna")},
-                                 {"organization", Str("Org")},
-                                 {"department", Str("Dep")},
-                                 {"note", Str("n")},
-                                 {"birthday", Str("1990-01-02")},
-                                 {"jobTitle", Str("Chef")},
-                                 {"nickName", Str("A")},
-                                 {"creationDate", Str("2014-01-01 00:00:00")},
-                                 {"properties", props}}),
-                           Dict({{"name", Str("No properties")}})});
+    Plist records = Array({Dict({{ZV_KEY_CONTACT_NAME, Str("Anna")},
+                                 {ZV_KEY_CONTACT_ORGANIZATION, Str("Org")},
+                                 {ZV_KEY_CONTACT_DEPARTMENT, Str("Dep")},
+                                 {ZV_KEY_CONTACT_NOTE, Str("n")},
+                                 {ZV_KEY_CONTACT_BIRTHDAY, Str("1990-01-02")},
+                                 {ZV_KEY_CONTACT_JOB_TITLE, Str("Chef")},
+                                 {ZV_KEY_CONTACT_NICKNAME, Str("A")},
+                                 {ZV_KEY_CONTACT_CREATION_DATE, Str("2014-01-01 00:00:00")},
+                                 {ZV_KEY_CONTACT_PROPERTIES, props}}),
+                           Dict({{ZV_KEY_CONTACT_NAME, Str("No properties")}})});
     List list = Convert(records.get(), 1);
     ASSERT_EQ(list->size(), 2u);
     const auto *c = At<Contact>(list, 0);
@@ -261,14 +267,15 @@ TEST(ItemModel, ContactPropertiesKeepEveryValue)
 
 TEST(ItemModel, SizesBecomeSizeTexts)
 {
-    Plist memos = Array(
-        {Dict({{"name", Str("Memo.m4a")}, {"size", plist_new_uint(1572864)}}), Dict({{"name", Str("No size.m4a")}})});
+    Plist memos = Array({Dict({{ZV_KEY_MEMO_NAME, Str("Memo.m4a")}, {ZV_KEY_FILE_SIZE, plist_new_uint(1572864)}}),
+                         Dict({{ZV_KEY_MEMO_NAME, Str("No size.m4a")}})});
     List list = Convert(memos.get(), 8);
     EXPECT_EQ(At<VoiceMemos>(list, 0)->sizeText, "1.5 MB");
     EXPECT_EQ(At<VoiceMemos>(list, 1)->sizeText, "0.0 B");
 
-    Plist photos = Array(
-        {Dict({{"file_name", Str("IMG_0001.JPG")}, {"path", Str("/b/ab")}, {"size", plist_new_uint(2048)}})});
+    Plist photos = Array({Dict({{ZV_KEY_PHOTO_FILE_NAME, Str("IMG_0001.JPG")},
+                                {ZV_KEY_FILE_PATH, Str("/b/ab")},
+                                {ZV_KEY_FILE_SIZE, plist_new_uint(2048)}})});
     for (int kind : {3, 9, 10}) {
         List p = Convert(photos.get(), kind);
         ASSERT_EQ(p->size(), 1u);
@@ -280,12 +287,12 @@ TEST(ItemModel, SizesBecomeSizeTexts)
 
 TEST(ItemModel, CalendarKeysUseUnderscores)
 {
-    Plist records = Array({Dict({{"title", Str("Dentist")},
-                                 {"start_date", Str("2015-03-02 10:00:00")},
-                                 {"end_date", Str("2015-03-02 11:00:00")},
-                                 {"all_day", Str("No")},
-                                 {"status", Str("Done")},
-                                 {"area", Str("Europe/Berlin")}})});
+    Plist records = Array({Dict({{ZV_KEY_CALENDAR_TITLE, Str("Dentist")},
+                                 {ZV_KEY_CALENDAR_START_DATE, Str("2015-03-02 10:00:00")},
+                                 {ZV_KEY_CALENDAR_END_DATE, Str("2015-03-02 11:00:00")},
+                                 {ZV_KEY_CALENDAR_ALL_DAY, Str("No")},
+                                 {ZV_KEY_CALENDAR_STATUS, Str("Done")},
+                                 {ZV_KEY_CALENDAR_AREA, Str("Europe/Berlin")}})});
     for (int kind : {6, 7}) {
         List list = Convert(records.get(), kind);
         const auto *c = At<Calendar>(list, 0);
@@ -295,7 +302,8 @@ TEST(ItemModel, CalendarKeysUseUnderscores)
         EXPECT_EQ(c->status, "Done");
         EXPECT_EQ(c->area, "Europe/Berlin");
     }
-    Plist notes = Array({Dict({{"create_date", Str("2015-01-01 08:00:00")}, {"body", Str("<div>x</div>")}})});
+    Plist notes = Array(
+        {Dict({{ZV_KEY_NOTE_CREATE_DATE, Str("2015-01-01 08:00:00")}, {ZV_KEY_NOTE_BODY, Str("<div>x</div>")}})});
     List n = Convert(notes.get(), 4);
     EXPECT_EQ(At<Note>(n, 0)->createDate, "2015-01-01 08:00:00");
     EXPECT_EQ(At<Note>(n, 0)->body, "<div>x</div>");
@@ -306,7 +314,7 @@ TEST(ItemModel, OddRecordListsGiveEmptyOrPartialLists)
     EXPECT_TRUE(Convert(nullptr, 0)->empty());
     Plist dict(plist_new_dict());
     EXPECT_TRUE(Convert(dict.get(), 0)->empty());  // not an array
-    Plist mixed = Array({Str("x"), Dict({{"title", Str("kept")}})});
+    Plist mixed = Array({Str("x"), Dict({{ZV_KEY_SAFARI_TITLE, Str("kept")}})});
     List list = Convert(mixed.get(), 5);
     ASSERT_EQ(list->size(), 1u);
     EXPECT_EQ(At<SafariHistory>(list, 0)->title, "kept");

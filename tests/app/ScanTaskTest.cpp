@@ -15,6 +15,7 @@
 #include "RecoveryService.h"
 #include "Thumbnail.h"
 #include "ZV_IB.h"
+#include "ZV_IB_Keys.h"
 
 #include <gtest/gtest.h>
 
@@ -322,9 +323,9 @@ TEST(ScanTask, ProblemListIsReadDefensively)
     auto entry = [](plist_t list, plist_t kind, plist_t problem) {
         plist_t dict = plist_new_dict();
         if (kind)
-            plist_dict_set_item(dict, "kind", kind);
+            plist_dict_set_item(dict, ZV_KEY_PROBLEM_KIND, kind);
         if (problem)
-            plist_dict_set_item(dict, "problem", problem);
+            plist_dict_set_item(dict, ZV_KEY_PROBLEM_PROBLEM, problem);
         plist_array_append_item(list, dict);
     };
     plist_t list = plist_new_array();
@@ -443,8 +444,8 @@ TEST(ScanTask, UnlockedBackupPicturesExportAndThumbnailAsPlaintext)
     for (uint32_t i = 0; i < plist_array_get_size(records); ++i) {
         plist_t dict = plist_array_get_item(records, i);
         char *path = nullptr, *name = nullptr;
-        plist_get_string_val(plist_dict_get_item(dict, "path"), &path);
-        plist_get_string_val(plist_dict_get_item(dict, "file_name"), &name);
+        plist_get_string_val(plist_dict_get_item(dict, ZV_KEY_FILE_PATH), &path);
+        plist_get_string_val(plist_dict_get_item(dict, ZV_KEY_PHOTO_FILE_NAME), &name);
         auto *photo = new Photo;
         photo->path = wxString::FromUTF8(path);
         photo->storedPath = path;

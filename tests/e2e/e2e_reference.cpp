@@ -9,6 +9,7 @@
 #include <plist/plist.h>
 
 #include "ZV_IB.h"
+#include "ZV_IB_Keys.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ namespace {
 const char *KeyOf(int kind)
 {
     switch (kind) {
-    case KindCallHistory: return "address";
-    case KindContacts: return "name";
-    case KindMessages: return "phone";
-    case KindNotes: return "title";
-    case KindSafari: return "url";
-    case KindCalendar: return "title";
-    case KindReminders: return "title";
-    default: return "path";
+    case KindCallHistory: return ZV_KEY_CALL_ADDRESS;
+    case KindContacts: return ZV_KEY_CONTACT_NAME;
+    case KindMessages: return ZV_KEY_CHAT_PHONE;
+    case KindNotes: return ZV_KEY_NOTE_TITLE;
+    case KindSafari: return ZV_KEY_SAFARI_URL;
+    case KindCalendar: return ZV_KEY_CALENDAR_TITLE;
+    case KindReminders: return ZV_KEY_CALENDAR_TITLE;
+    default: return ZV_KEY_FILE_PATH;
     }
 }
 
@@ -58,7 +59,7 @@ int main()
             std::printf("%d\t", kind);
             PrintText(item, KeyOf(kind));
             std::fputc('\t', stdout);
-            PrintText(item, kind == KindVoiceMemos ? "name" : "file_name");
+            PrintText(item, kind == KindVoiceMemos ? ZV_KEY_MEMO_NAME : ZV_KEY_PHOTO_FILE_NAME);
             std::fputc('\n', stdout);
         }
         if (records)

@@ -48,7 +48,8 @@ public:
         std::map<uint64_t, uint64_t> out;
         Tree problems = Extract(KindReadProblems);
         for (uint32_t i = 0; i < Count(problems.get()); ++i)
-            out[UInt(At(problems.get(), i), "kind").value_or(999)] = UInt(At(problems.get(), i), "problem").value_or(0);
+            out[UInt(At(problems.get(), i), ZV_KEY_PROBLEM_KIND).value_or(999)] =
+                UInt(At(problems.get(), i), ZV_KEY_PROBLEM_PROBLEM).value_or(0);
         return out;
     }
 
@@ -98,7 +99,7 @@ uint32_t MessagesOf(plist_t chats)
 {
     uint32_t n = 0;
     for (uint32_t i = 0; i < Count(chats); ++i)
-        n += Count(plist_dict_get_item(At(chats, i), "message"));
+        n += Count(plist_dict_get_item(At(chats, i), ZV_KEY_CHAT_MESSAGES));
     return n;
 }
 
@@ -266,7 +267,7 @@ TEST(HostileBackup, TextAfterAZeroByteIsKept)
     ASSERT_NE(c.List(), nullptr);
     Tree chats = c.Extract(KindMessages);
     ASSERT_EQ(MessagesOf(chats.get()), 1u);
-    EXPECT_EQ(Str(At(plist_dict_get_item(At(chats.get(), 0), "message"), 0), "text"),
+    EXPECT_EQ(Str(At(plist_dict_get_item(At(chats.get(), 0), ZV_KEY_CHAT_MESSAGES), 0), ZV_KEY_MESSAGE_TEXT),
               "before\xEF\xBF\xBD"
               "after");
 }
@@ -365,7 +366,7 @@ TEST(HostileBackup, StoredPathsKeepTheFolderBytes)
     Tree photos = c.Extract(KindCameraRoll);
     ASSERT_EQ(Count(photos.get()), 1u);
     plist_t photo = At(photos.get(), 0);
-    plist_t bytes = plist_dict_get_item(photo, "path_bytes");
+    plist_t bytes = plist_dict_get_item(photo, ZV_KEY_FILE_PATH_BYTES);
     ASSERT_NE(bytes, nullptr);
     uint64_t length = 0;
     const char *data = plist_get_data_ptr(bytes, &length);
@@ -373,7 +374,7 @@ TEST(HostileBackup, StoredPathsKeepTheFolderBytes)
     EXPECT_EQ(path, c.builder.folder() + sample::StoredNameOf("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG"));
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
     // The shown text is valid UTF-8, the broken byte repaired.
-    const auto shown = Str(photo, "path");
+    const auto shown = Str(photo, ZV_KEY_FILE_PATH);
     ASSERT_TRUE(shown.has_value());
     EXPECT_NE(shown->find("Ger\xEF\xBF\xBDt-backup"), std::string::npos);
 }

@@ -16,6 +16,7 @@
 #include "DeviceContent.h"
 #include "DeviceDatabases.h"
 #include "ZV_IB.h"
+#include "ZV_IB_Keys.h"
 #include "BenchFigures.h"
 
 #include <plist/plist.h>
@@ -72,7 +73,7 @@ void CountPiece(void *context, RecordList piece)
     auto *count = static_cast<uint32_t *>(context);
     const uint32_t n = plist_array_get_size(piece);
     for (uint32_t i = 0; i < n; ++i)
-        *count += plist_dict_get_item(plist_array_get_item(piece, i), "continued") ? 0 : 1;
+        *count += plist_dict_get_item(plist_array_get_item(piece, i), ZV_KEY_CHAT_CONTINUED) ? 0 : 1;
     plist_free(piece);
 }
 

@@ -67,11 +67,12 @@ std::vector<std::string> Texts(plist_t array)
 std::vector<std::string> Lines(plist_t chat)
 {
     std::vector<std::string> out;
-    plist_t messages = plist_dict_get_item(chat, "message");
+    plist_t messages = plist_dict_get_item(chat, ZV_KEY_CHAT_MESSAGES);
     for (uint32_t i = 0; i < Count(messages); ++i) {
         plist_t m = At(messages, i);
-        out.push_back(Str(m, "kind").value_or("?") + "|" + std::to_string(UInt(m, "type").value_or(9)) + "|" +
-                      Str(m, "sender_name").value_or("?") + "|" + Str(m, "text").value_or("?"));
+        out.push_back(
+            Str(m, ZV_KEY_WA_KIND).value_or("?") + "|" + std::to_string(UInt(m, ZV_KEY_MESSAGE_TYPE).value_or(9)) +
+            "|" + Str(m, ZV_KEY_MESSAGE_SENDER_NAME).value_or("?") + "|" + Str(m, ZV_KEY_MESSAGE_TEXT).value_or("?"));
     }
     return out;
 }
@@ -90,28 +91,28 @@ TEST(WhatsAppKind, ReadsChatsGroupsMediaAndTheLogFromBothShapes)
         ASSERT_EQ(Count(chats.get()), uint32_t(counts.chats)) << "the status session is no chat";
 
         plist_t one = At(chats.get(), 0);
-        EXPECT_EQ(Str(one, "another"), c.partnerName);
-        EXPECT_EQ(Str(one, "group"), "NO");
-        EXPECT_EQ(Str(one, "phone")->find("@s.whatsapp.net") != std::string::npos, true);
+        EXPECT_EQ(Str(one, ZV_KEY_CHAT_ANOTHER), c.partnerName);
+        EXPECT_EQ(Str(one, ZV_KEY_CHAT_GROUP), "NO");
+        EXPECT_EQ(Str(one, ZV_KEY_CHAT_PHONE)->find("@s.whatsapp.net") != std::string::npos, true);
         EXPECT_EQ(Lines(one),
                   (std::vector<std::string>{
                       "text|0|" + c.partnerSays + "|Are you coming to the climbing gym later?", "image|1||",
                       "system|0|" + c.partnerSays + "|Messages and calls are end-to-end encrypted.",
                       "text|0|" + c.partnerSays + "|See you at six!",  // only in the -wal
                   }));
-        plist_t picture = At(plist_dict_get_item(one, "message"), 1);
-        EXPECT_EQ(Str(picture, "sender"), "");
-        const std::string file = Str(picture, "file_name").value_or("");
-        EXPECT_EQ(Texts(plist_dict_get_item(picture, "attachments")), std::vector<std::string>{file});
-        EXPECT_EQ(Str(picture, "query_path")->rfind("Message/Media/", 0), 0u);
-        ASSERT_TRUE(Str(picture, "path"));
-        EXPECT_EQ(UInt(picture, "size"), testsupport::ReadBytes(*Str(picture, "path")).size());
-        EXPECT_FALSE(Real(picture, "latitude")) << "a picture's coordinate columns are no place";
+        plist_t picture = At(plist_dict_get_item(one, ZV_KEY_CHAT_MESSAGES), 1);
+        EXPECT_EQ(Str(picture, ZV_KEY_MESSAGE_SENDER), "");
+        const std::string file = Str(picture, ZV_KEY_WA_FILE_NAME).value_or("");
+        EXPECT_EQ(Texts(plist_dict_get_item(picture, ZV_KEY_MESSAGE_ATTACHMENTS)), std::vector<std::string>{file});
+        EXPECT_EQ(Str(picture, ZV_KEY_WA_QUERY_PATH)->rfind("Message/Media/", 0), 0u);
+        ASSERT_TRUE(Str(picture, ZV_KEY_FILE_PATH));
+        EXPECT_EQ(UInt(picture, ZV_KEY_FILE_SIZE), testsupport::ReadBytes(*Str(picture, ZV_KEY_FILE_PATH)).size());
+        EXPECT_FALSE(Real(picture, ZV_KEY_WA_LATITUDE)) << "a picture's coordinate columns are no place";
 
         plist_t group = At(chats.get(), 1);
-        EXPECT_EQ(Str(group, "another"), "Climbing Sunday");
-        EXPECT_EQ(Str(group, "group"), "YES");
-        EXPECT_EQ(Texts(plist_dict_get_item(group, "member_names")),
+        EXPECT_EQ(Str(group, ZV_KEY_CHAT_ANOTHER), "Climbing Sunday");
+        EXPECT_EQ(Str(group, ZV_KEY_CHAT_GROUP), "YES");
+        EXPECT_EQ(Texts(plist_dict_get_item(group, ZV_KEY_CHAT_MEMBER_NAMES)),
                   (std::vector<std::string>{"Coach Rita", c.memberName, current ? "Kenji \xF0\x9F\x8F\x94" : ""}));
         const std::string stranger = current ? "Kenji \xF0\x9F\x8F\x94" : "";
         EXPECT_EQ(Lines(group),
@@ -123,20 +124,21 @@ TEST(WhatsAppKind, ReadsChatsGroupsMediaAndTheLogFromBothShapes)
                       "location|0|" + stranger + "|",
                       "document|0|" + c.memberName + "|",
                   }));
-        plist_t messages = plist_dict_get_item(group, "message");
-        EXPECT_EQ(Str(At(messages, 1), "sender"), "33612345678@s.whatsapp.net") << "the member, not the group";
-        EXPECT_TRUE(plist_dict_get_item(At(messages, 0), "event"));
+        plist_t messages = plist_dict_get_item(group, ZV_KEY_CHAT_MESSAGES);
+        EXPECT_EQ(Str(At(messages, 1), ZV_KEY_MESSAGE_SENDER), "33612345678@s.whatsapp.net")
+            << "the member, not the group";
+        EXPECT_TRUE(plist_dict_get_item(At(messages, 0), ZV_KEY_MESSAGE_EVENT));
         plist_t voice = At(messages, 3);
-        EXPECT_TRUE(Str(voice, "path"));
-        EXPECT_EQ(UInt(voice, "duration"), current ? std::optional<uint64_t>(7) : std::nullopt);
+        EXPECT_TRUE(Str(voice, ZV_KEY_FILE_PATH));
+        EXPECT_EQ(UInt(voice, ZV_KEY_WA_DURATION), current ? std::optional<uint64_t>(7) : std::nullopt);
         plist_t place = At(messages, 4);
-        EXPECT_EQ(Real(place, "latitude"), counts.latitude);
-        EXPECT_EQ(Real(place, "longitude"), counts.longitude);
+        EXPECT_EQ(Real(place, ZV_KEY_WA_LATITUDE), counts.latitude);
+        EXPECT_EQ(Real(place, ZV_KEY_WA_LONGITUDE), counts.longitude);
         plist_t document = At(messages, 5);
-        EXPECT_TRUE(Flag(document, "missing"));
-        EXPECT_FALSE(Str(document, "path"));
-        EXPECT_EQ(Str(document, "title"), current ? std::optional<std::string>("Route topo.pdf") : std::nullopt);
-        EXPECT_EQ(Str(document, "query_path")->rfind("Message/Media/", 0), 0u) << "no folder twice";
+        EXPECT_TRUE(Flag(document, ZV_KEY_WA_MISSING));
+        EXPECT_FALSE(Str(document, ZV_KEY_FILE_PATH));
+        EXPECT_EQ(Str(document, ZV_KEY_WA_TITLE), current ? std::optional<std::string>("Route topo.pdf") : std::nullopt);
+        EXPECT_EQ(Str(document, ZV_KEY_WA_QUERY_PATH)->rfind("Message/Media/", 0), 0u) << "no folder twice";
     }
 }
 
@@ -171,7 +173,7 @@ TEST(WhatsAppKind, StoresWithoutTheirTablesGiveNothing)
         Tree chats = scan.Extract(KindWhatsApp);
         EXPECT_EQ(Count(chats.get()), c.chats);
         if (c.chats) {
-            EXPECT_EQ(Count(plist_dict_get_item(At(chats.get(), 0), "message")), 1u);
+            EXPECT_EQ(Count(plist_dict_get_item(At(chats.get(), 0), ZV_KEY_CHAT_MESSAGES)), 1u);
         }
     }
 }
@@ -189,26 +191,27 @@ TEST(VoicemailKind, ReadsCallersDeletedAndMissingAudioFromBothShapes)
         int deleted = 0, missing = 0;
         for (uint32_t i = 0; i < Count(items.get()); ++i) {
             plist_t v = At(items.get(), i);
-            rows.push_back(Str(v, "name").value_or("?") + "|" + Str(v, "duration").value_or("?"));
-            deleted += Flag(v, "deleted");
-            missing += Flag(v, "missing");
-            EXPECT_EQ(Str(v, "query_path"), "Library/Voicemail/" + std::to_string(i + 1) + ".amr");
-            if (Flag(v, "missing")) {
-                EXPECT_FALSE(Str(v, "path"));
+            rows.push_back(Str(v, ZV_KEY_VOICEMAIL_NAME).value_or("?") + "|" +
+                           Str(v, ZV_KEY_VOICEMAIL_DURATION).value_or("?"));
+            deleted += Flag(v, ZV_KEY_VOICEMAIL_DELETED);
+            missing += Flag(v, ZV_KEY_VOICEMAIL_MISSING);
+            EXPECT_EQ(Str(v, ZV_KEY_VOICEMAIL_QUERY_PATH), "Library/Voicemail/" + std::to_string(i + 1) + ".amr");
+            if (Flag(v, ZV_KEY_VOICEMAIL_MISSING)) {
+                EXPECT_FALSE(Str(v, ZV_KEY_FILE_PATH));
             } else {
-                ASSERT_TRUE(Str(v, "path"));
-                EXPECT_EQ(UInt(v, "size"), testsupport::ReadBytes(*Str(v, "path")).size());
-                EXPECT_TRUE(UInt(v, "modified"));
+                ASSERT_TRUE(Str(v, ZV_KEY_FILE_PATH));
+                EXPECT_EQ(UInt(v, ZV_KEY_FILE_SIZE), testsupport::ReadBytes(*Str(v, ZV_KEY_FILE_PATH)).size());
+                EXPECT_TRUE(UInt(v, ZV_KEY_FILE_MODIFIED));
             }
         }
         EXPECT_EQ(rows,
                   (std::vector<std::string>{c.partnerName + "|00:00:23", "|00:00:09", c.partnerName + "|00:00:41",
                                             "|00:00:15"}));
         EXPECT_EQ(deleted, counts.deleted);
-        EXPECT_TRUE(Flag(At(items.get(), 2), "deleted"));
+        EXPECT_TRUE(Flag(At(items.get(), 2), ZV_KEY_VOICEMAIL_DELETED));
         EXPECT_EQ(missing, counts.missingAudio);
-        EXPECT_TRUE(Flag(At(items.get(), 3), "missing"));
-        EXPECT_EQ(Str(At(items.get(), 1), "caller"), "") << "a withheld number";
-        EXPECT_EQ(Str(At(items.get(), 3), "caller"), "+13125550987");
+        EXPECT_TRUE(Flag(At(items.get(), 3), ZV_KEY_VOICEMAIL_MISSING));
+        EXPECT_EQ(Str(At(items.get(), 1), ZV_KEY_VOICEMAIL_CALLER), "") << "a withheld number";
+        EXPECT_EQ(Str(At(items.get(), 3), ZV_KEY_VOICEMAIL_CALLER), "+13125550987");
     }
 }

@@ -104,14 +104,19 @@ void KindTreePane::Create(wxWindow *parent, int checkEverythingId)
 
 void KindTreePane::Place(const wxRect &pane)
 {
-    // Under the eleven categories, in the white of their pane: the tree keeps
-    // the room of its items (it scrolls should a large font need more) and
-    // the sentence about the chosen category takes the rest. The pane has
-    // room for the longest translation; beside "Check All" it would not.
+    // Under the categories, in the white of their pane: the tree keeps the
+    // room of its items (it scrolls should a large font need more) and the
+    // sentence about the chosen category takes the rest. The pane has room
+    // for the longest translation; beside "Check All" it would not. Every
+    // category's row shows, however many there are, while half the pane
+    // stays for the sentence.
     const int noticeHeight = FaceAt("/face/kindwindow/treectrl/notice").height;
     checkEverything_->SetLabel(_("Check All Categories"));
     const wxSize box = checkEverything_->GetBestSize();
-    const int treeHeight = std::max(pane.height / 2, pane.height - noticeHeight);
+    wxRect row;
+    const int rowHeight = !items_.empty() && tree_->GetBoundingRect(items_.front(), row) ? row.height : 0;
+    const int rows = rowHeight * int(items_.size()) + rowHeight / 2;
+    const int treeHeight = std::max({pane.height / 2, pane.height - noticeHeight, std::min(rows, pane.height * 2 / 3)});
     tree_->SetSize(pane.x, pane.y, pane.width, treeHeight);
     checkEverything_->SetSize(pane.x + 6, pane.y + treeHeight + 2, std::min(box.x, pane.width - 8), box.y);
     const int top = pane.y + treeHeight + box.y + 6;

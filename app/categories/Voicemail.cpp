@@ -47,10 +47,7 @@ ZvBase *MakeVoicemail(plist_t d)
 // "Withheld" for a caller without a number, translated for the window.
 wxString ShownCaller(const ZvBase *item)
 {
-    const VoicemailItem &v = Mail(item);
-    if (!v.name.empty())
-        return v.caller.empty() ? v.name : v.name + " (" + v.caller + ")";
-    return v.caller.empty() ? wxGetTranslation(wxTRANSLATE("Withheld")) : v.caller;
+    return Mail(item).caller.empty() ? wxGetTranslation(wxTRANSLATE("Withheld")) : Mail(item).caller;
 }
 
 wxString ShownAudio(const ZvBase *item)

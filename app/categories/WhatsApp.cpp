@@ -75,42 +75,54 @@ std::string Words(plist_t dict, const char *key)
     return RepairedUtf8(RecordUtf8(dict, key));
 }
 
+// The message with another text; everything else stays.
+Message WithText(const Message &old, const std::string &text)
+{
+    Message::Texts texts;
+    texts.country = old.country();
+    texts.service = old.service();
+    texts.text = text;
+    texts.date = old.date();
+    texts.sender = old.sender();
+    texts.senderName = old.senderName();
+    if (old.hasAttachments())
+        texts.attachments = old.attachments();
+    Message shown(texts, old.type);
+    if (old.extras())
+        shown.SetExtras(std::make_unique<MessageExtras>(*old.extras()));
+    return shown;
+}
+
 ZvBase *MakeChat(plist_t d)
 {
     auto chat = std::make_unique<WhatsAppChat>();
     AddConversationRecord(*chat, d);
     plist_t list = plist_dict_get_item(d, ZV_KEY_CHAT_MESSAGES);
     const uint32_t n = list && plist_get_node_type(list) == PLIST_ARRAY ? plist_array_get_size(list) : 0;
-    size_t index = 0;  // AddToSms keeps the dictionaries only
+    size_t index = 0;  // the chat keeps the dictionaries only
     for (uint32_t i = 0; i < n && index < chat->messages.size(); ++i) {
         plist_t m = plist_array_get_item(list, i);
         if (!m || plist_get_node_type(m) != PLIST_DICT)
             continue;
         chat->kinds.push_back(Words(m, ZV_KEY_WA_KIND));
+        const Message &old = chat->messages[index];
+        std::string text(old.text());
+        const std::string title = Words(m, ZV_KEY_WA_TITLE);
+        // A document or a place reads with its title ...
+        if (!title.empty() && text.find(title) == std::string::npos)
+            text += (text.empty() ? "" : "\n") + title;
         std::string where;
         double latitude = 0, longitude = 0;
         if (Real(m, ZV_KEY_WA_LATITUDE, latitude) && Real(m, ZV_KEY_WA_LONGITUDE, longitude)) {
+            // ... and a place with its numbers and its map address.
             where = Coordinate(latitude) + ", " + Coordinate(longitude);
-            // The place reads as its title, its numbers and its map address.
-            const Message &old = chat->messages[index];
-            std::string text(old.text());
-            const std::string title = Words(m, ZV_KEY_WA_TITLE);
-            if (!title.empty())
-                text += (text.empty() ? "" : "\n") + title;
             text += (text.empty() ? "" : "\n") + std::string("\xF0\x9F\x93\x8D ") + where + "\n" +
                 MapAddress(latitude, longitude);
-            Message::Texts texts;
-            texts.country = old.country();
-            texts.service = old.service();
-            texts.text = text;
-            texts.date = old.date();
-            texts.sender = old.sender();
-            texts.senderName = old.senderName();
-            Message shown(texts, old.type);
-            chat->messages[index] = std::move(shown);
         }
+        if (text != old.text())
+            chat->messages[index] = WithText(old, text);
         chat->coordinates.push_back(where);
-        if (plist_dict_get_item(m, ZV_KEY_WA_FILE_NAME))
+        if (RecordItem(m, ZV_KEY_WA_FILE_NAME))
             chat->files.push_back(MakePhoto(m));  // a media message has a photo's keys
         ++index;
     }

@@ -19,6 +19,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(SkKindMessageWindow, wxWindow);
 wxBEGIN_EVENT_TABLE(SkKindMessageWindow, wxScrolled<wxWindow>)
     EVT_PAINT(SkKindMessageWindow::OnPaint)
     EVT_MOTION(SkKindMessageWindow::OnMotion)
+    EVT_KEY_DOWN(SkKindMessageWindow::OnKeyDown)
+    EVT_MOUSEWHEEL(SkKindMessageWindow::OnWheel)
+    EVT_LEFT_DOWN(SkKindMessageWindow::OnLeftDown)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -47,7 +50,7 @@ bool SkKindMessageWindow::Create(const wxSize &size, wxWindow *parent, const wxP
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (!wxScrolled<wxWindow>::Create(parent, wxID_ANY, pos, size, wxHSCROLL | wxVSCROLL, wxASCII_STR(wxPanelNameStr)))
         return false;
-    SetScrollRate(1, 1);
+    SetScrollRate(1, LineStep());
     SetVirtualSize(400, 800);
     SetBackgroundColour(*wxWHITE);
     ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
@@ -175,7 +178,54 @@ void SkKindMessageWindow::ShowConversation(const std::vector<ChatLine> &messages
         total += cursorY_ - top;
     }
     SetVirtualSize(400, total + 100);
+    // A chat opens at its newest message, whatever the last one scrolled to.
+    Scroll(0, (total + 100) / LineStep() + 1);
     Refresh(true);
+}
+
+int SkKindMessageWindow::LineStep() const
+{
+    return std::max(1, GetCharHeight());
+}
+
+void SkKindMessageWindow::OnKeyDown(wxKeyEvent &event)
+{
+    const int step = LineStep();
+    const int page = std::max(1, GetClientSize().y / step - 1);
+    const int last = GetVirtualSize().y / step + 1;
+    int y = GetViewStart().y;
+    switch (event.GetKeyCode()) {
+    case WXK_UP: y -= 1; break;
+    case WXK_DOWN: y += 1; break;
+    case WXK_PAGEUP: y -= page; break;
+    case WXK_PAGEDOWN: y += page; break;
+    case WXK_HOME: y = 0; break;
+    case WXK_END: y = last; break;
+    default: event.Skip(); return;
+    }
+    Scroll(-1, std::clamp(y, 0, last));
+}
+
+void SkKindMessageWindow::OnWheel(wxMouseEvent &event)
+{
+    // Lines, as many a notch as the desktop says; the toolkit's own wheel
+    // scrolling would go by a share of the page instead.
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) {
+        event.Skip();
+        return;
+    }
+    wheelRest_ += event.GetWheelRotation() * event.GetLinesPerAction();
+    const int lines = wheelRest_ / event.GetWheelDelta();
+    wheelRest_ -= lines * event.GetWheelDelta();
+    if (lines != 0)
+        Scroll(-1, std::max(0, GetViewStart().y - lines));
+}
+
+void SkKindMessageWindow::OnLeftDown(wxMouseEvent &event)
+{
+    // The keys scroll the view that was clicked.
+    SetFocus();
+    event.Skip();
 }
 
 wxString SkKindMessageWindow::HiddenCharactersNote(size_t hidden)
@@ -193,6 +243,7 @@ void SkKindMessageWindow::ClearConversation()
     DeleteBubbles();
     cursorY_ = gap_;
     SetVirtualSize(400, 100);
+    Scroll(0, 0);
     Refresh(true);
 }
 

@@ -95,9 +95,17 @@ public:
     // with `area`, only those that reach into it.
     void Render(wxDC &dc, const wxRect &area = wxRect());
 
+    // The scroll step: one line of the view's font. A wheel notch moves the
+    // desktop's number of lines (three), Page Up and Down a page, Home and
+    // End to the ends.
+    int LineStep() const;
+
 protected:
     void OnPaint(wxPaintEvent &event);
     void OnMotion(wxMouseEvent &event);
+    void OnKeyDown(wxKeyEvent &event);
+    void OnWheel(wxMouseEvent &event);
+    void OnLeftDown(wxMouseEvent &event);
 
 private:
     void DeleteBubbles();
@@ -106,7 +114,9 @@ private:
     int bubbleX_ = 0;
     int cursorY_ = 20;
     int gap_ = 20;
-    int contentWidth_ = 320;  // the bubbles' reach, across which events are centred
+    int contentWidth_ = 320;
+    int wheelRest_ =
+        0;  // rotation of a fine-grained wheel short of a line  // the bubbles' reach, across which events are centred
     wxBitmap *incomingBottom_ = nullptr;
     wxBitmap *incomingCentre_ = nullptr;
     wxBitmap *incomingTop_ = nullptr;

@@ -173,8 +173,8 @@ LvGrid *KindGridArea::CreateGrid(int kind, bool shown)
     auto *grid = new LvGrid(parent_, wxID_ANY, room_.GetPosition(), wxSize(width, height), wxWANTS_CHARS, wxGridNameStr);
     // A grid at the address of one gone is not waiting for anything.
     picturesWaiting_.erase(std::remove(picturesWaiting_.begin(), picturesWaiting_.end(), grid), picturesWaiting_.end());
-    if (!shown)
-        grid->Hide();
+    // Shown by ShowCurrent, once its columns and its pane are in place.
+    grid->Hide();
     const int columns = pictures ? kPhotoColumns : static_cast<int>(screen->columns.size());
 
     auto *table = new ItemGridTable(

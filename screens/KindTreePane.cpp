@@ -195,10 +195,6 @@ void KindTreePane::ShowNotice(const Device *device, bool scanning)
         text = _("Some of the backup's own files could not be read, so any category may be incomplete. "
                  "The backup may be damaged or altered.");
         warn = true;
-    } else if (chosen && !items && scanning) {
-        text = _("This category is still being read. It opens as soon as it is ready.");
-    } else if (chosen && items && items->empty()) {
-        text = _("This backup holds nothing of this category.");
     }
     notice_->SetForegroundColour(warn ? WarningText() : SecondaryText());
     notice_->SetLabel(text);
@@ -206,6 +202,21 @@ void KindTreePane::ShowNotice(const Device *device, bool scanning)
     notice_->SetToolTip(text);
     noticeIcon_->Show(warn);
     notice_->Refresh();
+}
+
+wxString KindTreePane::Hint(const Device *device, bool scanning) const
+{
+    if (!device)
+        return wxString();
+    const bool chosen = chosen_ >= 0 && chosen_ < CategoryCount();
+    const ItemList *items = chosen ? device->kindItems[chosen_] : nullptr;
+    if (chosen && !items && scanning)
+        return _("This category is still being read. It opens as soon as it is ready.");
+    if (chosen && items && items->empty())
+        return _("This backup holds nothing of this category.");
+    if (!chosen && !scanning)
+        return _("Choose a category on the left to see what the backup holds of it.");
+    return wxString();
 }
 
 int KindTreePane::KindOfItem(const wxTreeItemId &item) const

@@ -37,6 +37,10 @@ public:
     // read, in it or in the backup's own files; that it is still being read;
     // that it is empty.
     void ShowNotice(const Device *device, bool scanning);
+    // What the right pane says when it shows no list: that the chosen
+    // category is empty or still being read, or, with none chosen after the
+    // scan, where to start. Empty when the list says it all.
+    wxString Hint(const Device *device, bool scanning) const;
 
     // The category chosen in the tree, -1: none.
     int Chosen() const { return chosen_; }

@@ -88,6 +88,11 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     status_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(gauge.x, gauge.y - statusHeight - 2),
                                wxSize(gauge.width, statusHeight), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     status_->SetForegroundColour(FaceColourAt("/face/kindwindow/text-colour"));
+    // In the middle of the right pane when it shows no list.
+    hint_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    hint_->SetBackgroundColour(*wxWHITE);
+    hint_->SetForegroundColour(FaceColourAt("/face/kindwindow/secondary-colour"));
+    hint_->Hide();
 
     const FaceRect backAt = FaceAt("/face/kindwindow/back-button");
     const FaceRect recoverAt = FaceAt("/face/kindwindow/recover-button");
@@ -127,6 +132,7 @@ void SkRecoveryKindWindow::LayOut(wxBitmap *background, const wxRect &rect, cons
     recoverButton_->SetParentBackground(*background_);
     recoverButton_->Refresh(false);
     PlaceBottomRow();
+    ShowNotices();
     Refresh(false);
 }
 
@@ -171,7 +177,7 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
             ShowCategory(kind);
     }
     ShowStatusLine();
-    tree_.ShowNotice(device_, scanning_);
+    ShowNotices();
 }
 
 void SkRecoveryKindWindow::RelabelLoadedCategories()
@@ -183,6 +189,21 @@ void SkRecoveryKindWindow::RelabelLoadedCategories()
             ShowCategory(kind);
     }
     ShowTicks(-1);
+}
+
+void SkRecoveryKindWindow::ShowNotices()
+{
+    tree_.ShowNotice(device_, scanning_);
+    const wxString hint = tree_.Hint(device_, scanning_);
+    const bool listShown = grids_.Current() && grids_.Current()->IsShown();
+    if (hint_->GetLabel() != hint) {
+        hint_->SetLabel(hint);
+        hint_->Wrap(std::max(200, hint_->GetParent()->GetClientSize().x / 3));
+    }
+    const wxRect room = stretch_.Place(FaceAt("/face/kindwindow/grid"));
+    const wxSize size = hint_->GetBestSize();
+    hint_->SetSize(room.x + (room.width - size.x) / 2, room.y + (room.height - size.y) / 2, size.x, size.y);
+    hint_->Show(!hint.empty() && !listShown);
 }
 
 void SkRecoveryKindWindow::ShowCategory(int kind)
@@ -345,7 +366,7 @@ void SkRecoveryKindWindow::OnKindLoaded(wxThreadEvent &event)
     ShowTicks(-1);
     FinishPendingTask();
     if (tree_.Chosen() == kind || allRead)
-        tree_.ShowNotice(device_, scanning_);
+        ShowNotices();
     // A category the user chose while it was being read opens now: clicking
     // the item that is already selected would not do it.
     SkTreeCtrl *tree = tree_.Tree();
@@ -367,7 +388,7 @@ void SkRecoveryKindWindow::OnScanProblems(wxThreadEvent &event)
         return;
     RelabelLoadedCategories();
     ShowStatusLine();
-    tree_.ShowNotice(device_, scanning_);
+    ShowNotices();
 }
 
 void SkRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent &event)
@@ -419,27 +440,33 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
     grids_.Leave();
     const int kind = tree_.KindOfItem(event.GetItem());
     tree_.Choose(kind);
-    tree_.ShowNotice(device_, scanning_);
+    ShowNotices();
     const Category *screen = FindKind(kind);
     if (!screen || !device_->kindItems[kind]) {
         event.Skip();
         return;
     }
-    if (!screen->Has(CategoryConversation))
+    const bool empty = device_->kindItems[kind]->empty();
+    if (!screen->Has(CategoryConversation) || empty)
         conversation_.Show(false);
     grids_.Open(kind);
-    if (screen->Has(CategoryConversation))
+    if (screen->Has(CategoryConversation) && !empty)
         conversation_.Show(true);
-    grids_.ShowCurrent();
+    if (!empty)
+        grids_.ShowCurrent();
     search_.Opened(kind, grids_.Current());
+    ShowNotices();
     event.Skip();
 }
 
 void SkRecoveryKindWindow::OnCheckAll(wxCommandEvent &)
 {
     wxGrid *grid = grids_.Current();
-    if (!grid || !grid->IsShown())
+    // Nothing listed (an empty category): nothing to tick.
+    if (!grid || !grid->IsShown()) {
+        grids_.CheckAll()->SetValue(false);
         return;
+    }
     // "Check All" means the whole category, also rows still waiting their
     // turn to be added.
     pacer_.RunAll();
@@ -463,7 +490,7 @@ void SkRecoveryKindWindow::ReturnToList()
     tree_.Reset();
     ShowTicks(-1);
     status_->SetLabel(wxEmptyString);
-    tree_.ShowNotice(device_, scanning_);
+    ShowNotices();
     conversation_.Clear();
     Hide();
     Notify(0);

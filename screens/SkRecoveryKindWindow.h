@@ -78,6 +78,8 @@ public:
     // the one under the grid (about the selected category).
     wxStaticText *GetStatusLine() const { return status_; }
     wxStaticText *GetNotice() const { return tree_.Notice(); }
+    // The sentence in the right pane when it shows no list.
+    wxStaticText *GetHint() const { return hint_; }
     wxStaticBitmap *GetNoticeIcon() const { return tree_.NoticeIcon(); }
     // How long one pass of the event loop may spend on batches, and the clock
     // that measures it (see WorkPacer).
@@ -123,6 +125,8 @@ private:
     void ShowStatusLine();
     // The labels of the categories the device holds.
     void RelabelLoadedCategories();
+    // The sentence under the tree and the one in the right pane.
+    void ShowNotices();
     // One category's label, with its ticked count.
     void ShowCategory(int kind);
     // Ticks changed in `kind`: its label and "Check All Categories".
@@ -149,6 +153,7 @@ private:
     SkWordButton *recoverButton_ = nullptr;
     wxGauge *progress_ = nullptr;
     wxStaticText *status_ = nullptr;
+    wxStaticText *hint_ = nullptr;
     wxBitmap *background_ = nullptr;
     FaceStretch stretch_;
     Device *device_ = nullptr;

@@ -2,6 +2,8 @@
 // e-mail and address.
 #include "CategoryParts.h"
 
+#include "ContactValues.h"
+
 #include "Exporter.h"
 #include "HtmlPages.h"
 #include "ItemModel.h"
@@ -87,6 +89,46 @@ const Contact &Card(const ZvBase *item)
     return *static_cast<const Contact *>(item);
 }
 
+// What a person is listed by: the name, or a company's organization.
+wxString ShownName(const ZvBase *item)
+{
+    const Contact &contact = Card(item);
+    return contact.name.empty() ? contact.organization : contact.name;
+}
+
+// Whether a value is of the address book's kind `property`; values of
+// older books carry no kind and are told by their look.
+bool IsOfKind(const ContactProperty &p, int64_t property)
+{
+    if (p.property != 0)
+        return p.property == property;
+    const wxString value = p.Line();
+    if (property == kContactEmail)
+        return value.Contains("@") && !value.Contains(" ");
+    int digits = 0;
+    for (const wxUniChar c : value) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (!wxString(" +-().").Contains(c))
+            return false;
+    }
+    return property == kContactPhone && digits >= 3;
+}
+
+// The values of one kind, in the card's order.
+wxString ValuesOfKind(const ZvBase *item, int64_t property)
+{
+    wxString text;
+    for (const ContactProperty *p : Card(item).properties) {
+        if (!IsOfKind(*p, property) || p->Line().empty())
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += p->Line();
+    }
+    return text;
+}
+
 // "label: value", the value on one line or, for the pane, in its lines.
 wxString PropertyText(const ContactProperty &p, bool lines = false)
 {
@@ -123,7 +165,8 @@ std::string CsvValues(const ZvBase *item)
 wxString Details(const ZvBase *item)
 {
     const Contact &contact = Card(item);
-    wxString text = contact.name.empty() ? _("(no name)") : contact.name;
+    const wxString name = ShownName(item);
+    wxString text = name.empty() ? _("(no name)") : name;
     auto line = [&text](const char *label, const wxString &value) {
         if (!value.empty())
             text += "\n" + wxGetTranslation(label) + ": " + value;
@@ -186,7 +229,14 @@ const Category &ContactsCategory()
         c.formats = FormatHtml | FormatCsv | FormatVcf;
         c.makeItem = MakeItem;
         c.columns = {
-            FieldColumn<Contact, &Contact::name>(wxTRANSLATE("Name")),
+            // What people look for first; the CSV keeps its columns (the
+            // numbers and addresses are in "Others" there).
+            {wxTRANSLATE("Name"), SortAs::Text, false, ShownName,
+             [](const ZvBase *item) { return Utf8(Card(item).name); }},
+            {wxTRANSLATE("Phone Numbers"), SortAs::Text, false,
+             [](const ZvBase *item) { return ValuesOfKind(item, kContactPhone); }, nullptr},
+            {wxTRANSLATE("E-mail Addresses"), SortAs::Text, false,
+             [](const ZvBase *item) { return ValuesOfKind(item, kContactEmail); }, nullptr},
             FieldColumn<Contact, &Contact::organization>(wxTRANSLATE("Organization")),
             FieldColumn<Contact, &Contact::department>(wxTRANSLATE("Department")),
             FieldColumn<Contact, &Contact::note>(wxTRANSLATE("Note")),

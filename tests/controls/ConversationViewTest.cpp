@@ -352,3 +352,58 @@ TEST_F(ConversationViewTest, TextsUpToTheLimitAreShownWhole)
         }
     }
 }
+
+// Regression: the view scrolled three pixels a wheel notch and kept the last
+// chat's position.
+TEST_F(ConversationViewTest, ScrollsByLinesAndPagesAndOpensAtTheNewestMessage)
+{
+    std::vector<ChatLine> chat;
+    for (int i = 0; i < 50; ++i)
+        chat.push_back(Msg(wxString::Format("message %d", i), i % 2 == 0));
+    view->SetSize(370, 200);
+    view->ShowConversation(chat);
+    const int step = view->LineStep();
+    EXPECT_EQ(step, lineH);
+    auto top = [&] { return view->GetViewStart().y * step; };
+    auto bottomShown = [&] { return top() + view->GetClientSize().y; };
+    // Opened at the end: the last bubble is in sight.
+    EXPECT_GE(bottomShown(), view->Bubbles().back()->bottomY);
+    const int end = top();
+    ASSERT_GT(end, 0);
+
+    auto wheel = [&](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(view);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_linesPerAction = 3;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        view->GetEventHandler()->ProcessEvent(event);
+    };
+    auto press = [&](int key) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.SetEventObject(view);
+        event.m_keyCode = key;
+        view->GetEventHandler()->ProcessEvent(event);
+    };
+    wheel(120);  // one notch up: three lines
+    EXPECT_EQ(top(), end - 3 * step);
+    wheel(-120);
+    EXPECT_EQ(top(), end);
+    const int page = (view->GetClientSize().y / step - 1) * step;
+    press(WXK_PAGEUP);
+    EXPECT_EQ(top(), end - page);
+    press(WXK_PAGEDOWN);
+    EXPECT_EQ(top(), end);
+    press(WXK_HOME);
+    EXPECT_EQ(top(), 0);
+    press(WXK_END);
+    EXPECT_EQ(top(), end);
+
+    // The next chat does not start where this one was read.
+    press(WXK_HOME);
+    view->ShowConversation(chat);
+    EXPECT_EQ(top(), end);
+    view->ClearConversation();
+    EXPECT_EQ(top(), 0);
+}

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 
+#include "ContactValues.h"
 #include "ItemGridTable.h"
 #include "Events.h"
 #include "KindScreenTable.h"
@@ -298,7 +299,9 @@ TEST(KindGrids, ThePaneShowsAContactsEveryValueAndANotesWholeTextOrThatItIsLocke
             SelectRow(grid, row);
             const auto *contact = static_cast<const Contact *>(contacts[TableOf(grid)->ItemAt(row)]);
             const wxString shown = pane->GetValue();
-            EXPECT_TRUE(shown.StartsWith(contact->name.empty() ? wxString("(") : contact->name)) << shown;
+            // A company's card is named by its organization, not "(no name)".
+            const wxString name = contact->name.empty() ? contact->organization : contact->name;
+            EXPECT_TRUE(shown.StartsWith(name.empty() ? wxString("(") : name)) << shown;
             for (const ContactProperty *p : contact->properties) {
                 EXPECT_TRUE(shown.Contains(p->value)) << p->value;
                 ++withValues;
@@ -968,4 +971,39 @@ TEST(KindGrids, CheckAllCategoriesTicksAndClearsEveryCategoryAndRecoverSaysWhenN
     EXPECT_EQ(ks.screen->folderQuestions, 0);
     ASSERT_EQ(ks.screen->warnings.size(), 1u);
     EXPECT_TRUE(ks.screen->warnings[0].StartsWith("Nothing is ticked"));
+}
+
+// Regression: the phone numbers were in the ninth column, and a company's
+// card showed an empty name.
+TEST(KindGrids, ContactsListNameOrOrganizationThenPhoneNumbersThenEmailAddresses)
+{
+    SampleDevices sample(NoContent(), /*demo=*/true);
+    KindScreen ks;
+    Open(ks, sample.first(), KindContacts);
+    wxGrid *grid = ks.screen->GetCurrentGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetColLabelValue(0), "Name");
+    EXPECT_EQ(grid->GetColLabelValue(1), "Phone Numbers");
+    EXPECT_EQ(grid->GetColLabelValue(2), "E-mail Addresses");
+    ItemGridTable *table = TableOf(grid);
+    const ItemList &items = *sample.first()->kindItems[KindContacts];
+    bool company = false, phones = false, mails = false;
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        const auto *contact = static_cast<const Contact *>(items[table->ItemAt(row)]);
+        SCOPED_TRACE(contact->name + "/" + contact->organization);
+        EXPECT_EQ(grid->GetCellValue(row, 0), contact->name.empty() ? contact->organization : contact->name);
+        company = company || (contact->name.empty() && !contact->organization.empty());
+        for (const ContactProperty *p : contact->properties) {
+            if (p->property == kContactPhone) {
+                EXPECT_TRUE(grid->GetCellValue(row, 1).Contains(p->Line())) << p->Line();
+                phones = true;
+            } else if (p->property == kContactEmail) {
+                EXPECT_TRUE(grid->GetCellValue(row, 2).Contains(p->Line())) << p->Line();
+                mails = true;
+            } else {
+                EXPECT_FALSE(grid->GetCellValue(row, 1).Contains(p->Line()));
+            }
+        }
+    }
+    EXPECT_TRUE(company && phones && mails) << "the demo has a company's card, numbers and addresses";
 }

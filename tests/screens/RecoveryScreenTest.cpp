@@ -46,6 +46,14 @@ wxString Status(const KindScreen &ks)
 }
 
 // The notice is wrapped to its width: compared as one line.
+// The sentence in the right pane, its lines joined.
+wxString Hint(const KindScreen &ks)
+{
+    wxString text = ks.screen->GetHint()->GetLabel();
+    text.Replace("\n", " ");
+    return text;
+}
+
 wxString Notice(const KindScreen &ks)
 {
     wxString text = ks.screen->GetNotice()->GetLabel();
@@ -127,12 +135,21 @@ TEST(RecoveryScreen, ScanCountsATaskPerCategoryAndFreesBackOnlyWhenTheLastKindAr
     const wxTreeItemId safari = screen->GetCategoryItem(KindSafari);
     EXPECT_NE(screen->GetTree()->GetItemTextColour(safari),
               screen->GetTree()->GetItemTextColour(screen->GetCategoryItem(KindNotes)));
+    // Nothing chosen yet: the right pane says where to start.
+    EXPECT_TRUE(screen->GetHint()->IsShown());
+    EXPECT_EQ(Hint(ks), "Choose a category on the left to see what the backup holds of it.");
     ks.Select(KindSafari);
     Pump();
-    EXPECT_EQ(Notice(ks), "This backup holds nothing of this category.");
+    // Said in the right pane, where the list would be, not under the tree.
+    EXPECT_EQ(Notice(ks), "");
+    EXPECT_TRUE(screen->GetHint()->IsShown());
+    EXPECT_EQ(Hint(ks), "This backup holds nothing of this category.");
+    EXPECT_FALSE(screen->GetCurrentGrid() && screen->GetCurrentGrid()->IsShown());
     ks.Select(KindNotes);
     Pump();
     EXPECT_EQ(Notice(ks), "");
+    EXPECT_FALSE(screen->GetHint()->IsShown());
+    EXPECT_TRUE(screen->GetCurrentGrid()->IsShown());
 }
 
 TEST(RecoveryScreen, BackResetsLabelsAndReenteringTheSameBackupStartsNoScan)
@@ -283,7 +300,7 @@ TEST(RecoveryScreen, CategoryChosenWhileBeingReadOpensWhenItArrives)
     screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(sample.first()));
     ks.Select(KindContacts);
     EXPECT_EQ(screen->GetCurrentGrid(), nullptr);
-    EXPECT_EQ(Notice(ks), "This category is still being read. It opens as soon as it is ready.");
+    EXPECT_EQ(Hint(ks), "This category is still being read. It opens as soon as it is ready.");
     Pump();
     ASSERT_NE(screen->GetCurrentGrid(), nullptr);
     EXPECT_TRUE(screen->GetCurrentGrid()->IsShown());

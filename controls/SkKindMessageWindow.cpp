@@ -69,6 +69,7 @@ void SkKindMessageWindow::DeleteBubbles()
     for (MessageShow *bubble : bubbles_)
         delete bubble;
     bubbles_.clear();
+    highlighted_ = size_t(-1);
 }
 
 wxArrayString SkKindMessageWindow::WrapText(const wxString &text, int width) const
@@ -247,17 +248,42 @@ void SkKindMessageWindow::ClearConversation()
     Refresh(true);
 }
 
+namespace {
+
+// The top and bottom of a message's bubble with its sender and what is under it.
+std::pair<int, int> Extent(const MessageShow &show)
+{
+    const int top = show.sender.empty() ? show.y : show.senderY;
+    const int bottom = show.under.empty() ? show.bottomY + HeightOf(show.bottom)
+                                          : show.underY + int(show.underLines.size()) * (show.lineHeight + 2);
+    return {top, bottom};
+}
+
+}  // namespace
+
+void SkKindMessageWindow::HighlightMessage(size_t index)
+{
+    if (index >= bubbles_.size())
+        return;
+    highlighted_ = index;
+    // A little of the message before it stays in sight.
+    Scroll(0, std::max(0, Extent(*bubbles_[index]).first - 40));
+    Refresh(true);
+}
+
 void SkKindMessageWindow::Render(wxDC &dc, const wxRect &area)
 {
     const wxColour grey(0x6E, 0x6E, 0x73);
-    for (const MessageShow *show : bubbles_) {
-        if (!area.IsEmpty()) {
-            const int top = show->sender.empty() ? show->y : show->senderY;
-            const int bottom = show->under.empty()
-                ? show->bottomY + HeightOf(show->bottom)
-                : show->underY + int(show->underLines.size()) * (show->lineHeight + 2);
-            if (bottom < area.GetTop() || top > area.GetBottom())
-                continue;
+    for (size_t index = 0; index < bubbles_.size(); ++index) {
+        const MessageShow *show = bubbles_[index];
+        const auto [top, bottom] = Extent(*show);
+        if (!area.IsEmpty() && (bottom < area.GetTop() || top > area.GetBottom()))
+            continue;
+        if (index == highlighted_) {
+            // The message a search led to, on a marker's yellow.
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(wxColour(0xFF, 0xF1, 0xA8)));
+            dc.DrawRoundedRectangle(2, top - 6, std::max(contentWidth_, GetVirtualSize().x) - 4, bottom - top + 12, 6);
         }
         if (show->centred) {
             const wxColour before = dc.GetTextForeground();

@@ -86,6 +86,10 @@ public:
     void ClearConversation();
 
     const std::vector<MessageShow *> &Bubbles() const { return bubbles_; }
+    // Scrolls to the message (its place in the chat) and marks it, until the
+    // next conversation.
+    void HighlightMessage(size_t index);
+    size_t Highlighted() const { return highlighted_; }
 
     // The text broken into lines no wider than `width` with the view's font:
     // at line breaks, then between words, and inside words longer than a line.
@@ -111,6 +115,7 @@ private:
     void DeleteBubbles();
 
     std::vector<MessageShow *> bubbles_;  // owned
+    size_t highlighted_ = size_t(-1);
     int bubbleX_ = 0;
     int cursorY_ = 20;
     int gap_ = 20;

@@ -12,6 +12,7 @@
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/srchctrl.h>
 #include <wx/stattext.h>
 
 #include "BigButton.h"
@@ -20,6 +21,7 @@
 #include "ExportRequest.h"
 #include "ExportResult.h"
 #include "FaceValues.h"
+#include "ItemGridTable.h"
 #include "KindScreenTable.h"
 #include "KindTable.h"
 #include "Paths.h"
@@ -70,6 +72,15 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     tree_.Create(this, kCheckEverythingId);
     const FaceRect searchAt = FaceAt("/face/kindwindow/search");
     search_.Create(this, wxRect(searchAt.x, searchAt.y, searchAt.width, searchAt.height), nullptr);
+    // Enter in the filter field searches the whole backup for its text.
+    search_.Field()->Bind(wxEVT_SEARCH, [this](wxCommandEvent &) { OpenSearch(search_.Field()->GetValue()); });
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+        if (event.GetKeyCode() == 'F' && event.GetModifiers() == wxMOD_CONTROL && device_) {
+            OpenSearch();
+            return;
+        }
+        event.Skip();
+    });
     KindGridArea::Hooks hooks;
     hooks.startThumbnails = [this](ItemList *items, wxGrid *grid) { StartPhotoGrid(items, grid); };
     hooks.chatChosen = [this](const Category &screen, int, const ZvBase *item) {
@@ -168,6 +179,8 @@ void SkRecoveryKindWindow::ApplyLanguage(bool resetCounts)
     tree_.Place(stretch_.Place(FaceAt("/face/kindwindow/treectrl")));
     grids_.ApplyLanguage();
     search_.ApplyLanguage();
+    if (searchDialog_)
+        searchDialog_->ApplyLanguage();
 
     if (resetCounts) {
         tree_.Reset();
@@ -459,6 +472,48 @@ void SkRecoveryKindWindow::OnCategorySelected(wxTreeEvent &event)
     event.Skip();
 }
 
+void SkRecoveryKindWindow::OpenSearch(const wxString &text)
+{
+    if (!device_)
+        return;
+    if (!searchDialog_)
+        searchDialog_ = new SearchResultsDialog(this, [this](const SearchHit &hit) { ShowSearchHit(hit); });
+    searchDialog_->Open(device_, search_.Range(), text);
+}
+
+void SkRecoveryKindWindow::ShowSearchHit(const SearchHit &hit)
+{
+    const Category *screen = FindKind(hit.kind);
+    if (!device_ || !screen || !device_->kindItems[size_t(hit.kind)])
+        return;
+    SkTreeCtrl *tree = tree_.Tree();
+    if (grids_.CurrentKind() != hit.kind || !grids_.Current() || !grids_.Current()->IsShown()) {
+        tree->SelectItem(tree_.Item(hit.kind));
+        if (grids_.CurrentKind() != hit.kind || !grids_.Current() || !grids_.Current()->IsShown()) {
+            wxTreeEvent opened(wxEVT_TREE_SEL_CHANGED, tree, tree_.Item(hit.kind));
+            OnCategorySelected(opened);
+        }
+    } else {
+        // The filter of the list may hide the row: it starts over.
+        search_.Opened(hit.kind, grids_.Current());
+    }
+    wxGrid *grid = grids_.Current();
+    auto *table = grid ? dynamic_cast<ItemGridTable *>(grid->GetTable()) : nullptr;
+    const wxGridCellCoords at = table ? table->CellOf(hit.item) : wxGridCellCoords(-1, -1);
+    if (at.GetRow() < 0)
+        return;
+    grid->GoToCell(at.GetRow(), at.GetCol());
+    if (IsPictureKind(hit.kind))
+        grid->SelectBlock(at.GetRow(), at.GetCol(), at.GetRow(), at.GetCol());
+    else
+        grid->SelectRow(at.GetRow());
+    if (screen->Has(CategoryConversation)) {
+        conversation_.ShowChat(*screen, (*device_->kindItems[size_t(hit.kind)])[hit.item], device_);
+        if (hit.part >= 0)
+            conversation_.View()->HighlightMessage(size_t(hit.part));
+    }
+}
+
 void SkRecoveryKindWindow::OnCheckAll(wxCommandEvent &)
 {
     wxGrid *grid = grids_.Current();
@@ -487,6 +542,8 @@ void SkRecoveryKindWindow::ReturnToList()
 {
     grids_.Close();
     search_.Closed();
+    if (searchDialog_)
+        searchDialog_->Hide();
     tree_.Reset();
     ShowTicks(-1);
     status_->SetLabel(wxEmptyString);

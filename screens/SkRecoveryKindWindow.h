@@ -21,6 +21,7 @@
 #include "PtnObserver.h"
 #include "PtnSubject.h"
 #include "SearchBar.h"
+#include "SearchResults.h"
 #include "WorkPacer.h"
 
 class wxCheckBox;
@@ -72,6 +73,12 @@ public:
     wxTreeItemId GetCategoryItem(int kind) const { return tree_.Item(kind); }
     SkKindMessageWindow *GetConversation() const { return conversation_.View(); }
     const SearchBar &GetSearchBar() const { return search_; }
+    SearchResultsDialog *GetSearchDialog() const { return searchDialog_; }
+    // Searches the whole backup (Ctrl+F), for `text` when given.
+    void OpenSearch(const wxString &text = wxString());
+    // Shows a match in its category: its row chosen, a message in its
+    // conversation, scrolled to and marked.
+    void ShowSearchHit(const SearchHit &hit);
     wxGrid *GetCurrentGrid() const { return grids_.Current(); }
     int GetCurrentKind() const { return grids_.CurrentKind(); }
     // The line above the progress bar (what runs, what the scan found) and
@@ -143,6 +150,7 @@ private:
     KindTreePane tree_;
     SearchBar search_;
     KindGridArea grids_;
+    SearchResultsDialog *searchDialog_ = nullptr;  // made when first asked for
     // Conversations cut to the date range for the running Recover.
     std::vector<ItemListOwner> rangedLists_;
     ConversationPane conversation_;

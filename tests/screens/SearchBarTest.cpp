@@ -9,8 +9,11 @@
 #include <wx/grid.h>
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 #include <string>
@@ -19,6 +22,8 @@
 #include "ItemGridTable.h"
 #include "KindTable.h"
 #include "ScreensFixture.h"
+#include "SearchResults.h"
+#include "SkKindMessageWindow.h"
 #include "TestFiles.h"
 
 namespace {
@@ -165,4 +170,76 @@ TEST(SearchBar, DateRangeLimitsEveryDatedCategoryOnScreenAndInRecover)
     }
     EXPECT_GT(records, 0);
     EXPECT_EQ(days, std::set<std::string>{"2015-02-26"});
+}
+
+TEST(SearchBar, CtrlFSearchesTheWholeBackupAndAResultLeadsToItsRowOrMessage)
+{
+    SampleDevices sample(NoContent(), /*demo=*/true);
+    Device *device = sample.first();
+    KindScreen ks;
+    Open(ks, device, KindNotes);
+    ks.screen->OpenSearch("415 555 0132");
+    SearchResultsDialog *dialog = ks.screen->GetSearchDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    // The texts are read on a worker; the window goes on meanwhile.
+    for (int i = 0; i < 3000 && !dialog->Ready(); ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    ASSERT_TRUE(dialog->Ready());
+
+    // Grouped by category: a line for each, its matches under it.
+    const std::vector<SearchResultList::Row> &rows = dialog->List()->Rows();
+    std::map<int, int> matches;
+    std::vector<int> headers;
+    int contactRow = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].hit == SIZE_MAX) {
+            headers.push_back(rows[i].kind);
+            continue;
+        }
+        ASSERT_FALSE(headers.empty());
+        EXPECT_EQ(rows[i].kind, headers.back()) << "under its category's line";
+        EXPECT_EQ(dialog->List()->HitAt(int(i))->kind, rows[i].kind);
+        ++matches[rows[i].kind];
+        if (rows[i].kind == KindContacts)
+            contactRow = int(i);
+    }
+    EXPECT_TRUE(std::is_sorted(headers.begin(), headers.end()));
+    EXPECT_EQ(std::set<int>(headers.begin(), headers.end()).size(), headers.size()) << "one line per category";
+    EXPECT_EQ(matches[KindCallHistory], 3);
+    EXPECT_EQ(matches[KindContacts], 1);
+    EXPECT_EQ(dialog->Status()->GetLabel(), wxString::Format("%zu found.", dialog->Results().total));
+
+    // A contact: its row is chosen in its list.
+    dialog->Choose(contactRow);
+    EXPECT_EQ(ks.screen->GetCurrentKind(), KindContacts);
+    wxGrid *contacts = ks.screen->GetCurrentGrid();
+    EXPECT_EQ(contacts->GetCellValue(contacts->GetGridCursorRow(), 0), "Emma Hartley");
+    EXPECT_TRUE(contacts->IsInSelection(contacts->GetGridCursorRow(), 0));
+
+    // A message: its conversation, scrolled to it and marked, even with the
+    // list filtered to hide its chat.
+    ks.Select(KindMessages);
+    Pump();
+    Type(ks.screen->GetSearchBar(), "xylophone");
+    dialog->Field()->SetValue("WHO'S COMING");
+    ASSERT_EQ(dialog->Results().hits.size(), 1u);
+    const SearchHit hit = dialog->Results().hits[0];
+    EXPECT_EQ(hit.kind, KindMessages);
+    dialog->Choose(1);
+    EXPECT_EQ(ks.screen->GetCurrentKind(), KindMessages);
+    wxGrid *chats = ks.screen->GetCurrentGrid();
+    auto *table = dynamic_cast<ItemGridTable *>(chats->GetTable());
+    EXPECT_EQ(table->ItemAt(chats->GetGridCursorRow()), hit.item);
+    SkKindMessageWindow *view = ks.screen->GetConversation();
+    const auto *chat = static_cast<const Sms *>((*device->kindItems[KindMessages])[hit.item]);
+    ASSERT_EQ(view->Bubbles().size(), chat->messages.size());
+    EXPECT_EQ(view->Highlighted(), size_t(hit.part));
+    EXPECT_EQ(chat->messages[size_t(hit.part)].text(), "Who's coming on Saturday?");
+
+    dialog->Field()->SetValue("xylophone");
+    EXPECT_TRUE(dialog->List()->Rows().empty());
+    EXPECT_EQ(dialog->Status()->GetLabel(), "Nothing found.");
 }

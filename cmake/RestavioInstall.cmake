@@ -81,7 +81,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "folder you choose (HTML, CSV, vCard, iCalendar and the media files\n"
     "themselves). The backup itself is only ever read.\n"
     "\n"
-    "restavio-cli exports the same from the command line.")
+    "restavio-cli exports the same from the command line. Both make a new\n"
+    "backup of a connected device with the tools of libimobiledevice-utils.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -91,7 +92,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/backup)
 # libheif and libcurl are opened at run time, so the link-time scan misses them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libheif1, libcurl4, fonts-noto-color-emoji, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-wqy-microhei | fonts-noto-cjk")
+# The device tools make the backups that "Make a backup…" and
+# "restavio-cli backup" run; the program works on existing backups without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-wqy-microhei | fonts-noto-cjk, libimobiledevice-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY restavio)

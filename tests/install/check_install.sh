@@ -162,6 +162,8 @@ deb)
   for need in libwxgtk3.2-1 libplist3 libsqlite3-0 libgcrypt20 libheif1 libturbojpeg0 libcurl4 fonts-noto-color-emoji; do
     [[ ",$depends," =~ [,\ ]$need[\ ,\(] ]] || fail "Depends lacks $need"
   done
+  [[ ", $(dpkg-deb -f "$deb" Recommends)," == *", libimobiledevice-utils,"* ]] ||
+    fail "Recommends lacks libimobiledevice-utils, the tools that make a backup"
   [[ $depends == *-dev* ]] && fail "Depends names a development package"
   [[ $depends == *ZV_IB* ]] && fail "Depends names the package's own library"
   # Every package named exists in this system's archive.

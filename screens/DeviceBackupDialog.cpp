@@ -114,7 +114,16 @@ DeviceBackupDialog::DeviceBackupDialog(wxWindow *parent, const std::string &fold
     Bind(wxEVT_BUTTON, &DeviceBackupDialog::OnStart, this, kStartId);
     Bind(wxEVT_BUTTON, &DeviceBackupDialog::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &DeviceBackupDialog::OnClose, this);
-    SetEscapeId(wxID_NONE);  // Escape goes through OnCancel, as the button does
+    // Escape cancels a running backup as the button does, wherever the focus
+    // went when "Start backup" was hidden.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+        if (event.GetKeyCode() != WXK_ESCAPE) {
+            event.Skip();
+            return;
+        }
+        wxCommandEvent cancel;
+        OnCancel(cancel);
+    });
 
     ShowFolder();
     LookForDevices();
@@ -193,6 +202,8 @@ void DeviceBackupDialog::SetRunning(bool running)
     cancel_->SetLabel(running ? _("Cancel") : _("Close"));
     cancel_->Enable(true);
     cancel_->SetDefault();
+    // "Start backup" is hidden now: the keyboard goes on to Cancel / Close.
+    cancel_->SetFocus();
     Layout();
 }
 

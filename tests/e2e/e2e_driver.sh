@@ -22,6 +22,10 @@ export HOME=$work/home
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DOCUMENTS_DIR
 export RESTAVIO_BACKUP_ROOT=$work/root
 export NO_AT_BRIDGE=1 GTK_A11Y=none
+# The device tools' stand-ins (no device is attached here); the mode file
+# changes their situation while the program runs.
+export PATH="$(cd "$(dirname "$0")/../devicetools" && pwd):$PATH"
+export DEVICE_STANDIN_MAKER=$maker DEVICE_STANDIN_MODE_FILE=$work/standin-mode
 "$maker" "$RESTAVIO_BACKUP_ROOT" 0123456789abcdef0123456789abcdef01234567 --demo >/dev/null \
   || { echo "FAIL: could not write the sample backup"; exit 1; }
 "$reference" >"$work/reference.tsv" || { echo "FAIL: reference dump"; exit 1; }
@@ -223,6 +227,44 @@ shot 20-back-to-list
 click $((list_x + grid_x + 100)) $((list_y + grid_y + 12 + 18))
 click $((list_x + list_w - 10 - 60)) $((list_y + scan_y + 18)) 0.3
 shot 21-reopened-at-once
+
+step "make a backup"
+# Back to the list from the recovery screen.
+click $((recover_x - 90)) $recover_yy 1
+# "Make a backup…" follows "Add backup folder…" (about 200 px wide in
+# English), 10 px apart.
+udid=00008030-001A2B3C4D5E802E
+echo ok >"$DEVICE_STANDIN_MODE_FILE"
+click $((list_x + grid_x + 290)) $((list_y + scan_y + 18)) 1
+answer_dialog "Make a backup" 50-backup-dialog
+for _ in $(seq 100); do [ -f "$RESTAVIO_BACKUP_ROOT/$udid/Manifest.plist" ] && break; sleep 0.2; done
+pause 1
+shot 51-backup-complete
+[ -f "$RESTAVIO_BACKUP_ROOT/$udid/Manifest.plist" ] || fail "the backup was not written"
+key Return
+pause 1.5
+shot 52-backup-listed
+
+# A cancelled backup leaves no folder behind and ends the tool.
+rm -rf "${RESTAVIO_BACKUP_ROOT:?}/$udid"
+echo slow >"$DEVICE_STANDIN_MODE_FILE"
+click $((list_x + grid_x + 290)) $((list_y + scan_y + 18)) 1
+answer_dialog "Make a backup"
+for _ in $(seq 100); do [ -f "$RESTAVIO_BACKUP_ROOT/$udid/Status.plist" ] && break; sleep 0.2; done
+[ -f "$RESTAVIO_BACKUP_ROOT/$udid/Status.plist" ] || fail "the slow backup did not start"
+pause 0.5
+shot 53-backup-running
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Make a backup$' | head -1)"
+key Escape
+for _ in $(seq 100); do [ -e "$RESTAVIO_BACKUP_ROOT/$udid" ] || break; sleep 0.2; done
+pause 1
+shot 54-backup-cancelled
+[ -e "$RESTAVIO_BACKUP_ROOT/$udid" ] && fail "the cancelled backup left its folder"
+pgrep -f -- "--full $RESTAVIO_BACKUP_ROOT" >/dev/null && fail "the backup tool still runs after Cancel"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Make a backup$' | head -1)"
+key Escape
+pause 1
+echo ok >"$DEVICE_STANDIN_MODE_FILE"
 
 step "settings menu, German"
 # The caption buttons sit at the window's right end, 1 px apart, each as wide

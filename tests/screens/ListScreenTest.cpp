@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <wx/activityindicator.h>
 #include <wx/app.h>
@@ -13,6 +14,7 @@
 
 #include "BackupBuilder.h"
 #include "BackupFolders.h"
+#include "DeviceBackup.h"
 #include "FaceDescription.h"
 #include "LvGrid.h"
 #include "RecoveryService.h"
@@ -35,6 +37,10 @@ public:
     std::vector<wxString> asked;
     bool answer = false;
     wxString chosenFolder;
+    // The backup dialog's part: given the default folder, the folder of the
+    // completed backup.
+    std::function<std::string(const std::string &)> makeBackup;
+    std::vector<std::string> backupOffered;  // the default folders the dialog was opened with
 
     // Runs the waiting listings; their results arrive as queued events.
     void RunListings()
@@ -61,6 +67,11 @@ public:
 protected:
     void StartListing(ListingRequest *request) override { pending.push_back(request); }
     wxString ChooseFolder() override { return chosenFolder; }
+    std::string MakeDeviceBackup(const std::string &defaultFolder) override
+    {
+        backupOffered.push_back(defaultFolder);
+        return makeBackup ? makeBackup(defaultFolder) : std::string();
+    }
     void Tell(const wxString &message) override { told.push_back(message); }
     bool AskYesNo(const wxString &message) override
     {
@@ -250,6 +261,49 @@ TEST_F(ListScreen, WithNoBackupItSaysSoNamesTheFoldersAndOffersToAddOne)
     EXPECT_TRUE(screen->GetGrid()->IsShown());
     EXPECT_EQ(ReadBackupFolders(foldersFile), (std::vector<std::string>{tmp.path() + "elsewhere", tmp.path() + "mine"}));
     EXPECT_TRUE(screen->told.empty());
+}
+
+// The device tools run as stand-ins; the backup they make is listed at once.
+TEST_F(ListScreen, MakeABackupListsTheNewBackupOrSaysWhichPackageIsMissing)
+{
+    fs::create_directories(tmp.path() + "root");
+    Start();
+    SkWordButton *make = screen->GetBackupButton();
+    ASSERT_TRUE(make->IsShown() && make->IsEnabled());
+    // Beside "Add backup folder…", inside the list's area, under the text.
+    EXPECT_TRUE(screen->GetGrid()->GetRect().Contains(make->GetRect()));
+    EXPECT_FALSE(make->GetRect().Intersects(screen->GetAddButton()->GetRect()));
+
+    {
+        testsupport::ScopedEnv path("PATH", tmp.dir().c_str());
+        Click(make);
+        ASSERT_EQ(screen->told.size(), 1u);
+        EXPECT_TRUE(screen->told[0].Contains("libimobiledevice-utils")) << screen->told[0].utf8_string();
+        EXPECT_TRUE(screen->backupOffered.empty());
+    }
+
+    testsupport::ScopedEnv path("PATH", (std::string(RESTAVIO_DEVICE_STANDINS) + ":" + std::getenv("PATH")).c_str());
+    testsupport::ScopedEnv maker("DEVICE_STANDIN_MAKER", RESTAVIO_SAMPLE_MAKER);
+    std::string into;  // "" for the folder offered
+    screen->makeBackup = [&](const std::string &offered) {
+        const std::string folder = into.empty() ? offered : into;
+        DeviceBackupRun run("00008030-001A2B3C4D5E802E", folder);
+        return run.Run(nullptr) == DeviceBackupOutcome::Done ? folder : std::string();
+    };
+    Click(make);
+    screen->RunListings();
+    EXPECT_EQ(screen->backupOffered, (std::vector<std::string>{tmp.path() + "root/"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Anna's Phone"}));
+    EXPECT_TRUE(ReadBackupFolders(foldersFile).empty());  // the default folder is searched anyway
+
+    // Into a folder of the user's own: remembered, so that it is listed from now on.
+    into = tmp.path() + "usb";
+    fs::remove_all(tmp.path() + "root/00008030-001A2B3C4D5E802E");
+    Click(make);
+    screen->RunListings();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Anna's Phone"}));
+    EXPECT_EQ(ReadBackupFolders(foldersFile), (std::vector<std::string>{tmp.path() + "usb"}));
+    EXPECT_EQ(screen->told.size(), 1u);
 }
 
 TEST_F(ListScreen, AnAddedFolderWithoutABackupIsToldAndNotKept)

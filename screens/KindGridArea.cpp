@@ -226,7 +226,9 @@ LvGrid *KindGridArea::CreateGrid(int kind, bool shown)
             grid->SelectBlock(event.GetRow(), event.GetCol(), event.GetRow(), event.GetCol());
         });
     } else {
-        grid->SetLabelFont(ArialFont(FaceFontSize("/face/kindwindow/grid-label")));
+        // Headers as large as the rows they name.
+        grid->SetLabelFont(
+            ArialFont(std::max(FaceFontSize("/face/kindwindow/grid-label"), grid->GetDefaultCellFont().GetPointSize())));
         grid->SetDefaultRowSize(30, true);
         grid->SetDefaultRenderer(new SkTextCellRenderer);
         auto *first = new wxGridCellAttr;

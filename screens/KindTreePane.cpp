@@ -116,7 +116,9 @@ void KindTreePane::Place(const wxRect &pane)
     wxRect row;
     const int rowHeight = !items_.empty() && tree_->GetBoundingRect(items_.front(), row) ? row.height : 0;
     const int rows = rowHeight * int(items_.size()) + rowHeight / 2;
-    const int treeHeight = std::max({pane.height / 2, pane.height - noticeHeight, std::min(rows, pane.height * 2 / 3)});
+    // A window taller than the theme's gives its room to the sentence.
+    const int room = std::min(pane.height, FaceAt("/face/kindwindow/treectrl").height);
+    const int treeHeight = std::max({room / 2, room - noticeHeight, std::min(rows, pane.height * 2 / 3)});
     tree_->SetSize(pane.x, pane.y, pane.width, treeHeight);
     checkEverything_->SetSize(pane.x + 6, pane.y + treeHeight + 2, std::min(box.x, pane.width - 8), box.y);
     const int top = pane.y + treeHeight + box.y + 6;

@@ -132,7 +132,9 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
     grid_->SetColLabelSize(12);
     grid_->SetRowLabelSize(0);
     grid_->SetDefaultRowSize(36);
-    grid_->SetLabelFont(ArialFont(FaceFontSize("/face/listwindow/grid-label")));
+    // Headers as large as the rows they name.
+    grid_->SetLabelFont(
+        ArialFont(std::max(FaceFontSize("/face/listwindow/grid-label"), grid_->GetDefaultCellFont().GetPointSize())));
     grid_->SetSelectionMode(wxGrid::wxGridSelectRows);
     grid_->UseFixedLayout();
     const int widths[] = {290, 170, 138};

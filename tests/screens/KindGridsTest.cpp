@@ -985,6 +985,8 @@ TEST(KindGrids, ContactsListNameOrOrganizationThenPhoneNumbersThenEmailAddresses
     EXPECT_EQ(grid->GetColLabelValue(0), "Name");
     EXPECT_EQ(grid->GetColLabelValue(1), "Phone Numbers");
     EXPECT_EQ(grid->GetColLabelValue(2), "E-mail Addresses");
+    EXPECT_GE(grid->GetLabelFont().GetPointSize(), grid->GetDefaultCellFont().GetPointSize())
+        << "headers as large as the rows";
     ItemGridTable *table = TableOf(grid);
     const ItemList &items = *sample.first()->kindItems[KindContacts];
     bool company = false, phones = false, mails = false;

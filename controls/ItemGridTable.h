@@ -67,6 +67,7 @@ public:
     // The ticked items in the order they are listed, hidden ones included.
     std::vector<size_t> CheckedInShownOrder() const;
     size_t HiddenCheckedCount() const;
+    bool IsHidden(size_t item) const { return item < hidden_.size() && hidden_[item] != 0; }
 
     // Pictures are made by `picture` on first drawing and the `kept` last
     // drawn ones are kept; the least recently drawn goes first.

@@ -120,6 +120,16 @@ void ShowExportSummary(wxWindow *parent, const ExportSummary &summary)
     line->Wrap(480);
     top->Add(line, 1, wxALIGN_CENTER_VERTICAL);
     column->Add(top, 0, wxEXPAND | wxALL, 12);
+    if (summary.outOfSight > 0) {
+        const wxString note = wxString::Format(
+            // TRANSLATORS: in the export summary; %s is a number
+            wxPLURAL("%s ticked item that the list's filter hid was written too.",
+                     "%s ticked items that the list's filter hid were written too.", summary.outOfSight),
+            wxString::Format("%zu", summary.outOfSight));
+        auto *hidden = new wxStaticText(&dialog, wxID_ANY, note);
+        hidden->Wrap(480);
+        column->Add(hidden, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    }
 
     // Each category on a line of its own: what it wrote, skipped and failed.
     auto *table = new wxFlexGridSizer(4, 4, 24);

@@ -69,6 +69,9 @@ public:
     // the user what it did.
     void Ended();
     void Report();
+    // Of the export that Ask() started, how many ticked items the list's
+    // filter hid: the summary says they were written too.
+    void SetOutOfSight(size_t count) { summary_.outOfSight = count; }
     int Running() const { return running_ ? 1 : 0; }
 
 private:

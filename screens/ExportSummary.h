@@ -3,6 +3,7 @@
 #ifndef RESTAVIO_EXPORT_SUMMARY_H
 #define RESTAVIO_EXPORT_SUMMARY_H
 
+#include <cstddef>
 #include <vector>
 
 #include "ExportResult.h"
@@ -14,6 +15,7 @@ struct ExportSummary {
     };
     std::vector<Part> parts;
     ExportResult total;
+    size_t outOfSight = 0;  // ticked items the list's filter hid, written all the same
 };
 
 #endif

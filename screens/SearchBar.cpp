@@ -185,6 +185,20 @@ void SearchBar::Apply()
                          : wxString::Format(CountText(), Number(table->ItemCount()), Number(table->TotalCount())));
 }
 
+size_t SearchBar::TickedOutOfSight() const
+{
+    const Category *category = FindKind(kind_);
+    auto *table = grid_ ? dynamic_cast<ItemGridTable *>(grid_->GetTable()) : nullptr;
+    const ItemList *items = device_ && category ? device_->kindItems[size_t(kind_)] : nullptr;
+    if (!table || !items || field_->GetValue().empty())
+        return 0;
+    const DateRange range = Range();
+    size_t count = 0;
+    for (size_t item : table->CheckedInShownOrder())
+        count += item < items->size() && table->IsHidden(item) && ItemInRange(*category, (*items)[item], range);
+    return count;
+}
+
 std::vector<TickedItems> TickedInRange(std::vector<TickedItems> ticked, const DateRange &range,
                                        std::vector<ItemListOwner> &owned)
 {

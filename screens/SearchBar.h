@@ -36,6 +36,9 @@ public:
     void Closed();
 
     DateRange Range() const;
+    // Ticked items of the shown category that the field's text hides (and
+    // the range keeps): Recover writes them, and says so.
+    size_t TickedOutOfSight() const;
     wxSearchCtrl *Field() const { return field_; }
     wxDatePickerCtrl *Since() const { return since_; }
     wxDatePickerCtrl *Until() const { return until_; }

@@ -561,8 +561,10 @@ void SkRecoveryKindWindow::OnRecover(wxCommandEvent &)
     pacer_.RunAll();
     // The date range holds for Recover as for the lists.
     rangedLists_.clear();
+    const size_t outOfSight = search_.TickedOutOfSight();
     if (!exports_.Ask(device_, TickedInRange(grids_.CollectTicked(), search_.Range(), rangedLists_)))
         return;
+    exports_.SetOutOfSight(outOfSight);
     recoverButton_->Disable();
     CountNewTask();
     ExportNextPart();

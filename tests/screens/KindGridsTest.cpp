@@ -51,15 +51,7 @@ std::vector<int32_t> Collected(const KindScreen &ks)
     return indices;
 }
 
-// Opens a category after the whole scan arrived.
-void Open(KindScreen &ks, Device *device, int kind)
-{
-    ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(device));
-    Pump();
-    ks.Select(kind == KindCallHistory ? KindNotes : KindCallHistory);
-    ks.Select(kind);
-    Pump();
-}
+const auto Open = OpenKind;
 
 // A left press on a cell as the mouse gives it: on its check box, or on its
 // text (or picture).

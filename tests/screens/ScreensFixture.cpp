@@ -135,3 +135,12 @@ void KindScreen::Select(int kind)
 {
     screen->GetTree()->SelectItem(screen->GetCategoryItem(kind));
 }
+
+void OpenKind(KindScreen &ks, Device *device, int kind)
+{
+    ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(device));
+    Pump();
+    ks.Select(kind == KindCallHistory ? KindNotes : KindCallHistory);
+    ks.Select(kind);
+    Pump();
+}

@@ -37,6 +37,7 @@ public:
     unsigned chosenFormats = ~0u;                                // ... and with which formats
     std::vector<ExportResult> summaries;                         // what the summary dialog was given in all
     std::vector<std::vector<ExportSummary::Part>> summaryParts;  // ... and by category
+    std::vector<size_t> outOfSight;                              // ... and the ticked ones filtered away
     std::vector<std::vector<int>> formatQuestions;               // the categories the format dialog asked about
     std::vector<wxString> folderProblems;                        // what the folder check told
     bool refuseAfterFirst = false;                               // the chooser's second answer is "cancel"
@@ -68,6 +69,7 @@ protected:
     {
         summaries.push_back(summary.total);
         summaryParts.push_back(summary.parts);
+        outOfSight.push_back(summary.outOfSight);
     }
     void TellFolderProblem(const wxString &message) override { folderProblems.push_back(message); }
     void TellNothingTicked(const wxString &message) override { warnings.push_back(message); }
@@ -113,5 +115,8 @@ struct KindScreen {
     std::chrono::steady_clock::time_point clockNow;
     void AdvanceClock(std::chrono::milliseconds by) { clockNow += by; }
 };
+
+// Opens a category after the whole scan of `device` arrived, as a user does.
+void OpenKind(KindScreen &ks, Device *device, int kind);
 
 #endif

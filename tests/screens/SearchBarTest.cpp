@@ -28,14 +28,7 @@
 
 namespace {
 
-void Open(KindScreen &ks, Device *device, int kind)
-{
-    ks.screen->OnNotify(nullptr, reinterpret_cast<intptr_t>(device));
-    Pump();
-    ks.Select(kind == KindCallHistory ? KindNotes : KindCallHistory);
-    ks.Select(kind);
-    Pump();
-}
+const auto Open = OpenKind;
 
 void Type(const SearchBar &bar, const char *text)
 {
@@ -104,6 +97,15 @@ TEST(SearchBar, FiltersTheRowsAsTheUserTypesAndTicksSurviveIt)
     // "Check All" ticks the rows shown, not the hidden ones.
     ks.screen->SetAllChecks(true);
     EXPECT_EQ(table->CheckedCount(), 1u + size_t(grid->GetNumberRows()));
+    testsupport::TempFolder out("hidden");
+    ks.screen->outputFolder = wxString::FromUTF8(out.dir().c_str());
+    ks.screen->chosenFormats = FormatCsv;
+    wxCommandEvent click(wxEVT_BUTTON, 1);
+    ks.screen->OnRecover(click);
+    Pump();
+    ASSERT_EQ(ks.screen->summaries.size(), 1u);
+    EXPECT_EQ(ks.screen->summaries[0].written, int(table->CheckedCount())) << "the hidden one too";
+    EXPECT_EQ(ks.screen->outOfSight, std::vector<size_t>{1}) << "and the summary says so";
 
     Type(bar, "");
     EXPECT_EQ(grid->GetNumberRows(), all);

@@ -1,7 +1,6 @@
 // Export files: temporary name, then a rename that refuses to replace.
 #include "OutputFile.h"
 
-#include "ZVFileDescriptor.h"
 #include "ZVTool.h"
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -204,17 +204,17 @@ void RemoveStalePartialFiles(const std::string &folder)
         if (!IsPartialName(entry->d_name))
             continue;
         // Never through a link, never blocking on a special file.
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
+        const ZVFileDescriptor fd(
+            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd)
             continue;
         struct stat open {
         }, named{};
         // A file being written is locked by its writer, in whatever process.
-        if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (::fstat(fd.get(), &open) == 0 && S_ISREG(open.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == open.st_dev &&
             named.st_ino == open.st_ino)
             ::unlinkat(dirFd, entry->d_name, 0);
-        ::close(fd);
     }
     ::closedir(dir);
 }
@@ -272,19 +272,13 @@ OutputFile::~OutputFile()
 
 void OutputFile::Discard()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_.Reset();
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
     // The lock goes last: until the name is gone, no cleaner may take it.
-    if (lock_ >= 0) {
-        ::close(lock_);
-        lock_ = -1;
-    }
+    lock_.Reset();
 }
 
 bool OutputFile::Fail(int error)
@@ -314,44 +308,43 @@ bool OutputFile::Open(const std::string &folder)
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-        if (fd < 0)
+        ZVFileDescriptor fd(::mkostemp(buffer.data(), O_CLOEXEC));
+        if (!fd)
             return Fail(errno);
-        if (LockedUnderItsName(fd, buffer.data())) {
-            fd_ = fd;
+        if (LockedUnderItsName(fd.get(), buffer.data())) {
+            fd_ = std::move(fd);
             // The lock lives on a second descriptor of the same open file,
             // so that closing fd_ in Commit still reports delayed write
             // errors while the file stays locked until it has its name.
-            lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            lock_.Reset(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
             temp_ = buffer.data();
-            if (lock_ < 0)
+            if (!lock_)
                 return Fail(errno);
-            ::fchmod(fd_, FileMode());
+            ::fchmod(fd_.get(), FileMode());
             return true;
         }
-        ::close(fd);
     }
     return Fail(EAGAIN);
 }
 
 bool OutputFile::Write(const char *data, size_t size)
 {
-    if (fd_ < 0)
+    if (!fd_)
         return Fail(error_ ? error_ : EBADF);
-    if (!ZVWriteAll(fd_, data, size))
+    if (!ZVWriteAll(fd_.get(), data, size))
         return Fail(errno);
     return true;
 }
 
 bool OutputFile::CopyFrom(const std::string &source)
 {
-    if (fd_ < 0)
+    if (!fd_)
         return Fail(error_ ? error_ : EBADF);
     ZVFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in)
         return Fail(errno);
     int readError = 0;
-    const bool ok = CopyContents(in.get(), fd_, readError);
+    const bool ok = CopyContents(in.get(), fd_.get(), readError);
     const int copyError = errno;
     in.Reset();
     if (!ok)
@@ -361,12 +354,12 @@ bool OutputFile::CopyFrom(const std::string &source)
 
 bool OutputFile::CopyFromDescriptor(int in)
 {
-    if (fd_ < 0)
+    if (!fd_)
         return Fail(error_ ? error_ : EBADF);
     if (in < 0)
         return Fail(ENOENT);
     int readError = 0;
-    if (!CopyContents(in, fd_, readError))
+    if (!CopyContents(in, fd_.get(), readError))
         return Fail(readError ? readError : errno);
     return true;
 }
@@ -379,16 +372,14 @@ std::string OutputFile::name() const
 
 bool OutputFile::Commit(const std::string &wanted, int64_t modified)
 {
-    if (fd_ < 0)
+    if (!fd_)
         return Fail(error_ ? error_ : EBADF);
     if (modified != 0) {
         const struct timespec times[2] = {{0, UTIME_NOW}, {time_t(modified), 0}};
-        ::futimens(fd_, times);
+        ::futimens(fd_.get(), times);
     }
     // Delayed write errors (a full disk on a network share) show at close.
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR)
+    if (::close(fd_.Release()) != 0 && errno != EINTR)
         return Fail(errno);
 
     long limit = ::pathconf(folder_.c_str(), _PC_NAME_MAX);
@@ -403,8 +394,7 @@ bool OutputFile::Commit(const std::string &wanted, int64_t modified)
         if (error == 0) {
             temp_.clear();
             final_ = candidate;
-            ::close(lock_);
-            lock_ = -1;
+            lock_.Reset();
             return true;
         }
         if (error == EEXIST) {

@@ -5,6 +5,8 @@
 #ifndef RESTAVIO_OUTPUT_FILE_H
 #define RESTAVIO_OUTPUT_FILE_H
 
+#include "ZVFileDescriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,8 +54,8 @@ private:
     std::string folder_;
     std::string temp_;
     std::string final_;
-    int fd_ = -1;
-    int lock_ = -1;  // holds the temporary file's lock until it is named or gone
+    ZVFileDescriptor fd_;
+    ZVFileDescriptor lock_;  // holds the temporary file's lock until it is named or gone
     int error_ = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "RecordCollector.h"
 #include "RecoveryService.h"
 #include "SearchIndex.h"
+#include "ZVFileDescriptor.h"
 #include "ZVTempFolders.h"
 #include "ZV_IB.h"
 #include "ZV_IB_Keys.h"
@@ -125,21 +126,19 @@ enum class PasswordRead { Read, Unreadable, NotAFile, TooLong };
 // Only a regular file: a pipe with no writer would block for ever.
 PasswordRead ReadPassword(const std::string &path, std::string &password)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    ZVFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
         return PasswordRead::Unreadable;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return PasswordRead::NotAFile;
-    }
     // Room for the longest password, its line end ("\r\n") and one byte
     // more, which tells a longer one.
     std::vector<char> buffer(kMaxPassword + 3, '\0');
     size_t got = 0;
     bool failed = false;
     while (got < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+        const ssize_t n = ::read(fd.get(), buffer.data() + got, buffer.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -150,7 +149,7 @@ PasswordRead ReadPassword(const std::string &path, std::string &password)
         if (std::memchr(buffer.data(), '\n', got))
             break;
     }
-    ::close(fd);
+    fd.Reset();
     PasswordRead status = PasswordRead::Read;
     if (failed || got == 0) {
         status = PasswordRead::Unreadable;

@@ -1,5 +1,6 @@
 // Running the libimobiledevice tools and reading what they print.
 #include "DeviceBackup.h"
+#include "TranslatedText.h"
 
 #include <wx/intl.h>
 
@@ -73,13 +74,6 @@ bool IsErrorLine(const std::string &line)
     return Has(Lower(line), {"error", "failed", "could not", "aborted"});
 }
 
-// Source texts with quotation marks are UTF-8; `_()` would read them in the
-// process's locale, which may be plain ASCII.
-wxString Tr(const char *utf8)
-{
-    return wxGetTranslation(wxString::FromUTF8(utf8));
-}
-
 bool WritableFolder(const std::string &folder)
 {
     std::error_code ignored;
@@ -117,19 +111,19 @@ wxString DeviceBackupOutcomeText(DeviceBackupOutcome outcome, const std::string 
     case DeviceBackupOutcome::NoDevice:
         return _("No device is connected. Connect the device with its cable, unlock it, and try again.");
     case DeviceBackupOutcome::NotTrusted:
-        return Tr(wxTRANSLATE("The device asks whether to trust this computer. Unlock it, tap “Trust” and enter its "
-                              "passcode, then try again."));
+        return Translated(wxTRANSLATE("The device asks whether to trust this computer. Unlock it, tap “Trust” and enter its "
+                                      "passcode, then try again."));
     case DeviceBackupOutcome::Passcode:
         return _("The device is locked. Unlock it and enter its passcode when it asks, then try again.");
     case DeviceBackupOutcome::DiskFull:
-        return wxString::Format(Tr(wxTRANSLATE("There is not enough free space for the backup in “%s”. Free some "
-                                               "space or choose another folder.")),
+        return wxString::Format(Translated(wxTRANSLATE("There is not enough free space for the backup in “%s”. Free some "
+                                                       "space or choose another folder.")),
                                 where);
     case DeviceBackupOutcome::Unplugged:
         return _("The device was disconnected during the backup. Connect it again and start the backup anew.");
     case DeviceBackupOutcome::FolderUnusable:
         return wxString::Format(
-            Tr(wxTRANSLATE("The backup cannot be written to “%s”. Choose a folder you can write to.")), where);
+            Translated(wxTRANSLATE("The backup cannot be written to “%s”. Choose a folder you can write to.")), where);
     case DeviceBackupOutcome::Cancelled: return _("The backup was cancelled. The unfinished backup is not listed.");
     case DeviceBackupOutcome::Failed: break;
     }

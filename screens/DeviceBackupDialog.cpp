@@ -4,6 +4,7 @@
 
 #include "BackupFolders.h"
 #include "DeviceBackup.h"
+#include "TranslatedText.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -24,13 +25,6 @@ namespace {
 enum { kLookAgainId = wxID_HIGHEST + 1, kChooseFolderId, kStartId };
 
 constexpr int kTextWidth = 460;
-
-// Source texts with quotation marks are UTF-8; `_()` would read them in the
-// process's locale.
-wxString Tr(const char *utf8)
-{
-    return wxGetTranslation(wxString::FromUTF8(utf8));
-}
 
 class DeviceBackupDialog : public wxDialog {
 public:
@@ -86,7 +80,7 @@ DeviceBackupDialog::DeviceBackupDialog(wxWindow *parent, const std::string &fold
     folderText_ = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(300, -1),
                                    wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
     grid->Add(folderText_, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-    chooseFolder_ = new wxButton(this, kChooseFolderId, Tr(wxTRANSLATE("Choose…")));
+    chooseFolder_ = new wxButton(this, kChooseFolderId, Translated(wxTRANSLATE("Choose…")));
     grid->Add(chooseFolder_, 0, wxEXPAND);
     column->Add(grid, 0, wxEXPAND | wxALL, 12);
 
@@ -218,7 +212,7 @@ void DeviceBackupDialog::OnStart(wxCommandEvent &)
     cancelling_ = false;
     gauge_->SetValue(0);
     step_->SetLabel(wxString());
-    Say(wxString::Format(Tr(wxTRANSLATE("Backing up %s…")), deviceChoice_->GetString(chosen)));
+    Say(wxString::Format(Translated(wxTRANSLATE("Backing up %s…")), deviceChoice_->GetString(chosen)));
     SetRunning(true);
     DeviceBackupRun *run = run_.get();
     worker_ = std::thread([this, run] {
@@ -261,7 +255,7 @@ void DeviceBackupDialog::OnCancel(wxCommandEvent &)
     cancelling_ = true;
     run_->Cancel();
     cancel_->Enable(false);
-    step_->SetLabel(Tr(wxTRANSLATE("Cancelling…")));
+    step_->SetLabel(Translated(wxTRANSLATE("Cancelling…")));
 }
 
 void DeviceBackupDialog::OnClose(wxCloseEvent &event)

@@ -18,6 +18,7 @@
 #include "BackupFolders.h"
 #include "BigButton.h"
 #include "DeviceBackup.h"
+#include "TranslatedText.h"
 #include "DeviceBackupDialog.h"
 #include "Events.h"
 #include "FaceValues.h"
@@ -77,13 +78,6 @@ std::vector<wxString> WrapLines(wxDC &dc, const wxString &text, int width)
     if (!line.empty())
         lines.push_back(line);
     return lines;
-}
-
-// The catalogue's text for a source text written in UTF-8: `_()` would read
-// the source text in the process's locale, which may be plain ASCII.
-wxString Translated(const char *utf8)
-{
-    return wxGetTranslation(wxString::FromUTF8(utf8));
 }
 
 wxFont GuiFont(int pointSize, bool bold = false)

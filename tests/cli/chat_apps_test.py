@@ -106,6 +106,7 @@ class ChatApps(unittest.TestCase):
                     mails = list(csv.DictReader(f, strict=True))
                 self.assertEqual([m["Deleted"] for m in mails], ["No", "No", "Yes", "No"])
                 self.assertEqual(mails[1]["Phone Number"], "")
+                self.assertIn("<td>Withheld</td>", files["Voicemail.html"].decode("utf-8"))
                 audio = sorted(n for n in files if n.startswith("Voicemail" + os.sep))
                 self.assertEqual(len(audio), 3)
                 for name in audio:

@@ -32,15 +32,6 @@ void FillDemo(sample::BackupBuilder &builder, StoreShape shape)
         sample::AddDemoContent(builder);
 }
 
-bool Flag(plist_t dict, const char *key)
-{
-    plist_t node = plist_dict_get_item(dict, key);
-    uint8_t value = 0;
-    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
-        plist_get_bool_val(node, &value);
-    return value != 0;
-}
-
 std::optional<double> Real(plist_t dict, const char *key)
 {
     plist_t node = plist_dict_get_item(dict, key);

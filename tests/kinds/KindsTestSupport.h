@@ -57,6 +57,16 @@ inline std::optional<uint64_t> UInt(plist_t dict, const char *key)
     return v;
 }
 
+// True when `key` holds a boolean true.
+inline bool Flag(plist_t dict, const char *key)
+{
+    plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
+    uint8_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
+        plist_get_bool_val(node, &value);
+    return value != 0;
+}
+
 inline uint32_t Count(plist_t array)
 {
     return array ? plist_array_get_size(array) : 0;

@@ -151,11 +151,11 @@ void SkToolbar::OnPaint(wxPaintEvent &)
 void SkToolbar::OnHome(wxCommandEvent &)
 {
     if (const DomainOption *options = GetDomainOption())
-        OpenWebPage(options->downloadPage);
+        OpenWebPage(this, options->downloadPage);
 }
 
 void SkToolbar::OnHelp(wxCommandEvent &)
 {
     if (const DomainOption *options = GetDomainOption())
-        OpenWebPage(options->helpPage);
+        OpenWebPage(this, options->helpPage);
 }

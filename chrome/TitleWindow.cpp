@@ -170,11 +170,11 @@ void TitleWindow::OnMenuCommand(wxCommandEvent &event)
     switch (event.GetId()) {
     case kHelpMenuId:
         if (options)
-            OpenWebPage(options->helpPage);
+            OpenWebPage(this, options->helpPage);
         break;
     case kSupportMenuId:
         if (options)
-            OpenWebPage(options->supportPage);
+            OpenWebPage(this, options->supportPage);
         break;
     case kUpdateMenuId:
         // The main frame tells the user what the check found.

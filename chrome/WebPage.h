@@ -2,18 +2,18 @@
 #ifndef WEB_PAGE_H
 #define WEB_PAGE_H
 
-#include <wx/log.h>
 #include <wx/string.h>
-#include <wx/utils.h>
 
-// An option file without the address leaves it empty: then nothing opens,
-// and no toolkit error box pops up either.
-inline void OpenWebPage(const wxString &address)
-{
-    if (address.empty())
-        return;
-    wxLogNull quiet;
-    wxLaunchDefaultBrowser(address);
-}
+class wxDialog;
+class wxWindow;
+
+// An option file without the address leaves it empty: then nothing opens.
+// When no browser can be started the user is told so, with the address to
+// copy (no toolkit error box).
+void OpenWebPage(wxWindow *parent, const wxString &address);
+
+// The dialog that tells it: a sentence and the address, selected, in a
+// field it can be copied from.
+wxDialog *MakeNoBrowserDialog(wxWindow *parent, const wxString &address);
 
 #endif

@@ -194,6 +194,9 @@ void SkRecoveryListWindow::LayOut(wxBitmap *background, const wxRect &rect, cons
     scanButton_->Refresh(false);
     addButton_->SetParentBackground(*background_);
     addButton_->Refresh(false);
+    backupButton_->Move(backupButton_->GetPosition().x, buttonsY);
+    backupButton_->SetParentBackground(*background_);
+    backupButton_->Refresh(false);
     PlaceButtons();
     Refresh(false);
 }

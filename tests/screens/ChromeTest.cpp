@@ -11,6 +11,9 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/region.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/dialog.h>
 
 #include "AboutDialog.h"
 #include "AboutDialogBase.h"
@@ -26,6 +29,7 @@
 #include "SkWordButton.h"
 #include "SkinPicture.h"
 #include "TitleWindow.h"
+#include "WebPage.h"
 #include "WindowShape.h"
 
 TEST(Chrome, SettingsMenuHoldsTheSevenLanguagesWithTheCurrentOneChecked)
@@ -227,4 +231,30 @@ TEST(Chrome, EscapeAndEnterPressTheDialogsButtons)
     dialog->Destroy();
     frame->Destroy();
     wxTheApp->ProcessIdle();
+}
+
+// Regression: "Home" and "Help" did nothing at all where no browser starts.
+TEST(Chrome, WithoutABrowserTheAddressIsShownToCopy)
+{
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "chrome", wxDefaultPosition, wxSize(900, 640));
+    frame->Show();
+    const wxString address = "https://example.org/help?q=a&b=%20";
+    std::unique_ptr<wxDialog> dialog(MakeNoBrowserDialog(frame, address));
+    wxTextCtrl *field = nullptr;
+    bool told = false;
+    for (wxWindow *child : dialog->GetChildren()) {
+        if (auto *text = dynamic_cast<wxTextCtrl *>(child))
+            field = text;
+        if (auto *label = dynamic_cast<wxStaticText *>(child))
+            told = told || label->GetLabel().Contains("No web browser");
+    }
+    EXPECT_TRUE(told);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), address) << "the address as it is, to copy";
+    EXPECT_FALSE(field->IsEditable());
+    long from = 0, to = 0;
+    field->GetSelection(&from, &to);
+    EXPECT_EQ(to - from, long(address.length())) << "selected, ready to copy";
+    dialog.reset();
+    frame->Destroy();
 }

@@ -35,7 +35,7 @@ void ConversationPane::Clear()
     view_->ClearConversation();
 }
 
-void ConversationPane::ShowChat(const Category &screen, const ZvBase *item, const Device *device)
+void ConversationPane::ShowChat(const Category &screen, const ZvBase *item, const Device *device, const DateRange &range)
 {
     if (!screen.Has(CategoryConversation))
         return;
@@ -45,8 +45,25 @@ void ConversationPane::ShowChat(const Category &screen, const ZvBase *item, cons
     const ItemList *files = screen.chatFiles ? screen.chatFiles(item)
         : device                             ? device->kindItems[KindMessageAttachments]
                                              : nullptr;
-    AddChatPictures(*static_cast<const Sms *>(item), files, lines);
+    const Sms &chat = *static_cast<const Sms *>(item);
+    AddChatPictures(chat, files, lines);
+    if (!range.Empty() && lines.size() == chat.messages.size()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (range.Contains(chat.messages[i].date()))
+                lines[kept++] = std::move(lines[i]);
+        lines.resize(kept);
+    }
     view_->ShowConversation(lines);
+}
+
+size_t ConversationPane::ShownPlace(const ZvBase *item, size_t index, const DateRange &range)
+{
+    const Sms &chat = *static_cast<const Sms *>(item);
+    size_t place = 0;
+    for (size_t i = 0; i < index && i < chat.messages.size(); ++i)
+        place += range.Contains(chat.messages[i].date());
+    return place;
 }
 
 void ConversationPane::AddChatPictures(const Sms &chat, const ItemList *files, std::vector<ChatLine> &lines)

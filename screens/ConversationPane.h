@@ -11,6 +11,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "DateRange.h"
 #include "ItemModel.h"
 #include "SkKindMessageWindow.h"
 
@@ -27,7 +28,10 @@ public:
     // Shows the chat `item` of a conversation category; a picture sent
     // in it that the chat's files hold (its own, or else `device`'s
     // attachments) is shown in place of its name.
-    void ShowChat(const Category &screen, const ZvBase *item, const Device *device);
+    // With a range, only the messages within it are shown.
+    void ShowChat(const Category &screen, const ZvBase *item, const Device *device, const DateRange &range = DateRange());
+    // Where the message at `index` of the chat is in the view under `range`.
+    static size_t ShownPlace(const ZvBase *item, size_t index, const DateRange &range);
 
     SkKindMessageWindow *View() const { return view_; }
 

@@ -71,7 +71,9 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     // The parts in the order of their windows (the order of keyboard focus).
     tree_.Create(this, kCheckEverythingId);
     const FaceRect searchAt = FaceAt("/face/kindwindow/search");
-    search_.Create(this, wxRect(searchAt.x, searchAt.y, searchAt.width, searchAt.height), nullptr);
+    search_.Create(this, wxRect(searchAt.x, searchAt.y, searchAt.width, searchAt.height),
+                   // The chat on show may hold messages the new range leaves out.
+                   [this] { conversation_.Clear(); });
     // Enter in the filter field searches the whole backup for its text.
     search_.Field()->Bind(wxEVT_SEARCH, [this](wxCommandEvent &) { OpenSearch(search_.Field()->GetValue()); });
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
@@ -84,7 +86,7 @@ bool SkRecoveryKindWindow::Create(wxBitmap *background, wxWindow *parent, const 
     KindGridArea::Hooks hooks;
     hooks.startThumbnails = [this](ItemList *items, wxGrid *grid) { StartPhotoGrid(items, grid); };
     hooks.chatChosen = [this](const Category &screen, int, const ZvBase *item) {
-        conversation_.ShowChat(screen, item, device_);
+        conversation_.ShowChat(screen, item, device_, search_.Range());
     };
     hooks.ticksChanged = [this](int kind) { ShowTicks(kind); };
     grids_.Create(this, kCheckAllId, std::move(hooks));
@@ -508,9 +510,10 @@ void SkRecoveryKindWindow::ShowSearchHit(const SearchHit &hit)
     else
         grid->SelectRow(at.GetRow());
     if (screen->Has(CategoryConversation)) {
-        conversation_.ShowChat(*screen, (*device_->kindItems[size_t(hit.kind)])[hit.item], device_);
+        const ZvBase *chat = (*device_->kindItems[size_t(hit.kind)])[hit.item];
+        conversation_.ShowChat(*screen, chat, device_, search_.Range());
         if (hit.part >= 0)
-            conversation_.View()->HighlightMessage(size_t(hit.part));
+            conversation_.View()->HighlightMessage(ConversationPane::ShownPlace(chat, size_t(hit.part), search_.Range()));
     }
 }
 

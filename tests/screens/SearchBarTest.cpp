@@ -148,6 +148,12 @@ TEST(SearchBar, DateRangeLimitsEveryDatedCategoryOnScreenAndInRecover)
     wxGrid *chats = ks.screen->GetCurrentGrid();
     ASSERT_GT(chats->GetNumberRows(), 0);
     EXPECT_LT(chats->GetNumberRows(), int(device->kindItems[KindMessages]->size()));
+    // The conversation view shows the messages of that day only.
+    ks.screen->GetCurrentGrid()->GoToCell(0, 0);
+    Pump();
+    for (const MessageShow *bubble : ks.screen->GetConversation()->Bubbles())
+        EXPECT_TRUE(bubble->header.StartsWith("2015-02-26")) << bubble->header;
+    EXPECT_FALSE(ks.screen->GetConversation()->Bubbles().empty());
     ks.screen->SetAllChecks(true);
 
     testsupport::TempFolder out("range");

@@ -98,6 +98,15 @@ void SearchBar::ApplyLanguage()
     since_->SetToolTip(sinceTip);
     toBox_->SetToolTip(untilTip);
     until_->SetToolTip(untilTip);
+    Place(at_);
+    for (auto &kept : rows_)
+        kept.second->Forget();
+    Apply();
+}
+
+void SearchBar::Place(const wxRect &at)
+{
+    at_ = at;
     // The pickers and the count keep their place at the right; the field
     // takes what the labels leave.
     const int countWidth = count_->GetTextExtent(wxString::Format(CountText(), "00,000", "00,000")).x + 4;
@@ -114,9 +123,6 @@ void SearchBar::ApplyLanguage()
     x -= kGap + fromBox_->GetSize().x;
     fromBox_->Move(x, at_.y + (at_.height - fromBox_->GetSize().y) / 2);
     field_->SetSize(at_.x, at_.y, std::max(80, x - 2 * kGap - at_.x), at_.height);
-    for (auto &kept : rows_)
-        kept.second->Forget();
-    Apply();
 }
 
 void SearchBar::SetDevice(Device *device)

@@ -28,6 +28,8 @@ public:
     // `changed`: the range changed (the tree's counts may follow).
     void Create(wxWindow *parent, const wxRect &at, std::function<void()> rangeChanged);
     void ApplyLanguage();
+    // Lays the bar out across `at` (the window grew or shrank).
+    void Place(const wxRect &at);
     // A new device: nothing of the last one's rows is kept.
     void SetDevice(Device *device);
     // `kind`'s grid is shown: the filter and the range apply to it. The

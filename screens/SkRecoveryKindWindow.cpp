@@ -132,6 +132,7 @@ void SkRecoveryKindWindow::LayOut(wxBitmap *background, const wxRect &rect, cons
     SetSize(rect);
     tree_.Place(stretch_.Place(FaceAt("/face/kindwindow/treectrl")));
     const wxRect room = stretch_.Place(FaceAt("/face/kindwindow/grid"));
+    search_.Place(stretch_.Place(FaceAt("/face/kindwindow/search")));
     grids_.Place(room);
     conversation_.Place(room);
     const wxRect gauge = stretch_.Place(FaceAt("/face/kindwindow/gauge"));

@@ -60,7 +60,6 @@ std::string CliUsage()
            "                      [--password-file FILE]\n"
            "  restavio-cli search --backup NAME [--root DIR] [--kinds LIST] [--since DATE]\n"
            "                      [--until DATE] [--password-file FILE] TEXT\n"
-           "                      [--formats LIST] [--password-file FILE]\n"
            "  restavio-cli backup [--root DIR] [--udid ID]\n"
            "  restavio-cli --help\n"
            "\n"

@@ -2,6 +2,7 @@
 // handlers only.
 #include "Paths.h"
 
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    const testsupport::PrivateHome home;
     wxInitializer toolkit;
     if (!toolkit.IsOk()) {
         std::fprintf(stderr, "the toolkit could not be initialised\n");

@@ -3,6 +3,7 @@
 #ifndef TESTS_SUPPORT_GUI_TEST_MAIN_H
 #define TESTS_SUPPORT_GUI_TEST_MAIN_H
 
+#include "TestFiles.h"
 #include "TestToolkit.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ inline int RunTestsOnToolkit(int argc, char **argv, const std::function<void()> 
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))  // test discovery at build time has no display
         return RUN_ALL_TESTS();
+    const PrivateHome home;  // before the toolkit, which reads it once
     if (!StartToolkit(argv[0]))
         return 1;
     if (setUp)

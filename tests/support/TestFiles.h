@@ -1,6 +1,6 @@
 // Test helpers every suite needs: a private temporary folder removed with
-// everything inside, an environment variable set for one scope, and
-// whole-file reads and writes.
+// everything inside, an environment variable set for one scope, a private
+// home folder, and whole-file reads and writes.
 #ifndef TESTS_SUPPORT_TEST_FILES_H
 #define TESTS_SUPPORT_TEST_FILES_H
 
@@ -77,6 +77,24 @@ public:
 private:
     const char *name_;
     std::optional<std::string> old_;
+};
+
+// The user's own folders for one test process: a test that stores a setting
+// (the language, the export formats, the window's place) must neither change
+// the settings of the person running the suite nor read them.
+class PrivateHome {
+public:
+    PrivateHome()
+        : folder_("home"), config_(folder_ / ".config"), home_("HOME", folder_.dir().c_str()),
+          xdgConfig_("XDG_CONFIG_HOME", config_.c_str())
+    {
+    }
+
+private:
+    TempFolder folder_;
+    std::string config_;
+    ScopedEnv home_;
+    ScopedEnv xdgConfig_;
 };
 
 inline void WriteBytes(const std::string &path, const std::string &bytes)

@@ -20,11 +20,6 @@ namespace {
 
 const char *const kFormatNames[] = {"html", "csv", "vcf", "ics", "media"};
 
-std::string Tr(const char *english)
-{
-    return Utf8(wxGetTranslation(english));
-}
-
 // Writes one whole file of a text format; counts nothing itself.
 bool WriteWhole(const std::string &folder, const std::string &name, const std::string &bytes, ExportResult &result,
                 std::string *finalName = nullptr)

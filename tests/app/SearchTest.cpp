@@ -67,8 +67,9 @@ TEST(Search, MatchingRules)
         EXPECT_EQ(query.Matches(folded, digits), c.matches);
         size_t begin = 0, end = 0;
         ASSERT_EQ(query.Find(c.text, begin, end), c.matches);
-        if (c.matched)
+        if (c.matched) {
             EXPECT_EQ(std::string(c.text).substr(begin, end - begin), c.matched);
+        }
     }
 }
 

@@ -249,8 +249,9 @@ TEST(StretchByMiddle, KeepsEndsAndCornersAndRepeatsTheMiddleLines)
             for (int x = 0; x < 15; ++x) {
                 ASSERT_EQ(grown.GetRed(x, y), columns[x]) << x << "," << y;
                 ASSERT_EQ(grown.GetGreen(x, y), rows[y]) << x << "," << y;
-                if (alpha)
+                if (alpha) {
                     ASSERT_EQ(grown.GetAlpha(x, y), columns[x] * 10) << x << "," << y;
+                }
             }
     }
     // Never smaller than drawn.

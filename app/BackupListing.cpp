@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -59,7 +60,36 @@ std::string DefaultRoot(DataRecoveryService *service)
     return root;
 }
 
-Device *MakeDevice(BackupEntry *entry)
+std::string ProductVersionOf(DataRecoveryService *service, BackupEntry *entry)
+{
+    if (!service || !service->ProductVersion)
+        return std::string();
+    char version[64];
+    const int32_t length = service->ProductVersion(entry, version, int32_t(sizeof version));
+    // Longer than any system version: not one worth showing.
+    return length > 0 && length < int32_t(sizeof version) ? std::string(version, size_t(length)) : std::string();
+}
+
+// The bytes of the regular files under the folder; links are not followed
+// and what cannot be read counts nothing.
+uint64_t BytesUnder(const std::string &folder)
+{
+    namespace fs = std::filesystem;
+    uint64_t total = 0;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code statError;
+        if (!fs::is_regular_file(it->symlink_status(statError)))
+            continue;
+        const uintmax_t size = it->file_size(statError);
+        if (!statError)
+            total += size;
+    }
+    return total;
+}
+
+Device *MakeDevice(DataRecoveryService *service, BackupEntry *entry)
 {
     auto *device = new Device;
     device->name = Utf8ToText(entry->deviceName);
@@ -68,6 +98,9 @@ Device *MakeDevice(BackupEntry *entry)
         device->name = FolderText(FolderName(entry->folder));
     device->backupDate = Utf8ToText(entry->lastBackupDate);
     device->serialNumber = Utf8ToText(entry->serialNumber);
+    device->productVersion = Utf8ToText(ProductVersionOf(service, entry).c_str());
+    if (entry->folder)
+        device->sizeOnDisk = BytesUnder(entry->folder);
     device->encrypted = entry->isEncrypted;
     device->entry = entry;
     return device;
@@ -158,7 +191,7 @@ std::unique_ptr<BackupListing> ListBackupFolders(const ListingRequest &request)
                     entry->next = nullptr;
                     *tail = entry;
                     tail = &entry->next;
-                    backup.fresh = MakeDevice(entry);
+                    backup.fresh = MakeDevice(service, entry);
                 }
                 listing->backups.push_back(backup);
             }

@@ -46,6 +46,8 @@ public:
     wxString name;
     wxString backupDate;
     wxString serialNumber;
+    wxString productVersion;  // the system version of the device, "17.4.1"; empty when unknown
+    uint64_t sizeOnDisk = 0;  // bytes of the backup folder's files
     int32_t encrypted = 0;
     bool unlocked = false;              // an encrypted backup opened with its password
     BackupEntry *entry = nullptr;       // not owned: the library's list stays alive

@@ -66,6 +66,8 @@ void ReadDeviceFacts(BackupEntry &entry, const std::string &folder)
     if (PlistTree info = ReadDictionary(folder + "Info.plist")) {
         entry.deviceName = DictString(info.get(), "Device Name");
         entry.serialNumber = DictString(info.get(), "Serial Number");
+        if (const char *version = StringText(plist_dict_get_item(info.get(), "Product Version")))
+            EntryProductVersion(entry) = version;
         plist_t date = plist_dict_get_item(info.get(), "Last Backup Date");
         if (date && plist_get_node_type(date) == PLIST_DATE) {
             int32_t sec = 0;
@@ -237,6 +239,24 @@ BackupEntry *ListBackupsIn(const char *folder)
     }
 }
 
+namespace {
+
+// A text into a caller's buffer with its closing zero when it fits; the
+// length without the zero either way, so that the caller can retry larger.
+int32_t CopyOut(const std::string &text, char *buffer, int32_t size)
+{
+    if (text.size() >= 0x7fffffff)
+        return 0;
+    const int32_t length = static_cast<int32_t>(text.size());
+    if (buffer && size > length) {
+        std::memcpy(buffer, text.data(), text.size());
+        buffer[length] = '\0';
+    }
+    return length;
+}
+
+}  // namespace
+
 int32_t BackupRootFolder(char *buffer, int32_t size)
 {
     std::string root;
@@ -245,14 +265,12 @@ int32_t BackupRootFolder(char *buffer, int32_t size)
     } catch (...) {
         return 0;
     }
-    if (root.size() >= 0x7fffffff)
-        return 0;
-    const int32_t length = static_cast<int32_t>(root.size());
-    if (buffer && size > length) {
-        std::memcpy(buffer, root.data(), root.size());
-        buffer[length] = '\0';
-    }
-    return length;
+    return CopyOut(root, buffer, size);
+}
+
+int32_t ProductVersion(BackupEntry *entry, char *buffer, int32_t size)
+{
+    return entry ? CopyOut(EntryProductVersion(*entry), buffer, size) : 0;
 }
 
 void FreeBackupList(BackupEntry *first)

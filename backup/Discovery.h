@@ -19,6 +19,10 @@ BackupEntry *ListBackupsIn(const char *folder);
 // BackupRoot() into a caller's buffer (the BackupRootFolder slot).
 int32_t BackupRootFolder(char *buffer, int32_t size);
 
+// Info.plist's "Product Version" of an entry into a caller's buffer (the
+// ProductVersion slot).
+int32_t ProductVersion(BackupEntry *entry, char *buffer, int32_t size);
+
 // Frees a whole list; NULL does nothing.
 void FreeBackupList(BackupEntry *first);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace zvib {
 
@@ -22,6 +23,7 @@ struct EntryWithProblems {
     std::atomic<int32_t> backupFiles;
     std::atomic<bool> unlockCancel;
     Kind *readers[kPrivateReaderSlots];
+    std::string productVersion;
 };
 
 EntryWithProblems *Outer(const BackupEntry &entry)
@@ -85,6 +87,11 @@ void SetEntryProblem(BackupEntry &entry, int32_t slot, int32_t problem)
 Kind *&PrivateReader(BackupEntry &entry, int slot)
 {
     return Outer(entry)->readers[slot];
+}
+
+std::string &EntryProductVersion(BackupEntry &entry)
+{
+    return Outer(entry)->productVersion;
 }
 
 std::atomic<bool> &UnlockCancelFlag(BackupEntry &entry)

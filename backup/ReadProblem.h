@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zvib {
 
@@ -46,6 +47,9 @@ void SetEntryProblem(BackupEntry &entry, int32_t slot, int32_t problem);
 constexpr int kPrivateReaderSlots = 16;
 // The reader in one of the entry's private slots, null until made.
 Kind *&PrivateReader(BackupEntry &entry, int slot);
+
+// "Product Version" of the entry's Info.plist; empty when it has none.
+std::string &EntryProductVersion(BackupEntry &entry);
 
 // The entry's cancel flag for a running unlock (CancelUnlock).
 std::atomic<bool> &UnlockCancelFlag(BackupEntry &entry);

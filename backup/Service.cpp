@@ -21,6 +21,7 @@ ZV_IB_EXPORT DataRecoveryService *CreateDataRecoveryService(void)
     service->BackupRootFolder = &zvib::BackupRootFolder;
     service->ExtractKindInPieces = &zvib::ExtractKindInPieces;
     service->CancelUnlock = &zvib::CancelUnlock;
+    service->ProductVersion = &zvib::ProductVersion;
     return service;
 }
 

@@ -1,4 +1,4 @@
-// Backup-list cell: state picture (readable or encrypted backup) and the device name.
+// Backup-list cell: the padlock of an encrypted backup and the device name.
 #include "SkPdfItemGridCellRenderer.h"
 
 #include <wx/dc.h>
@@ -24,8 +24,17 @@ void SkPdfItemGridCellRenderer::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &d
     // Both pictures are centred by the delete picture's height, as the theme sizes them alike.
     const wxSize D = deletePicture && deletePicture->IsOk() ? deletePicture->GetSize() : wxSize(0, 0);
     const wxBitmap *picture = iconKind == 0 ? lockPicture : iconKind == 1 ? deletePicture : nullptr;
-    if (picture && picture->IsOk())
-        dc.DrawBitmap(*picture, rect.x + 4, rect.y + (rect.height - D.y) / 2, true);
+    if (picture && picture->IsOk()) {
+        const wxPoint at(rect.x + 4, rect.y + (rect.height - D.y) / 2);
+        if (isSelected) {
+            // The picture's grey and orange sink into the selection colour;
+            // a light plate keeps it readable there.
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(*wxWHITE_BRUSH);
+            dc.DrawRoundedRectangle(wxRect(at, picture->GetSize()).Inflate(2), 4);
+        }
+        dc.DrawBitmap(*picture, at, true);
+    }
 
     if (!label.empty()) {
         wxDCClipper clip(dc, rect);

@@ -34,7 +34,14 @@ wxIMPLEMENT_DYNAMIC_CLASS(SkRecoveryListWindow, wxControl);
 namespace {
 enum { kScanButtonId = 0, kAddButtonId = 1, kBackupButtonId = 2 };
 
+// The grid's columns: rows of one device differ by date, version and size.
+enum { kNameCol, kDateCol, kVersionCol, kSizeCol, kSerialCol, kColumns };
+
 constexpr int kSpinnerDelayMs = 300;
+// Between the big buttons and from the screen's right edge.
+constexpr int kButtonGap = 10;
+// The buttons' labels shrink no further than this to share their line.
+constexpr int kSmallestButtonFont = 7;
 
 // Text colours on the card: plain and secondary.
 wxColour PrimaryText()
@@ -131,7 +138,7 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
         ArialFont(std::max(FaceFontSize("/face/listwindow/grid-label"), grid_->GetDefaultCellFont().GetPointSize())));
     grid_->SetSelectionMode(wxGrid::wxGridSelectRows);
     grid_->UseFixedLayout();
-    const int widths[] = {290, 170, 138};
+    const int widths[kColumns] = {190, 142, 66, 82, 118};
     for (int width : widths) {
         grid_->AppendCols(1);
         const int col = grid_->GetNumberCols() - 1;
@@ -142,6 +149,7 @@ bool SkRecoveryListWindow::Create(wxBitmap *background, wxWindow *parent, const 
     }
     grid_->Bind(wxEVT_KEY_DOWN, &SkRecoveryListWindow::OnGridKey, this);
     grid_->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &SkRecoveryListWindow::OnGridDoubleClick, this);
+    grid_->GetGridWindow()->Bind(wxEVT_MOTION, &SkRecoveryListWindow::OnGridMotion, this);
 
     const FaceRect scan = FaceAt("/face/listwindow/scan-button");
     scanButton_ = new SkWordButton;
@@ -197,28 +205,46 @@ void SkRecoveryListWindow::LayOut(wxBitmap *background, const wxRect &rect, cons
     backupButton_->Move(backupButton_->GetPosition().x, buttonsY);
     backupButton_->SetParentBackground(*background_);
     backupButton_->Refresh(false);
+    FitButtons();
     PlaceButtons();
     Refresh(false);
 }
 
+void SkRecoveryListWindow::FitButtons()
+{
+    // The three buttons share the line under the grid in every language: a
+    // translation too long for it gets a smaller font rather than overlapping.
+    const int room = GetClientSize().GetWidth() - kButtonGap - gridRect_.x;
+    for (int size = FaceFontSize("/face/base-button/big-button-crop/font");; --size) {
+        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+        font.SetPointSize(size);
+        scanButton_->SetLabel(_("Start Scan"), font);
+        addButton_->SetLabel(Translated(wxTRANSLATE("Add backup folder…")), font);
+        backupButton_->SetLabel(Translated(wxTRANSLATE("Make a backup…")), font);
+        const int needed = scanButton_->GetSize().GetWidth() + addButton_->GetSize().GetWidth() +
+            backupButton_->GetSize().GetWidth() + 2 * kButtonGap;
+        if (needed <= room || size <= kSmallestButtonFont)
+            return;
+    }
+}
+
 void SkRecoveryListWindow::ApplyLanguage()
 {
-    grid_->SetColLabelValue(0, _("Device Name"));
-    grid_->SetColLabelValue(1, _("Backup Date"));
-    grid_->SetColLabelValue(2, _("Serial Number"));
+    grid_->SetColLabelValue(kNameCol, _("Device Name"));
+    grid_->SetColLabelValue(kDateCol, _("Backup Date"));
+    // TRANSLATORS: the column of the device's system version ("17.4.1").
+    grid_->SetColLabelValue(kVersionCol, Translated(wxTRANSLATE("Version")));
+    grid_->SetColLabelValue(kSizeCol, _("Size"));
+    grid_->SetColLabelValue(kSerialCol, _("Serial Number"));
 
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
-    font.SetPointSize(FaceFontSize("/face/base-button/big-button-crop/font"));
-    scanButton_->SetLabel(_("Start Scan"), font);
-    addButton_->SetLabel(Translated(wxTRANSLATE("Add backup folder…")), font);
-    backupButton_->SetLabel(Translated(wxTRANSLATE("Make a backup…")), font);
+    FitButtons();
 
     // Rows that name a missing folder carry translated text.
     const std::vector<std::string> missing = GetMissingFolders();
     for (size_t i = 0; i < missing.size(); ++i) {
         const int row = int(devices_.size() + i);
         if (row < grid_->GetNumberRows())
-            grid_->SetCellValue(row, 0, wxString::Format(_("Folder not found: %s"), FolderText(missing[i])));
+            grid_->SetCellValue(row, kNameCol, wxString::Format(_("Folder not found: %s"), FolderText(missing[i])));
     }
     PlaceButtons();
     Refresh();
@@ -251,18 +277,19 @@ void SkRecoveryListWindow::PlaceButtons()
         return;
     const int width = GetClientSize().GetWidth();
     const int y = scanButton_->GetPosition().y;
-    scanButton_->Move(width - scanButton_->GetSize().GetWidth() - 10, y);
+    scanButton_->Move(width - scanButton_->GetSize().GetWidth() - kButtonGap, y);
     if (state_ == State::Empty) {
         // With nothing listed the way on is adding a folder: the button
         // stands under the text that says so.
         wxClientDC dc(this);
         const int top = DrawEmpty(dc, false);
-        const int both = addButton_->GetSize().GetWidth() + 10 + backupButton_->GetSize().GetWidth();
+        const int both = addButton_->GetSize().GetWidth() + kButtonGap + backupButton_->GetSize().GetWidth();
         addButton_->Move(gridRect_.x + (gridRect_.width - both) / 2, top);
     } else {
         addButton_->Move(gridRect_.x, y);
     }
-    backupButton_->Move(addButton_->GetPosition().x + addButton_->GetSize().GetWidth() + 10, addButton_->GetPosition().y);
+    backupButton_->Move(addButton_->GetPosition().x + addButton_->GetSize().GetWidth() + kButtonGap,
+                        addButton_->GetPosition().y);
     if (spinner_) {
         const wxSize s = spinner_->GetBestSize();
         spinner_->SetSize(gridRect_.x + (gridRect_.width - s.GetWidth()) / 2, gridRect_.y + gridRect_.height / 2 - 40,
@@ -338,31 +365,30 @@ void SkRecoveryListWindow::ShowListing(std::unique_ptr<BackupListing> listing)
         const int row = grid_->GetNumberRows();
         grid_->InsertRows(row, 1);
 
-        grid_->SetCellAlignment(row, 0, wxALIGN_LEFT, wxALIGN_CENTRE);
-        grid_->SetReadOnly(row, 0);
+        for (int col = 0; col < kColumns; ++col) {
+            grid_->SetCellAlignment(row, col, col == kSizeCol ? wxALIGN_RIGHT : wxALIGN_LEFT, wxALIGN_CENTRE);
+            grid_->SetReadOnly(row, col);
+        }
         auto *renderer = new SkPdfItemGridCellRenderer;
-        renderer->iconKind = device->encrypted ? 1 : 0;
+        // Only an encrypted backup carries a picture: the padlock.
+        renderer->iconKind = device->encrypted ? 1 : 2;
         renderer->label = device->name;
-        grid_->SetCellRenderer(row, 0, renderer);
-
-        grid_->SetCellAlignment(row, 1, wxALIGN_LEFT, wxALIGN_CENTRE);
-        grid_->SetReadOnly(row, 1);
-        grid_->SetCellValue(row, 1, device->backupDate);
-
-        grid_->SetCellAlignment(row, 2, wxALIGN_LEFT, wxALIGN_CENTRE);
-        grid_->SetReadOnly(row, 2);
-        grid_->SetCellValue(row, 2, device->serialNumber);
+        grid_->SetCellRenderer(row, kNameCol, renderer);
+        grid_->SetCellValue(row, kDateCol, device->backupDate);
+        grid_->SetCellValue(row, kVersionCol, device->productVersion);
+        grid_->SetCellValue(row, kSizeCol, SizeText(device->sizeOnDisk));
+        grid_->SetCellValue(row, kSerialCol, device->serialNumber);
     }
     // A folder the user added that is gone keeps a row saying so, over the
     // whole width, after the backups.
     for (const std::string &folder : GetMissingFolders()) {
         const int row = grid_->GetNumberRows();
         grid_->InsertRows(row, 1);
-        grid_->SetCellSize(row, 0, 1, 3);
-        grid_->SetCellAlignment(row, 0, wxALIGN_LEFT, wxALIGN_CENTRE);
-        grid_->SetReadOnly(row, 0);
-        grid_->SetCellTextColour(row, 0, SecondaryText());
-        grid_->SetCellValue(row, 0, wxString::Format(_("Folder not found: %s"), FolderText(folder)));
+        grid_->SetCellSize(row, kNameCol, 1, kColumns);
+        grid_->SetCellAlignment(row, kNameCol, wxALIGN_LEFT, wxALIGN_CENTRE);
+        grid_->SetReadOnly(row, kNameCol);
+        grid_->SetCellTextColour(row, kNameCol, SecondaryText());
+        grid_->SetCellValue(row, kNameCol, wxString::Format(_("Folder not found: %s"), FolderText(folder)));
     }
     SetState(devices_.empty() ? State::Empty : State::Listed);
     if (grid_->GetNumberRows() > 0) {
@@ -502,6 +528,27 @@ void SkRecoveryListWindow::OnGridKey(wxKeyEvent &event)
         return;
     }
     ScanRow(grid_->GetGridCursorRow());
+}
+
+wxString SkRecoveryListWindow::RowTip(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= devices_.size())
+        return wxString();
+    const Device *device = devices_[static_cast<size_t>(row)];
+    return device->entry && device->entry->folder ? FolderText(device->entry->folder) : wxString();
+}
+
+void SkRecoveryListWindow::OnGridMotion(wxMouseEvent &event)
+{
+    // Backups of one device are told apart by their folders too.
+    const wxPoint at = grid_->CalcUnscrolledPosition(event.GetPosition());
+    const wxString tip = RowTip(grid_->YToRow(at.y));
+    wxWindow *cells = grid_->GetGridWindow();
+    if (tip.empty())
+        cells->UnsetToolTip();
+    else if (cells->GetToolTipText() != tip)
+        cells->SetToolTip(tip);
+    event.Skip();
 }
 
 void SkRecoveryListWindow::OnGridDoubleClick(wxGridEvent &event)

@@ -45,6 +45,8 @@ public:
     SkWordButton *GetBackupButton() const { return backupButton_; }
     // The backups in row order; rows after them name chosen folders that are gone.
     const std::vector<Device *> &GetDevices() const { return devices_; }
+    // The tooltip of a row: the backup's folder; empty for other rows.
+    wxString RowTip(int row) const;
     const std::vector<SearchedFolder> &GetSearchedFolders() const { return searched_; }
     std::vector<std::string> GetMissingFolders() const;
     bool IsBusy() const { return busy_; }
@@ -67,6 +69,7 @@ protected:
     void OnListed(wxThreadEvent &event);
     void OnGridKey(wxKeyEvent &event);
     void OnGridDoubleClick(wxGridEvent &event);
+    void OnGridMotion(wxMouseEvent &event);
     // The listing has taken long enough for the spinner to be worth showing.
     void ShowSpinnerIfStillLooking();
 
@@ -84,6 +87,8 @@ private:
     void ShowListing(std::unique_ptr<BackupListing> listing);
     void SetState(State state);
     void PlaceButtons();
+    // The buttons' font: as large as lets all three fit on their line.
+    void FitButtons();
     // The lines of the empty screen and where its button goes.
     int DrawEmpty(wxDC &dc, bool draw);
     void DrawCard(wxDC &dc);

@@ -227,6 +227,11 @@ typedef struct DataRecoveryService {
      * starts, or after it ended, has no effect. Safe from any thread while
      * the list lives. */
     void (*CancelUnlock)(BackupEntry *entry);
+    /* Writes the "Product Version" of the entry's Info.plist (the system
+     * version of the device, "17.4.1"), with a closing zero, into `buffer`
+     * when it fits in `size` bytes. Returns the length without the zero, as
+     * BackupRootFolder does; 0 when Info.plist names none. Reads nothing. */
+    int32_t (*ProductVersion)(BackupEntry *entry, char *buffer, int32_t size);
 } DataRecoveryService;
 
 /* Allocates and fills the table. Reads nothing and keeps no state. */

@@ -115,7 +115,8 @@ static void check_layout(void)
     CHECK(offsetof(DataRecoveryService, BackupRootFolder) == 6 * p);
     CHECK(offsetof(DataRecoveryService, ExtractKindInPieces) == 7 * p);
     CHECK(offsetof(DataRecoveryService, CancelUnlock) == 8 * p);
-    CHECK(sizeof(DataRecoveryService) == 9 * p);
+    CHECK(offsetof(DataRecoveryService, ProductVersion) == 9 * p);
+    CHECK(sizeof(DataRecoveryService) == 10 * p);
     CHECK(sizeof(int32_t) == 4 && KindCallHistory == 0 && KindPhotos == 10);
 }
 
@@ -220,6 +221,7 @@ static void check_exports(const char *library)
     CHECK(dlsym(handle, "BackupRootFolder") == NULL);
     CHECK(dlsym(handle, "ExtractKindInPieces") == NULL);
     CHECK(dlsym(handle, "CancelUnlock") == NULL);
+    CHECK(dlsym(handle, "ProductVersion") == NULL);
     CHECK(dlsym(handle, "_ZN4zvib11ListBackupsEv") == NULL);
     dlclose(handle);
 }
@@ -244,7 +246,7 @@ static void check_listing(DataRecoveryService *service)
 {
     char path[700];
     const char *first[] = {"--device-name", "Ann's iPhone", "--serial", "F2LN1", "--date", "1425200587", NULL};
-    const char *second[] = {"--xml-plists", "--encrypted", "--omit", "device-name", NULL};
+    const char *second[] = {"--xml-plists", "--encrypted", "--omit", "device-name", "--omit", "version", NULL};
     const char *third[] = {"--demo", "--omit", "date", "--omit", "encryption", NULL};
     run_tool("A-first", first);
     run_tool("B-second", second);
@@ -284,6 +286,16 @@ static void check_listing(DataRecoveryService *service)
     CHECK_TEXT(b->serialNumber, "C39SAMPLE0001");
     CHECK(b->lastBackupDate != NULL);
     CHECK(b->isEncrypted == 1);
+
+    /* The system version comes into a buffer as the root folder does: a
+     * short buffer is left alone and learns the length. */
+    char version[16] = "untouched";
+    CHECK(service->ProductVersion(a, version, 5) == 5);
+    CHECK_TEXT(version, "untouched");
+    CHECK(service->ProductVersion(a, version, (int32_t)sizeof version) == 5);
+    CHECK_TEXT(version, "8.1.3");
+    CHECK(service->ProductVersion(b, version, (int32_t)sizeof version) == 0);
+    CHECK(service->ProductVersion(NULL, version, (int32_t)sizeof version) == 0);
 
     CHECK_TEXT(j->folder, path_in_root("J\xC3\xBCrgen \xE7\x9A\x84iPhone/", path, sizeof path));
     CHECK(j->lastBackupDate == NULL);

@@ -1,7 +1,8 @@
 // The backup list screen on real sample backups: the list arrives from the
 // listing task while the screen shows it is looking, the first row starts
 // selected, Enter, double-click and "Start Scan" hand the backup on, added
-// and missing folders, the empty list, and a backup that vanished.
+// and missing folders, the empty list, a backup that vanished, and what
+// tells backups of one device apart.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,8 +18,10 @@
 #include "DeviceBackup.h"
 #include "FaceDescription.h"
 #include "LvGrid.h"
+#include "Paths.h"
 #include "RecoveryService.h"
 #include "ScreensFixture.h"
+#include "SkPdfItemGridCellRenderer.h"
 #include "SkRecoveryListWindow.h"
 #include "SkWordButton.h"
 #include "SkinPicture.h"
@@ -372,4 +375,95 @@ TEST_F(ListScreen, AskingAgainWhileBusyListsOnceMoreAfterwards)
     screen->RunListings();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Ben"}));
     EXPECT_FALSE(screen->IsBusy());
+}
+
+namespace {
+
+// The bytes of the files under a folder, as a file manager sums them.
+uint64_t FilesBytes(const std::string &folder)
+{
+    uint64_t total = 0;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            total += entry.file_size();
+    return total;
+}
+
+int ColumnNamed(const LvGrid &grid, const wxString &label)
+{
+    for (int col = 0; col < grid.GetNumberCols(); ++col)
+        if (grid.GetColLabelValue(col) == label)
+            return col;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(ListScreen, BackupsOfOneDeviceDifferByVersionSizeAndFolder)
+{
+    struct Case {
+        const char *folder;
+        std::optional<std::string> version;
+        size_t photoBytes;
+        bool encrypted;
+    };
+    const Case cases[] = {
+        {"A", std::string("17.4.1"), 10, false},
+        {"B", std::string("16.7.2"), 300000, true},
+        {"C", std::nullopt, 10, false},  // an Info.plist without a version
+    };
+    for (const Case &c : cases) {
+        sample::BackupBuilder builder(tmp.path() + "root/" + c.folder);
+        builder.facts.deviceName = "Ann";
+        builder.facts.productVersion = c.version;
+        builder.facts.isEncrypted = c.encrypted;
+        builder.AddFile("MediaDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", std::string(c.photoBytes, 'j'));
+        ASSERT_TRUE(builder.Write());
+    }
+    Start();
+    LvGrid &grid = *screen->GetGrid();
+    ASSERT_EQ(grid.GetNumberRows(), 3);
+    const int version = ColumnNamed(grid, "Version");
+    const int size = ColumnNamed(grid, "Size");
+    ASSERT_GE(version, 0);
+    ASSERT_GE(size, 0);
+    for (int row = 0; row < 3; ++row) {
+        const Case &c = cases[row];
+        const std::string folder = tmp.path() + "root/" + c.folder;
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(grid.GetCellValue(row, version), wxString::FromUTF8(c.version.value_or("")));
+        EXPECT_EQ(grid.GetCellValue(row, size), SizeText(FilesBytes(folder)));
+        EXPECT_EQ(screen->RowTip(row), wxString::FromUTF8(folder + "/"));
+        // Only the encrypted backup shows a picture, the padlock.
+        wxGridCellRenderer *renderer = grid.GetCellRenderer(row, 0);
+        auto *name = dynamic_cast<SkPdfItemGridCellRenderer *>(renderer);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->iconKind, c.encrypted ? 1 : 2);
+        renderer->DecRef();
+    }
+    EXPECT_NE(grid.GetCellValue(0, size), grid.GetCellValue(1, size));
+    EXPECT_EQ(screen->RowTip(3), wxString());
+}
+
+TEST_F(ListScreen, TheButtonsShareTheirLineWithoutOverlapInEveryLanguage)
+{
+    Backup(tmp.path() + "root/A", "Ann");
+    Start();
+    for (wxLanguage language : {wxLANGUAGE_ENGLISH, wxLANGUAGE_GERMAN, wxLANGUAGE_FRENCH, wxLANGUAGE_JAPANESE}) {
+        auto *translations = new wxTranslations;
+        translations->SetLanguage(language);
+        ASSERT_TRUE(language == wxLANGUAGE_ENGLISH || translations->AddCatalog("language"));
+        wxTranslations::Set(translations);
+        screen->ApplyLanguage();
+        const wxRect add = screen->GetAddButton()->GetRect();
+        const wxRect backup = screen->GetBackupButton()->GetRect();
+        const wxRect scan = screen->GetScanButton()->GetRect();
+        SCOPED_TRACE(screen->GetScanButton()->GetLabel().utf8_string());
+        EXPECT_LT(add.GetRight(), backup.GetLeft());
+        EXPECT_LT(backup.GetRight(), scan.GetLeft());
+        EXPECT_EQ(add.y, scan.y);
+        EXPECT_EQ(backup.y, scan.y);
+        EXPECT_LE(scan.GetRight(), screen->GetClientSize().GetWidth());
+    }
+    wxTranslations::Set(nullptr);
 }

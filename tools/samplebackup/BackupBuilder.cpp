@@ -172,7 +172,8 @@ std::string EncodeInfoPlist(const DeviceFacts &facts)
     if (facts.lastBackupUnix)
         plist_dict_set_item(root.get(), "Last Backup Date", DateNode(*facts.lastBackupUnix));
     plist_dict_set_item(root.get(), "Product Type", plist_new_string("iPhone7,2"));
-    plist_dict_set_item(root.get(), "Product Version", plist_new_string("8.1.3"));
+    if (facts.productVersion)
+        plist_dict_set_item(root.get(), "Product Version", plist_new_string(facts.productVersion->c_str()));
     if (facts.serialNumber)
         plist_dict_set_item(root.get(), "Serial Number", plist_new_string(facts.serialNumber->c_str()));
     plist_dict_set_item(root.get(), "Unique Identifier", plist_new_string("0f3c1a5d9e2b4c7a8d6e5f4a3b2c1d0e9f8a7b6c"));

@@ -22,6 +22,7 @@ namespace sample {
 struct DeviceFacts {
     std::optional<std::string> deviceName = std::string("Sample iPhone");
     std::optional<std::string> serialNumber = std::string("C39SAMPLE0001");
+    std::optional<std::string> productVersion = std::string("8.1.3");
     std::optional<int64_t> lastBackupUnix = int64_t(1425200587);  // seconds since 1970 (UTC)
     std::optional<bool> isEncrypted = false;
     bool binaryPlists = true;  // false writes the XML encoding

@@ -41,7 +41,7 @@ void Usage()
                  "  --serial TEXT          \"Serial Number\" of Info.plist\n"
                  "  --date SECONDS         \"Last Backup Date\" as seconds since 1970 (UTC)\n"
                  "  --omit KEY             leave a fact out: device-name, serial, date,\n"
-                 "                         encryption\n");
+                 "                         encryption, version\n");
 }
 
 }  // namespace
@@ -136,6 +136,8 @@ int main(int argc, char **argv)
                 builder.facts.lastBackupUnix.reset();
             } else if (key == "encryption") {
                 builder.facts.isEncrypted.reset();
+            } else if (key == "version") {
+                builder.facts.productVersion.reset();
             } else {
                 Usage();
                 return 2;

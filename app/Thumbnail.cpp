@@ -78,21 +78,29 @@ bool IsJpeg(const std::vector<unsigned char> &d)
     return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
 }
 
-// Scales a decoded picture to its box size, or hands back an invalid image.
-wxImage FinishScaled(wxImage image, int fullWidth, int fullHeight)
+// Past this many pixels a picture to view is decoded at a reduced scale: a
+// screen shows far fewer, and a full one would take gigabytes.
+constexpr int64_t kMaxViewPixels = 64ll << 20;
+
+// Scales a decoded picture to its box size (kept whole for viewing), or
+// hands back an invalid image.
+wxImage FinishScaled(wxImage image, int fullWidth, int fullHeight, bool full)
 {
     if (!image.IsOk())
         return wxImage();
+    if (full)
+        return image;
     const ThumbSize fit = FitThumbnail(fullWidth, fullHeight);
     if (image.GetWidth() != fit.width || image.GetHeight() != fit.height)
         image.Rescale(fit.width, fit.height, wxIMAGE_QUALITY_NORMAL);
     return image;
 }
 
-// Decodes at the smallest DCT scale that still covers the box size. Returns
-// an invalid image when libjpeg-turbo refuses the file (CMYK, broken header):
-// the caller then tries the general decoder.
-wxImage DecodeJpegScaled(const std::vector<unsigned char> &data)
+// Decodes at the smallest DCT scale that still covers the box size (for
+// viewing: the largest within kMaxViewPixels). Returns an invalid image when
+// libjpeg-turbo refuses the file (CMYK, broken header): the caller then tries
+// the general decoder.
+wxImage DecodeJpegScaled(const std::vector<unsigned char> &data, bool full)
 {
     TjHandle tj{tjInitDecompress()};
     if (!tj)
@@ -107,15 +115,25 @@ wxImage DecodeJpegScaled(const std::vector<unsigned char> &data)
     int count = 0;
     tjscalingfactor *factors = tjGetScalingFactors(&count);
     int bestWidth = width, bestHeight = height;
+    const bool tooLarge = full && int64_t(width) * height > kMaxViewPixels;
+    if (tooLarge)
+        bestWidth = bestHeight = 0;
     for (int i = 0; factors && i < count; ++i) {
         const int w = TJSCALED(width, factors[i]);
         const int h = TJSCALED(height, factors[i]);
-        if (w >= fit.width && h >= fit.height && w <= bestWidth && h <= bestHeight) {
+        if (full) {
+            if (tooLarge && int64_t(w) * h <= kMaxViewPixels && w > bestWidth) {
+                bestWidth = w;
+                bestHeight = h;
+            }
+        } else if (w >= fit.width && h >= fit.height && w <= bestWidth && h <= bestHeight) {
             bestWidth = w;
             bestHeight = h;
         }
     }
 
+    if (bestWidth <= 0 || bestHeight <= 0)
+        return wxImage();
     wxImage image(bestWidth, bestHeight, false);
     if (!image.IsOk())
         return wxImage();
@@ -123,7 +141,7 @@ wxImage DecodeJpegScaled(const std::vector<unsigned char> &data)
                       bestHeight, TJPF_RGB, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0 &&
         tjGetErrorCode(tj.get()) != TJERR_WARNING)
         return wxImage();
-    return FinishScaled(image, width, height);
+    return FinishScaled(image, width, height, full);
 }
 
 struct HeifContextFree {
@@ -151,7 +169,7 @@ using HeifContext = std::unique_ptr<heif_context, HeifContextFree>;
 using HeifHandle = std::unique_ptr<heif_image_handle, HeifHandleFree>;
 using HeifImage = std::unique_ptr<heif_image, HeifImageFree>;
 
-wxImage DecodeHeif(const std::vector<unsigned char> &data)
+wxImage DecodeHeif(const std::vector<unsigned char> &data, bool full)
 {
     HeifContext ctx{heif_context_alloc()};
     if (!ctx)
@@ -172,7 +190,7 @@ wxImage DecodeHeif(const std::vector<unsigned char> &data)
     // that still covers the box is decoded instead of the full picture.
     HeifHandle source;
     const int thumbs = heif_image_handle_get_number_of_thumbnails(primary.get());
-    if (thumbs > 0) {
+    if (thumbs > 0 && !full) {
         std::vector<heif_item_id> ids(static_cast<size_t>(thumbs));
         const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), ids.data(), thumbs);
         int bestArea = 0;
@@ -206,16 +224,16 @@ wxImage DecodeHeif(const std::vector<unsigned char> &data)
     unsigned char *dst = image.GetData();
     for (int y = 0; y < h; ++y)
         std::memcpy(dst + size_t(y) * size_t(w) * 3, plane + size_t(y) * size_t(stride), size_t(w) * 3);
-    return FinishScaled(image, width, height);
+    return FinishScaled(image, width, height, full);
 }
 
-wxImage DecodeGeneral(const std::vector<unsigned char> &data)
+wxImage DecodeGeneral(const std::vector<unsigned char> &data, bool full)
 {
     wxMemoryInputStream in(data.data(), data.size());
     wxImage image;
     if (!image.LoadFile(in, wxBITMAP_TYPE_ANY) || !image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return wxImage();
-    return FinishScaled(image, image.GetWidth(), image.GetHeight());
+    return FinishScaled(image, image.GetWidth(), image.GetHeight(), full);
 }
 
 }  // namespace
@@ -256,8 +274,9 @@ wxImage MakeThumbnailImage(BackupEntry *entry, const wxString &path)
 
 namespace {
 
-// The thumbnail of a stored file; `video` tells a video's icon from a picture.
-wxImage DecodeStored(BackupEntry *entry, const std::string &path, bool *video)
+// The thumbnail of a stored file, or with `full` the picture at its own
+// size; `video` tells a video's icon from a picture.
+wxImage DecodeStored(BackupEntry *entry, const std::string &path, bool *video, bool full)
 {
     wxLogNull quiet;  // decoding errors are not shown
     *video = false;
@@ -273,16 +292,16 @@ wxImage DecodeStored(BackupEntry *entry, const std::string &path, bool *video)
         return wxImage();
     if (IsJpeg(data)) {
         const int orientation = JpegOrientation(data.data(), data.size());
-        wxImage image = DecodeJpegScaled(data);
+        wxImage image = DecodeJpegScaled(data, full);
         if (!image.IsOk())
-            image = DecodeGeneral(data);
+            image = DecodeGeneral(data, full);
         return Oriented(image, orientation);
     } else if (data.size() >= 12 && heif_check_filetype(data.data(), 12) == heif_filetype_yes_supported) {
-        wxImage image = DecodeHeif(data);
+        wxImage image = DecodeHeif(data, full);
         if (image.IsOk())
             return image;
     }
-    return DecodeGeneral(data);
+    return DecodeGeneral(data, full);
 }
 
 }  // namespace
@@ -290,13 +309,18 @@ wxImage DecodeStored(BackupEntry *entry, const std::string &path, bool *video)
 wxImage MakeThumbnailImage(BackupEntry *entry, const std::string &path)
 {
     bool video = false;
-    return DecodeStored(entry, path, &video);
+    return DecodeStored(entry, path, &video, false);
+}
+
+wxImage MakeFullImage(BackupEntry *entry, const std::string &path, bool *video)
+{
+    return DecodeStored(entry, path, video, true);
 }
 
 PackedThumbnail MakePackedThumbnail(BackupEntry *entry, const std::string &path)
 {
     bool video = false;
-    const wxImage image = DecodeStored(entry, path, &video);
+    const wxImage image = DecodeStored(entry, path, &video, false);
     return video ? PackedThumbnail::OfVideo() : PackedThumbnail::FromImage(image);
 }
 

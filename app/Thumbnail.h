@@ -37,6 +37,11 @@ wxImage MakeThumbnailImage(const wxString &path);  // UTF-8 of the text
 wxImage MakeThumbnailImage(BackupEntry *entry, const wxString &path);
 wxImage MakeThumbnailImage(BackupEntry *entry, const std::string &path);
 
+// The picture of a stored file of `entry` at its own size (a very large one
+// reduced), turned for viewing as the thumbnails are; for a video its icon,
+// with `*video` set. An invalid image when no decoder takes the file.
+wxImage MakeFullImage(BackupEntry *entry, const std::string &path, bool *video);
+
 // The same, compressed for keeping (see PackedThumbnail): what the grids
 // hold for every photo. Safe on any thread.
 PackedThumbnail MakePackedThumbnail(BackupEntry *entry, const std::string &path);

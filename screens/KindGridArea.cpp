@@ -18,6 +18,7 @@
 #include "KindScreenTable.h"
 #include "KindTable.h"
 #include "LvGrid.h"
+#include "PictureViewer.h"
 #include "SkCheckTextCellRenderer.h"
 #include "SkPhotoCheckCellRender.h"
 #include "SkTextCellRenderer.h"
@@ -224,6 +225,16 @@ LvGrid *KindGridArea::CreateGrid(int kind, bool shown)
         grid->Bind(wxEVT_GRID_SELECT_CELL, [grid](wxGridEvent &event) {
             event.Skip();
             grid->SelectBlock(event.GetRow(), event.GetCol(), event.GetRow(), event.GetCol());
+        });
+        // Double-click or Enter shows the picture larger.
+        grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK,
+                   [this, grid, kind](wxGridEvent &event) { ShowPicture(kind, grid, event.GetRow(), event.GetCol()); });
+        grid->Bind(wxEVT_KEY_DOWN, [this, grid, kind](wxKeyEvent &event) {
+            const int key = event.GetKeyCode();
+            if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers())
+                ShowPicture(kind, grid, grid->GetGridCursorRow(), grid->GetGridCursorCol());
+            else
+                event.Skip();
         });
     } else {
         // Headers as large as the rows they name.
@@ -474,6 +485,25 @@ void KindGridArea::OnTextCellSelected(wxGridEvent &event)
         hooks_.chatChosen(*screen, kind, (*items)[item]);
     if (screen->details && kind == currentKind_)
         ShowDetails(kind, grid, row);
+}
+
+void KindGridArea::ShowPicture(int kind, wxGrid *grid, int row, int col)
+{
+    ItemGridTable *table = TableOf(grid);
+    ItemList *items = device_ ? device_->kindItems[kind] : nullptr;
+    const size_t item = table ? table->ItemAt(row, col) : ItemGridTable::npos;
+    if (!items || item == ItemGridTable::npos || item >= items->size())
+        return;
+    const std::vector<size_t> order = table->ShownOrder();
+    const size_t at = size_t(std::find(order.begin(), order.end(), item) - order.begin());
+    PictureViewer viewer(parent_, device_->entry, *items, order, at);
+    viewer.ShowModal();
+    // The grid follows to the last picture viewed.
+    const wxGridCellCoords cell = table->CellOf(order[viewer.At()]);
+    if (cell.GetRow() >= 0) {
+        grid->SetGridCursor(cell);
+        grid->MakeCellVisible(cell);
+    }
 }
 
 void KindGridArea::SetAllChecks(bool state)

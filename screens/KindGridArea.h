@@ -90,6 +90,8 @@ private:
     void SortGrid(wxGrid *grid, int kind, int col, bool forward);
     void OnColumnSort(wxGridEvent &event);
     void OnTextCellSelected(wxGridEvent &event);
+    // The larger view of the picture in a cell of a photo grid, until closed.
+    void ShowPicture(int kind, wxGrid *grid, int row, int col);
     // Shows in the pane what the selected row of a text grid cannot.
     void ShowDetails(int kind, wxGrid *grid, int row);
     // "Check All" shows whether every item of the current grid is ticked.

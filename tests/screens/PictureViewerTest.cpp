@@ -59,17 +59,28 @@ const Photo &PhotoOf(Device *device, size_t item)
 
 }  // namespace
 
-TEST(PictureViewer, ShowsTheWholePictureWithItsDetailsAndTheArrowsStepThroughTheGrid)
-{
-    SampleDevices sample(NoContent(), /*demo=*/true);
+// The demo backup's camera roll, open in its grid.
+class PictureViewerOnCameraRoll : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OpenKind(ks, device, KindCameraRoll);
+        grid = ks.screen->GetCurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        table = dynamic_cast<ItemGridTable *>(grid->GetTable());
+        ASSERT_NE(table, nullptr);
+        ASSERT_GE(table->ItemCount(), 4u);
+    }
+
+    SampleDevices sample{NoContent(), /*demo=*/true};
     Device *device = sample.first();
     KindScreen ks;
-    OpenKind(ks, device, KindCameraRoll);
-    wxGrid *grid = ks.screen->GetCurrentGrid();
-    ASSERT_NE(grid, nullptr);
-    auto *table = dynamic_cast<ItemGridTable *>(grid->GetTable());
-    ASSERT_NE(table, nullptr);
-    ASSERT_GE(table->ItemCount(), 3u);
+    wxGrid *grid = nullptr;
+    ItemGridTable *table = nullptr;
+};
+
+TEST_F(PictureViewerOnCameraRoll, ShowsTheWholePictureWithItsDetailsAndTheArrowsStepThroughTheGrid)
+{
     const Photo &first = PhotoOf(device, table->ItemAt(0, 0));
     const Photo &second = PhotoOf(device, table->ItemAt(0, 1));
     wxImage stored;
@@ -103,16 +114,8 @@ TEST(PictureViewer, ShowsTheWholePictureWithItsDetailsAndTheArrowsStepThroughThe
     EXPECT_EQ(grid->GetGridCursorCol(), 1) << "the grid follows to the last picture viewed";
 }
 
-TEST(PictureViewer, SaysWhatItCannotShowInASentence)
+TEST_F(PictureViewerOnCameraRoll, SaysWhatItCannotShowInASentence)
 {
-    SampleDevices sample(NoContent(), /*demo=*/true);
-    Device *device = sample.first();
-    KindScreen ks;
-    OpenKind(ks, device, KindCameraRoll);
-    wxGrid *grid = ks.screen->GetCurrentGrid();
-    ASSERT_NE(grid, nullptr);
-    auto *table = dynamic_cast<ItemGridTable *>(grid->GetTable());
-    ASSERT_GE(table->ItemCount(), 4u);
 
     // The stored files of three pictures changed after the scan.
     struct Case {

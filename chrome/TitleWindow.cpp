@@ -17,6 +17,7 @@
 #include "Events.h"
 #include "SkBitmapButton.h"
 #include "SkinPicture.h"
+#include "SubmenuClick.h"
 #include "UpdateCheck.h"
 
 #include "WebPage.h"
@@ -148,7 +149,7 @@ wxMenu *TitleWindow::BuildSettingsMenu() const
         wxMenuItem *item = languages->AppendCheckItem(kLanguageIds[i], wxString::FromUTF8(kLanguageNames[i]));
         item->Check(kLanguageIds[i] == currentLanguage);
     }
-    menu->AppendSubMenu(languages, _("Language"));
+    OpenSubmenuOnClick(menu->AppendSubMenu(languages, _("Language")));
     menu->AppendSeparator();
     menu->Append(kSupportMenuId, _("Support"));
     menu->AppendSeparator();

@@ -1,0 +1,24 @@
+#include "SubmenuClick.h"
+
+#include <gtk/gtk.h>
+#include <wx/menuitem.h>
+
+namespace {
+
+gboolean OnEntryReleased(GtkWidget *entry, GdkEventButton *event, gpointer)
+{
+    GtkWidget *submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(entry));
+    if (event->button != 1 || submenu == nullptr || gtk_widget_get_mapped(submenu))
+        return FALSE;
+    // Activating an entry that owns a submenu pops that submenu up.
+    gtk_widget_activate(entry);
+    return TRUE;
+}
+
+}  // namespace
+
+void OpenSubmenuOnClick(wxMenuItem *item)
+{
+    if (GtkWidget *entry = item->GetMenuItem())
+        g_signal_connect(entry, "button-release-event", G_CALLBACK(OnEntryReleased), nullptr);
+}

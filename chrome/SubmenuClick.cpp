@@ -1,7 +1,10 @@
 #include "SubmenuClick.h"
 
-#include <gtk/gtk.h>
 #include <wx/menuitem.h>
+
+// The toolkit's GTK port only: other ports open a submenu on a click anyway.
+#if defined(__WXGTK__)
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -22,3 +25,6 @@ void OpenSubmenuOnClick(wxMenuItem *item)
     if (GtkWidget *entry = item->GetMenuItem())
         g_signal_connect(entry, "button-release-event", G_CALLBACK(OnEntryReleased), nullptr);
 }
+#else
+void OpenSubmenuOnClick(wxMenuItem *) {}
+#endif

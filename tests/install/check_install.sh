@@ -113,8 +113,11 @@ program)
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DOCUMENTS_DIR
 
   # A display of its own: windows of other GUI tests must not be taken for ours.
+  # -noreset: the window search below connects and leaves while the program
+  # is still starting; a display that starts over when its last client leaves
+  # drops the program's connection if it arrives at that moment.
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   pid=
   trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT

@@ -38,8 +38,8 @@ bool IsFolder(const wxString &path)
     return ::stat(path.utf8_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Every missing level, private to the user as the base directory
-// specification asks; already there or not permitted, the callers go on.
+// Every missing level, private to the user (mode 0700, as XDG folders are
+// made); already there or not permitted, the callers go on.
 void MakeFolders(const wxString &path)
 {
     const std::string folder(path.utf8_str());
@@ -145,7 +145,7 @@ wxString GetDocumentsFolder()
 
 wxString GetConfigBaseFolder()
 {
-    // The base directory specification ignores a relative value.
+    // XDG_CONFIG_HOME counts only when absolute; a relative value is ignored.
     const char *config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/')
         return wxString::FromUTF8(config);
